@@ -17,6 +17,11 @@
 
 namespace orvo {
 
+namespace {
+// The dialog's link back to its sheet, cleared as the dialog stops being it.
+constexpr char kHostProperty[] = "orvoSheetHost";
+} // namespace
+
 SheetHost::SheetHost(QWidget *host, Content content, std::function<void()> dismissed)
     : QObject(host)
     , m_host(host)
@@ -107,6 +112,19 @@ OrvoWindowConfirmation *SheetHost::closeRefusedNotice() const
     return m_refused && m_refused->isPresented() ? m_refused.data() : nullptr;
 }
 
+bool SheetHost::refuseCloseIfLocked()
+{
+    if (!refusesClose())
+        return false;
+    sayCloseRefused();
+    return true;
+}
+
+SheetHost *SheetHost::of(const QDialog &dialog)
+{
+    return qobject_cast<SheetHost *>(dialog.property(kHostProperty).value<QObject *>());
+}
+
 void SheetHost::sayCloseRefused()
 {
     const auto *lock = dynamic_cast<const SheetLock *>(m_content.data());
@@ -190,9 +208,7 @@ bool SheetHost::eventFilter(QObject *watched, QEvent *event)
         const bool closeButton = event->type() == QEvent::Close && event->spontaneous();
         // A locked sheet stays, whoever asks it to close, and tells the
         // operator who asked why.
-        if ((escape || event->type() == QEvent::Close) && refusesClose()) {
-            if (escape || closeButton)
-                sayCloseRefused();
+        if ((escape || closeButton) ? refuseCloseIfLocked() : event->type() == QEvent::Close && refusesClose()) {
             event->ignore();
             return true;
         }
@@ -213,8 +229,7 @@ bool SheetHost::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     if (!m_dialog->isVisible())
         m_dialog->show();
-    if (refusesClose()) {
-        sayCloseRefused();
+    if (refuseCloseIfLocked()) {
         event->ignore();
         return true;
     }
@@ -251,6 +266,7 @@ void SheetHost::sync()
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->installEventFilter(this);
+        dialog->setProperty(kHostProperty, QVariant::fromValue<QObject *>(this));
         lendQuit(dialog);
         hearBlockedWindowCloses();
         m_doubleClicks->watch(dialog);
@@ -262,12 +278,13 @@ void SheetHost::sync()
         m_content = m_make ? m_make(*dialog) : nullptr;
         if (m_content)
             layout->addWidget(m_content);
-        connect(dialog, &QDialog::finished, this, [this] {
+        connect(dialog, &QDialog::finished, this, [this, dialog] {
             if (m_takingDown)
                 return;
             // The operator closed it: the request ends here, and the dialog
             // (deleted later) is no longer this sheet's, so neither a new
             // request nor the window's close finds it.
+            dialog->setProperty(kHostProperty, QVariant());
             m_doubleClicks->sheetClosed(m_window);
             m_requested = false;
             m_dialog = nullptr;
@@ -302,6 +319,7 @@ void SheetHost::sync()
             m_doubleClicks->sheetClosed(m_window);
         m_dialog = nullptr;
         m_content = nullptr;
+        dialog->setProperty(kHostProperty, QVariant());
         dialog->hide();
         dialog->deleteLater();
         m_takingDown = false;

@@ -106,6 +106,15 @@ public:
     bool holdsInput() const;
     // The content, a SheetLock, refuses to be closed now.
     bool refusesClose() const;
+    // The one refusal every way out of a locked sheet meets (Escape, the
+    // dialog's close button, the window's close, and the content's own
+    // cancel or close symbol, which reach it through `of`): while the
+    // content refuses, the sheet stays and the operator is told why
+    // ("Not closed yet"). Whether it refused.
+    bool refuseCloseIfLocked();
+    // The sheet whose dialog this is now; null once the dialog is no
+    // longer a sheet's (closed, withdrawn) or for one no host made.
+    static SheetHost *of(const QDialog &dialog);
     // The "Discard this input?" question the window's close asked; null
     // unless it is up.
     OrvoWindowConfirmation *discardQuestion() const;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -413,6 +414,14 @@ TEST(SheetHostTest, ALockedSheetRefusesEveryClose)
         // The dialog's own window closing, as its title bar's close does.
         {"dialog window", [&] { sheet.dialog()->windowHandle()->close(); }},
         {"window", [&] { EXPECT_FALSE(window.close()); }},
+        // The content's own cancel or close symbol, which asks the host first.
+        {"content's cancel", [&] {
+             SheetHost *host = SheetHost::of(*sheet.dialog());
+             EXPECT_EQ(host, &sheet);
+             if (!host || !host->refuseCloseIfLocked())
+                 sheet.dialog()->reject();
+             EXPECT_NE(sheet.closeRefusedNotice(), nullptr) << "it says why it stays";
+         }},
     };
     for (const auto &[what, close] : closes) {
         SCOPED_TRACE(what);
@@ -426,10 +435,13 @@ TEST(SheetHostTest, ALockedSheetRefusesEveryClose)
     EXPECT_TRUE(window.isVisible());
 
     form->locked = false;
+    QPointer<QDialog> closed = sheet.dialog();
     QTest::keyClick(form, Qt::Key_Escape);
     ASSERT_NE(sheet.discardQuestion(), nullptr) << "unlocked, typed input asks again";
     sheet.discardQuestion()->sheet()->card()->confirmButton()->click();
     EXPECT_EQ(dismissed, 1);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(SheetHost::of(*closed), nullptr) << "a closed dialog is no longer the sheet's";
 }
 
 // The window's close shows a sheet the closed gate hides, so its question can

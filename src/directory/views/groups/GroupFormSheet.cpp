@@ -5,6 +5,7 @@
 #include "design/kit/KitColors.h"
 #include "design/kit/WriteControl.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
 #include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -12,10 +13,8 @@
 #include "design/controls/EditorialPlainField.h"
 #include "workspace/WorkspaceWrites.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -150,13 +149,10 @@ GroupFormSheet *groupFormSheetContent(DirectoryState &state, std::optional<Group
     QObject::connect(form, &GroupFormSheet::saved, &dialog, &QDialog::accept);
     // Cancel and the close symbol leave as Escape does: never while the save
     // is out, or its outcome goes unseen; the sheet then says why it stays.
-    QObject::connect(form, &GroupFormSheet::cancelled, &dialog, [form, dialog = &dialog] {
-        if (!form->refusesClose()) {
+    QObject::connect(form, &GroupFormSheet::cancelled, &dialog, [dialog = &dialog] {
+        SheetHost *host = SheetHost::of(*dialog);
+        if (!host || !host->refuseCloseIfLocked())
             dialog->reject();
-            return;
-        }
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(dialog, &escape);
     });
     return form;
 }

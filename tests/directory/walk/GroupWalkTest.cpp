@@ -1,6 +1,6 @@
 // The Directory's groups in the seeded walk (GroupWalkStore.h): the seeds,
 // and the faults the walk found, each replayed from its trace.
-#include "directory/views/groups/GroupWalkStore.h"
+#include "directory/walk/GroupWalkStore.h"
 #include "support/NamedWalkTrace.h"
 
 namespace orvo::test {
@@ -8,14 +8,14 @@ namespace {
 
 using group_walk::GroupWalkStore;
 
-class GroupWalkFixture : public GroupsViewsTest
+class GroupWalkFixture : public DirectoryStateTest
 {
 protected:
     void SetUp() override
     {
         if (!walkRequested())
             GTEST_SKIP() << "the walk runs as walk.groups";
-        GroupsViewsTest::SetUp();
+        DirectoryStateTest::SetUp();
     }
 
     WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
@@ -27,7 +27,7 @@ class GroupWalkTest : public GroupWalkFixture, public ::testing::WithParamInterf
 
 TEST_P(GroupWalkTest, HoldsTheSixRules)
 {
-    GroupWalkStore walked(*store, directory, standIn);
+    GroupWalkStore walked(*store, directory, standIn, *session);
     runWalkSeed(walkContext(), walked, GetParam());
 }
 
@@ -40,11 +40,11 @@ class GroupWalkTraceTest : public GroupWalkFixture, public ::testing::WithParamI
 
 TEST_P(GroupWalkTraceTest, Holds)
 {
-    GroupWalkStore walked(*store, directory, standIn);
+    GroupWalkStore walked(*store, directory, standIn, *session);
     runWalkTrace(walkContext(), walked, QString::fromUtf8(GetParam().trace));
 }
 
-const NamedWalkTrace kFoundTraces[] = {
+const NamedWalkTrace kFoundGroupTraces[] = {
     // Not a fault of the store: a member's addition held by a read that
     // failed after it, and the same member taken out of the group before
     // the addition ended; the walk judged the addition by what the removal left.
@@ -166,7 +166,7 @@ const NamedWalkTrace kFoundTraces[] = {
     {"TheSheetStaysAtItsCloseWhileTheSaveIsOut", "seed 49: op:new-group; net:AppliedThenReadFails@create; op:save; op:close"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Groups, GroupWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
+INSTANTIATE_TEST_SUITE_P(Groups, GroupWalkTraceTest, ::testing::ValuesIn(kFoundGroupTraces),
                          namedWalkTraceName);
 
 } // namespace

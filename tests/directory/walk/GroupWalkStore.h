@@ -1,22 +1,24 @@
 #pragma once
 
-// The Directory's groups in the seeded walk (see support/SeededWalk.h), over
-// the group sheet the Directory opens: the module's [ + GROUP ] or a group
-// record's EDIT pressed, a group made, renamed and re-described (a
-// description cleared too), the same press twice, the sheet left by Escape,
-// its close symbol or its cancel (over a save too), a group deleted from its
-// record through the
-// confirmation, a member or a contact added to a
-// group from its record's add sheet and taken out by the remove on their row
-// of the record, the groups read again, under a
-// colleague renaming and re-describing the same groups on the stand-in,
-// every network fault on the writes and the reads, the session's moves.
+// The Directory's groups in the seeded walk (see support/SeededWalk.h), in
+// the console's shell: the sidebar's Directory and its Groups page pressed
+// as the operator reaches them, the group sheet opened over the window from
+// the module's [ + GROUP ] or the EDIT of a group's record in the inspector
+// (its row pressed), a group made, renamed and re-described (a description
+// cleared too), the same press twice, the sheet left by Escape, its close
+// symbol or its cancel (over a save too), a group deleted from its record
+// through the confirmation, a member or a contact added to a group from its
+// record's add sheet and taken out by the remove on their row of the record,
+// the groups read again, under a colleague renaming and re-describing the
+// same groups on the stand-in, every network fault on the writes and the
+// reads, the session's moves.
 // The store and what it judges; its presses are GroupWalkPresses.cpp, and
 // GroupWalkTest.cpp runs it.
-#include "directory/views/groups/GroupsViewsTestSupport.h"
-#include "directory/views/groups/GroupWalkRecord.h"
+#include "directory/state/DirectoryStateTestSupport.h"
+#include "directory/walk/GroupWalkRecord.h"
 
 #include "support/SeededWalk.h"
+#include "support/SeededWalkScreen.h"
 #include "support/SeededWalkTyping.h"
 #include "support/SheetGateFlip.h"
 #include "design/controls/OrvoSegmentedControl.h"
@@ -81,10 +83,12 @@ struct MembersPress
 class GroupWalkStore final : public WalkStore
 {
 public:
-    GroupWalkStore(DirectoryState &store, std::shared_ptr<localbackend::DirectoryStandIn> directory, StandIn &standIn)
+    GroupWalkStore(DirectoryState &store, std::shared_ptr<localbackend::DirectoryStandIn> directory, StandIn &standIn,
+                   WorkspaceSession &session)
         : m_store(store)
         , m_directory(std::move(directory))
         , m_standIn(standIn)
+        , m_session(session)
     {
     }
 
@@ -119,6 +123,19 @@ public:
                                                {"is_vip", false}});
         ++m_directory->version;
         await(m_store.refreshGroups(true), kStandInFinishes);
+        openGroupsPage();
+    }
+
+    // The Directory's module in the shell: what rules 6 and 7 read (its
+    // window, with the sheets over it).
+    QWidget *screen() override { return module(); }
+    // Moving about the Directory (its pages, the inspector) is no write, nor
+    // is the sign-in screen's request for a code, which the shell puts over
+    // the workspace while a sign-in is required.
+    QStringList notWriteControls() const override
+    {
+        return {QStringLiteral("Contacts"), QStringLiteral("Groups"), QStringLiteral("Invites"),
+                QStringLiteral("inspectorToggle"), QStringLiteral("closeInspector"), QStringLiteral("send")};
     }
 
     std::vector<WalkAction> operatorActions() override
@@ -161,14 +178,11 @@ public:
         };
     }
 
-    // The write controls of the Directory's Groups page, a group's record and
-    // the open sheet, read off the widgets themselves; a press clicks them as
-    // the operator would. The screens are made the first time they are asked for.
+    // The write controls of the Directory's Groups page, the group's record
+    // in the inspector and the open sheet, read off the widgets in the shell;
+    // a press clicks them as the operator would.
     std::vector<WalkControl> controls() override
     {
-        module();
-        if (!m_store.groups().isEmpty() && (!m_record.detail() || !m_record.detail()->groupFound()))
-            m_record.make(m_store.groups().first().groupId);
         std::vector<WalkControl> out;
         // A control the page hides (a group gone from the list) is none to press.
         const auto button = [&out](const char *name, QAbstractButton *control) {
@@ -183,7 +197,8 @@ public:
                                co_return;
                            }});
         };
-        button("new group", module().createGroupButton());
+        if (DirectoryModule *frame = module())
+            button("new group", frame->createGroupButton());
         if (GroupDetailView *detail = m_record.detail()) {
             button("edit group", detail->editButton());
             button("delete group", detail->deleteButton());
@@ -267,21 +282,13 @@ private:
         return nullptr;
     }
 
-    // The Directory shown offscreen on its Groups page, as the operator
-    // reaches it: the module holds the [ + GROUP ] entry and its sheet.
-    DirectoryModule &module()
+    // The Directory's module in the shell's column; null until the shell built it.
+    DirectoryModule *module() const
     {
-        if (!m_module) {
-            m_module = std::make_unique<DirectoryModule>(m_store, TenantContext{}, std::function<TovelImageCache *()>());
-            m_module->resize(1100, 720);
-            m_module->show();
-            QCoreApplication::processEvents();
-            if (m_module->pageSwitch())
-                walkPress(m_module->pageSwitch()->segment(1));
-            QCoreApplication::processEvents();
-        }
-        return *m_module;
+        QWidget *column = m_screen ? m_screen->shell().workspaceColumn() : nullptr;
+        return column ? column->findChild<DirectoryModule *>() : nullptr;
     }
+    void openGroupsPage();
     // A sheet of the walk's is up (or held back while the session's gate is closed).
     bool sheetUp() const { return m_sheet && m_host && m_host->isRequested() && m_host->dialog(); }
 
@@ -415,9 +422,11 @@ private:
     DirectoryState &m_store;
     std::shared_ptr<localbackend::DirectoryStandIn> m_directory;
     StandIn &m_standIn;
-    std::unique_ptr<DirectoryModule> m_module;
-    GroupWalkRecord m_record{m_store, m_standIn};
-    // The sheet open now and its host (the module's or the record's); each
+    WorkspaceSession &m_session;
+    std::unique_ptr<WalkScreen> m_screen;
+    GroupWalkRecord m_record{m_store, m_standIn, [this] { return module(); }};
+    // The sheet open now and its host (the module's or the record's, over
+    // the shell's window); each
     // sheet taken gets a number of its own, to tell a press's sheet from a later one.
     QPointer<GroupFormSheet> m_sheet;
     QPointer<SheetHost> m_host;

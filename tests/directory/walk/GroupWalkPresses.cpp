@@ -3,9 +3,38 @@
 // answer lost), left by Escape, its close or its cancel; the page's retry;
 // a person added to a group or taken out from its record; a group deleted;
 // the colleague's edits. The store and what it judges are GroupWalkStore.h.
-#include "directory/views/groups/GroupWalkStore.h"
+#include "directory/walk/GroupWalkStore.h"
 
 namespace orvo::test::group_walk {
+
+// The Directory reached as the operator reaches it: the shell opened on
+// Settings, the sidebar's Directory pressed, then its Groups page and the
+// first group's row, whose record the inspector shows.
+void GroupWalkStore::openGroupsPage()
+{
+    m_screen = std::make_unique<WalkScreen>(m_session, TovelModule::settings, TovelModule::directory);
+    TovelShellView &shell = m_screen->shell();
+    QAbstractButton *row = nullptr;
+    waitUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            row = shell.findChild<QAbstractButton *>(QStringLiteral("row:directory"));
+            return row && row->isVisibleTo(&shell);
+        },
+        kStandInFinishes);
+    ASSERT_TRUE(walkPress(row)) << "the sidebar's Directory cannot be pressed";
+    DirectoryModule *frame = m_screen->view<DirectoryModule>();
+    ASSERT_TRUE(frame && frame->pageSwitch()) << "the Directory did not open";
+    ASSERT_TRUE(walkPress(frame->pageSwitch()->segment(1))) << "the Groups page cannot be pressed";
+    waitUntil(
+        [&] {
+            auto *page = frame->findChild<GroupsView *>();
+            return page && page->isVisibleTo(&shell) && page->rows().size() == m_store.groups().size();
+        },
+        kStandInFinishes);
+    if (!m_store.groups().isEmpty())
+        EXPECT_TRUE(m_record.show(m_store.groups().first().groupId)) << "the first group's record did not open";
+}
 
 // The sheet a press of [ + GROUP ] or EDIT put up over `host`, taken as the
 // one the walk types into; whether one is up.
@@ -85,8 +114,9 @@ QString GroupWalkStore::typedDescription(WalkRandom &random)
 // screen refuses (the session's gate, read-only) opens nothing.
 QCoro::Task<void> GroupWalkStore::newGroup(WalkRandom &random)
 {
-    if (!leaveSheet(random.below(3)) || !walkPress(module().createGroupButton())
-        || !takeSheet(shownSheetUnder(module()), std::nullopt))
+    DirectoryModule *frame = module();
+    if (!frame || !leaveSheet(random.below(3)) || !walkPress(frame->createGroupButton())
+        || !takeSheet(m_screen->sheet(), std::nullopt))
         co_return;
     // A name of its own, so each is told apart.
     const QString name = QStringLiteral("N%1 ").arg(m_createNames.size() + 1) + walk_values::name(random, 60);
@@ -139,7 +169,7 @@ QCoro::Task<void> GroupWalkStore::closeSheet(WalkRandom &random)
 // store's read stands in for a reread.
 QCoro::Task<void> GroupWalkStore::reload()
 {
-    QWidget *page = module().page();
+    QWidget *page = module() ? module()->page() : nullptr;
     for (const char *name : {"retryRefresh", "retry"}) {
         auto *retry = page ? page->findChild<QAbstractButton *>(QLatin1String(name)) : nullptr;
         if (retry && retry->isVisibleTo(page) && walkPress(retry)) {
@@ -206,9 +236,11 @@ QCoro::Task<void> GroupWalkStore::press(bool twice)
 
 // The save pressed with its answer lost after the stand-in made the
 // change (dropped, or a gateway's time-out); a sheet left open is
-// pressed again, as typed.
+// pressed again, as typed, unless the first press outlived the step (its
+// write held): the walk has gone on to other steps by then.
 QCoro::Task<void> GroupWalkStore::pressLost(WalkRandom &random)
 {
+    const int at = step();
     using localbackend::Fault;
     const bool dropped = random.chance(50);
     const localbackend::RequestMatch write = StandIn::rpcMatch(QLatin1String(
@@ -220,7 +252,7 @@ QCoro::Task<void> GroupWalkStore::pressLost(WalkRandom &random)
     QCoro::Task<void> pressing = press(false);
     co_await std::move(pressing);
     m_standIn.removeFault(fault);
-    if (sheetUp() && m_sheetSerial == sheet) {
+    if (step() == at && sheetUp() && m_sheetSerial == sheet) {
         QCoro::Task<void> again = press(false);
         co_await std::move(again);
     }

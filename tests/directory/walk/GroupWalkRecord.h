@@ -1,10 +1,10 @@
 #pragma once
 
-// A group's record in the groups walk (GroupWalkStore.h), standing alone as
-// the inspector shows it once the group's row is picked: its add sheet with
-// a person's candidate pressed, the remove on a person's row, the delete
-// through its confirmation; each press judged by what the sheet or the
-// record says as its write ends.
+// A group's record in the groups walk (GroupWalkStore.h), in the Directory's
+// inspector in the shell once the operator presses the group's row on the
+// Groups page: its add sheet with a person's candidate pressed, the remove
+// on a person's row, the delete through its confirmation; each press judged
+// by what the sheet or the record says as its write ends.
 #include "support/SeededWalk.h"
 #include "support/SeededWalkScreen.h"
 #include "design/sheet/SheetHost.h"
@@ -12,6 +12,9 @@
 #include "directory/views/DirectoryRecordFeedback.h"
 #include "directory/views/groups/GroupDetailView.h"
 #include "directory/views/groups/GroupMemberSheets.h"
+#include "directory/views/groups/GroupsView.h"
+#include "directory/views/module/DirectoryInspectorView.h"
+#include "directory/views/module/DirectoryModule.h"
 #include "platform/async/SleepFor.h"
 
 #include <QAbstractButton>
@@ -30,14 +33,26 @@ namespace orvo::test::group_walk {
 class GroupWalkRecord
 {
 public:
-    GroupWalkRecord(DirectoryState &store, StandIn &standIn)
+    // `module`: the Directory's module in the shell now (null while none is built).
+    GroupWalkRecord(DirectoryState &store, StandIn &standIn, std::function<DirectoryModule *()> module)
         : m_store(store)
         , m_standIn(standIn)
+        , m_module(std::move(module))
     {
     }
 
-    GroupDetailView *detail() const { return m_detail.get(); }
-    void make(const QString &groupId) { m_detail = std::make_unique<GroupDetailView>(m_store, groupId); }
+    // The group's record the inspector shows now; null when it shows none.
+    GroupDetailView *detail() const
+    {
+        DirectoryModule *frame = m_module();
+        if (!frame || !frame->inspector())
+            return nullptr;
+        for (GroupDetailView *record : frame->inspector()->findChildren<GroupDetailView *>()) {
+            if (record->isVisibleTo(frame->window()))
+                return record;
+        }
+        return nullptr;
+    }
 
     // What a press showed as its write ended: done, or the failure said.
     struct Shown
@@ -55,6 +70,8 @@ public:
                                                     std::function<void()> pressing, std::function<bool()> ownStep)
     {
         QPointer<GroupDetailView> record = show(groupId);
+        if (!record)
+            co_return std::nullopt;
         QCoro::Task<void> reading = waitFor([record] { return !record || !record->showsMembersProgress(); });
         co_await std::move(reading);
         if (!record || record->showsMembersProgress() || !ownStep())
@@ -114,7 +131,7 @@ public:
     GroupDetailView *pressEdit(const QString &groupId)
     {
         GroupDetailView *record = show(groupId);
-        return walkPress(record->editButton()) ? record : nullptr;
+        return record && walkPress(record->editButton()) ? record : nullptr;
     }
 
     // The record's delete, through its confirmation's button; `pressing`
@@ -122,7 +139,7 @@ public:
     QCoro::Task<void> deleteGroup(QString groupId, std::function<void()> pressing)
     {
         GroupDetailView *record = show(groupId);
-        if (!walkPress(record->deleteButton()))
+        if (!record || !walkPress(record->deleteButton()))
             co_return;
         QCoreApplication::processEvents();
         SheetHost *host = record->sheetHost();
@@ -137,6 +154,32 @@ public:
                                                                    QStringLiteral("delete"));
         });
         co_await std::move(deleting);
+    }
+
+    // The group's record in the inspector, its row on the Groups page
+    // pressed when the inspector shows another (or none); a sheet a refused
+    // add left up over it is closed first. It reads the group's members as
+    // it opens. Null when the row cannot be pressed (not listed, or under a
+    // sheet).
+    GroupDetailView *show(const QString &groupId)
+    {
+        if (GroupDetailView *shown = detail(); shown && shown->sheetHost()->isShown())
+            walkEscape(*shown->sheetHost());
+        if (GroupDetailView *shown = detail(); shown && shown->groupId() == groupId)
+            return shown;
+        DirectoryModule *frame = m_module();
+        auto *page = frame ? frame->findChild<GroupsView *>() : nullptr;
+        if (!page)
+            return nullptr;
+        for (GroupRowView *row : page->rows()) {
+            if (row->group().groupId == groupId && walkPress(row)) {
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                GroupDetailView *shown = detail();
+                return shown && shown->groupId() == groupId ? shown : nullptr;
+            }
+        }
+        return nullptr;
     }
 
     // Waits until `done`, until the stand-in holds an answer back (the step
@@ -163,25 +206,12 @@ public:
     }
 
 private:
-    // The group's record shown (one at a time); a sheet a refused add left
-    // up over it is closed first. It reads the group's members as it opens.
-    GroupDetailView *show(const QString &groupId)
-    {
-        if (m_detail && m_detail->sheetHost()->isShown())
-            walkEscape(*m_detail->sheetHost());
-        if (!m_detail || m_detail->groupId() != groupId) {
-            make(groupId);
-            m_detail->resize(480, 720);
-        }
-        m_detail->show();
-        return m_detail.get();
-    }
-
-    // The sheet the record shows over itself, while it is up.
+    // The sheet the record shows over the window, while it is up.
     template <typename T>
     T *recordSheet()
     {
-        SheetHost *host = m_detail ? m_detail->sheetHost() : nullptr;
+        GroupDetailView *shown = detail();
+        SheetHost *host = shown ? shown->sheetHost() : nullptr;
         QDialog *dialog = host && host->isShown() ? host->dialog() : nullptr;
         return dialog ? dialog->findChild<T *>() : nullptr;
     }
@@ -197,7 +227,7 @@ private:
 
     DirectoryState &m_store;
     StandIn &m_standIn;
-    std::unique_ptr<GroupDetailView> m_detail;
+    std::function<DirectoryModule *()> m_module;
     // When the stand-in last received or answered a request.
     QElapsedTimer m_lastTraffic;
     bool m_listening = false;
