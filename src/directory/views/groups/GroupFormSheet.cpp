@@ -149,10 +149,11 @@ GroupFormSheet *groupFormSheetContent(DirectoryState &state, std::optional<Group
     QObject::connect(form, &GroupFormSheet::saved, &dialog, &QDialog::accept);
     // Cancel and the close symbol leave as Escape does: never while the save
     // is out, or its outcome goes unseen; the sheet then says why it stays.
-    QObject::connect(form, &GroupFormSheet::cancelled, &dialog, [dialog = &dialog] {
+    QObject::connect(form, &GroupFormSheet::cancelled, &dialog, [form, dialog = &dialog] {
         SheetHost *host = SheetHost::of(*dialog);
-        if (!host || !host->refuseCloseIfLocked())
-            dialog->reject();
+        if (host ? host->refuseCloseIfLocked() : form->refusesClose())
+            return;
+        dialog->reject();
     });
     return form;
 }
