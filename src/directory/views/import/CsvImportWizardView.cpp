@@ -4,6 +4,7 @@
 #include "design/kit/WriteControl.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "directory/DirectoryState.h"
 #include "directory/csv/CsvColumns.h"
@@ -14,11 +15,10 @@
 #include "workspace/WorkspaceWrites.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -94,9 +94,9 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
     connect(close, &QToolButton::clicked, this, [this] {
         if (!refusesClose()) {
             m_model->closeWizard();
-        } else if (QWidget *sheet = window(); sheet && sheet != this) {
-            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QCoreApplication::sendEvent(sheet, &escape);
+        } else if (auto *dialog = qobject_cast<QDialog *>(window())) {
+            if (SheetHost *host = SheetHost::of(*dialog))
+                host->refuseCloseIfLocked();
         }
     });
     m_close = close;

@@ -248,9 +248,10 @@ TEST_F(CsvWizardViewTest, TheReviewSaysWhatAFileDidAndTicksOneRow)
     EXPECT_TRUE(store->importPreviews().at(0).include);
 }
 
-// Escape on each step of the import, the sheet hosted as the Directory hosts
-// it: every step but the running import closes the sheet and leaves no import
-// behind; while the import runs the sheet stays, and its summary follows.
+// Escape or the close symbol on each step of the import, the sheet hosted as
+// the Directory hosts it: every step but the running import closes the sheet
+// and leaves no import behind; while the import runs the sheet stays, says
+// why, and its summary follows.
 TEST_F(CsvWizardViewTest, EscapeOnEachStepClosesTheSheetOrHoldsItWhileTheImportRuns)
 {
     struct Row
@@ -266,8 +267,10 @@ TEST_F(CsvWizardViewTest, EscapeOnEachStepClosesTheSheetOrHoldsItWhileTheImportR
         {"importing", CSVImportStep::execute, false},
         {"summary", CSVImportStep::summary, true},
     };
+    for (const bool byCloseSymbol : {false, true})
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
+        SCOPED_TRACE(byCloseSymbol ? "the close symbol" : "Escape");
         directory->legacy.clear();
         QTemporaryDir dir;
         QWidget window;
@@ -315,17 +318,30 @@ TEST_F(CsvWizardViewTest, EscapeOnEachStepClosesTheSheetOrHoldsItWhileTheImportR
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
 
-        QWidget *focus = sheet->dialog()->focusWidget();
-        QTest::keyClick(focus ? focus : sheet->dialog(), Qt::Key_Escape);
+        if (byCloseSymbol) {
+            QTest::mouseClick(button(*view, "close"), Qt::LeftButton);
+        } else {
+            QWidget *focus = sheet->dialog()->focusWidget();
+            QTest::keyClick(focus ? focus : sheet->dialog(), Qt::Key_Escape);
+        }
         QCoreApplication::processEvents();
         EXPECT_EQ(sheet->discardQuestion(), nullptr);
         if (row.closes) {
             EXPECT_FALSE(sheet->isRequested());
-            EXPECT_TRUE(waitUntil([&] { return view.isNull(); }, kStandInFinishes)) << "the sheet's view goes";
+            // The withdrawn sheet is deleted later, as the application's loop
+            // would once the press returns to it.
+            EXPECT_TRUE(waitUntil(
+                [&] {
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return view.isNull();
+                },
+                kStandInFinishes))
+                << "the sheet's view goes";
             EXPECT_TRUE(store->importPreviews().isEmpty()) << "no import is left behind";
             EXPECT_FALSE(store->importSummary());
         } else {
             EXPECT_TRUE(sheet->isShown()) << "a running import keeps its sheet";
+            EXPECT_NE(sheet->closeRefusedNotice(), nullptr) << "and says why";
             standIn.removeFault(hold);
             standIn.backend().releaseSuspended();
             ASSERT_TRUE(waitUntil([&] { return view && view->model().step() == CSVImportStep::summary; },
