@@ -6,6 +6,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
+#include "design/theme/ThemeManager.h"
 #include "samples/SamplesState.h"
 #include "samples/labels/SamplesLabelPrinting.h"
 #include "samples/records/SamplesLabels.h"
@@ -352,6 +353,15 @@ void SamplesItemSheet::save()
 void SamplesItemSheet::rebuildReadView()
 {
     SamplesState &desk = *m_desk;
+    ReadInputs inputs{desk.detail(),
+                      desk.detailImage(),
+                      desk.detailImage().kind == SamplesImageState::Case::failed && !desk.busy(),
+                      desk.loans(),
+                      desk.loansPartial(),
+                      currentAppearance()};
+    if (m_readShown == inputs && m_readScroll->widget())
+        return;
+    m_readShown = std::move(inputs);
     const SamplesUnitDetail &d = *desk.detail().value();
     auto *page = new QWidget;
     setThemedBackground(page, samplesColour(palette::Name::surfaceRaised));

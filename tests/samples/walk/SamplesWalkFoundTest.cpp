@@ -1,5 +1,5 @@
 // The faults the Samples walk found, each replayed by its trace: the whole
-// desk's, and those of the walk through its screens with the part it pressed.
+// desk's, and those of the walk through its screens with the area it pressed.
 #include "samples/walk/SamplesWalkFixture.h"
 
 namespace orvo::test {
