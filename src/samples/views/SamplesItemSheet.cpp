@@ -20,11 +20,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -353,12 +350,8 @@ void SamplesItemSheet::save()
 void SamplesItemSheet::rebuildReadView()
 {
     SamplesState &desk = *m_desk;
-    ReadInputs inputs{desk.detail(),
-                      desk.detailImage(),
-                      desk.detailImage().kind == SamplesImageState::Case::failed && !desk.busy(),
-                      desk.loans(),
-                      desk.loansPartial(),
-                      currentAppearance()};
+    const bool retryImage = desk.detailImage().kind == SamplesImageState::Case::failed && !desk.busy();
+    ReadInputs inputs{desk.detail(), desk.detailImage(), retryImage, desk.loans(), desk.loansPartial(), currentAppearance()};
     if (m_readShown == inputs && m_readScroll->widget())
         return;
     m_readShown = std::move(inputs);
