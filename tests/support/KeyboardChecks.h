@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -215,11 +216,18 @@ inline QString roleName(QAccessible::Role role)
 // WCAG's relative luminance and contrast ratio of two opaque colours.
 inline double luminance(QRgb rgb)
 {
-    auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+    // The ring checks read every pixel around every control: the 256 linear
+    // values are worked out once, not a pow() per channel per pixel.
+    static const std::array<double, 256> linear = [] {
+        std::array<double, 256> values{};
+        for (int value = 0; value < 256; ++value) {
+            const double c = value / 255.0;
+            values[std::size_t(value)] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return values;
+    }();
+    return 0.2126 * linear[std::size_t(qRed(rgb))] + 0.7152 * linear[std::size_t(qGreen(rgb))]
+        + 0.0722 * linear[std::size_t(qBlue(rgb))];
 }
 
 inline double contrast(QRgb a, QRgb b)
@@ -536,7 +544,7 @@ inline void saveStopSheet(const QString &name, const QList<QImage> &pictures)
     QDir().mkpath(dir);
     const QString file = QDir(dir).filePath(name + QStringLiteral(".png"));
     if (screenshotMayBeSaved(file)) {
-        EXPECT_TRUE(sheet.save(file)) << file.toStdString();
+        EXPECT_TRUE(writeScreenshot(sheet, file)) << file.toStdString();
     }
 }
 

@@ -82,7 +82,7 @@ inline void saveThemeScreenshots(const QString &dir, const QString &name,
                 w->setStyle(&style);
         QApplication::processEvents();
         if (screenshotMayBeSaved(file)) {
-            EXPECT_TRUE(saved->grab().save(QDir(dir).filePath(file))) << file.toStdString();
+            EXPECT_TRUE(writeScreenshot(saved->grab(), QDir(dir).filePath(file))) << file.toStdString();
         }
         expectShownAsTyped(window);
         for (QWidget *other : otherShownWindows(window))

@@ -6,6 +6,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
+#include "design/theme/ThemeManager.h"
 #include "samples/SamplesState.h"
 #include "samples/labels/SamplesLabelPrinting.h"
 #include "samples/records/SamplesLabels.h"
@@ -19,11 +20,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -352,6 +350,11 @@ void SamplesItemSheet::save()
 void SamplesItemSheet::rebuildReadView()
 {
     SamplesState &desk = *m_desk;
+    const bool retryImage = desk.detailImage().kind == SamplesImageState::Case::failed && !desk.busy();
+    ReadInputs inputs{desk.detail(), desk.detailImage(), retryImage, desk.loans(), desk.loansPartial(), currentAppearance()};
+    if (m_readShown == inputs && m_readScroll->widget())
+        return;
+    m_readShown = std::move(inputs);
     const SamplesUnitDetail &d = *desk.detail().value();
     auto *page = new QWidget;
     setThemedBackground(page, samplesColour(palette::Name::surfaceRaised));

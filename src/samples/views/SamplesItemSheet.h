@@ -1,12 +1,16 @@
 #pragma once
 
 #include "samples/views/SamplesSheetFrame.h"
+#include "design/theme/Appearance.h"
 #include "samples/records/SamplesCatalogue.h"
+#include "samples/records/SamplesLoans.h"
+#include "samples/records/SamplesValues.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QComboBox;
@@ -97,7 +101,21 @@ private:
     QAbstractButton *m_closeOnly = nullptr;
     QAbstractButton *m_cancelEdit = nullptr;
     QAbstractButton *m_save = nullptr;
-    quint64 m_readSignature = 0;
+    // What the read view was last built from: the desk signals for much that
+    // page does not show (busy, notices, the live feed), and a rebuild lays
+    // out and shapes every label of it again.
+    struct ReadInputs
+    {
+        SamplesLoad<SamplesUnitDetail> detail;
+        // The picture is decoded from the image's bytes.
+        SamplesImageState image;
+        bool retryImage = false;
+        SamplesLoad<QList<SamplesLoan>> loans;
+        bool loansPartial = false;
+        Appearance appearance = Appearance::Dark;
+        bool operator==(const ReadInputs &) const = default;
+    };
+    std::optional<ReadInputs> m_readShown;
 };
 
 } // namespace orvo

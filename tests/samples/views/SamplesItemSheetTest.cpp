@@ -15,9 +15,11 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace orvo::test {
@@ -87,6 +89,28 @@ TEST_F(SamplesItemSheetTest, WhileTheUnitIsReadOnlyCloseIsOfferedAndTheReadViewF
 
     button("samplesItemClose")->click();
     EXPECT_EQ(dismissals, 1) << "nothing unsaved: the sheet closes";
+}
+
+// The read view is built from what it shows: an equal read of the unit
+// keeps its widgets (and with them the operator's focus and selection in
+// it), and a change of the unit is shown anew.
+TEST_F(SamplesItemSheetTest, TheReadViewStaysThroughAnEqualReadAndFollowsAChangedUnit)
+{
+    open();
+    openSheet();
+    const QUuid unit = loadFirstUnit();
+    QPointer<QLabel> eyebrow = sheet->findChild<QLabel *>(QStringLiteral("samplesItemEyebrow"));
+    ASSERT_TRUE(eyebrow);
+
+    ASSERT_TRUE(await(desk->loadDetail(unit, true), kStandInFinishes));
+    EXPECT_TRUE(eyebrow) << "an equal read built the page again";
+
+    another_operator::edit(another_operator::desk(standIn.backend())->units, unit, "size", QStringLiteral("XXL"));
+    ASSERT_TRUE(await(desk->loadDetail(unit, true), kStandInFinishes));
+    EXPECT_FALSE(eyebrow) << "the changed unit was not shown anew";
+    const QList<QLabel *> labels = sheet->findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(labels.cbegin(), labels.cend(),
+                            [](const QLabel *label) { return label->text().contains(QStringLiteral("XXL")); }));
 }
 
 TEST_F(SamplesItemSheetTest, ALabelThatCouldNotBePrintedIsSaidAndATokenlessUnitHasNoPrint)
