@@ -294,6 +294,7 @@ QCoro::Task<void> RepresentationSectionModel::load(bool force)
     QPointer<RepresentationSectionModel> self(this);
     const QUuid token = QUuid::createUuid();
     m_generation = token;
+    m_loading = true;
     if (m_error) {
         m_error.reset();
         emit changed();
@@ -319,6 +320,7 @@ QCoro::Task<void> RepresentationSectionModel::load(bool force)
     // An answer a newer load overtook, or for a section gone, changes nothing.
     if (!self || self->m_generation != token)
         co_return;
+    self->m_loading = false;
     // The Directory dropped its reads for a newer relationship version:
     // nothing failed. This was the latest load (the one that followed the
     // new generation, say), so it is made again: the read it joined may

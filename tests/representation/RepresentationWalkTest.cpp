@@ -150,14 +150,25 @@ public:
         QCoro::Task<bool> back = m_screen->backToSubject();
         if (!co_await std::move(back))
             co_return;
+        QPointer<RepresentationSectionModel> section = m_screen->section()->model();
         if (!m_screen->tryAgain()) {
             // Store step: the window's activation serves a copy still fresh,
             // and no control of the section (RepresentationSectionView) reads
             // a record it shows again from the backend.
-            QPointer<RepresentationSectionModel> section = m_screen->section()->model();
             QCoro::Task<void> reading = section->load(true);
             co_await std::move(reading);
         }
+        // The read pressed may be overtaken (a newer version read on its way
+        // moves the record's key on, and the section loads again): the screen
+        // is judged once the section's latest load has answered, not while an
+        // older copy shows for a moment before its bar.
+        QCoro::Task<bool> answered = until(
+            [section] {
+                look();
+                return !section || (!section->loading() && section->body() != RepresentationSectionModel::Body::loading);
+            },
+            kStandInFinishes);
+        co_await std::move(answered);
         // The rows a read built show on a later turn.
         QCoro::Task<bool> shown
             = until([this] { return m_screen->shownRows() == m_screen->keptRows(links()); }, std::chrono::milliseconds(3000));
