@@ -166,6 +166,8 @@ public:
     static QString unlinkFailedText();
 
 private:
+    // A load; `again` when it follows a load the Directory dropped.
+    QCoro::Task<void> loadRecord(bool force, bool again);
     qint64 directoryGeneration() const;
     // The end of one link: exactly the subject, its id and its revision;
     // a lost answer is checked by a fresh read.
