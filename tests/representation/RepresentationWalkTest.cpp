@@ -564,6 +564,17 @@ const NamedWalkTrace kFoundTraces[] = {
     // on: the load that followed joined the dropped read and ended with it,
     // the read it overtook answered for nothing, and the page kept its bar.
     {"AColleaguesChangeShowsOnceReadAgain", "seed 2: colleague:rescope"},
+    // The operator's Try again after the session's last return met a
+    // colleague's newer version: the copy shown until then matched for a
+    // moment, the new version moved the record's key on and the section
+    // showed its bar while it read again. Judged then, not once that read
+    // had answered, the walk saw a bar for good.
+    {"ATryAgainThatMeetsANewerVersionIsJudgedOnceItAnswers",
+     "seed 1454: colleague:rescope; keychain:failsAfterReceipt/write; net:release; session:blip; op:remove-agent; "
+     "session:blip; colleague:rescope; op:switch-contact; op:switch-contact; session:blip; op:leave; net:release; "
+     "keychain:failsAfterReceipt/read; op:resize; op:leave; net:GateRecovering@link; op:leave; session:blip; keychain:ok; "
+     "colleague:rescope; op:switch-contact; net:release; session:recovering; net:LostThenCheckFails@end; op:resize; "
+     "session:back; op:leave; op:leave; colleague:rescope; session:recovering; op:leave"},
     // The workspace made read-only under an agent change's sheet, its
     // removal's end unclear and the sheet back after a sign-in: the section
     // heard nothing of the new phase, and REMOVE AGENT stayed on.
