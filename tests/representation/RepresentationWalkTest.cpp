@@ -117,10 +117,16 @@ public:
     // The editor's way to a contact typed in: its save is the write.
     QStringList notWriteControls() const override { return {QStringLiteral("Create and link a contact")}; }
 
-    // The section on the subject's page, or the sheet it opened over the window.
+    // The section on the subject's page, or the sheet it opened over the
+    // window; none while the shell's sign-in screen covers it all: the
+    // operator is in that screen then (its send is the way back, not a
+    // write, and the page under it is out of sight and reach).
     QWidget *screen() override
     {
         if (!m_screen)
+            return nullptr;
+        if (const QWidget *cover = m_screen->screen().shell().findChild<QWidget *>(QStringLiteral("signInAgain"));
+            cover && cover->isVisible())
             return nullptr;
         if (QWidget *content = m_screen->screen().sheetContent(); content && content->isVisible())
             return content;
@@ -147,10 +153,12 @@ public:
     // shows what the stand-in holds.
     QCoro::Task<void> settle() override
     {
-        QCoro::Task<bool> back = m_screen->backToSubject();
-        if (!co_await std::move(back))
+        QCoro::Task<bool> backing = m_screen->backToSubject();
+        const bool back = co_await std::move(backing);
+        RepresentationSectionView *page = back ? m_screen->section() : nullptr;
+        if (!page)
             co_return;
-        QPointer<RepresentationSectionModel> section = m_screen->section()->model();
+        QPointer<RepresentationSectionModel> section = page->model();
         if (!m_screen->tryAgain()) {
             // Store step: the window's activation serves a copy still fresh,
             // and no control of the section (RepresentationSectionView) reads
@@ -575,6 +583,11 @@ const NamedWalkTrace kFoundTraces[] = {
      "keychain:failsAfterReceipt/read; op:resize; op:leave; net:GateRecovering@link; op:leave; session:blip; keychain:ok; "
      "colleague:rescope; op:switch-contact; net:release; session:recovering; net:LostThenCheckFails@end; op:resize; "
      "session:back; op:leave; op:leave; colleague:rescope; session:recovering; op:leave"},
+    // The session ended again, the shell's sign-in screen over the page: its
+    // send, off until an address is typed, and the page's controls out of
+    // sight under it were taken for the section's.
+    {"TheSignInScreenOverThePageIsNotTheSection",
+     "seed 191: op:resize; session:ended; op:resize; session:back; colleague:rescope; session:ended"},
     // The workspace made read-only under an agent change's sheet, its
     // removal's end unclear and the sheet back after a sign-in: the section
     // heard nothing of the new phase, and REMOVE AGENT stayed on.
