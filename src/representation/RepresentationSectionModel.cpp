@@ -289,11 +289,17 @@ QCoro::Task<void> RepresentationSectionModel::manualSaved()
 
 QCoro::Task<void> RepresentationSectionModel::load(bool force)
 {
+    return loadRecord(force, false);
+}
+
+QCoro::Task<void> RepresentationSectionModel::loadRecord(bool force, bool again)
+{
     if (deskResolved())
         co_return;
     QPointer<RepresentationSectionModel> self(this);
     const QUuid token = QUuid::createUuid();
     m_generation = token;
+    m_loading = true;
     if (m_error) {
         m_error.reset();
         emit changed();
@@ -319,12 +325,17 @@ QCoro::Task<void> RepresentationSectionModel::load(bool force)
     // An answer a newer load overtook, or for a section gone, changes nothing.
     if (!self || self->m_generation != token)
         co_return;
+    self->m_loading = false;
     // The Directory dropped its reads for a newer relationship version:
     // nothing failed. This was the latest load (the one that followed the
-    // new generation, say), so it is made again: the read it joined may
-    // answer a load it overtook, whose answer counts for nothing.
-    if (cancelled && self->m_inputs.directory) {
-        self->refresh();
+    // new generation, say), so it is made again, once: the read it joined
+    // may answer a load it overtook, whose answer counts for nothing. A
+    // Directory that drops that one too (its access moving on while each
+    // read is out) is not read on and on: the section says it could not
+    // load, and a new generation (the access back) or Try again reads again.
+    if (cancelled && self->m_inputs.directory && !again) {
+        RepresentationSectionModel *model = self.data();
+        model->m_keyedLoad.start([model](CancelToken) { return model->loadRecord(false, true); });
         co_return;
     }
     if (failed) {

@@ -109,6 +109,8 @@ public:
 
     // Loads the record; `force` bypasses the Directory store's cache. Never throws.
     QCoro::Task<void> load(bool force);
+    // The latest load is still out: what it answers decides what shows.
+    bool loading() const noexcept { return m_loading; }
     // Starts an unforced load (coming on screen, the window becoming active).
     void refresh();
     // "Try again": a forced load.
@@ -164,6 +166,8 @@ public:
     static QString unlinkFailedText();
 
 private:
+    // A load; `again` when it follows a load the Directory dropped.
+    QCoro::Task<void> loadRecord(bool force, bool again);
     qint64 directoryGeneration() const;
     // The end of one link: exactly the subject, its id and its revision;
     // a lost answer is checked by a fresh read.
@@ -176,6 +180,7 @@ private:
     std::optional<QString> m_fetchedKey;
     std::optional<QString> m_error;
     QUuid m_generation = QUuid::createUuid();
+    bool m_loading = false;
     QString m_lastKey;
     std::optional<PersonRepresentation::Link> m_ending;
     std::optional<PersonRepresentation::Link> m_unlinkTarget;

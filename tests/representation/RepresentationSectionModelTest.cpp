@@ -1,4 +1,5 @@
 #include "representation/RepresentationFixture.h"
+#include "appstate/AppStateTestAccess.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -60,6 +61,38 @@ TEST_F(RepresentationSectionTest, AFailedLoadShowsItsTextAndTryAgainForcesAFresh
     // Not answered from the cache: a fresh read.
     ASSERT_TRUE(waitUntil([&] { return standIn.callsOf(readProcedure()).size() == before + 1; }));
     ASSERT_TRUE(waitUntil([&] { return section->body() == RepresentationSectionModel::Body::record; }));
+    EXPECT_EQ(section->error(), std::nullopt);
+}
+
+// The session's access moves on while every read is out, so the Directory
+// drops each answer: the section loads again once, then says it could not
+// load and waits for the operator's Try again, instead of reading on and on.
+TEST_F(RepresentationSectionTest, ADirectoryThatKeepsDroppingTheReadIsNotReadWithoutEnd)
+{
+    auto section = model(true);
+    await(section->load(false), kStandInFinishes);
+    ASSERT_EQ(section->body(), RepresentationSectionModel::Body::record);
+    const quint64 holding = standIn.addFault(StandIn::rpcMatch(readProcedure()), localbackend::Fault::suspend().persistent());
+    const qsizetype before = standIn.callsOf(readProcedure()).size();
+    section->retry();
+    const auto settled = [&] { return !section->loading() && section->body() == RepresentationSectionModel::Body::error; };
+    int dropped = 0;
+    while (dropped < 6) {
+        ASSERT_TRUE(waitUntil([&] { return !standIn.suspendedRequests().isEmpty() || settled(); }));
+        if (standIn.suspendedRequests().isEmpty())
+            break;
+        AppStateTestAccess::advanceGeneration(appState());
+        standIn.releaseSuspended();
+        ++dropped;
+    }
+    EXPECT_EQ(dropped, 2) << "the reads a dropped load made, the load again included";
+    EXPECT_TRUE(waitUntil(settled));
+    EXPECT_EQ(section->error(), RepresentationSectionModel::loadFailedText());
+    EXPECT_EQ(standIn.callsOf(readProcedure()).size(), before + dropped);
+
+    standIn.removeFault(holding);
+    section->retry();
+    EXPECT_TRUE(waitUntil([&] { return section->body() == RepresentationSectionModel::Body::record; }));
     EXPECT_EQ(section->error(), std::nullopt);
 }
 

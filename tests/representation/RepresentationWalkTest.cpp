@@ -117,10 +117,16 @@ public:
     // The editor's way to a contact typed in: its save is the write.
     QStringList notWriteControls() const override { return {QStringLiteral("Create and link a contact")}; }
 
-    // The section on the subject's page, or the sheet it opened over the window.
+    // The section on the subject's page, or the sheet it opened over the
+    // window; none while the shell's sign-in screen covers it all: the
+    // operator is in that screen then (its send is the way back, not a
+    // write, and the page under it is out of sight and reach).
     QWidget *screen() override
     {
         if (!m_screen)
+            return nullptr;
+        if (const QWidget *cover = m_screen->screen().shell().findChild<QWidget *>(QStringLiteral("signInAgain"));
+            cover && cover->isVisible())
             return nullptr;
         if (QWidget *content = m_screen->screen().sheetContent(); content && content->isVisible())
             return content;
@@ -147,17 +153,30 @@ public:
     // shows what the stand-in holds.
     QCoro::Task<void> settle() override
     {
-        QCoro::Task<bool> back = m_screen->backToSubject();
-        if (!co_await std::move(back))
+        QCoro::Task<bool> backing = m_screen->backToSubject();
+        const bool back = co_await std::move(backing);
+        RepresentationSectionView *page = back ? m_screen->section() : nullptr;
+        if (!page)
             co_return;
+        QPointer<RepresentationSectionModel> section = page->model();
         if (!m_screen->tryAgain()) {
             // Store step: the window's activation serves a copy still fresh,
             // and no control of the section (RepresentationSectionView) reads
             // a record it shows again from the backend.
-            QPointer<RepresentationSectionModel> section = m_screen->section()->model();
             QCoro::Task<void> reading = section->load(true);
             co_await std::move(reading);
         }
+        // The read pressed may be overtaken (a newer version read on its way
+        // moves the record's key on, and the section loads again): the screen
+        // is judged once the section's latest load has answered, not while an
+        // older copy shows for a moment before its bar.
+        QCoro::Task<bool> answered = until(
+            [section] {
+                look();
+                return !section || (!section->loading() && section->body() != RepresentationSectionModel::Body::loading);
+            },
+            kStandInFinishes);
+        co_await std::move(answered);
         // The rows a read built show on a later turn.
         QCoro::Task<bool> shown
             = until([this] { return m_screen->shownRows() == m_screen->keptRows(links()); }, std::chrono::milliseconds(3000));
@@ -553,6 +572,22 @@ const NamedWalkTrace kFoundTraces[] = {
     // on: the load that followed joined the dropped read and ended with it,
     // the read it overtook answered for nothing, and the page kept its bar.
     {"AColleaguesChangeShowsOnceReadAgain", "seed 2: colleague:rescope"},
+    // The operator's Try again after the session's last return met a
+    // colleague's newer version: the copy shown until then matched for a
+    // moment, the new version moved the record's key on and the section
+    // showed its bar while it read again. Judged then, not once that read
+    // had answered, the walk saw a bar for good.
+    {"ATryAgainThatMeetsANewerVersionIsJudgedOnceItAnswers",
+     "seed 1454: colleague:rescope; keychain:failsAfterReceipt/write; net:release; session:blip; op:remove-agent; "
+     "session:blip; colleague:rescope; op:switch-contact; op:switch-contact; session:blip; op:leave; net:release; "
+     "keychain:failsAfterReceipt/read; op:resize; op:leave; net:GateRecovering@link; op:leave; session:blip; keychain:ok; "
+     "colleague:rescope; op:switch-contact; net:release; session:recovering; net:LostThenCheckFails@end; op:resize; "
+     "session:back; op:leave; op:leave; colleague:rescope; session:recovering; op:leave"},
+    // The session ended again, the shell's sign-in screen over the page: its
+    // send, off until an address is typed, and the page's controls out of
+    // sight under it were taken for the section's.
+    {"TheSignInScreenOverThePageIsNotTheSection",
+     "seed 191: op:resize; session:ended; op:resize; session:back; colleague:rescope; session:ended"},
     // The workspace made read-only under an agent change's sheet, its
     // removal's end unclear and the sheet back after a sign-in: the section
     // heard nothing of the new phase, and REMOVE AGENT stayed on.
