@@ -206,6 +206,14 @@ QList<CallSheetEnabledRole> CallSheetState::openRoles(const CallSheetRead &sheet
 
 void CallSheetState::beginCrewAdd(const CallSheetEnabledRole &role)
 {
+    // Only over the selected sheet's crew as read, on a slot nobody holds in
+    // it: the slots show before the crew is read, and an add on a held slot
+    // makes two rows of one slot.
+    const bool held = std::any_of(crew.cbegin(), crew.cend(), [&](const CallSheetRecipientRead &row) {
+        return row.roleKey == role.key && row.slotIndex == role.slot;
+    });
+    if (!selectedCallSheetId || m_crewOf != selectedCallSheetId || held)
+        return;
     CallSheetCrewDraft draft = blankCrewDraft();
     draft.roleKey = role.key;
     draft.slotIndex = role.slot;
