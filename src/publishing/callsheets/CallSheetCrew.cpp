@@ -297,8 +297,12 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
     const std::optional<CallSheetCrewDraft> opened = editing ? m_crewOpened : std::nullopt;
     auto answeredAt = std::make_shared<quint64>(m_holdingsBegun);
     write.call = [self, calls, editing, id = sheet.id, sent, opened, written, base, box, answeredAt](CancelToken) {
+        auto answered = std::make_shared<QPromise<void>>();
+        answered->start();
+        if (self)
+            self->m_crewAnswerOut = CrewAnswerOut{id, answered->future()};
         QCoro::Task<void> sending = editOverStored(calls, editing, id, sent, opened, written, base);
-        return notingAnswer(callsheet_writes::keeping(std::move(sending), box), self, answeredAt);
+        return notingAnswer(callsheet_writes::keeping(std::move(sending), box), self, answeredAt, answered);
     };
     // A write whose answer was lost is found by its row (an add by its slot)
     // holding every field it sent; a colleague's change is no receipt. An
