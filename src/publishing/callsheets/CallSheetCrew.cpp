@@ -151,6 +151,30 @@ CallSheetCrewDraft crewAsSentOver(CallSheetCrewDraft base, const CallSheetCrewDr
     return base;
 }
 
+// A crew write's check that does not find it right after this run sent it
+// proves nothing (a gateway's time-out can answer before the service applies
+// it): that stays unclear under its key, and the next press checks again.
+QCoro::Task<bool> foundOrCannotTell(QCoro::Task<bool> checking, std::shared_ptr<bool> sentHere)
+{
+    const bool found = co_await std::move(checking);
+    if (!found && *sentHere)
+        throw WriteCheckCannotTell();
+    co_return found;
+}
+
+// Marks the write's call as sent by this run and holds its check to that.
+void notFoundAfterSendingCannotTell(WorkspaceStore::Write<void> &write)
+{
+    auto sentHere = std::make_shared<bool>(false);
+    write.call = [call = std::move(write.call), sentHere](CancelToken token) {
+        *sentHere = true;
+        return call(token);
+    };
+    write.confirm = [confirm = std::move(write.confirm), sentHere](CancelToken token) {
+        return foundOrCannotTell(confirm(token), sentHere);
+    };
+}
+
 } // namespace
 
 CallSheetCrewDraft CallSheetState::blankCrewDraft()
@@ -182,6 +206,14 @@ QList<CallSheetEnabledRole> CallSheetState::openRoles(const CallSheetRead &sheet
 
 void CallSheetState::beginCrewAdd(const CallSheetEnabledRole &role)
 {
+    // Only over the selected sheet's crew as read, on a slot nobody holds in
+    // it: the slots show before the crew is read, and an add on a held slot
+    // makes two rows of one slot.
+    const bool held = std::any_of(crew.cbegin(), crew.cend(), [&](const CallSheetRecipientRead &row) {
+        return row.roleKey == role.key && row.slotIndex == role.slot;
+    });
+    if (!selectedCallSheetId || m_crewOf != selectedCallSheetId || held)
+        return;
     CallSheetCrewDraft draft = blankCrewDraft();
     draft.roleKey = role.key;
     draft.slotIndex = role.slot;
@@ -264,22 +296,20 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
     auto base = std::make_shared<std::optional<CallSheetCrewDraft>>();
     const std::optional<CallSheetCrewDraft> opened = editing ? m_crewOpened : std::nullopt;
     auto answeredAt = std::make_shared<quint64>(m_holdingsBegun);
-    // Set once this run sent the write: its check after a lost answer follows.
-    auto sentHere = std::make_shared<bool>(false);
-    write.call = [self, calls, editing, id = sheet.id, sent, opened, written, base, box, answeredAt,
-                  sentHere](CancelToken) {
-        *sentHere = true;
+    write.call = [self, calls, editing, id = sheet.id, sent, opened, written, base, box, answeredAt](CancelToken) {
+        auto answered = std::make_shared<QPromise<void>>();
+        answered->start();
+        if (self)
+            self->m_crewAnswerOut = CrewAnswerOut{id, answered->future()};
         QCoro::Task<void> sending = editOverStored(calls, editing, id, sent, opened, written, base);
-        return notingAnswer(callsheet_writes::keeping(std::move(sending), box), self, answeredAt);
+        return notingAnswer(callsheet_writes::keeping(std::move(sending), box), self, answeredAt, answered);
     };
     // A write whose answer was lost is found by its row (an add by its slot)
     // holding every field it sent; a colleague's change is no receipt. An
     // edited row that holds neither what the update sent nor, in those
     // fields, what it went over was changed since by someone else: whether
-    // the update was made under that change cannot be told. Not found right
-    // after its lost answer proves nothing either (a gateway's time-out can
-    // answer before the service applies it): the next press checks again.
-    write.confirm = [calls, editing, id = sheet.id, written, base, sentHere](CancelToken) -> QCoro::Task<bool> {
+    // the update was made under that change cannot be told.
+    write.confirm = [calls, editing, id = sheet.id, written, base](CancelToken) -> QCoro::Task<bool> {
         QCoro::Task<QList<CallSheetRecipientRead>> reading = calls.loadCallSheetRecipients(id);
         const QList<CallSheetRecipientRead> rows = co_await std::move(reading);
         for (const CallSheetRecipientRead &row : rows) {
@@ -292,10 +322,9 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
             if (editing && *base && !callSheetRecipientHolds(row, crewAsSentOver(**base, *written), false))
                 throw WriteCheckCannotTell();
         }
-        if (*sentHere)
-            throw WriteCheckCannotTell();
         co_return false;
     };
+    notFoundAfterSendingCannotTell(write);
     QCoro::Task<bool> writing =
         writeApplied(m_crewWrites, std::move(write), box, &CallSheetState::crewError, &CallSheetState::savingCrew);
     const bool saved = co_await std::move(writing);
@@ -402,20 +431,16 @@ QCoro::Task<void> CallSheetState::removeCrew(QUuid rowId, QUuid tenantId)
     auto box = std::make_shared<std::exception_ptr>();
     Write<void> write;
     write.key = QStringLiteral("crew-remove:") + rowId.toString(QUuid::WithoutBraces);
-    auto sentHere = std::make_shared<bool>(false);
-    write.call = [calls, rowId, box, sentHere](CancelToken) {
-        *sentHere = true;
+    write.call = [calls, rowId, box](CancelToken) {
         return callsheet_writes::keeping(calls.removeCallSheetRecipient(rowId), box);
     };
-    // The row still there right after its own lost answer proves nothing, as for an add.
-    write.confirm = [calls, rowId, sheetId, sentHere](CancelToken) -> QCoro::Task<bool> {
+    write.confirm = [calls, rowId, sheetId](CancelToken) -> QCoro::Task<bool> {
         QCoro::Task<QList<CallSheetRecipientRead>> reading = calls.loadCallSheetRecipients(sheetId);
         const QList<CallSheetRecipientRead> rows = co_await std::move(reading);
-        const bool there = std::any_of(rows.cbegin(), rows.cend(), [&](const auto &row) { return row.id == rowId; });
-        if (there && *sentHere)
-            throw WriteCheckCannotTell();
-        co_return !there;
+        co_return std::none_of(rows.cbegin(), rows.cend(), [&](const auto &row) { return row.id == rowId; });
     };
+    // The row still there right after its own lost answer proves nothing, as for an add.
+    notFoundAfterSendingCannotTell(write);
     const auto here = [this, sheetId] { return selectedCallSheetId == sheetId; };
     const auto elsewhere = [this, sheetId](const QString &text) { m_crewRefusals.insert(sheetId, text); };
     QCoro::Task<bool> writing = writeApplied(m_crewWrites, std::move(write), box, &CallSheetState::crewError,

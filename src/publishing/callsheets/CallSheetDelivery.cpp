@@ -6,6 +6,7 @@
 #include "publishing/records/CallSheetErrorMessages.h"
 #include "publishing/services/PublishingErrors.h"
 
+#include <QCoro/QCoroFuture>
 #include <QJsonDocument>
 #include <QPromise>
 #include <QPointer>
@@ -214,6 +215,15 @@ QCoro::Task<CallSheetState::HoldingDelivery> CallSheetState::deliverHolding(QUui
 {
     QPointer<CallSheetState> self(this);
     const PublishingService calls = service();
+    // Begun while a crew write of the sheet waits for its answer, a delivery
+    // could not tell whether it carries the write, and the write's own would
+    // tell the member the sheet again: it begins once that answer is back.
+    while (m_crewAnswerOut && m_crewAnswerOut->sheet == sheetId && !m_crewAnswerOut->answered.isFinished()) {
+        QFuture<void> answered = m_crewAnswerOut->answered;
+        co_await std::move(answered);
+        if (!self)
+            co_return HoldingDelivery{};
+    }
     noteOwnDelivery(row.id);
     noteHoldingSent(sheetId, row.id, false);
     const quint64 begun = ++m_holdingsBegun;
@@ -245,17 +255,19 @@ QCoro::Task<CallSheetState::HoldingDelivery> CallSheetState::deliverHolding(QUui
 }
 
 QCoro::Task<void> CallSheetState::notingAnswer(QCoro::Task<void> running, QPointer<CallSheetState> self,
-                                              std::shared_ptr<quint64> at)
+                                              std::shared_ptr<quint64> at, std::shared_ptr<QPromise<void>> answered)
 {
     try {
         co_await std::move(running);
     } catch (...) {
         if (self)
             *at = self->m_holdingsBegun;
+        answered->finish();
         throw;
     }
     if (self)
         *at = self->m_holdingsBegun;
+    answered->finish();
 }
 
 void CallSheetState::noteHoldingSent(QUuid sheetId, QUuid rowId, bool delivered)

@@ -9,6 +9,7 @@
 #include "workspace/WorkspaceStore.h"
 
 #include <QFuture>
+#include <QPromise>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -341,9 +342,19 @@ private:
         QFuture<void> ended;
     };
     QHash<QUuid, HoldingOut> m_holdingsOut;
-    // Awaits a crew write's request, noting in `at` when its answer came back.
+    // A crew write of the sheet out and its answer not back yet: a delivery
+    // begun meanwhile could not tell whether it carries the write, so it
+    // waits for that answer (`answered` finishes as it comes back or fails).
+    struct CrewAnswerOut
+    {
+        QUuid sheet;
+        QFuture<void> answered;
+    };
+    std::optional<CrewAnswerOut> m_crewAnswerOut;
+    // Awaits a crew write's request, noting in `at` when its answer came back
+    // and then finishing `answered`.
     static QCoro::Task<void> notingAnswer(QCoro::Task<void> running, QPointer<CallSheetState> self,
-                                          std::shared_ptr<quint64> at);
+                                          std::shared_ptr<quint64> at, std::shared_ptr<QPromise<void>> answered);
     // One member's holding, the step a crew save's delivery and an
     // activation's share: noted as the desk's own (a pending send's check
     // leaves it out), sent, its failure caught.

@@ -401,5 +401,34 @@ TEST_F(CallSheetHoldingTest, ACrewAddLeavesAMemberWhoseDeliveryBegunSinceItsAnsw
     EXPECT_FALSE(store->activating || store->savingCrew);
 }
 
+// A crew add on a live sheet made at the service, its answer still on its way
+// as the sheet's activation reads its crew (the add on it): a delivery begun
+// then cannot tell whether it carries the add, and the add's own after its
+// answer would tell the member the same sheet again. The activation's
+// delivery waits for that answer instead and carries the add: one delivery.
+TEST_F(CallSheetHoldingTest, AnActivationWaitsForACrewWritesAnswerAndDeliversTheMemberOnce)
+{
+    const auto [sheet, ana] = sheetWithALinkedMember("active");
+    ASSERT_FALSE(sheet.isNull());
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_verify_add_call_sheet_recipient")),
+                     localbackend::Fault::holdAnswer());
+    ASSERT_NO_FATAL_FAILURE(beginBosAdd());
+    QCoro::Task<void> saving = store->saveCrew(tenant());
+    ASSERT_TRUE(standIn.waitForSuspended());
+    const qsizetype before = deliveriesTo(standIn, ana);
+    QCoro::Task<void> activating = store->activate(tenant());
+    // The activation's crew read landed: its deliveries come next.
+    QTRY_VERIFY(std::any_of(store->crew.cbegin(), store->crew.cend(), [](const CallSheetRecipientRead &row) {
+        return row.fullName == QStringLiteral("Bo & Co");
+    }));
+    standIn.releaseSuspended();
+    run(std::move(activating));
+    run(std::move(saving));
+    EXPECT_EQ(deliveriesTo(standIn, ana) - before, 1) << "the member is told the sheet once, the add on it";
+    EXPECT_FALSE(store->crewError) << store->crewError.value_or(QString()).toStdString();
+    EXPECT_FALSE(store->activateError) << store->activateError.value_or(QString()).toStdString();
+    EXPECT_FALSE(store->activating || store->savingCrew);
+}
+
 } // namespace
 } // namespace orvo::test

@@ -484,5 +484,38 @@ TEST_F(CallSheetStateTest, AnAddOpenWhileTheSelectionMovesGoesToItsOwnSheet)
     EXPECT_EQ(store->crew.at(0).id, bo);
 }
 
+// The delivery pane lists a sheet's slots before its crew is read: an add
+// pressed on one then could go to a slot somebody holds (two rows on one
+// slot, which the team then folds into one), so it opens only over a crew
+// read for that sheet, and only on a slot that read leaves open.
+TEST_F(CallSheetStateTest, AnAddOpensOnlyOnASlotTheCrewAsReadLeavesOpen)
+{
+    const QUuid sheet = addSheet({{"status", "draft"},
+                                  {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}},
+                                                               QJsonObject{{"key", "photographer"}, {"slot", 2}}}}});
+    addCrew(sheet, {{"full_name", "Bo"}, {"role_key", "photographer"}, {"slot_index", 1}});
+    reload();
+    failReads(QStringLiteral("/rest/v1/orvo_verify_call_sheet_recipient_read"));
+    store->select(sheet);
+    ASSERT_FALSE(run(store->loadCrew(sheet)));
+    CallSheetEnabledRole held;
+    held.key = QStringLiteral("photographer");
+    held.slot = 1;
+    CallSheetEnabledRole free = held;
+    free.slot = 2;
+    for (const CallSheetEnabledRole &role : {held, free}) {
+        store->beginCrewAdd(role);
+        EXPECT_FALSE(store->showCrewAdd) << "slot " << role.slot << " on a crew not read";
+    }
+
+    standIn.clearFaults();
+    ASSERT_TRUE(run(store->loadCrew(sheet)));
+    store->beginCrewAdd(held);
+    EXPECT_FALSE(store->showCrewAdd) << "Bo holds slot 1";
+    store->beginCrewAdd(free);
+    EXPECT_TRUE(store->showCrewAdd);
+    EXPECT_EQ(store->crewDraft.slotIndex, 2);
+}
+
 } // namespace
 } // namespace orvo::test

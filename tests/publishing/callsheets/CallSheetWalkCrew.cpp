@@ -388,8 +388,12 @@ QCoro::Task<void> CallSheetWalkStore::activateSheet(QUuid sheet, WalkRandom *add
             QCoro::Task<void> pause = QCoro::sleepFor(std::chrono::milliseconds(2));
             co_await std::move(pause);
         }
-        QCoro::Task<void> adding = addCrew(*addingMeanwhile, sheet);
-        co_await std::move(adding);
+        // A sheet listed live only after its step ended (an answer held back):
+        // the operator has moved on and types nothing into a crew sheet now.
+        if (step() == at) {
+            QCoro::Task<void> adding = addCrew(*addingMeanwhile, sheet);
+            co_await std::move(adding);
+        }
     }
     QCoreApplication::processEvents();
     while (m_state.activating) {

@@ -343,6 +343,13 @@ const NamedWalkTrace kCallSheetWalkCases[] = {
      "net:LostThenCheckFails@dietary; net:ServerErrorNotApplied@send; session:back; op:edit-represented; "
      "colleague:edit-crew-phone; session:readOnly; inside:edit-crew-phone@send; op:edit-represented; "
      "held:unreadable-team@holding; op:activate-made; session:back; op:activate-linked"},
+    // A draft with a linked member activated, a crew add pressed on it as it
+    // went live: the add made, its answer back, and a crew read of the
+    // activation landing on the turn before the add noted that answer began
+    // the member's delivery, which carried the add; the add delivered again.
+    {"AnActivationsDeliveryWaitsForTheAnswerOfAnAddOut",
+     "seed 1071: op:new-sheet; net:ServerErrorNotApplied@cancel; colleague:unreadable-team; op:reload; op:reload; "
+     "op:activate-linked"},
     {"AnActivationWhoseDeliveryIsRefusedIsLive", "seed 76: net:RefusedWithCode@holding; op:activate-linked"},
     {"ASaveAgainKeepsTheColleaguesPhoneTheFirstKept",
      "seed 243: colleague:edit-crew-phone; op:edit-represented; colleague:edit-crew-phone; "
