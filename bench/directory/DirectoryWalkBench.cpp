@@ -14,6 +14,7 @@
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/backend/rest/PostgrestClient.h"
 #include "platform/json/UuidText.h"
+#include "platform/net/QtTls.h"
 #include "platform/net/TrustedCertificates.h"
 #include "support/Await.h"
 #include "standin/StandInProcess.h"
@@ -79,7 +80,7 @@ void walkDirectory(benchmark::State &state, const WalkTarget &target, bool fast)
 {
     GuardedNetworkAccessManager network;
     BackendHttp http(target.baseUrl, target.anonKey, &network);
-    http.setSslConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(target.caFile)));
+    http.setSslConfiguration(tlsConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(target.caFile))));
     http.setBearerProvider([token = target.token]() -> QCoro::Task<QString> { co_return token; });
     const DirectoryService service(http);
     const DirectoryAccess access{target.user, localbackend::demo::tenantId(), 1};
@@ -152,7 +153,7 @@ void BM_DetectOpportunities50k(benchmark::State &state)
     const QUuid user = QUuid::createUuid();
     GuardedNetworkAccessManager network;
     BackendHttp http(backend.baseUrl(), backend.anonKey(), &network);
-    http.setSslConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath())));
+    http.setSslConfiguration(tlsConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath()))));
     http.setBearerProvider([token = signedToken(backend, user)]() -> QCoro::Task<QString> { co_return token; });
     const DirectoryService service(http);
     const DirectoryAccess access{user, localbackend::demo::tenantId(), 1};

@@ -8,6 +8,7 @@
 #include "platform/backend/rest/PostgrestClient.h"
 #include "platform/json/JsonParse.h"
 #include "platform/json/JsonReader.h"
+#include "platform/net/QtTls.h"
 #include "platform/net/TrustedCertificates.h"
 #include "support/Await.h"
 
@@ -161,7 +162,7 @@ void BM_RpcEndToEndThroughStandIn(benchmark::State &state)
                    localbackend::HttpResponse::text(200, answerBody(), "application/json; charset=utf-8"));
     GuardedNetworkAccessManager network;
     BackendHttp http(backend.baseUrl(), backend.anonKey(), &network);
-    http.setSslConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath())));
+    http.setSslConfiguration(tlsConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath()))));
     const PostgrestClient client(http);
 
     qsizetype rows = 0;

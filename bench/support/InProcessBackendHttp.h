@@ -6,6 +6,7 @@
 #include "localbackend/LocalBackend.h"
 #include "platform/backend/BackendHttp.h"
 #include "platform/json/UuidText.h"
+#include "platform/net/QtTls.h"
 #include "platform/net/TrustedCertificates.h"
 
 #include <QDateTime>
@@ -34,8 +35,7 @@ inline std::unique_ptr<BackendHttp> inProcessHttp(localbackend::LocalBackend &ba
                                                   const QString &token)
 {
     auto http = std::make_unique<BackendHttp>(backend.baseUrl(), backend.anonKey(), network);
-    http->setSslConfiguration(
-        TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath())));
+    http->setSslConfiguration(tlsConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath()))));
     http->setBearerProvider([token]() -> QCoro::Task<QString> { co_return token; });
     return http;
 }

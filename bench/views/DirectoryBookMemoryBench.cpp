@@ -29,6 +29,7 @@
 #include "directory/views/module/ContactsView.h"
 #include "platform/backend/BackendHttp.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/QtTls.h"
 #include "platform/net/TrustedCertificates.h"
 #include "standin/StandInProcess.h"
 #include "support/Await.h"
@@ -130,7 +131,7 @@ void BM_DirectoryBookOpenAndScrolled(benchmark::State &state)
     }
     GuardedNetworkAccessManager network;
     BackendHttp http(standIn.baseUrl, standIn.anonKey, &network);
-    http.setSslConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(standIn.caFile)));
+    http.setSslConfiguration(tlsConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(standIn.caFile))));
     http.setBearerProvider([token = standIn.token]() -> QCoro::Task<QString> { co_return token; });
 
     // The disk copy an earlier run of the console left.

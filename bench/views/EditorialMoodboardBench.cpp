@@ -10,6 +10,7 @@
 #include "platform/json/JsonParse.h"
 #include "platform/json/WireRecord.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
+#include "platform/net/QtTls.h"
 #include "platform/net/TrustedCertificates.h"
 #include "publishing/desk/EditorialAssetSession.h"
 #include "publishing/references/EditorialAssetService.h"
@@ -66,7 +67,7 @@ struct MoodboardBenchWorld
                                                              {QStringLiteral("iat"), now},
                                                              {QStringLiteral("exp"), now + 3600}});
         std::unique_ptr<EditorialAssetSession> session = makeEditorialAssetSession(backend.baseUrl(), backend.anonKey());
-        session->ssl = TrustedCertificates::configurationWith({backend.caCertificate()});
+        session->ssl = tlsConfiguration(TrustedCertificates::configurationWith({backend.caCertificate()}));
         session->credential = [actor, token] { return moodboardBenchCredential(actor, token); };
         state = std::make_unique<EditorialMoodboardState>(std::make_unique<EditorialAssetService>(std::move(session)),
                                                           keychain);
@@ -83,7 +84,7 @@ struct MoodboardBenchWorld
     {
         auto network = std::make_unique<QNetworkAccessManager>();
         BackendHttp http(base, anonKey, network.get());
-        http.setSslConfiguration(TrustedCertificates::configurationWith({ca}));
+        http.setSslConfiguration(tlsConfiguration(TrustedCertificates::configurationWith({ca})));
         BackendRequest request;
         request.path = QStringLiteral("/functions/v1/orvo-asset-files/stories/") + story + QStringLiteral("/references");
         request.query = {{QStringLiteral("include_detached"), QStringLiteral("true")}};

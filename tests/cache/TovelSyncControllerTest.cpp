@@ -1,4 +1,5 @@
 #include "cache/TovelSyncController.h"
+#include "platform/net/QtTls.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "localbackend/realtime/RealtimeService.h"
 #include "localbackend/rest/RestService.h"
@@ -45,7 +46,7 @@ protected:
         options.maxReconnectDelay = 200ms;
         options.joinRetryDelay = 50ms;
         options.maxJoinRetryDelay = 200ms;
-        options.sslConfiguration = standIn.trustingConfiguration();
+        options.sslConfiguration = tlsConfiguration(standIn.trustingConfiguration());
         client = std::make_unique<RealtimeClient>(*http, options);
         client->setAccessToken(standIn.userToken());
         // The nudge tables as the hosted database has them: uuid columns and

@@ -1,4 +1,5 @@
 #include "support/StandIn.h"
+#include "platform/net/QtTls.h"
 
 #include "support/ServedRequests.h"
 
@@ -304,7 +305,7 @@ std::unique_ptr<GuardedNetworkAccessManager> StandIn::guardedManager(std::shared
 BackendHttp StandIn::http(QNetworkAccessManager *network) const
 {
     BackendHttp http(m_backend->baseUrl(), m_backend->anonKey(), network);
-    http.setSslConfiguration(trustingConfiguration());
+    http.setSslConfiguration(tlsConfiguration(trustingConfiguration()));
     return http;
 }
 

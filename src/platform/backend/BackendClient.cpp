@@ -10,14 +10,14 @@ namespace orvo {
 namespace {
 
 BackendHttp makeHttp(QUrl baseUrl, QString anonKey, BackendHttp::NetworkSource network,
-                     const std::optional<QSslConfiguration> &ssl)
+                     const std::optional<TlsConfiguration> &ssl)
 {
     BackendHttp http(std::move(baseUrl), std::move(anonKey), std::move(network));
     http.setSslConfiguration(ssl);
     return http;
 }
 
-RealtimeOptions withSsl(RealtimeOptions options, const std::optional<QSslConfiguration> &ssl)
+RealtimeOptions withSsl(RealtimeOptions options, const std::optional<TlsConfiguration> &ssl)
 {
     if (ssl && !options.sslConfiguration)
         options.sslConfiguration = ssl;

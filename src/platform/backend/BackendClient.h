@@ -9,7 +9,6 @@
 #include "platform/backend/storage/StorageClient.h"
 
 #include <QObject>
-#include <QSslConfiguration>
 #include <QUrl>
 
 #include <memory>
@@ -26,7 +25,7 @@ struct BackendClientOptions
     AuthClientOptions auth;
     RealtimeOptions realtime;
     // Applied to every request and the websocket; Qt's default when empty.
-    std::optional<QSslConfiguration> sslConfiguration;
+    std::optional<TlsConfiguration> sslConfiguration;
 };
 
 // The one client of a backend project: the guarded network manager, the HTTP

@@ -1,5 +1,6 @@
 #include "platform/backend/BackendHttp.h"
 #include "platform/net/EarlyConnection.h"
+#include "platform/net/QtTls.h"
 #include "platform/net/ReplyAwait.h"
 #include "platform/net/SendOnce.h"
 
@@ -31,7 +32,7 @@ struct BackendHttp::Shared
     NetworkSource source; // until the manager is made
     BearerProvider bearer;
     BearerRenewal renewal;
-    std::optional<QSslConfiguration> ssl;
+    std::optional<TlsConfiguration> ssl;
 };
 
 namespace {
@@ -263,12 +264,12 @@ void BackendHttp::setBearerRenewal(BearerRenewal renewal)
     m_shared->renewal = std::move(renewal);
 }
 
-void BackendHttp::setSslConfiguration(std::optional<QSslConfiguration> configuration)
+void BackendHttp::setSslConfiguration(std::optional<TlsConfiguration> configuration)
 {
     m_shared->ssl = std::move(configuration);
 }
 
-const std::optional<QSslConfiguration> &BackendHttp::sslConfiguration() const noexcept
+const std::optional<TlsConfiguration> &BackendHttp::sslConfiguration() const noexcept
 {
     return m_shared->ssl;
 }
@@ -298,7 +299,7 @@ QCoro::Task<BackendResponse> BackendHttp::sendWith(std::shared_ptr<Shared> share
     const auto build = [&](const QString &carried) {
         QNetworkRequest request(url);
         if (shared->ssl)
-            request.setSslConfiguration(*shared->ssl);
+            request.setSslConfiguration(qtConfiguration(*shared->ssl));
         request.setTransferTimeout(static_cast<int>(spec.timeout.count()));
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
         request.setRawHeader("apikey", shared->anonKey.toUtf8());

@@ -2,13 +2,13 @@
 
 #include "platform/async/CancelToken.h"
 #include "platform/backend/BackendError.h"
+#include "platform/net/TlsConfiguration.h"
 
 #include <QCoro/QCoroTask>
 
 #include <QByteArray>
 #include <QList>
 #include <QPair>
-#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 
@@ -94,8 +94,8 @@ public:
 
     // The TLS configuration given to every request (and for the realtime
     // socket to reuse); unset means Qt's default configuration.
-    void setSslConfiguration(std::optional<QSslConfiguration> configuration);
-    const std::optional<QSslConfiguration> &sslConfiguration() const noexcept;
+    void setSslConfiguration(std::optional<TlsConfiguration> configuration);
+    const std::optional<TlsConfiguration> &sslConfiguration() const noexcept;
 
     // The absolute URL of a path below the base URL, query fully encoded.
     QUrl urlFor(const QString &path, const QList<QPair<QString, QString>> &query = {}) const;

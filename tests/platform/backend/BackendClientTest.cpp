@@ -1,4 +1,5 @@
 #include "platform/backend/BackendClient.h"
+#include "platform/net/QtTls.h"
 
 #include "BackendTestSupport.h"
 #include "localbackend/Fault.h"
@@ -29,7 +30,7 @@ protected:
         test::BackendClientTest::SetUp();
         BackendClientOptions options;
         options.auth.storage.account = QStringLiteral("sb-localhost-auth-token");
-        options.sslConfiguration = standIn.trustingConfiguration();
+        options.sslConfiguration = tlsConfiguration(standIn.trustingConfiguration());
         client = std::make_unique<BackendClient>(backend->baseUrl(), backend->anonKey(), keychain, nullptr,
                                                  std::move(options));
         standIn.rest().setRpc(QStringLiteral("whoami"), [](const RpcCall &call) {
@@ -144,7 +145,7 @@ TEST_F(WiredBackendClient, TheNetworkManagerIsMadeByTheFirstRequestWithTheGuard)
 {
     BackendClientOptions options;
     options.auth.storage.account = QStringLiteral("sb-localhost-auth-token");
-    options.sslConfiguration = standIn.trustingConfiguration();
+    options.sslConfiguration = tlsConfiguration(standIn.trustingConfiguration());
     const auto guard = std::make_shared<test::TestRequestGuard>([](const QNetworkRequest &request, const QByteArray &) {
         if (!request.url().path().endsWith(QLatin1String("/refused")))
             return std::optional<GuardRefusal>();

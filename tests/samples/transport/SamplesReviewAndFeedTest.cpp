@@ -1,4 +1,5 @@
 #include "samples/SamplesStandInTest.h"
+#include "platform/net/QtTls.h"
 
 #include "localbackend/Fault.h"
 #include "localbackend/realtime/RealtimeService.h"
@@ -30,7 +31,7 @@ protected:
         l.edgeBase = standIn.baseUrl().resolved(QUrl(QStringLiteral("/functions/v1")));
         l.anonKey = standIn.anonKey();
         l.accessToken = token;
-        l.ssl = standIn.trustingConfiguration();
+        l.ssl = tlsConfiguration(standIn.trustingConfiguration());
         return l;
     }
 

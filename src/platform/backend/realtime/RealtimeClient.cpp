@@ -7,6 +7,7 @@
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/backend/realtime/PhoenixMessage.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "platform/net/QtTls.h"
 #include "platform/net/TrustedCertificates.h"
 
 #include <QNetworkReply>
@@ -223,7 +224,7 @@ void RealtimeClient::openSocket()
     // The extra CAs checked in the handshake itself: a chain that ends in one
     // is not verified a second time in sslErrors, on the GUI thread.
     socket->setSslConfiguration(TrustedCertificates::listingExtraCas(
-        m_options.sslConfiguration.value_or(QSslConfiguration::defaultConfiguration())));
+        qtConfigurationOr(m_options.sslConfiguration)));
     const quint64 generation = ++m_socketGeneration;
     m_socket = socket;
     // The socket's configuration holds the peer's chain by now.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localbackend/LocalBackend.h"
+#include "platform/net/QtTls.h"
 #include "localbackend/realtime/RealtimeService.h"
 #include "platform/backend/BackendHttp.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
@@ -111,7 +112,7 @@ protected:
         o.joinRetryDelay = 50ms;
         o.maxJoinRetryDelay = 200ms;
         o.disconnectDelay = 60s;
-        o.sslConfiguration = trusted;
+        o.sslConfiguration = tlsConfiguration(trusted);
         return o;
     }
 
