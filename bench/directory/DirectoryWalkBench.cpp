@@ -4,6 +4,7 @@
 // is shown.
 
 #include "DirectoryBenchPeak.h"
+#include "platform/net/QtHttpTransport.h"
 
 #include "directory/DirectoryService.h"
 #include "directory/DirectoryWalk.h"
@@ -11,7 +12,7 @@
 #include "localbackend/DemoWorkspace.h"
 #include "localbackend/LocalBackend.h"
 #include "platform/backend/BackendHttp.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/backend/rest/PostgrestClient.h"
 #include "platform/json/UuidText.h"
 #include "platform/net/QtTls.h"
@@ -79,7 +80,7 @@ struct WalkTarget
 void walkDirectory(benchmark::State &state, const WalkTarget &target, bool fast)
 {
     GuardedNetworkAccessManager network;
-    BackendHttp http(target.baseUrl, target.anonKey, &network);
+    BackendHttp http(target.baseUrl, target.anonKey, qtHttpTransport(&network));
     http.setSslConfiguration(tlsConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(target.caFile))));
     http.setBearerProvider([token = target.token]() -> QCoro::Task<QString> { co_return token; });
     const DirectoryService service(http);
@@ -152,7 +153,7 @@ void BM_DetectOpportunities50k(benchmark::State &state)
         return;
     const QUuid user = QUuid::createUuid();
     GuardedNetworkAccessManager network;
-    BackendHttp http(backend.baseUrl(), backend.anonKey(), &network);
+    BackendHttp http(backend.baseUrl(), backend.anonKey(), qtHttpTransport(&network));
     http.setSslConfiguration(tlsConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath()))));
     http.setBearerProvider([token = signedToken(backend, user)]() -> QCoro::Task<QString> { co_return token; });
     const DirectoryService service(http);

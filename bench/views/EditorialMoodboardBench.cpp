@@ -5,6 +5,7 @@
 // - a scroll frame: the collection scrolled a page at a time, each page
 //   painted (goal: under 16 ms a frame).
 #include "backend/ReadOnlyGuardURLProtocol.h"
+#include "platform/net/QtHttpTransport.h"
 #include "localbackend/LocalBackend.h"
 #include "localbackend/assets/AssetFilesStandIn.h"
 #include "platform/json/JsonParse.h"
@@ -83,7 +84,7 @@ struct MoodboardBenchWorld
                                                       QString story)
     {
         auto network = std::make_unique<QNetworkAccessManager>();
-        BackendHttp http(base, anonKey, network.get());
+        BackendHttp http(base, anonKey, qtHttpTransport(network.get()));
         http.setSslConfiguration(tlsConfiguration(TrustedCertificates::configurationWith({ca})));
         BackendRequest request;
         request.path = QStringLiteral("/functions/v1/orvo-asset-files/stories/") + story + QStringLiteral("/references");

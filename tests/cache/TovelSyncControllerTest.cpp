@@ -5,7 +5,7 @@
 #include "localbackend/rest/RestService.h"
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendHttp.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/backend/realtime/PostgresChange.h"
 #include "platform/backend/realtime/RealtimeChannel.h"
 #include "platform/backend/realtime/RealtimeClient.h"

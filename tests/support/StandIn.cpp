@@ -1,4 +1,5 @@
 #include "support/StandIn.h"
+#include "platform/net/QtHttpTransport.h"
 #include "platform/net/QtTls.h"
 
 #include "support/ServedRequests.h"
@@ -12,7 +13,7 @@
 #include "localbackend/rest/RestService.h"
 #include "localbackend/storage/StorageService.h"
 #include "platform/backend/BackendHttp.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/backend/auth/AuthClient.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "platform/net/TrustedCertificates.h"
@@ -304,7 +305,7 @@ std::unique_ptr<GuardedNetworkAccessManager> StandIn::guardedManager(std::shared
 
 BackendHttp StandIn::http(QNetworkAccessManager *network) const
 {
-    BackendHttp http(m_backend->baseUrl(), m_backend->anonKey(), network);
+    BackendHttp http(m_backend->baseUrl(), m_backend->anonKey(), qtHttpTransport(network));
     http.setSslConfiguration(tlsConfiguration(trustingConfiguration()));
     return http;
 }

@@ -44,7 +44,8 @@ public:
 
     const QUrl &baseUrl() const noexcept { return m_http.baseUrl(); }
     const QString &anonKey() const noexcept { return m_http.anonKey(); }
-    // Made at its first use (a request, the socket, an early connection).
+    // Made at its first use (a request, the socket, an early connection);
+    // tests watch its replies.
     GuardedNetworkAccessManager *network() const;
     const BackendHttp &http() const noexcept { return m_http; }
 
@@ -55,7 +56,7 @@ public:
     const FunctionsClient &functions() const noexcept { return m_functions; }
 
 private:
-    GuardedNetworkAccessManager *madeNetwork();
+    std::shared_ptr<HttpTransport> madeTransport();
 
     std::shared_ptr<const RequestGuard> m_guard;
     GuardedNetworkAccessManager *m_network = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 
 #include "platform/net/TlsConfiguration.h"
 #include <QString>

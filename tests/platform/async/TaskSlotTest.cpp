@@ -1,4 +1,5 @@
 #include "platform/async/CancelToken.h"
+#include "platform/net/ReplyAwait.h"
 #include "platform/async/CancelledError.h"
 #include "platform/async/LifetimeGuard.h"
 #include "platform/async/PendingHttpServer.h"
@@ -252,7 +253,7 @@ QCoro::Task<void> FeedStore::fetch(CancelToken token)
     const std::shared_ptr<int> resumptions = m_resumptions;
     QNetworkReply *reply = m_network->get(m_url);
     if (m_abortOnCancel)
-        token.abortOnCancel(reply);
+        abortOnCancel(token, reply);
     co_await reply;
     ++*resumptions;
     reply->deleteLater();

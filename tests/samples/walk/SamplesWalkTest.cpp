@@ -4,7 +4,7 @@
 #include "samples/walk/SamplesWalkStore.h"
 
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 
 namespace orvo::test {
 namespace {

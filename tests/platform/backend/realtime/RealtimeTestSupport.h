@@ -1,11 +1,12 @@
 #pragma once
 
 #include "localbackend/LocalBackend.h"
+#include "platform/net/QtHttpTransport.h"
 #include "platform/net/QtTls.h"
 #include "localbackend/realtime/RealtimeService.h"
 #include "platform/backend/BackendHttp.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
-#include "platform/backend/RequestGuard.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
+#include "platform/net/RequestGuard.h"
 #include "platform/backend/realtime/RealtimeClient.h"
 #include "support/Await.h"
 #include "support/StandIn.h"
@@ -42,7 +43,7 @@ constexpr auto kRealtimeFinishes = kStandInFinishes;
 class SwitchableGuard : public RequestGuard
 {
 public:
-    std::optional<GuardRefusal> check(const QNetworkRequest &request, const QByteArray &verb) const override
+    std::optional<GuardRefusal> check(const GuardedRequest &request, const QByteArray &verb) const override
     {
         {
             QMutexLocker lock(&m_mutex);
@@ -96,7 +97,7 @@ protected:
     void SetUp() override
     {
         network.setGuard(guard);
-        http = std::make_unique<BackendHttp>(backend->baseUrl(), backend->anonKey(), &network);
+        http = std::make_unique<BackendHttp>(backend->baseUrl(), backend->anonKey(), qtHttpTransport(&network));
     }
 
     // Short intervals, except those whose expiry would disturb a test that
