@@ -4,8 +4,6 @@
 #include "platform/async/CancelledError.h"
 #include "platform/backend/BackendError.h"
 
-#include <QNetworkReply>
-
 namespace orvo {
 
 namespace {

@@ -21,24 +21,24 @@ struct Arriving
     bool tooLarge = false;
 };
 
-QCoro::Task<PlainAnswer> fetch(QPointer<QNetworkAccessManager> network, PlainGet spec, CancelToken token)
+QCoro::Task<PlainAnswer> fetch(QPointer<QNetworkAccessManager> network, PlainGet asked, CancelToken token)
 {
     if (!network)
         co_return PlainAnswer{};
-    QNetworkRequest request(spec.url);
-    request.setTransferTimeout(int(spec.timeout.count()));
+    QNetworkRequest request(asked.url);
+    request.setTransferTimeout(int(asked.timeout.count()));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    if (spec.uncached) {
+    if (asked.uncached) {
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     }
-    for (const auto &[name, value] : spec.headers)
+    for (const auto &[name, value] : asked.headers)
         request.setRawHeader(name, value);
     QNetworkReply *reply = network->get(request);
     const ReplyOwner owner{reply};
     auto arriving = std::make_shared<Arriving>();
-    if (spec.maxBytes) {
-        const qint64 limit = *spec.maxBytes;
+    if (asked.maxBytes) {
+        const qint64 limit = *asked.maxBytes;
         const auto refuse = [reply, arriving] {
             arriving->tooLarge = true;
             arriving->body.clear();
@@ -72,7 +72,7 @@ QCoro::Task<PlainAnswer> fetch(QPointer<QNetworkAccessManager> network, PlainGet
     answer.errorText = reply->errorString();
     if (!arriving->tooLarge) {
         arriving->body += reply->readAll();
-        if (spec.maxBytes && arriving->body.size() > *spec.maxBytes) {
+        if (asked.maxBytes && arriving->body.size() > *asked.maxBytes) {
             arriving->tooLarge = true;
             arriving->body.clear();
         }

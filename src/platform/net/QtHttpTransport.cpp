@@ -66,19 +66,19 @@ TransportFailure networkFailure(NetworkError code, QString description)
     return failure;
 }
 
-QNetworkRequest qtRequest(const TransportRequest &spec)
+QNetworkRequest qtRequest(const TransportRequest &asked)
 {
-    QNetworkRequest request(spec.url);
-    if (spec.tls)
-        request.setSslConfiguration(qtConfiguration(*spec.tls));
-    request.setTransferTimeout(static_cast<int>(spec.timeout.count()));
+    QNetworkRequest request(asked.url);
+    if (asked.tls)
+        request.setSslConfiguration(qtConfiguration(*asked.tls));
+    request.setTransferTimeout(static_cast<int>(asked.timeout.count()));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    for (const auto &[name, value] : spec.headers)
+    for (const auto &[name, value] : asked.headers)
         request.setRawHeader(name, value);
     return request;
 }
 
-QCoro::Task<TransportOutcome> perform(QPointer<QNetworkAccessManager> network, TransportRequest spec,
+QCoro::Task<TransportOutcome> perform(QPointer<QNetworkAccessManager> network, TransportRequest asked,
                                       CancelToken token)
 {
     token.throwIfCancelled();
@@ -95,16 +95,16 @@ QCoro::Task<TransportOutcome> perform(QPointer<QNetworkAccessManager> network, T
             throw CancelledError();
     }
 
-    QNetworkRequest request = qtRequest(spec);
-    const QByteArray &method = spec.method;
+    QNetworkRequest request = qtRequest(asked);
+    const QByteArray &method = asked.method;
     const QUrl origin = request.url();
     QNetworkReply *raw = nullptr;
     if (!isRepeatable(method)) {
         // Also without a body: only a body that cannot rewind stops the re-send.
-        raw = sendOnce(*network, std::move(request), method, spec.body.value_or(QByteArray()));
-    } else if (spec.body) {
+        raw = sendOnce(*network, std::move(request), method, asked.body.value_or(QByteArray()));
+    } else if (asked.body) {
         auto *buffer = new QBuffer();
-        buffer->setData(*spec.body);
+        buffer->setData(*asked.body);
         buffer->open(QIODevice::ReadOnly);
         raw = network->sendCustomRequest(request, method, buffer);
         buffer->setParent(raw);
@@ -126,7 +126,7 @@ QCoro::Task<TransportOutcome> perform(QPointer<QNetworkAccessManager> network, T
         }
     });
     abortOnCancel(token, raw);
-    if (spec.maxResponseBytes) {
+    if (asked.maxResponseBytes) {
         // Checked as the answer arrives: its stated length once the head is
         // in, then what has come so far. Qt throttles its progress signal, so
         // a body that stalls after a first chunk would otherwise be waited for.
@@ -137,7 +137,7 @@ QCoro::Task<TransportOutcome> perform(QPointer<QNetworkAccessManager> network, T
             // Not from inside the reply's own signal.
             QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
         };
-        const qint64 limit = *spec.maxResponseBytes;
+        const qint64 limit = *asked.maxResponseBytes;
         QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, limit, cutOff] {
             bool known = false;
             const qint64 length = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
