@@ -81,7 +81,8 @@ void walkDirectory(benchmark::State &state, const WalkTarget &target, bool fast)
 {
     GuardedNetworkAccessManager network;
     BackendHttp http(target.baseUrl, target.anonKey, qtHttpTransport(&network));
-    http.setSslConfiguration(tlsConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(target.caFile))));
+    http.setSslConfiguration(
+        tlsConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(target.caFile))));
     http.setBearerProvider([token = target.token]() -> QCoro::Task<QString> { co_return token; });
     const DirectoryService service(http);
     const DirectoryAccess access{target.user, localbackend::demo::tenantId(), 1};
@@ -154,7 +155,8 @@ void BM_DetectOpportunities50k(benchmark::State &state)
     const QUuid user = QUuid::createUuid();
     GuardedNetworkAccessManager network;
     BackendHttp http(backend.baseUrl(), backend.anonKey(), qtHttpTransport(&network));
-    http.setSslConfiguration(tlsConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath()))));
+    http.setSslConfiguration(
+        tlsConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath()))));
     http.setBearerProvider([token = signedToken(backend, user)]() -> QCoro::Task<QString> { co_return token; });
     const DirectoryService service(http);
     const DirectoryAccess access{user, localbackend::demo::tenantId(), 1};

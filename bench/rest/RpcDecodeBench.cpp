@@ -163,7 +163,8 @@ void BM_RpcEndToEndThroughStandIn(benchmark::State &state)
                    localbackend::HttpResponse::text(200, answerBody(), "application/json; charset=utf-8"));
     GuardedNetworkAccessManager network;
     BackendHttp http(backend.baseUrl(), backend.anonKey(), qtHttpTransport(&network));
-    http.setSslConfiguration(tlsConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath()))));
+    http.setSslConfiguration(
+        tlsConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath()))));
     const PostgrestClient client(http);
 
     qsizetype rows = 0;

@@ -36,7 +36,8 @@ inline std::unique_ptr<BackendHttp> inProcessHttp(localbackend::LocalBackend &ba
                                                   const QString &token)
 {
     auto http = std::make_unique<BackendHttp>(backend.baseUrl(), backend.anonKey(), qtHttpTransport(network));
-    http->setSslConfiguration(tlsConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath()))));
+    http->setSslConfiguration(
+        tlsConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath()))));
     http->setBearerProvider([token]() -> QCoro::Task<QString> { co_return token; });
     return http;
 }

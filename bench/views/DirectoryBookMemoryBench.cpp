@@ -132,7 +132,8 @@ void BM_DirectoryBookOpenAndScrolled(benchmark::State &state)
     }
     GuardedNetworkAccessManager network;
     BackendHttp http(standIn.baseUrl, standIn.anonKey, qtHttpTransport(&network));
-    http.setSslConfiguration(tlsConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(standIn.caFile))));
+    http.setSslConfiguration(
+        tlsConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(standIn.caFile))));
     http.setBearerProvider([token = standIn.token]() -> QCoro::Task<QString> { co_return token; });
 
     // The disk copy an earlier run of the console left.

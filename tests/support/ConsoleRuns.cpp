@@ -1,6 +1,6 @@
 #include "support/ConsoleRuns.h"
-#include "platform/net/QtTls.h"
 
+#include "platform/net/QtTls.h"
 #include "support/LiveKeychains.h"
 
 #include "localbackend/auth/AuthService.h"

@@ -1,7 +1,7 @@
 #include "support/StandIn.h"
+
 #include "platform/net/QtHttpTransport.h"
 #include "platform/net/QtTls.h"
-
 #include "support/ServedRequests.h"
 
 #include "localbackend/DemoWorkspace.h"

@@ -1,15 +1,15 @@
 #include "publishing/references/EditorialAssetService.h"
-#include "platform/net/QtHttpTransport.h"
 
 #include "platform/async/CancelledError.h"
 #include "platform/backend/BackendHttp.h"
-#include "platform/net/GuardedNetworkAccessManager.h"
-#include "platform/net/RequestGuard.h"
 #include "platform/json/IsoDateTime.h"
-#include "platform/json/JsonReader.h"
 #include "platform/json/JsonParse.h"
-#include "platform/json/WireRecord.h"
+#include "platform/json/JsonReader.h"
 #include "platform/json/UuidText.h"
+#include "platform/json/WireRecord.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
+#include "platform/net/QtHttpTransport.h"
+#include "platform/net/RequestGuard.h"
 #include "publishing/desk/EditorialAssetSession.h"
 
 #include <QCryptographicHash>

@@ -1,10 +1,10 @@
 #include "publishing/services/PublishingCalls.h"
-#include "platform/net/QtNetworkError.h"
 
 #include "platform/backend/BackendError.h"
 #include "platform/backend/rest/PostgrestClient.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/json/JsonError.h"
+#include "platform/net/QtNetworkError.h"
 #include "platform/net/ReplyAwait.h"
 #include "platform/net/SendOnce.h"
 #include "platform/net/TrustingNetworkAccessManager.h"

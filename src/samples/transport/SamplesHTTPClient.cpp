@@ -1,8 +1,8 @@
 #include "samples/transport/SamplesHTTPClient.h"
-#include "platform/net/QtHttpTransport.h"
 
 #include "platform/backend/realtime/RealtimeClient.h"
 #include "platform/json/UuidText.h"
+#include "platform/net/QtHttpTransport.h"
 #include "samples/records/SamplesValues.h"
 #include "samples/transport/SamplesShippingTransport.h"
 

@@ -1,6 +1,6 @@
 #include "app/updater/TovelSparkle.h"
-#include "platform/net/QtUpdateNetwork.h"
 
+#include "platform/net/QtUpdateNetwork.h"
 #include "platform/settings/BuildSettings.h"
 #include "platform/updater/UpdaterTestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "platform/async/CancelToken.h"
-#include "platform/net/ReplyAwait.h"
 #include "platform/async/CancelledError.h"
 #include "platform/async/PendingHttpServer.h"
+#include "platform/net/ReplyAwait.h"
 #include "support/Await.h"
 
 #include <QNetworkReply>

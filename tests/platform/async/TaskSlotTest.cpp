@@ -1,10 +1,10 @@
 #include "platform/async/CancelToken.h"
-#include "platform/net/ReplyAwait.h"
 #include "platform/async/CancelledError.h"
 #include "platform/async/LifetimeGuard.h"
 #include "platform/async/PendingHttpServer.h"
 #include "platform/async/SleepFor.h"
 #include "platform/async/TaskSlot.h"
+#include "platform/net/ReplyAwait.h"
 #include "support/Await.h"
 
 #include <QNetworkReply>

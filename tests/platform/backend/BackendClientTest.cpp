@@ -1,15 +1,15 @@
 #include "platform/backend/BackendClient.h"
-#include "platform/net/QtTls.h"
 
 #include "BackendTestSupport.h"
-#include "localbackend/Fault.h"
-#include "platform/async/CancelledError.h"
 #include "localbackend/auth/AuthService.h"
+#include "localbackend/Fault.h"
 #include "localbackend/realtime/RealtimeService.h"
 #include "localbackend/rest/RestService.h"
+#include "platform/async/CancelledError.h"
 #include "platform/backend/BackendError.h"
-#include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
+#include "platform/net/QtTls.h"
 
 #include <gtest/gtest.h>
 

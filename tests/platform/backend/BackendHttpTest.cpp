@@ -1,9 +1,9 @@
 #include "BackendTestSupport.h"
-#include "platform/net/QtHttpTransport.h"
 
-#include "platform/async/CancelToken.h"
 #include "platform/async/CancelledError.h"
+#include "platform/async/CancelToken.h"
 #include "platform/net/EarlyConnection.h"
+#include "platform/net/QtHttpTransport.h"
 
 #include <QHostAddress>
 #include <QTcpServer>

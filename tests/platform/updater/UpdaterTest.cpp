@@ -1,8 +1,8 @@
 #include "platform/updater/Updater.h"
-#include "platform/net/QtUpdateNetwork.h"
 
-#include "UpdaterTestSupport.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "platform/net/QtUpdateNetwork.h"
+#include "UpdaterTestSupport.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>

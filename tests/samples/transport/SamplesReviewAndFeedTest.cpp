@@ -1,11 +1,11 @@
 #include "samples/SamplesStandInTest.h"
-#include "platform/net/QtTls.h"
 
 #include "localbackend/Fault.h"
 #include "localbackend/realtime/RealtimeService.h"
-#include "platform/backend/BackendClient.h"
 #include "platform/backend/auth/AuthClient.h"
+#include "platform/backend/BackendClient.h"
 #include "platform/backend/realtime/RealtimeClient.h"
+#include "platform/net/QtTls.h"
 #include "samples/records/SamplesCatalogue.h"
 #include "samples/transport/SamplesHTTPClient.h"
 #include "samples/transport/SamplesLiveFeed.h"
