@@ -21,8 +21,9 @@
 #include "directory/DirectoryState.h"
 #include "localbackend/demo/DemoConstants.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
-#include "platform/backend/RequestGuard.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
+#include "platform/net/QtTls.h"
+#include "platform/net/RequestGuard.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "support/Await.h"
 #include "support/StandInProcess.h"
@@ -134,7 +135,7 @@ public:
     {
     }
 
-    std::optional<GuardRefusal> check(const QNetworkRequest &request, const QByteArray &verb) const override
+    std::optional<GuardRefusal> check(const GuardedRequest &request, const QByteArray &verb) const override
     {
         std::optional<GuardRefusal> refusal = m_inner ? m_inner->check(request, verb) : std::nullopt;
         if (!refusal)
@@ -182,7 +183,7 @@ private:
 struct Console
 {
     Console(const QString &name, StandInProcess &standIn, AnswerLog &log)
-        : manager(SupabaseConfiguration{standIn.baseUrl, standIn.anonKey}, keychain, standIn.tls)
+        : manager(SupabaseConfiguration{standIn.baseUrl, standIn.anonKey}, keychain, tlsConfiguration(standIn.tls))
         , auth(manager)
         , tenant(manager.client().http())
     {

@@ -17,7 +17,7 @@
 #include "localbackend/LocalBackend.h"
 #include "localbackend/demo/DemoConstants.h"
 #include "platform/backend/BackendHttp.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/json/UuidText.h"
 #include "platform/net/TrustedCertificates.h"
 #include "support/Await.h"

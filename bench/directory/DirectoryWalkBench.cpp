@@ -4,6 +4,7 @@
 // is shown.
 
 #include "DirectoryBenchPeak.h"
+#include "platform/net/QtHttpTransport.h"
 
 #include "directory/DirectoryService.h"
 #include "directory/DirectoryWalk.h"
@@ -11,9 +12,10 @@
 #include "localbackend/DemoWorkspace.h"
 #include "localbackend/LocalBackend.h"
 #include "platform/backend/BackendHttp.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/backend/rest/PostgrestClient.h"
 #include "platform/json/UuidText.h"
+#include "platform/net/QtTls.h"
 #include "platform/net/TrustedCertificates.h"
 #include "support/Await.h"
 #include "standin/StandInProcess.h"
@@ -78,8 +80,9 @@ struct WalkTarget
 void walkDirectory(benchmark::State &state, const WalkTarget &target, bool fast)
 {
     GuardedNetworkAccessManager network;
-    BackendHttp http(target.baseUrl, target.anonKey, &network);
-    http.setSslConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(target.caFile)));
+    BackendHttp http(target.baseUrl, target.anonKey, qtHttpTransport(&network));
+    http.setSslConfiguration(
+        tlsConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(target.caFile))));
     http.setBearerProvider([token = target.token]() -> QCoro::Task<QString> { co_return token; });
     const DirectoryService service(http);
     const DirectoryAccess access{target.user, localbackend::demo::tenantId(), 1};
@@ -151,8 +154,9 @@ void BM_DetectOpportunities50k(benchmark::State &state)
         return;
     const QUuid user = QUuid::createUuid();
     GuardedNetworkAccessManager network;
-    BackendHttp http(backend.baseUrl(), backend.anonKey(), &network);
-    http.setSslConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath())));
+    BackendHttp http(backend.baseUrl(), backend.anonKey(), qtHttpTransport(&network));
+    http.setSslConfiguration(
+        tlsConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath()))));
     http.setBearerProvider([token = signedToken(backend, user)]() -> QCoro::Task<QString> { co_return token; });
     const DirectoryService service(http);
     const DirectoryAccess access{user, localbackend::demo::tenantId(), 1};

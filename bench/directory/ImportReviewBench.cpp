@@ -12,7 +12,7 @@
 #include "localbackend/DemoWorkspace.h"
 #include "localbackend/LocalBackend.h"
 #include "localbackend/demo/DemoConstants.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "support/Await.h"
 #include "support/InProcessBackendHttp.h"
 

@@ -6,7 +6,7 @@
 #include "localbackend/LocalBackend.h"
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "platform/backend/BackendHttp.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/services/PublishingCalls.h"
 #include "support/Await.h"

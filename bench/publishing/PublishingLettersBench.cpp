@@ -6,7 +6,7 @@
 #include "localbackend/LocalBackend.h"
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "platform/backend/BackendHttp.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/json/UuidText.h"
 #include "platform/json/WireRecord.h"
 #include "platform/keychain/InMemoryKeychainStore.h"

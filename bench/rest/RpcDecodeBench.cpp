@@ -3,11 +3,13 @@
 // TLS on loopback.
 
 #include "localbackend/LocalBackend.h"
+#include "platform/net/QtHttpTransport.h"
 #include "platform/backend/BackendHttp.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/backend/rest/PostgrestClient.h"
 #include "platform/json/JsonParse.h"
 #include "platform/json/JsonReader.h"
+#include "platform/net/QtTls.h"
 #include "platform/net/TrustedCertificates.h"
 #include "support/Await.h"
 
@@ -160,8 +162,9 @@ void BM_RpcEndToEndThroughStandIn(benchmark::State &state)
     backend.answer(localbackend::RequestMatch::exact(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/orvo_bench_events")),
                    localbackend::HttpResponse::text(200, answerBody(), "application/json; charset=utf-8"));
     GuardedNetworkAccessManager network;
-    BackendHttp http(backend.baseUrl(), backend.anonKey(), &network);
-    http.setSslConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath())));
+    BackendHttp http(backend.baseUrl(), backend.anonKey(), qtHttpTransport(&network));
+    http.setSslConfiguration(
+        tlsConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath()))));
     const PostgrestClient client(http);
 
     qsizetype rows = 0;

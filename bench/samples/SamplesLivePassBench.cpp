@@ -6,7 +6,7 @@
 #include "localbackend/demo/DemoConstants.h"
 #include "localbackend/samples/SamplesStandIn.h"
 #include "platform/backend/BackendHttp.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/json/UuidText.h"
 #include "samples/SamplesState.h"
 #include "samples/transport/SamplesShippingTransport.h"

@@ -4,8 +4,10 @@
 // address space: trusting the stand-in's CA and signed in as a fresh user.
 
 #include "localbackend/LocalBackend.h"
+#include "platform/net/QtHttpTransport.h"
 #include "platform/backend/BackendHttp.h"
 #include "platform/json/UuidText.h"
+#include "platform/net/QtTls.h"
 #include "platform/net/TrustedCertificates.h"
 
 #include <QDateTime>
@@ -33,9 +35,9 @@ inline QString inProcessUserToken(localbackend::LocalBackend &backend)
 inline std::unique_ptr<BackendHttp> inProcessHttp(localbackend::LocalBackend &backend, QNetworkAccessManager *network,
                                                   const QString &token)
 {
-    auto http = std::make_unique<BackendHttp>(backend.baseUrl(), backend.anonKey(), network);
+    auto http = std::make_unique<BackendHttp>(backend.baseUrl(), backend.anonKey(), qtHttpTransport(network));
     http->setSslConfiguration(
-        TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath())));
+        tlsConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath()))));
     http->setBearerProvider([token]() -> QCoro::Task<QString> { co_return token; });
     return http;
 }

@@ -22,13 +22,15 @@
 // reset), so run one size at a time (--benchmark_filter=.../200000).
 
 #include "cache/CacheStore.h"
+#include "platform/net/QtHttpTransport.h"
 #include "design/table/PaintedTable.h"
 #include "directory/DirectoryState.h"
 #include "directory/records/DirectoryBook.h"
 #include "directory/views/DirectorySearchToolbar.h"
 #include "directory/views/module/ContactsView.h"
 #include "platform/backend/BackendHttp.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
+#include "platform/net/QtTls.h"
 #include "platform/net/TrustedCertificates.h"
 #include "standin/StandInProcess.h"
 #include "support/Await.h"
@@ -129,8 +131,9 @@ void BM_DirectoryBookOpenAndScrolled(benchmark::State &state)
         return;
     }
     GuardedNetworkAccessManager network;
-    BackendHttp http(standIn.baseUrl, standIn.anonKey, &network);
-    http.setSslConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(standIn.caFile)));
+    BackendHttp http(standIn.baseUrl, standIn.anonKey, qtHttpTransport(&network));
+    http.setSslConfiguration(
+        tlsConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(standIn.caFile))));
     http.setBearerProvider([token = standIn.token]() -> QCoro::Task<QString> { co_return token; });
 
     // The disk copy an earlier run of the console left.

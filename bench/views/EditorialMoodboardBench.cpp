@@ -5,11 +5,13 @@
 // - a scroll frame: the collection scrolled a page at a time, each page
 //   painted (goal: under 16 ms a frame).
 #include "backend/ReadOnlyGuardURLProtocol.h"
+#include "platform/net/QtHttpTransport.h"
 #include "localbackend/LocalBackend.h"
 #include "localbackend/assets/AssetFilesStandIn.h"
 #include "platform/json/JsonParse.h"
 #include "platform/json/WireRecord.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
+#include "platform/net/QtTls.h"
 #include "platform/net/TrustedCertificates.h"
 #include "publishing/desk/EditorialAssetSession.h"
 #include "publishing/references/EditorialAssetService.h"
@@ -66,7 +68,7 @@ struct MoodboardBenchWorld
                                                              {QStringLiteral("iat"), now},
                                                              {QStringLiteral("exp"), now + 3600}});
         std::unique_ptr<EditorialAssetSession> session = makeEditorialAssetSession(backend.baseUrl(), backend.anonKey());
-        session->ssl = TrustedCertificates::configurationWith({backend.caCertificate()});
+        session->ssl = tlsConfiguration(TrustedCertificates::configurationWith({backend.caCertificate()}));
         session->credential = [actor, token] { return moodboardBenchCredential(actor, token); };
         state = std::make_unique<EditorialMoodboardState>(std::make_unique<EditorialAssetService>(std::move(session)),
                                                           keychain);
@@ -82,8 +84,8 @@ struct MoodboardBenchWorld
                                                       QString story)
     {
         auto network = std::make_unique<QNetworkAccessManager>();
-        BackendHttp http(base, anonKey, network.get());
-        http.setSslConfiguration(TrustedCertificates::configurationWith({ca}));
+        BackendHttp http(base, anonKey, qtHttpTransport(network.get()));
+        http.setSslConfiguration(tlsConfiguration(TrustedCertificates::configurationWith({ca})));
         BackendRequest request;
         request.path = QStringLiteral("/functions/v1/orvo-asset-files/stories/") + story + QStringLiteral("/references");
         request.query = {{QStringLiteral("include_detached"), QStringLiteral("true")}};

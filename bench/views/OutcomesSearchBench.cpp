@@ -6,7 +6,7 @@
 #include "localbackend/rest/RestService.h"
 #include "outcomes/OutcomesState.h"
 #include "outcomes/views/OutcomesModuleView.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/json/IsoDateTime.h"
 #include "support/Await.h"
 #include "support/InProcessBackendHttp.h"

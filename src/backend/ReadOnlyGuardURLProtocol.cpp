@@ -5,7 +5,6 @@
 #include "backend/UserBearer.h"
 
 #include <QLatin1String>
-#include <QNetworkRequest>
 #include <QSet>
 #include <QUrl>
 
@@ -108,7 +107,7 @@ QByteArray methodOf(const QByteArray &verb)
     return verb.isEmpty() ? QByteArrayLiteral("GET") : verb;
 }
 
-std::optional<QString> authorizationOf(const QNetworkRequest &request)
+std::optional<QString> authorizationOf(const GuardedRequest &request)
 {
     if (!request.hasRawHeader("Authorization"))
         return std::nullopt;
@@ -122,7 +121,7 @@ ReadOnlyGuardURLProtocol::ReadOnlyGuardURLProtocol(QString anonKey)
 {
 }
 
-std::optional<GuardRefusal> ReadOnlyGuardURLProtocol::check(const QNetworkRequest &request,
+std::optional<GuardRefusal> ReadOnlyGuardURLProtocol::check(const GuardedRequest &request,
                                                             const QByteArray &verb) const
 {
     if (!shouldRefuse(request, verb))
@@ -133,12 +132,12 @@ std::optional<GuardRefusal> ReadOnlyGuardURLProtocol::check(const QNetworkReques
     return readOnlyRefusal();
 }
 
-bool ReadOnlyGuardURLProtocol::shouldRefuse(const QNetworkRequest &request, const QByteArray &verb) const
+bool ReadOnlyGuardURLProtocol::shouldRefuse(const GuardedRequest &request, const QByteArray &verb) const
 {
     return refusesForSession(request, verb) || refusesForReadOnly(request, verb);
 }
 
-bool ReadOnlyGuardURLProtocol::refusesForSession(const QNetworkRequest &request, const QByteArray &verb) const
+bool ReadOnlyGuardURLProtocol::refusesForSession(const GuardedRequest &request, const QByteArray &verb) const
 {
     const QUrl url = request.url();
     if (url.isEmpty())
@@ -179,7 +178,7 @@ bool ReadOnlyGuardURLProtocol::refusesForSession(const QNetworkRequest &request,
     return !carriesUserBearer(authorizationOf(request), m_anonKey);
 }
 
-bool ReadOnlyGuardURLProtocol::refusesForReadOnly(const QNetworkRequest &request, const QByteArray &verb) const
+bool ReadOnlyGuardURLProtocol::refusesForReadOnly(const GuardedRequest &request, const QByteArray &verb) const
 {
     if (!workspaceReadOnly())
         return false;

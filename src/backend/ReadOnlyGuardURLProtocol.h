@@ -1,14 +1,12 @@
 #pragma once
 
 #include "backend/TovelBackendSessionState.h"
-#include "platform/backend/RequestGuard.h"
+#include "platform/net/RequestGuard.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <optional>
-
-class QNetworkRequest;
 
 namespace orvo {
 
@@ -28,11 +26,11 @@ public:
     // anonKey tells a user's bearer token from the anonymous one.
     explicit ReadOnlyGuardURLProtocol(QString anonKey);
 
-    std::optional<GuardRefusal> check(const QNetworkRequest &request, const QByteArray &verb) const override;
+    std::optional<GuardRefusal> check(const GuardedRequest &request, const QByteArray &verb) const override;
 
-    bool shouldRefuse(const QNetworkRequest &request, const QByteArray &verb) const;
-    bool refusesForSession(const QNetworkRequest &request, const QByteArray &verb) const;
-    bool refusesForReadOnly(const QNetworkRequest &request, const QByteArray &verb) const;
+    bool shouldRefuse(const GuardedRequest &request, const QByteArray &verb) const;
+    bool refusesForSession(const GuardedRequest &request, const QByteArray &verb) const;
+    bool refusesForReadOnly(const GuardedRequest &request, const QByteArray &verb) const;
 
     // False for the procedures that count as reads in a read-only workspace.
     static bool isWriteProcedure(const QString &name);

@@ -49,7 +49,7 @@ SupabaseManager &SupabaseManager::shared()
 }
 
 SupabaseManager::SupabaseManager(SupabaseConfiguration configuration, KeychainStore &keychain,
-                                 std::optional<QSslConfiguration> ssl)
+                                 std::optional<TlsConfiguration> ssl)
     : m_baseURL(std::move(configuration.baseURL))
     , m_anonKey(std::move(configuration.anonKey))
     , m_keychain(keychain)
@@ -63,7 +63,7 @@ SupabaseManager::SupabaseManager(SupabaseConfiguration configuration, KeychainSt
 
 SupabaseManager::~SupabaseManager() = default;
 
-BackendClientOptions SupabaseManager::clientOptions(const QUrl &baseURL, std::optional<QSslConfiguration> ssl)
+BackendClientOptions SupabaseManager::clientOptions(const QUrl &baseURL, std::optional<TlsConfiguration> ssl)
 {
     BackendClientOptions options;
     options.auth.storage = authStorageLocation(baseURL);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/backend/auth/AuthClient.h"
+#include "platform/net/TlsConfiguration.h"
 
-#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 
@@ -47,7 +47,7 @@ public:
     // authStorageLocation(baseURL). `ssl` is applied to every request (tests
     // use it to trust a local backend's certificate).
     SupabaseManager(SupabaseConfiguration configuration, KeychainStore &keychain,
-                    std::optional<QSslConfiguration> ssl = std::nullopt);
+                    std::optional<TlsConfiguration> ssl = std::nullopt);
     ~SupabaseManager();
     SupabaseManager(const SupabaseManager &) = delete;
     SupabaseManager &operator=(const SupabaseManager &) = delete;
@@ -58,7 +58,7 @@ public:
     KeychainStore &keychain() const noexcept { return m_keychain; }
 
     // The client options for a backend: auth storage, redirect, refresh.
-    static BackendClientOptions clientOptions(const QUrl &baseURL, std::optional<QSslConfiguration> ssl);
+    static BackendClientOptions clientOptions(const QUrl &baseURL, std::optional<TlsConfiguration> ssl);
 
     // SUPABASE_HOST, then SUPABASE_ANON_KEY, from the environment or else
     // the build-time settings file.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/backend/BackendError.h"
-#include "platform/backend/RequestGuard.h"
+#include "platform/net/RequestGuard.h"
 
 #include <QString>
 

@@ -4,8 +4,6 @@
 #include "platform/async/CancelledError.h"
 #include "platform/backend/BackendError.h"
 
-#include <QNetworkReply>
-
 namespace orvo {
 
 namespace {
@@ -46,7 +44,7 @@ RelationshipFailure RelationshipFailure::of(const std::exception_ptr &failure)
         // nothing reached the backend, so the outcome is certain.
         return {Kind::guarded, {}, e.description()};
     } catch (const TransportError &e) {
-        if (e.code() == QNetworkReply::OperationCanceledError)
+        if (e.code() == NetworkError::OperationCanceledError)
             return {Kind::cancelled, {}, {}};
         return {};
     } catch (const PostgrestError &e) {

@@ -11,17 +11,14 @@
 #include "platform/json/JsonParse.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/UuidText.h"
-#include "platform/net/TrustingNetworkAccessManager.h"
+#include "platform/net/PlainNetwork.h"
 #include "workspace/WriteOutcome.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 
-#include <QCoro/QCoroNetworkReply>
 
 #include <chrono>
 #include <memory>
@@ -227,29 +224,25 @@ QCoro::Task<TovelRelease> readManifest(QUrl base, CancelToken token)
         path += QLatin1Char('/');
     url.setPath(path + QStringLiteral("storage/v1/object/public/") + name(SettingsService::kReleaseBucket)
                 + QLatin1Char('/') + name(SettingsService::kReleaseManifest));
-    QNetworkRequest request(url);
-    request.setTransferTimeout(10000);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setRawHeader("Cache-Control", "no-cache");
-    request.setRawHeader("Pragma", "no-cache");
-    auto network = std::make_unique<TrustingNetworkAccessManager>();
-    QNetworkReply *reply = network->get(request);
-    token.abortOnCancel(reply);
-    auto waiting = qCoro(reply).waitForFinished();
-    co_await std::move(waiting);
-    reply->deleteLater();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        if (reply->error() != QNetworkReply::NoError)
-            throw TransportError(reply->error(), reply->errorString());
+    PlainGet request;
+    request.url = url;
+    request.timeout = std::chrono::seconds(10);
+    request.uncached = true;
+    request.headers = {{"Cache-Control", "no-cache"}, {"Pragma", "no-cache"}};
+    request.maxBytes = SettingsService::kManifestLimit;
+    const std::shared_ptr<PlainNetwork> network = makePlainNetwork(PlainNetwork::Cookies::Kept);
+    QCoro::Task<PlainAnswer> getting = network->get(std::move(request), token);
+    const PlainAnswer answer = co_await std::move(getting);
+    if (!answer.status) {
+        if (answer.error != NetworkError::NoError)
+            throw TransportError(answer.error, answer.errorText);
         throw SettingsServiceError(QStringLiteral("The release manifest could not be reached."), -1);
     }
-    if (status.toInt() != 200)
-        throw SettingsServiceError(QStringLiteral("The release manifest could not be reached."), status.toInt());
-    const QByteArray body = reply->read(SettingsService::kManifestLimit + 1);
-    if (body.size() > SettingsService::kManifestLimit)
+    if (*answer.status != 200)
+        throw SettingsServiceError(QStringLiteral("The release manifest could not be reached."), *answer.status);
+    if (answer.tooLarge)
         throw SettingsServiceError(QStringLiteral("The release manifest could not be reached."), -1);
+    const QByteArray &body = answer.body;
     co_return readSettingsRecord<TovelRelease>(parseJson(body));
 }
 

@@ -3,7 +3,7 @@
 #include "appstate/AppState.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "backend/TovelSessionPausedError.h"
-#include "platform/backend/RequestGuard.h"
+#include "platform/net/RequestGuard.h"
 
 namespace orvo {
 

@@ -3,7 +3,7 @@
 #include "appstate/AppState.h"
 #include "platform/async/CancelToken.h"
 #include "platform/backend/BackendError.h"
-#include "platform/backend/RequestGuard.h"
+#include "platform/net/RequestGuard.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include <QPointer>

@@ -1,5 +1,5 @@
 #include "backend/ReadOnlyGuardURLProtocol.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "support/Await.h"
 #include "support/StandIn.h"
 

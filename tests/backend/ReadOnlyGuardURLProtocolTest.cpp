@@ -4,7 +4,6 @@
 #include "backend/TovelSessionPausedError.h"
 
 #include <QByteArray>
-#include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
 
@@ -41,9 +40,9 @@ const char *nameOf(Outcome o)
     return "?";
 }
 
-QNetworkRequest request(const QString &url, const std::optional<QString> &authorization)
+GuardedRequest request(const QString &url, const std::optional<QString> &authorization)
 {
-    QNetworkRequest r{QUrl(url)};
+    GuardedRequest r{QUrl(url)};
     if (authorization)
         r.setRawHeader("Authorization", authorization->toUtf8());
     return r;
@@ -200,7 +199,7 @@ TEST_F(ReadOnlyGuardTest, RefusesOrLetsThrough)
         SCOPED_TRACE(row.name);
         ReadOnlyGuardURLProtocol::setSessionState(row.state);
         ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(row.readOnly);
-        const QNetworkRequest r = request(row.url, row.authorization);
+        const GuardedRequest r = request(row.url, row.authorization);
         const std::optional<GuardRefusal> refusal = guard.check(r, row.verb);
         EXPECT_STREQ(nameOf(outcomeOf(refusal)), nameOf(row.expected));
         EXPECT_EQ(guard.shouldRefuse(r, row.verb), row.expected != Outcome::pass);
@@ -209,7 +208,7 @@ TEST_F(ReadOnlyGuardTest, RefusesOrLetsThrough)
 
 TEST_F(ReadOnlyGuardTest, RefusalsCarryTheirErrors)
 {
-    const QNetworkRequest table = request(QStringLiteral("https://p.supabase.co/rest/v1/contacts"), kUserBearer);
+    const GuardedRequest table = request(QStringLiteral("https://p.supabase.co/rest/v1/contacts"), kUserBearer);
     const auto paused = guard.check(table, "GET");
     ASSERT_TRUE(paused);
     EXPECT_EQ(paused->domain, QStringLiteral("ZazaZidor.Session"));
@@ -330,7 +329,7 @@ TEST(IsWriteProcedureTest, ReadsByAllowListPrefixOrCount)
 TEST_F(ReadOnlyGuardTest, ValuesWrittenOnTheGuiThreadAreReadOnAnother)
 {
     using namespace std::chrono_literals;
-    const QNetworkRequest write = request(QStringLiteral("https://p.supabase.co/rest/v1/contacts"), kUserBearer);
+    const GuardedRequest write = request(QStringLiteral("https://p.supabase.co/rest/v1/contacts"), kUserBearer);
     struct Step {
         State state;
         bool readOnly;

@@ -93,7 +93,7 @@ TEST(TovelRequestFactsTest, EachErrorTypeGivesItsFacts)
         {"read-only refusal keeps its own text",
          err(GuardRefusalError(QStringLiteral("ZazaZidor.ReadOnly"), 423, QStringLiteral("Read-only."))),
          ownText(Origin::console, QStringLiteral("Read-only."))},
-        {"transport", err(TransportError(QNetworkReply::HostNotFoundError, QStringLiteral("Host not found"))),
+        {"transport", err(TransportError(NetworkError::HostNotFoundError, QStringLiteral("Host not found"))),
          flag(&TovelRequestFacts::urlError)},
         {"session missing", err(AuthSessionMissingError()), flag(&TovelRequestFacts::sessionMissing)},
         {"auth error: status, code and text",
@@ -188,7 +188,7 @@ TEST(TovelRequestDispositionTest, RowsApplyInOrder)
          from(err(GuardRefusalError(QStringLiteral("ZazaZidor.Session"), 99, {}))), false, {}, D::signInRequired()},
         // 3, 4
         {"session missing, even with a session", from(err(AuthSessionMissingError())), true, {}, D::signInRequired()},
-        {"transport", from(err(TransportError(QNetworkReply::TimeoutError, QStringLiteral("timed out")))), true, {},
+        {"transport", from(err(TransportError(NetworkError::TimeoutError, QStringLiteral("timed out")))), true, {},
          D::retryWhenConnected()},
         // 5: retry statuses of every kind of answer, before any code
         {"408", answered(408, {}), true, {}, D::retryWhenConnected()},

@@ -4,11 +4,12 @@
 #include "localbackend/rest/RestService.h"
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendHttp.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/backend/realtime/PostgresChange.h"
 #include "platform/backend/realtime/RealtimeChannel.h"
 #include "platform/backend/realtime/RealtimeClient.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
+#include "platform/net/QtTls.h"
 #include "support/Await.h"
 #include "support/StandIn.h"
 
@@ -45,7 +46,7 @@ protected:
         options.maxReconnectDelay = 200ms;
         options.joinRetryDelay = 50ms;
         options.maxJoinRetryDelay = 200ms;
-        options.sslConfiguration = standIn.trustingConfiguration();
+        options.sslConfiguration = tlsConfiguration(standIn.trustingConfiguration());
         client = std::make_unique<RealtimeClient>(*http, options);
         client->setAccessToken(standIn.userToken());
         // The nudge tables as the hosted database has them: uuid columns and

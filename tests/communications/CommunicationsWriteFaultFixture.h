@@ -19,7 +19,7 @@
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/composer/TovelMessageComposer.h"
 #include "design/controls/DeskButtonChrome.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/async/SleepFor.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 // The conversations inbox in the seeded walk: its seeds, and each fault the
 // walk found as the trace that showed it (the store in ConversationsWalkStore.h).
 #include "communications/ConversationsWalkStore.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "support/NamedWalkTrace.h"
 
 namespace orvo::test {

@@ -7,7 +7,7 @@
 #include "communications/CommunicationsFixture.h"
 
 #include "support/SeededWalk.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 
 #include <QHash>
 #include <QSet>

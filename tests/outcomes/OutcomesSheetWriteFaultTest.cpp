@@ -16,7 +16,7 @@
 #include "support/WriteFaultMatrix.h"
 #include "localbackend/storage/StorageService.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/async/SleepFor.h"
 
 #include <QAbstractButton>

@@ -20,7 +20,7 @@
 #include "outcomes/views/OutcomesReviewQueueView.h"
 #include "appstate/AppState.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -260,7 +260,7 @@ TEST(CallSheetFailures, SentencesByCodeAndStatusNeverByText)
         {"the service away wins over the code", raised(503, "P0001", "call_sheet_not_found"),
          Kind::retryWhenConnected, {}},
         {"no connection",
-         TovelRequestFacts::fromError(std::make_exception_ptr(TransportError(QNetworkReply::HostNotFoundError, QStringLiteral("offline"))), true),
+         TovelRequestFacts::fromError(std::make_exception_ptr(TransportError(NetworkError::HostNotFoundError, QStringLiteral("offline"))), true),
          Kind::retryWhenConnected, {}},
         {"a blank answer", raised(400, "", "  \n"), Kind::ignore, {}},
         {"the database's access refusal", raised(403, "42501", "permission denied for table"), Kind::accessDenied,

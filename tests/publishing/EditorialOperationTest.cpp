@@ -36,7 +36,7 @@ TEST(EditorialOutcome, ClassifiedOnTypeAndStatusNeverOnText)
         {"gateway time-out", std::make_exception_ptr(HttpError(504, {}, QByteArray("<html>"))), EditorialOutcome::Unclear},
         {"request time-out", std::make_exception_ptr(HttpError(408, {}, {})), EditorialOutcome::Unclear},
         {"bad request", std::make_exception_ptr(HttpError(400, {}, {})), EditorialOutcome::Refused},
-        {"no answer", std::make_exception_ptr(TransportError(QNetworkReply::TimeoutError, QStringLiteral("timed out"))),
+        {"no answer", std::make_exception_ptr(TransportError(NetworkError::TimeoutError, QStringLiteral("timed out"))),
          EditorialOutcome::Unclear},
         {"unreadable receipt", std::make_exception_ptr(JsonError(QString(), QStringLiteral("bad"))), EditorialOutcome::Unclear},
         {"guard refusal", std::make_exception_ptr(GuardRefusalError(QStringLiteral("guard"), 1, QStringLiteral("read-only"))),

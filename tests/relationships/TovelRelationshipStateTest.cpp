@@ -2,7 +2,7 @@
 
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "backend/TovelSessionPausedError.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/json/UuidText.h"
 
 #include <QJsonArray>

@@ -4,7 +4,7 @@
 #include "representation/RepresentationFixture.h"
 
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "representation/RepresentationLinkEditorModel.h"
 #include "support/WriteFaultMatrix.h"
 

@@ -6,7 +6,7 @@
 #include "editorial/EditorialFailure.h"
 #include "representation/ManualRepresentativeModel.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "support/WriteFaultMatrix.h"
 
 #include <QJsonArray>

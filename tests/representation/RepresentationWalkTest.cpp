@@ -15,7 +15,7 @@
 #include "support/NamedWalkTrace.h"
 #include "support/SeededWalk.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 
 #include <QCoro/QCoroTimer>
 #include <QJsonArray>

@@ -4,7 +4,7 @@
 
 #include "support/WriteFaultMatrix.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 
 #include <memory>
 

@@ -20,7 +20,7 @@
 #include "localbackend/HttpRequest.h"
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "settings/SettingsState.h"
 #include "settings/views/ContactEmailEditor.h"
 #include "settings/views/OrganisationPage.h"

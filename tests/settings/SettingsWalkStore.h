@@ -15,7 +15,7 @@
 #include "backend/OnboardingBrandService.h"
 #include "localbackend/storage/StorageService.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/async/CancelledError.h"
 #include "publishing/letters/PublishingState.h"
 #include "settings/BrandImagePrep.h"

@@ -1,5 +1,6 @@
 #include "support/ConsoleRuns.h"
 
+#include "platform/net/QtTls.h"
 #include "support/LiveKeychains.h"
 
 #include "localbackend/auth/AuthService.h"
@@ -32,7 +33,7 @@ AuthService &ConsoleRuns::start()
 {
     Run run;
     run.manager = std::make_unique<SupabaseManager>(SupabaseConfiguration{m_standIn.baseUrl(), m_standIn.anonKey()},
-                                                    keychain, m_standIn.trustingConfiguration());
+                                                    keychain, tlsConfiguration(m_standIn.trustingConfiguration()));
     run.service = std::make_unique<AuthService>(*run.manager);
     m_runs.push_back(std::move(run));
     return *m_runs.back().service;

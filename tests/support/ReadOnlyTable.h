@@ -10,7 +10,7 @@
 #include "localbackend/auth/AuthService.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "support/Await.h"
 #include "support/Census.h"
 #include "support/WriteControls.h"

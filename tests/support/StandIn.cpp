@@ -1,5 +1,7 @@
 #include "support/StandIn.h"
 
+#include "platform/net/QtHttpTransport.h"
+#include "platform/net/QtTls.h"
 #include "support/ServedRequests.h"
 
 #include "localbackend/DemoWorkspace.h"
@@ -11,7 +13,7 @@
 #include "localbackend/rest/RestService.h"
 #include "localbackend/storage/StorageService.h"
 #include "platform/backend/BackendHttp.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/backend/auth/AuthClient.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "platform/net/TrustedCertificates.h"
@@ -303,8 +305,8 @@ std::unique_ptr<GuardedNetworkAccessManager> StandIn::guardedManager(std::shared
 
 BackendHttp StandIn::http(QNetworkAccessManager *network) const
 {
-    BackendHttp http(m_backend->baseUrl(), m_backend->anonKey(), network);
-    http.setSslConfiguration(trustingConfiguration());
+    BackendHttp http(m_backend->baseUrl(), m_backend->anonKey(), qtHttpTransport(network));
+    http.setSslConfiguration(tlsConfiguration(trustingConfiguration()));
     return http;
 }
 

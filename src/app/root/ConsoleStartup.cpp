@@ -14,20 +14,17 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/theme/Fonts.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/diagnostics/Redaction.h"
-#include "platform/net/EarlyConnection.h"
-#include "platform/net/TrustedCertificates.h"
-#include "platform/net/TrustingNetworkAccessManager.h"
+#include "platform/net/HttpTransport.h"
+#include "platform/net/ExtraTrust.h"
+#include "platform/net/UpdateNetwork.h"
 #include "platform/settings/BuildSettings.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetricsF>
-#include <QNetworkAccessManager>
 #include <QPointer>
-#include <QSslSocket>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -45,30 +42,21 @@ ConsoleRun::~ConsoleRun() = default;
 
 namespace {
 
-// Traces the early connection's handshake on the start's timeline.
-class HandshakeTrace : public QObject
-{
-public:
-    explicit HandshakeTrace(QNetworkAccessManager *network)
-        : QObject(network)
-    {
-        connect(network, &QNetworkAccessManager::encrypted, this, [this, opened = startup_trace::now()] {
-            startup_trace::step("network", "backend-handshake", opened);
-            deleteLater();
-        });
-    }
-};
-
 // Opens the TLS connection to the backend before a request needs it, so that
-// the first of them takes it over. Only for an https backend.
+// the first of them takes it over. Only for an https backend. Traced on the
+// start's timeline until its handshake ends.
 void openBackendConnectionEarly(BackendClient &client)
 {
     const QUrl &base = client.baseUrl();
     if (base.scheme() != QLatin1String("https") || base.host().isEmpty())
         return;
+    HttpTransport *transport = client.http().transport();
+    if (!transport)
+        return;
+    std::function<void()> traced;
     if (startup_trace::enabled())
-        new HandshakeTrace(client.network());
-    openConnectionEarly(*client.network(), base, client.http().sslConfiguration());
+        traced = [opened = startup_trace::now()] { startup_trace::step("network", "backend-handshake", opened); };
+    transport->openConnectionEarly(base, client.http().sslConfiguration(), std::move(traced));
 }
 
 // The faces and sizes the shell's first frame sets text in. A font engine's
@@ -168,12 +156,8 @@ struct ConsoleStarter
     {
         auto run = std::make_unique<ConsoleRun>();
         // The updater talks to the release feed, not the backend: its own
-        // network manager, made at its first check (none before the window).
-        run->m_sparkle = std::make_unique<TovelSparkle>([network = &run->m_updaterNetwork]() -> QNetworkAccessManager * {
-            if (!*network)
-                *network = std::make_unique<TrustingNetworkAccessManager>();
-            return network->get();
-        });
+        // network, made at its first check (none before the window).
+        run->m_sparkle = std::make_unique<TovelSparkle>([] { return makeUpdateNetwork(); });
         run->m_checkForUpdates = std::make_unique<CheckForUpdatesButton>(&run->m_sparkle->updater());
         startup_trace::mark("updater-built");
         // The workspaces' About pages drive it, once the workspace is loaded.
@@ -217,7 +201,7 @@ void beginKeptSessionTrust(const BuildSettings &settings)
         return;
     if (const std::optional<QString> caFile = extraCaFile(settings)) {
         try {
-            TrustedCertificates::trustPemFileWhenNeeded(*caFile);
+            trustCaFileWhenNeeded(*caFile);
         } catch (const CaFileError &) {
             return; // said by startConsole, which stops there
         }
@@ -227,11 +211,11 @@ void beginKeptSessionTrust(const BuildSettings &settings)
     // The application outlives the pool's tasks; the state may not.
     QThreadPool::globalInstance()->start([early] {
         const double started = startup_trace::now();
-        TrustedCertificates::startPendingTrust();
+        startPendingTrust();
         // The TLS backend and OpenSSL's libraries load here too when there is
         // no extra CA file to parse (the hosted service's start), not on the
         // GUI thread when the connection opens.
-        QSslSocket::supportsSsl();
+        loadTlsBackend();
         startup_trace::step("loader", "extra-trust", started);
         early->trusted = true;
         QMetaObject::invokeMethod(
@@ -251,7 +235,7 @@ ConsoleStart startConsole(const BuildSettings &settings)
     if (const std::optional<QString> caFile = extraCaFile(settings); caFile && !early) {
         try {
             // Parsed when a request first needs it: the sign-in screen makes none.
-            TrustedCertificates::trustPemFileWhenNeeded(*caFile);
+            trustCaFileWhenNeeded(*caFile);
         } catch (const CaFileError &error) {
             return ConsoleStartFailure{error.message(), true};
         }

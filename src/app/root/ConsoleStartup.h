@@ -5,8 +5,6 @@
 #include <memory>
 #include <variant>
 
-class QNetworkAccessManager;
-
 namespace orvo {
 
 class BuildSettings;
@@ -14,7 +12,7 @@ class CheckForUpdatesButton;
 class TovelSparkle;
 class ZazaZidorApp;
 
-// A started console: the updater and its own network manager, the update
+// A started console: the updater (with its own network), the update
 // command and the application object with its shown main window. Members go
 // in reverse order of construction.
 class ConsoleRun final
@@ -31,7 +29,6 @@ public:
 private:
     friend struct ConsoleStarter;
 
-    std::unique_ptr<QNetworkAccessManager> m_updaterNetwork;
     std::unique_ptr<TovelSparkle> m_sparkle;
     std::unique_ptr<CheckForUpdatesButton> m_checkForUpdates;
     std::unique_ptr<ZazaZidorApp> m_app;

@@ -16,7 +16,7 @@
 #include "appstate/AppState.h"
 #include "design/theme/MotionPreference.h"
 #include "design/theme/OrvoTransition.h"
-#include "platform/net/TrustedCertificates.h"
+#include "platform/net/ExtraTrust.h"
 #include "platform/settings/UserDefaults.h"
 
 #include <QGraphicsOpacityEffect>
@@ -195,7 +195,7 @@ void RootView::sync()
         // first call loads its libraries too. Begun before the screen is
         // built, so the worker does not wait for it.
         startup_trace::mark("session-found");
-        TrustedCertificates::startPendingTrust();
+        startPendingTrust();
         prepareWorkspaceScreens();
         if (ScreenKey key{Screen::launch, LaunchView::authenticatingMessage(), 0, {}}; key != m_key)
             replaceScreen(new LaunchView(LaunchView::authenticatingMessage()), key);

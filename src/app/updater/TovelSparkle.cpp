@@ -3,7 +3,6 @@
 #include "platform/settings/BuildSettings.h"
 #include "app/updater/StandardUserDriver.h"
 
-#include <QNetworkAccessManager>
 #include <QPointer>
 
 #include <utility>
@@ -28,14 +27,6 @@ TovelSparkle::Configuration TovelSparkle::Configuration::fromSettings(const Buil
 TovelSparkle::TovelSparkle(Updater::NetworkSource network, QObject *parent)
     : TovelSparkle(Configuration::fromSettings(BuildSettings()), std::make_unique<StandardUserDriver>(),
                    std::move(network), &StandardUserDriver::openWithSystem, parent)
-{
-}
-
-TovelSparkle::TovelSparkle(Configuration configuration, std::unique_ptr<UpdaterUserDriver> standard,
-                           QNetworkAccessManager *network, Updater::Opener opener, QObject *parent)
-    : TovelSparkle(std::move(configuration), std::move(standard),
-                   Updater::NetworkSource([network = QPointer<QNetworkAccessManager>(network)] { return network.data(); }),
-                   std::move(opener), parent)
 {
 }
 

@@ -10,8 +10,6 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-
 namespace orvo {
 
 class BuildSettings;
@@ -35,11 +33,9 @@ public:
     };
 
     // The build's settings, the standard dialogs and the system's opener.
-    // The network manager is made at the first check.
+    // The network is made at the first check.
     explicit TovelSparkle(Updater::NetworkSource network, QObject *parent = nullptr);
     // Everything given, for tests.
-    TovelSparkle(Configuration configuration, std::unique_ptr<UpdaterUserDriver> standard,
-                 QNetworkAccessManager *network, Updater::Opener opener, QObject *parent = nullptr);
     TovelSparkle(Configuration configuration, std::unique_ptr<UpdaterUserDriver> standard,
                  Updater::NetworkSource network, Updater::Opener opener, QObject *parent = nullptr);
     ~TovelSparkle() override;

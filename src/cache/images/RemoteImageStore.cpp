@@ -7,12 +7,8 @@
 #include "platform/async/OffThread.h"
 #include "platform/async/SingleFlight.h"
 #include "platform/json/UuidText.h"
-#include "platform/net/ReplyAwait.h"
-#include "platform/net/TrustingNetworkAccessManager.h"
 
 #include <QDir>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 #include <vector>
 
@@ -40,52 +36,23 @@ QString remoteImageFlightKey(const QString &key, RemoteMediaKind kind)
 
 namespace remoteimagefetch {
 
-struct Progress
-{
-    QByteArray body;
-    bool tooLarge = false;
-};
-
 // A plain GET: no headers of ours, https kept through redirects. The body
 // when the answer is 2xx and not empty; none on any failure, on cancellation
 // and for a body bigger than the limit (aborted as soon as that shows).
-QCoro::Task<std::optional<QByteArray>> fetchBody(QNetworkAccessManager *network, QUrl url, CancelToken token)
+QCoro::Task<std::optional<QByteArray>> fetchBody(const PlainNetwork &network, QUrl url, CancelToken token)
 {
-    QNetworkRequest request(url);
-    request.setTransferTimeout(int(std::chrono::milliseconds(RemoteImageStore::kDownloadTimeout).count()));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = network->get(request);
-    const ReplyOwner owner{reply};
-    auto progress = std::make_shared<Progress>();
-    const auto refuse = [reply, progress] {
-        progress->tooLarge = true;
-        progress->body.clear();
-        reply->abort();
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuse] {
-        bool known = false;
-        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        if (known && length > RemoteImageStore::kMaxDownloadBytes)
-            refuse();
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, progress, refuse] {
-        if (progress->tooLarge)
-            return;
-        progress->body += reply->readAll();
-        if (progress->body.size() > RemoteImageStore::kMaxDownloadBytes)
-            refuse();
-    });
-    token.abortOnCancel(reply);
-
-    co_await ReplyDone(reply);
-    if (!owner.reply || progress->tooLarge || token.isCancelled() || reply->error() != QNetworkReply::NoError)
+    PlainGet request;
+    request.url = std::move(url);
+    request.timeout = std::chrono::milliseconds(RemoteImageStore::kDownloadTimeout);
+    request.maxBytes = RemoteImageStore::kMaxDownloadBytes;
+    QCoro::Task<PlainAnswer> getting = network.get(std::move(request), token);
+    PlainAnswer answer = co_await std::move(getting);
+    if (answer.gone || answer.tooLarge || token.isCancelled() || answer.error != NetworkError::NoError)
         co_return std::nullopt;
-    progress->body += reply->readAll();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status < 200 || status > 299 || progress->body.isEmpty()
-        || progress->body.size() > RemoteImageStore::kMaxDownloadBytes)
+    const int status = answer.status.value_or(0);
+    if (status < 200 || status > 299 || answer.body.isEmpty())
         co_return std::nullopt;
-    co_return std::move(progress->body);
+    co_return std::move(answer.body);
 }
 
 } // namespace remoteimagefetch
@@ -94,10 +61,9 @@ RemoteImageStore::RemoteImageStore(QString root, TenantLookup tenant, QObject *p
     : QObject(parent)
     , m_root(std::move(root))
     , m_tenant(std::move(tenant))
-    , m_network(new TrustingNetworkAccessManager(this))
-{
     // Image hosts get no cookies of anyone else's.
-    m_network->setCookieJar(nullptr);
+    , m_network(makePlainNetwork(PlainNetwork::Cookies::None))
+{
 }
 
 RemoteImageStore::~RemoteImageStore()
@@ -165,7 +131,7 @@ QCoro::Task<std::optional<QString>> RemoteImageStore::download(QUrl url, QString
                                                                CancelToken token)
 {
     auto guard = LifetimeGuard(this);
-    QCoro::Task<std::optional<QByteArray>> fetch = remoteimagefetch::fetchBody(m_network, url, token);
+    QCoro::Task<std::optional<QByteArray>> fetch = remoteimagefetch::fetchBody(*m_network, url, token);
     const std::optional<QByteArray> body = co_await std::move(fetch);
     if (!guard)
         co_return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "cache/images/MediaSniffing.h"
 #include "platform/async/CancelToken.h"
+#include "platform/net/PlainNetwork.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -19,7 +20,6 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
 
 namespace orvo {
 
@@ -112,7 +112,7 @@ private:
 
     QString m_root;
     TenantLookup m_tenant;
-    QNetworkAccessManager *m_network;
+    std::shared_ptr<PlainNetwork> m_network;
     QHash<QString, std::shared_ptr<detail::RemoteImageFlight>> m_flights;
     quint64 m_nextFlightId = 0;
 };

@@ -231,7 +231,7 @@ QCoro::Task<QByteArray> PortraitDownloader::fetchOnce(QUrl url, CancelToken toke
         if (transfer->body.size() > kLargestImageBytes)
             refuseOversize(reply, *transfer);
     });
-    token.abortOnCancel(reply);
+    abortOnCancel(token, reply);
     // The whole transfer of one try has its own limit.
     auto resourceTimer = std::make_unique<QTimer>();
     resourceTimer->setSingleShot(true);

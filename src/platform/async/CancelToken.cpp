@@ -2,7 +2,6 @@
 
 #include "platform/async/CancelledError.h"
 
-#include <QNetworkReply>
 #include <QObject>
 
 namespace orvo::detail {
@@ -61,16 +60,6 @@ QMetaObject::Connection CancelToken::onCancel(QObject *context, std::function<vo
         return {};
     }
     return QObject::connect(m_state.get(), &detail::CancelState::triggered, context, std::move(callback));
-}
-
-void CancelToken::abortOnCancel(QNetworkReply *reply) const
-{
-    // The reply is the context, so the connection dies with it and the raw
-    // pointer below is never used after the reply is gone.
-    onCancel(reply, [reply] {
-        if (!reply->isFinished())
-            reply->abort();
-    });
 }
 
 } // namespace orvo

@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 
-class QNetworkReply;
 class QObject;
 
 namespace orvo {
@@ -35,10 +34,6 @@ public:
     // destroyed by then. On an already cancelled token it runs at once and the
     // returned connection is empty.
     QMetaObject::Connection onCancel(QObject *context, std::function<void()> callback) const;
-
-    // Aborts the reply when the token is cancelled (at once if it already is);
-    // the registration goes away with the reply.
-    void abortOnCancel(QNetworkReply *reply) const;
 
 private:
     std::shared_ptr<detail::CancelState> m_state;

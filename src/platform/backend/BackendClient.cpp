@@ -1,6 +1,6 @@
 #include "platform/backend/BackendClient.h"
 
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/HttpTransport.h"
 #include "platform/keychain/KeychainStore.h"
 
 #include <QPointer>
@@ -9,15 +9,15 @@ namespace orvo {
 
 namespace {
 
-BackendHttp makeHttp(QUrl baseUrl, QString anonKey, BackendHttp::NetworkSource network,
-                     const std::optional<QSslConfiguration> &ssl)
+BackendHttp makeHttp(QUrl baseUrl, QString anonKey, BackendHttp::TransportSource transport,
+                     const std::optional<TlsConfiguration> &ssl)
 {
-    BackendHttp http(std::move(baseUrl), std::move(anonKey), std::move(network));
+    BackendHttp http(std::move(baseUrl), std::move(anonKey), std::move(transport));
     http.setSslConfiguration(ssl);
     return http;
 }
 
-RealtimeOptions withSsl(RealtimeOptions options, const std::optional<QSslConfiguration> &ssl)
+RealtimeOptions withSsl(RealtimeOptions options, const std::optional<TlsConfiguration> &ssl)
 {
     if (ssl && !options.sslConfiguration)
         options.sslConfiguration = ssl;
@@ -32,8 +32,8 @@ BackendClient::BackendClient(QUrl baseUrl, QString anonKey, KeychainStore &keych
     , m_guard(std::move(guard))
     , m_http(makeHttp(
           std::move(baseUrl), std::move(anonKey),
-          [client = QPointer<BackendClient>(this)]() -> QNetworkAccessManager * {
-              return client ? client->madeNetwork() : nullptr;
+          [client = QPointer<BackendClient>(this)]() -> std::shared_ptr<HttpTransport> {
+              return client ? client->madeTransport() : nullptr;
           },
           options.sslConfiguration))
     , m_rest(m_http)
@@ -62,17 +62,14 @@ BackendClient::~BackendClient() = default;
 
 GuardedNetworkAccessManager *BackendClient::network() const
 {
-    // The core makes it (once, through madeNetwork) and every copy shares it.
-    return static_cast<GuardedNetworkAccessManager *>(m_http.network());
+    // The core makes it (once, through madeTransport) and every copy shares it.
+    (void)m_http.transport();
+    return m_network;
 }
 
-GuardedNetworkAccessManager *BackendClient::madeNetwork()
+std::shared_ptr<HttpTransport> BackendClient::madeTransport()
 {
-    if (!m_network) {
-        m_network = new GuardedNetworkAccessManager(this);
-        m_network->setGuard(m_guard);
-    }
-    return m_network;
+    return makeGuardedTransport(m_guard, this, &m_network);
 }
 
 } // namespace orvo

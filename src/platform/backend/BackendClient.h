@@ -9,7 +9,6 @@
 #include "platform/backend/storage/StorageClient.h"
 
 #include <QObject>
-#include <QSslConfiguration>
 #include <QUrl>
 
 #include <memory>
@@ -26,7 +25,7 @@ struct BackendClientOptions
     AuthClientOptions auth;
     RealtimeOptions realtime;
     // Applied to every request and the websocket; Qt's default when empty.
-    std::optional<QSslConfiguration> sslConfiguration;
+    std::optional<TlsConfiguration> sslConfiguration;
 };
 
 // The one client of a backend project: the guarded network manager, the HTTP
@@ -45,7 +44,8 @@ public:
 
     const QUrl &baseUrl() const noexcept { return m_http.baseUrl(); }
     const QString &anonKey() const noexcept { return m_http.anonKey(); }
-    // Made at its first use (a request, the socket, an early connection).
+    // Made at its first use (a request, the socket, an early connection);
+    // tests watch its replies.
     GuardedNetworkAccessManager *network() const;
     const BackendHttp &http() const noexcept { return m_http; }
 
@@ -56,7 +56,7 @@ public:
     const FunctionsClient &functions() const noexcept { return m_functions; }
 
 private:
-    GuardedNetworkAccessManager *madeNetwork();
+    std::shared_ptr<HttpTransport> madeTransport();
 
     std::shared_ptr<const RequestGuard> m_guard;
     GuardedNetworkAccessManager *m_network = nullptr;

@@ -15,7 +15,7 @@ const char *BackendError::what() const noexcept
     return m_what.constData();
 }
 
-TransportError::TransportError(QNetworkReply::NetworkError code, QString description)
+TransportError::TransportError(NetworkError code, QString description)
     : BackendError(std::move(description))
     , m_code(code)
 {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/net/NetworkError.h"
+#include "platform/net/RawHeaders.h"
+
 #include <QByteArray>
 #include <QList>
-#include <QNetworkReply>
 #include <QPair>
 #include <QString>
 
@@ -10,8 +12,6 @@
 #include <optional>
 
 namespace orvo {
-
-using RawHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 // Base of every failure the backend client raises; callers classify by type.
 // description() is the text shown when nothing better is known.
@@ -32,11 +32,11 @@ private:
 class TransportError : public BackendError
 {
 public:
-    TransportError(QNetworkReply::NetworkError code, QString description);
-    QNetworkReply::NetworkError code() const noexcept { return m_code; }
+    TransportError(NetworkError code, QString description);
+    NetworkError code() const noexcept { return m_code; }
 
 private:
-    QNetworkReply::NetworkError m_code;
+    NetworkError m_code;
 };
 
 // The request guard refused the request locally; it never reached the network.

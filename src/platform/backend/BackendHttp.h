@@ -2,13 +2,14 @@
 
 #include "platform/async/CancelToken.h"
 #include "platform/backend/BackendError.h"
+#include "platform/net/HttpTransport.h"
+#include "platform/net/TlsConfiguration.h"
 
 #include <QCoro/QCoroTask>
 
 #include <QByteArray>
 #include <QList>
 #include <QPair>
-#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 
@@ -16,8 +17,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QNetworkAccessManager;
 
 namespace orvo {
 
@@ -54,7 +53,7 @@ struct BackendResponse
 // HTTP answer exists: TransportError (also for an answer cut off mid-body),
 // GuardRefusalError (from the guarded manager), ResponseTooLargeError (past
 // the request's limit) or CancelledError (the token
-// was cancelled, or the network manager went away meanwhile).
+// was cancelled, or the transport's network went away meanwhile).
 //
 // Only GET and HEAD may be sent again by the transport when a connection
 // closes unanswered; any other request is sent at most once, and losing its
@@ -73,18 +72,19 @@ public:
     // refresh failed). Never throws but for a cancellation.
     using BearerRenewal = std::function<QCoro::Task<std::optional<QString>>(QString refused)>;
 
-    // Makes the network manager when a request (or a caller) first needs it.
-    using NetworkSource = std::function<QNetworkAccessManager *()>;
+    // Makes the transport when a request (or a caller) first needs it.
+    using TransportSource = std::function<std::shared_ptr<HttpTransport>()>;
 
-    BackendHttp(QUrl baseUrl, QString anonKey, QNetworkAccessManager *network);
-    // The manager is made by `source` at the first network() or send() of any
-    // copy, once: a start that sends nothing constructs none (Qt's first
+    BackendHttp(QUrl baseUrl, QString anonKey, std::shared_ptr<HttpTransport> transport);
+    // The transport is made by `source` at the first transport() or send() of
+    // any copy, once: a start that sends nothing constructs none (Qt's first
     // network manager maps half a megabyte of its library).
-    BackendHttp(QUrl baseUrl, QString anonKey, NetworkSource source);
+    BackendHttp(QUrl baseUrl, QString anonKey, TransportSource source);
 
     const QUrl &baseUrl() const noexcept;
     const QString &anonKey() const noexcept;
-    QNetworkAccessManager *network() const;
+    // Null when none could be made.
+    HttpTransport *transport() const;
 
     void setBearerProvider(BearerProvider provider);
     // An authorized call refused for its session's token having expired
@@ -94,8 +94,8 @@ public:
 
     // The TLS configuration given to every request (and for the realtime
     // socket to reuse); unset means Qt's default configuration.
-    void setSslConfiguration(std::optional<QSslConfiguration> configuration);
-    const std::optional<QSslConfiguration> &sslConfiguration() const noexcept;
+    void setSslConfiguration(std::optional<TlsConfiguration> configuration);
+    const std::optional<TlsConfiguration> &sslConfiguration() const noexcept;
 
     // The absolute URL of a path below the base URL, query fully encoded.
     QUrl urlFor(const QString &path, const QList<QPair<QString, QString>> &query = {}) const;
@@ -104,7 +104,7 @@ public:
 
 private:
     struct Shared;
-    static QNetworkAccessManager *madeNetwork(Shared &shared);
+    static HttpTransport *madeTransport(Shared &shared);
     static QCoro::Task<BackendResponse> sendWith(std::shared_ptr<Shared> shared, QUrl url, BackendRequest request,
                                                  CancelToken token);
     std::shared_ptr<Shared> m_shared;

@@ -1,5 +1,6 @@
 #include "platform/net/EarlyConnection.h"
 
+#include "platform/net/QtTls.h"
 #include "platform/net/TrustedCertificates.h"
 
 #include <QNetworkAccessManager>
@@ -14,7 +15,7 @@ const QString kEarlyConnection = QStringLiteral("orvo-early-connection");
 } // namespace
 
 void openConnectionEarly(QNetworkAccessManager &network, const QUrl &base,
-                         const std::optional<QSslConfiguration> &ssl)
+                         const std::optional<TlsConfiguration> &ssl)
 {
     if (base.scheme() != QLatin1String("https") || base.host().isEmpty())
         return;
@@ -22,7 +23,7 @@ void openConnectionEarly(QNetworkAccessManager &network, const QUrl &base,
     // thread: left to its sslErrors, the chain waited for the GUI thread's
     // answer, which the window's build and paint held.
     QSslConfiguration configuration =
-        TrustedCertificates::listingExtraCas(ssl.value_or(QSslConfiguration::defaultConfiguration()));
+        TrustedCertificates::listingExtraCas(qtConfigurationOr(ssl));
     configuration.setAllowedNextProtocols(
         {QSslConfiguration::ALPNProtocolHTTP2, QSslConfiguration::NextProtocolHttp1_1});
     network.connectToHostEncrypted(base.host(), quint16(base.port(443)), configuration);

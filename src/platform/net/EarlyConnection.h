@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QSslConfiguration>
+#include "platform/net/TlsConfiguration.h"
+
 #include <QUrl>
 
 #include <optional>
@@ -17,7 +18,7 @@ namespace orvo {
 // keeps an HTTP/2-capable connection apart from one opened without them, so a
 // connection opened with the configuration alone was never used.
 void openConnectionEarly(QNetworkAccessManager &network, const QUrl &base,
-                         const std::optional<QSslConfiguration> &ssl);
+                         const std::optional<TlsConfiguration> &ssl);
 
 // The early connection's opening on `network` while it is under way, else
 // null. A request made meanwhile waits for it to end: the manager would not

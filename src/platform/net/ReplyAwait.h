@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/async/CancelToken.h"
+
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
@@ -48,6 +50,17 @@ private:
     QPointer<QNetworkReply> m_reply;
     std::optional<std::chrono::milliseconds> m_atMost;
 };
+
+// Aborts the reply when the token is cancelled (at once if it already is);
+// the registration goes away with the reply, its context, so the pointer is
+// never used after the reply is gone.
+inline void abortOnCancel(const CancelToken &token, QNetworkReply *reply)
+{
+    token.onCancel(reply, [reply] {
+        if (!reply->isFinished())
+            reply->abort();
+    });
+}
 
 // Deletes the reply (later) unless its manager already did.
 struct ReplyOwner

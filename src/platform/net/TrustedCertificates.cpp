@@ -4,6 +4,7 @@
 #include "platform/net/ChainVerification.h"
 
 #include <QFile>
+#include <QSslSocket>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -142,6 +143,21 @@ QSslConfiguration TrustedCertificates::listingExtraCas(const QSslConfiguration &
     }
     configuration.setCaCertificates(listed);
     return configuration;
+}
+
+void trustCaFileWhenNeeded(const QString &path)
+{
+    TrustedCertificates::trustPemFileWhenNeeded(path);
+}
+
+void startPendingTrust()
+{
+    TrustedCertificates::startPendingTrust();
+}
+
+void loadTlsBackend()
+{
+    QSslSocket::supportsSsl();
 }
 
 } // namespace orvo

@@ -1,25 +1,14 @@
 #pragma once
 
+#include "platform/net/ExtraTrust.h"
+
 #include <QList>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslError>
 #include <QString>
 
-#include <stdexcept>
-
 namespace orvo {
-
-// A CA file that cannot be used; message() names the file and the reason.
-class CaFileError : public std::runtime_error
-{
-public:
-    explicit CaFileError(const QString &message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
 
 // Extra certificate authorities trusted besides the system's, such as the
 // local stand-in backend's. Verification itself always stays on: a server is

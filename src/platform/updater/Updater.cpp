@@ -1,5 +1,4 @@
 #include "platform/updater/Updater.h"
-#include "platform/net/ReplyAwait.h"
 
 #include "platform/async/LifetimeGuard.h"
 #include "platform/diagnostics/Diagnostics.h"
@@ -8,10 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMetaEnum>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -30,65 +25,15 @@ QString loggable(const QUrl &url)
     return url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
 }
 
-struct Fetched
+// One GET, on a network kept while it runs: none (it could not be made) is
+// a cancelled one.
+QCoro::Task<Fetched> fetchWith(std::shared_ptr<UpdateNetwork> network, QUrl url, std::chrono::milliseconds timeout,
+                               CancelToken token, QIODevice *sink, FetchProgress progress)
 {
-    enum class Outcome { Answered, Failed, TimedOut, Cancelled };
-    Outcome outcome = Outcome::Cancelled;
-    int status = 0;
-    QByteArray body;  // unless it went to a sink
-    QString detail;   // for the diagnostic line; no URL in it
-};
-
-using Progress = std::function<void(qint64 received, qint64 total)>;
-
-// One GET. With a sink the body is written there as it arrives; a failed
-// write ends the transfer as Failed.
-QCoro::Task<Fetched> fetch(QPointer<QNetworkAccessManager> network, QNetworkRequest request, CancelToken token,
-                           QFile *sink, Progress progress)
-{
-    if (token.isCancelled() || !network)
+    if (!network)
         co_return Fetched{};
-    QNetworkReply *raw = network->get(request);
-    const ReplyOwner owner{raw};
-    auto writeFailed = std::make_shared<bool>(false);
-    if (sink) {
-        QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, sink, writeFailed] {
-            const QByteArray chunk = raw->readAll();
-            if (!*writeFailed && sink->write(chunk) != chunk.size()) {
-                *writeFailed = true;
-                raw->abort();
-            }
-        });
-    }
-    if (progress)
-        QObject::connect(raw, &QNetworkReply::downloadProgress, raw, progress);
-    token.abortOnCancel(raw);
-
-    co_await ReplyDone(raw);
-
-    if (token.isCancelled() || !owner.reply)
-        co_return Fetched{};
-    if (*writeFailed)
-        co_return Fetched{Fetched::Outcome::Failed, 0, {}, QStringLiteral("writing the file failed")};
-
-    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || status.toInt() <= 0) {
-        const QNetworkReply::NetworkError error = raw->error();
-        // Nobody cancelled, so an aborted transfer is the time-out.
-        if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
-            co_return Fetched{Fetched::Outcome::TimedOut, 0, {}, QStringLiteral("timed out")};
-        const char *name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
-        co_return Fetched{Fetched::Outcome::Failed, 0, {},
-                          name ? QString::fromLatin1(name) : QStringLiteral("network error %1").arg(int(error))};
-    }
-    Fetched fetched{Fetched::Outcome::Answered, status.toInt(), {}, {}};
-    if (sink) {
-        const QByteArray rest = raw->readAll();
-        if (sink->write(rest) != rest.size())
-            co_return Fetched{Fetched::Outcome::Failed, 0, {}, QStringLiteral("writing the file failed")};
-    } else {
-        fetched.body = raw->readAll();
-    }
+    QCoro::Task<Fetched> getting = network->get(std::move(url), timeout, std::move(token), sink, std::move(progress));
+    Fetched fetched = co_await std::move(getting);
     co_return fetched;
 }
 
@@ -116,13 +61,13 @@ QString packageFileName(const QUrl &url)
 } // namespace
 
 Updater::Updater(UpdaterUserDriver *driver, QUrl feedUrl, std::optional<QString> publicKey, QString version,
-                 qint64 build, QNetworkAccessManager *network, QObject *parent)
+                 qint64 build, std::shared_ptr<UpdateNetwork> network, QObject *parent)
     : QObject(parent)
     , m_driver(driver)
     , m_feedUrl(std::move(feedUrl))
     , m_version(parseVersion(version))
     , m_build(build)
-    , m_network(network)
+    , m_network(std::move(network))
 {
     if (publicKey && !publicKey->trimmed().isEmpty()) {
         m_publicKey = Ed25519PublicKey::fromBase64(*publicKey);
@@ -134,12 +79,12 @@ Updater::Updater(UpdaterUserDriver *driver, QUrl feedUrl, std::optional<QString>
 Updater::Updater(UpdaterUserDriver *driver, QUrl feedUrl, std::optional<QString> publicKey, QString version,
                  qint64 build, NetworkSource network, QObject *parent)
     : Updater(driver, std::move(feedUrl), std::move(publicKey), std::move(version), build,
-              static_cast<QNetworkAccessManager *>(nullptr), parent)
+              std::shared_ptr<UpdateNetwork>(), parent)
 {
     m_networkSource = std::move(network);
 }
 
-QPointer<QNetworkAccessManager> Updater::network()
+std::shared_ptr<UpdateNetwork> Updater::network()
 {
     if (!m_network && m_networkSource) {
         const NetworkSource source = std::move(m_networkSource);
@@ -244,14 +189,6 @@ void Updater::fail(const QString &message)
         endSession();
 }
 
-QNetworkRequest Updater::requestFor(const QUrl &url) const
-{
-    QNetworkRequest request(url);
-    request.setTransferTimeout(int(m_timeout.count()));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    return request;
-}
-
 void Updater::checkForUpdates()
 {
     if (!canCheckForUpdates())
@@ -271,7 +208,7 @@ QCoro::Task<void> Updater::runCheck(CancelToken token)
 {
     const LifetimeGuard guard(this, &Updater::m_session);
     const QUrl url = m_feedUrl;
-    const Fetched fetched = co_await fetch(network(), requestFor(url), token, nullptr, {});
+    const Fetched fetched = co_await fetchWith(network(), url, m_timeout, token, nullptr, {});
     if (!guard.current() || token.isCancelled() || m_stage != Stage::Checking)
         co_return;
 
@@ -384,11 +321,11 @@ QCoro::Task<void> Updater::runDownload(QString path, CancelToken token)
         fail(QStringLiteral("The update could not be saved."));
         co_return;
     }
-    const Progress progress = whileAt<qint64, qint64>(Stage::Downloading, [this](qint64 received, qint64 total) {
+    const FetchProgress progress = whileAt<qint64, qint64>(Stage::Downloading, [this](qint64 received, qint64 total) {
         m_driver->showDownloadProgress(total, received);
     });
 
-    const Fetched fetched = co_await fetch(network(), requestFor(release.downloadUrl), token, &file, progress);
+    const Fetched fetched = co_await fetchWith(network(), release.downloadUrl, m_timeout, token, &file, progress);
     if (!guard.current() || token.isCancelled() || m_stage != Stage::Downloading)
         co_return;
     file.close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/async/TaskSlot.h"
+#include "platform/net/UpdateNetwork.h"
 #include "platform/updater/Ed25519PublicKey.h"
 #include "platform/updater/ReleaseFeed.h"
 #include "platform/updater/UpdaterUserDriver.h"
@@ -18,8 +19,6 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkRequest;
 class QTemporaryDir;
 
 namespace orvo {
@@ -55,10 +54,10 @@ public:
     // publicKey: base64 of the 32 raw Ed25519 key bytes; empty or unusable
     // means no key. version/build: the running release.
     Updater(UpdaterUserDriver *driver, QUrl feedUrl, std::optional<QString> publicKey, QString version,
-            qint64 build, QNetworkAccessManager *network, QObject *parent = nullptr);
-    // The network manager made by `network` at the first check, once: a run
-    // that never checks constructs none.
-    using NetworkSource = std::function<QNetworkAccessManager *()>;
+            qint64 build, std::shared_ptr<UpdateNetwork> network, QObject *parent = nullptr);
+    // The network made by `network` at the first check, once: a run that
+    // never checks constructs none.
+    using NetworkSource = std::function<std::shared_ptr<UpdateNetwork>()>;
     Updater(UpdaterUserDriver *driver, QUrl feedUrl, std::optional<QString> publicKey, QString version,
             qint64 build, NetworkSource network, QObject *parent = nullptr);
     ~Updater() override;
@@ -103,7 +102,6 @@ private:
     void fail(const QString &message);
     void setSessionInProgress(bool inProgress);
 
-    QNetworkRequest requestFor(const QUrl &url) const;
     QCoro::Task<void> runCheck(CancelToken token);
     void chooseFrom(const QByteArray &feedBody);
     void onUpdateFoundChoice(UpdateFoundChoice choice);
@@ -117,10 +115,10 @@ private:
     std::optional<Ed25519PublicKey> m_publicKey;
     ParsedVersion m_version;
     qint64 m_build;
-    QPointer<QNetworkAccessManager> network();
+    std::shared_ptr<UpdateNetwork> network();
 
-    QPointer<QNetworkAccessManager> m_network;
-    NetworkSource m_networkSource; // until the manager is made
+    std::shared_ptr<UpdateNetwork> m_network;
+    NetworkSource m_networkSource; // until the network is made
     Opener m_opener;
     std::chrono::milliseconds m_timeout = defaultTransferTimeout;
     QString m_downloadRoot;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 
-#include <QSslConfiguration>
+#include "platform/net/TlsConfiguration.h"
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -36,7 +36,7 @@ struct EditorialAssetSession
     QString anonKey;
     std::unique_ptr<GuardedNetworkAccessManager> network;
     // The backend client's TLS settings, so the session trusts what it trusts.
-    std::optional<QSslConfiguration> ssl;
+    std::optional<TlsConfiguration> ssl;
     // Throws when no session can answer; a paused one throws the request
     // guard's refusal (a GuardRefusalError), which keeps the binding.
     std::function<QCoro::Task<EditorialAssetCredential>()> credential;

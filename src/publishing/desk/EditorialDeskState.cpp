@@ -62,7 +62,7 @@ bool isEditorialCancellation(const std::exception_ptr &error)
     } catch (const CancelledError &) {
         return true;
     } catch (const TransportError &transport) {
-        return transport.code() == QNetworkReply::OperationCanceledError;
+        return transport.code() == NetworkError::OperationCanceledError;
     } catch (...) {
         return false;
     }

@@ -2,13 +2,14 @@
 
 #include "platform/async/CancelledError.h"
 #include "platform/backend/BackendHttp.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
-#include "platform/backend/RequestGuard.h"
 #include "platform/json/IsoDateTime.h"
-#include "platform/json/JsonReader.h"
 #include "platform/json/JsonParse.h"
-#include "platform/json/WireRecord.h"
+#include "platform/json/JsonReader.h"
 #include "platform/json/UuidText.h"
+#include "platform/json/WireRecord.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
+#include "platform/net/QtHttpTransport.h"
+#include "platform/net/RequestGuard.h"
 #include "publishing/desk/EditorialAssetSession.h"
 
 #include <QCryptographicHash>
@@ -32,7 +33,7 @@ struct EditorialAssetService::Core
 
     explicit Core(std::unique_ptr<EditorialAssetSession> s)
         : session(std::move(s))
-        , http(session->base, session->anonKey, session->network.get())
+        , http(session->base, session->anonKey, qtHttpTransport(session->network.get()))
     {
         http.setSslConfiguration(session->ssl);
     }

@@ -52,7 +52,7 @@ struct EditorialMoodboardState::Run
         } catch (const EditorialAssetFailure &e) {
             *holder = std::current_exception();
             if (moodboardUnclearStatus(e.status()))
-                throw TransportError(QNetworkReply::UnknownNetworkError, e.description());
+                throw TransportError(NetworkError::UnknownNetworkError, e.description());
             throw;
         } catch (...) {
             *holder = std::current_exception();

@@ -4,6 +4,7 @@
 #include "platform/backend/rest/PostgrestClient.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/json/JsonError.h"
+#include "platform/net/QtNetworkError.h"
 #include "platform/net/ReplyAwait.h"
 #include "platform/net/SendOnce.h"
 #include "platform/net/TrustingNetworkAccessManager.h"
@@ -102,7 +103,7 @@ QCoro::Task<PlainResponse> sendPlain(QNetworkRequest request, QByteArray method,
     }
     co_await ReplyDone(reply);
     if (!owner.reply)
-        throw TransportError(QNetworkReply::OperationCanceledError, failureText);
+        throw TransportError(NetworkError::OperationCanceledError, failureText);
     PlainResponse response;
     if (*tooLarge) {
         response.isHttp = true;
@@ -119,7 +120,7 @@ QCoro::Task<PlainResponse> sendPlain(QNetworkRequest request, QByteArray method,
         co_return response;
     }
     if (reply->error() != QNetworkReply::NoError)
-        throw TransportError(reply->error(), failureText);
+        throw TransportError(networkErrorOf(reply->error()), failureText);
     co_return response;
 }
 

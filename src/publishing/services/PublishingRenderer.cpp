@@ -6,6 +6,7 @@
 #include "platform/backend/functions/FunctionsClient.h"
 #include "platform/backend/storage/StorageClient.h"
 #include "platform/json/JsonParse.h"
+#include "platform/net/QtTls.h"
 #include "publishing/records/CallSheetDraft.h"
 #include "publishing/records/LetterRecords.h"
 #include "publishing/services/PublishingCalls.h"
@@ -154,7 +155,7 @@ QCoro::Task<QByteArray> renderRequest(std::shared_ptr<const PublishingService::C
         request.setRawHeader("Cache-Control", "no-store");
     }
     if (c->http.sslConfiguration())
-        request.setSslConfiguration(*c->http.sslConfiguration());
+        request.setSslConfiguration(qtConfiguration(*c->http.sslConfiguration()));
     QCoro::Task<PlainResponse> send = sendPlain(request, QByteArrayLiteral("POST"),
                                                 QJsonDocument(body).toJson(QJsonDocument::Compact),
                                                 QStringLiteral("The renderer could not be reached."));
@@ -360,7 +361,7 @@ QCoro::Task<QByteArray> PublishingService::documentData(QString path) const
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setRawHeader("Cache-Control", "no-cache");
     if (c->http.sslConfiguration())
-        request.setSslConfiguration(*c->http.sslConfiguration());
+        request.setSslConfiguration(qtConfiguration(*c->http.sslConfiguration()));
     const QString unopened = QStringLiteral("The document could not be opened.");
     QCoro::Task<PlainResponse> fetch = sendPlain(request, QByteArrayLiteral("GET"), std::nullopt, unopened,
                                                  PlainLimit{kStoredDocumentMaxBytes});

@@ -2,6 +2,7 @@
 
 #include "platform/backend/realtime/RealtimeClient.h"
 #include "platform/json/UuidText.h"
+#include "platform/net/QtHttpTransport.h"
 #include "samples/records/SamplesValues.h"
 #include "samples/transport/SamplesShippingTransport.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 BackendHttp httpFor(const SamplesHTTPClient::Launch &launch, const QUrl &base)
 {
-    BackendHttp http(base, launch.anonKey, launch.network);
+    BackendHttp http(base, launch.anonKey, qtHttpTransport(launch.network));
     http.setSslConfiguration(launch.ssl);
     return http;
 }
@@ -60,7 +61,7 @@ QCoro::Task<std::shared_ptr<RealtimeClient>> SamplesHTTPClient::realtimeClient()
     RealtimeOptions options;
     options.socketPath = QStringLiteral("/socket");
     options.socketHeaders = {{"apikey", m_launch.anonKey.toUtf8()}, {"Host", m_launch.realtimeHost}};
-    auto client = std::make_shared<RealtimeClient>(BackendHttp(socketBase, m_launch.anonKey, m_launch.network),
+    auto client = std::make_shared<RealtimeClient>(BackendHttp(socketBase, m_launch.anonKey, qtHttpTransport(m_launch.network)),
                                                    options);
     // The provider reads the token current at each join, and keeps nothing alive.
     client->setAccessTokenProvider([weak = std::weak_ptr<QString>(m_token)]() -> QCoro::Task<QString> {

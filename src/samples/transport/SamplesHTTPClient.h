@@ -33,7 +33,7 @@ public:
         int authPort = 56423;
         int realtimePort = 56428;
         QByteArray realtimeHost = "realtime-dev.localhost";
-        std::optional<QSslConfiguration> ssl;
+        std::optional<TlsConfiguration> ssl;
     };
 
     explicit SamplesHTTPClient(Launch launch);

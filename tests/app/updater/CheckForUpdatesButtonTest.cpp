@@ -16,7 +16,7 @@ using CheckForUpdatesButtonTest = UpdateServerTest;
 TEST_F(CheckForUpdatesButtonTest, DisabledFromTheStartWhenTheUpdaterDidNotStart)
 {
     RecordingDriver driver;
-    Updater updater(&driver, QUrl(), std::nullopt, QStringLiteral("1.0"), 1, network.get());
+    Updater updater(&driver, QUrl(), std::nullopt, QStringLiteral("1.0"), 1, qtUpdateNetwork(network.get()));
     updater.start();
 
     CheckForUpdatesButton button(&updater);

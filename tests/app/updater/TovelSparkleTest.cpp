@@ -1,5 +1,6 @@
 #include "app/updater/TovelSparkle.h"
 
+#include "platform/net/QtUpdateNetwork.h"
 #include "platform/settings/BuildSettings.h"
 #include "platform/updater/UpdaterTestSupport.h"
 
@@ -65,7 +66,8 @@ protected:
         RecordingDriver *recorded = standard.get();
         auto sparkle = std::make_unique<TovelSparkle>(
             TovelSparkle::Configuration{std::move(feed), signer.publicKeyBase64(), std::move(version), 1},
-            std::move(standard), network.get(), opened.opener());
+            std::move(standard), Updater::NetworkSource([made = qtUpdateNetwork(network.get())] { return made; }),
+            opened.opener());
         sparkle->updater().setDownloadRoot(downloadRoot.path());
         return {std::move(sparkle), recorded};
     }

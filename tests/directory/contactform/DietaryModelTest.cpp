@@ -138,7 +138,7 @@ TEST_F(DietaryModelTest, ConflictIsRecognisedByItsCodeOnly)
     EXPECT_TRUE(conflictOf(PostgrestError(400, QStringLiteral("P0001"), QStringLiteral("contact_dietary_conflict"), {}, {})));
     EXPECT_FALSE(conflictOf(PostgrestError(400, QStringLiteral("P0001"), QStringLiteral("CONTACT_DIETARY_CONFLICT"), {}, {})));
     EXPECT_FALSE(conflictOf(PostgrestError(403, QStringLiteral("42501"), QStringLiteral("permission denied"), {}, {})));
-    EXPECT_FALSE(isDietaryConflict(std::make_exception_ptr(TransportError(QNetworkReply::TimeoutError, QStringLiteral("t")))));
+    EXPECT_FALSE(isDietaryConflict(std::make_exception_ptr(TransportError(NetworkError::TimeoutError, QStringLiteral("t")))));
 }
 
 } // namespace

@@ -47,7 +47,7 @@
 #include "localbackend/storage/StorageService.h"
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include <QBuffer>

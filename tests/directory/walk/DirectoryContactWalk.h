@@ -32,7 +32,7 @@
 #include "editorial/InstagramHandle.h"
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 
 #include <array>
 

@@ -27,7 +27,7 @@
 #include "directory/views/groups/GroupFormSheet.h"
 #include "directory/views/module/DirectoryModule.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

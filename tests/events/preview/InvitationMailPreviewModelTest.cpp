@@ -119,7 +119,7 @@ TEST_F(InvitationMailPreviewModelTest, PausedSessionShowsItsOwnText)
     class PausedGuard : public RequestGuard
     {
     public:
-        std::optional<GuardRefusal> check(const QNetworkRequest &, const QByteArray &) const override
+        std::optional<GuardRefusal> check(const GuardedRequest &, const QByteArray &) const override
         {
             return TovelSessionPausedError::refusal();
         }

@@ -12,7 +12,7 @@
 #include "localbackend/RequestMatch.h"
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 
 #include <QJsonArray>
 

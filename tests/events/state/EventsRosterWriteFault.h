@@ -7,7 +7,7 @@
 #include "support/WriteFaultMatrix.h"
 #include "events/service/EventsService.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 
 #include <QJsonArray>
 

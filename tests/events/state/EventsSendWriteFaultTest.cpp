@@ -6,7 +6,7 @@
 #include "events/EventsStateSendKit.h"
 #include "events/service/EventsService.h"
 #include "localbackend/functions/FunctionsService.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 
 #include <QBuffer>
 #include <QImage>

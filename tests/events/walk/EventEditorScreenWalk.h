@@ -36,7 +36,7 @@
 #include "events/views/seating/SeatingEditorView.h"
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/json/IsoDateTime.h"
 #include "workspace/WorkspaceWrites.h"
 

@@ -24,7 +24,7 @@
 #include "events/service/EventsService.h"
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include <QJsonArray>

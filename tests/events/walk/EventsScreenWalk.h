@@ -18,7 +18,7 @@
 #include "events/views/module/EventDetailView.h"
 #include "events/views/module/EventsModuleView.h"
 #include "platform/async/SleepFor.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include <QAbstractButton>

@@ -18,7 +18,7 @@
 #include "overview/views/calendar/WorkCalendarAgendaList.h"
 #include "overview/views/calendar/WorkCalendarAgendaView.h"
 #include "overview/views/calendar/WorkCalendarView.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/json/IsoDateTime.h"
 #include "platform/json/UuidText.h"
 

@@ -14,7 +14,7 @@
 #include "support/SeededWalk.h"
 #include "overview/OverviewState.h"
 #include "overview/records/OverviewWidgetCatalog.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "workspace/WorkspaceWrites.h"
 
 namespace orvo::test {

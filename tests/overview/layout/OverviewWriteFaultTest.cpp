@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "support/WriteFaultMatrix.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 
 namespace orvo::test {
 namespace {

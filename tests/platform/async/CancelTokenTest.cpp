@@ -1,6 +1,7 @@
 #include "platform/async/CancelToken.h"
 #include "platform/async/CancelledError.h"
 #include "platform/async/PendingHttpServer.h"
+#include "platform/net/ReplyAwait.h"
 #include "support/Await.h"
 
 #include <QNetworkReply>
@@ -118,7 +119,7 @@ TEST_F(AbortOnCancel, AbortsTheReplyWhenCancelledBeforeOrAfterRegistering)
         QNetworkReply *reply = inFlightReply();
         if (cancelFirst)
             token.cancel();
-        token.abortOnCancel(reply);
+        abortOnCancel(token, reply);
         if (!cancelFirst) {
             EXPECT_FALSE(reply->isFinished());
             token.cancel();
@@ -136,8 +137,8 @@ TEST_F(AbortOnCancel, ForgetsAReplyThatIsDestroyed)
     const CancelToken token;
     QNetworkReply *gone = inFlightReply();
     QNetworkReply *kept = inFlightReply();
-    token.abortOnCancel(gone);
-    token.abortOnCancel(kept);
+    abortOnCancel(token, gone);
+    abortOnCancel(token, kept);
     delete gone;
 
     token.cancel();

@@ -4,6 +4,7 @@
 #include "platform/async/PendingHttpServer.h"
 #include "platform/async/SleepFor.h"
 #include "platform/async/TaskSlot.h"
+#include "platform/net/ReplyAwait.h"
 #include "support/Await.h"
 
 #include <QNetworkReply>
@@ -252,7 +253,7 @@ QCoro::Task<void> FeedStore::fetch(CancelToken token)
     const std::shared_ptr<int> resumptions = m_resumptions;
     QNetworkReply *reply = m_network->get(m_url);
     if (m_abortOnCancel)
-        token.abortOnCancel(reply);
+        abortOnCancel(token, reply);
     co_await reply;
     ++*resumptions;
     reply->deleteLater();

@@ -1,14 +1,15 @@
 #include "platform/backend/BackendClient.h"
 
 #include "BackendTestSupport.h"
-#include "localbackend/Fault.h"
-#include "platform/async/CancelledError.h"
 #include "localbackend/auth/AuthService.h"
+#include "localbackend/Fault.h"
 #include "localbackend/realtime/RealtimeService.h"
 #include "localbackend/rest/RestService.h"
+#include "platform/async/CancelledError.h"
 #include "platform/backend/BackendError.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
+#include "platform/net/QtTls.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ protected:
         test::BackendClientTest::SetUp();
         BackendClientOptions options;
         options.auth.storage.account = QStringLiteral("sb-localhost-auth-token");
-        options.sslConfiguration = standIn.trustingConfiguration();
+        options.sslConfiguration = tlsConfiguration(standIn.trustingConfiguration());
         client = std::make_unique<BackendClient>(backend->baseUrl(), backend->anonKey(), keychain, nullptr,
                                                  std::move(options));
         standIn.rest().setRpc(QStringLiteral("whoami"), [](const RpcCall &call) {
@@ -144,8 +145,8 @@ TEST_F(WiredBackendClient, TheNetworkManagerIsMadeByTheFirstRequestWithTheGuard)
 {
     BackendClientOptions options;
     options.auth.storage.account = QStringLiteral("sb-localhost-auth-token");
-    options.sslConfiguration = standIn.trustingConfiguration();
-    const auto guard = std::make_shared<test::TestRequestGuard>([](const QNetworkRequest &request, const QByteArray &) {
+    options.sslConfiguration = tlsConfiguration(standIn.trustingConfiguration());
+    const auto guard = std::make_shared<test::TestRequestGuard>([](const GuardedRequest &request, const QByteArray &) {
         if (!request.url().path().endsWith(QLatin1String("/refused")))
             return std::optional<GuardRefusal>();
         return std::optional<GuardRefusal>(GuardRefusal{QStringLiteral("ZazaZidor.Session"), 1,
@@ -161,13 +162,14 @@ TEST_F(WiredBackendClient, TheNetworkManagerIsMadeByTheFirstRequestWithTheGuard)
     EXPECT_EQ(managers(), 1);
     EXPECT_TRUE(test::await(guarded->rest().rpc(QStringLiteral("whoami")), test::kBackendFinishes).isNull());
     EXPECT_EQ(managers(), 1);
-    EXPECT_EQ(guarded->network(), guarded->http().network());
+    ASSERT_NE(guarded->http().transport(), nullptr);
+    EXPECT_EQ(guarded->http().transport()->guard(), guard);
     EXPECT_EQ(guarded->network()->guard(), guard);
 
     auto unused = std::make_unique<BackendClient>(backend->baseUrl(), backend->anonKey(), keychain, guard, options);
     const BackendHttp copy = unused->http();
     unused.reset();
-    EXPECT_EQ(copy.network(), nullptr);
+    EXPECT_EQ(copy.transport(), nullptr);
     BackendRequest request;
     request.path = QStringLiteral("/rest/v1/rpc/whoami");
     request.method = "POST";

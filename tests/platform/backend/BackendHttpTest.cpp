@@ -1,8 +1,9 @@
 #include "BackendTestSupport.h"
 
-#include "platform/async/CancelToken.h"
 #include "platform/async/CancelledError.h"
+#include "platform/async/CancelToken.h"
 #include "platform/net/EarlyConnection.h"
+#include "platform/net/QtHttpTransport.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -112,7 +113,7 @@ TEST_F(BackendHttpTest, AnEarlyHandshakeThatHangsLeavesARequestItsOwnTimeOut)
     QObject::connect(&silent, &QTcpServer::newConnection, &silent,
                      [&silent, &held] { held.push_back(silent.nextPendingConnection()); });
     const QUrl base(QStringLiteral("https://127.0.0.1:%1").arg(silent.serverPort()));
-    BackendHttp hanging(base, backend->anonKey(), network.get());
+    BackendHttp hanging(base, backend->anonKey(), qtHttpTransport(network.get()));
     openConnectionEarly(*network, base, http->sslConfiguration());
     ASSERT_NE(earlyConnectionUnderWay(*network), nullptr);
     BackendRequest request = get(QStringLiteral("/rest/v1/t"));
@@ -121,7 +122,7 @@ TEST_F(BackendHttpTest, AnEarlyHandshakeThatHangsLeavesARequestItsOwnTimeOut)
     const auto error = runExpecting<TransportError>(hanging.send(request));
 
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->code(), QNetworkReply::TimeoutError);
+    EXPECT_EQ(error->code(), NetworkError::TimeoutError);
 }
 
 TEST_F(BackendHttpTest, QueryKeysAndValuesArriveExactlyAsGiven)
@@ -181,7 +182,7 @@ TEST_F(BackendHttpTest, AnUnansweredRequestTimesOutAsATransportError)
     const auto error = runExpecting<TransportError>(http->send(request));
 
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->code(), QNetworkReply::TimeoutError);
+    EXPECT_EQ(error->code(), NetworkError::TimeoutError);
 }
 
 TEST_F(BackendHttpTest, UnreachableServerIsATransportError)
@@ -191,12 +192,13 @@ TEST_F(BackendHttpTest, UnreachableServerIsATransportError)
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     const quint16 port = probe.serverPort();
     probe.close();
-    BackendHttp closed(QUrl(QStringLiteral("https://127.0.0.1:%1").arg(port)), backend->anonKey(), network.get());
+    BackendHttp closed(QUrl(QStringLiteral("https://127.0.0.1:%1").arg(port)), backend->anonKey(),
+                       qtHttpTransport(network.get()));
 
     const auto error = runExpecting<TransportError>(closed.send(get(QStringLiteral("/rest/v1/t"))));
 
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->code(), QNetworkReply::ConnectionRefusedError);
+    EXPECT_EQ(error->code(), NetworkError::ConnectionRefusedError);
 }
 
 TEST_F(BackendHttpTest, AnAnswerCutOffMidBodyIsATransportError)
@@ -215,12 +217,12 @@ TEST_F(BackendHttpTest, AnAnswerCutOffMidBodyIsATransportError)
         });
     });
     BackendHttp plain(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())), backend->anonKey(),
-                      network.get());
+                      qtHttpTransport(network.get()));
 
     const auto error = runExpecting<TransportError>(plain.send(get(QStringLiteral("/rest/v1/t"))));
 
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->code(), QNetworkReply::RemoteHostClosedError);
+    EXPECT_EQ(error->code(), NetworkError::RemoteHostClosedError);
 }
 
 // A limit on the answer ends the call as soon as the answer is known to pass
@@ -283,7 +285,7 @@ TEST_F(BackendHttpTest, AWriteWhoseAnswerIsLostReachesTheServerOnceAndEndsUnclea
         const auto error = runExpecting<TransportError>(http->send(request));
 
         ASSERT_TRUE(error);
-        EXPECT_EQ(error->code(), QNetworkReply::RemoteHostClosedError);
+        EXPECT_EQ(error->code(), NetworkError::RemoteHostClosedError);
         const QList<HttpRequest> received = backend->requests(path);
         ASSERT_EQ(received.size(), 1);
         EXPECT_EQ(received.first().body, c.body.value_or(QByteArray()));
@@ -331,7 +333,7 @@ TEST_F(BackendHttpTest, RedirectsAreFollowedOnlyWithinTheOrigin)
 
 TEST_F(BackendHttpTest, AGuardRefusalNeverReachesTheNetwork)
 {
-    network->setGuard(std::make_shared<TestRequestGuard>([](const QNetworkRequest &request, const QByteArray &verb) {
+    network->setGuard(std::make_shared<TestRequestGuard>([](const GuardedRequest &request, const QByteArray &verb) {
         EXPECT_EQ(verb.toStdString(), "POST");
         EXPECT_EQ(request.url().path().toStdString(), "/rest/v1/rpc/write");
         return std::optional<GuardRefusal>(GuardRefusal{QStringLiteral("ZazaZidor.Session"), 1,

@@ -3,8 +3,8 @@
 #include "localbackend/LocalBackend.h"
 #include "platform/backend/BackendError.h"
 #include "platform/backend/BackendHttp.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
-#include "platform/backend/RequestGuard.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
+#include "platform/net/RequestGuard.h"
 #include "support/Await.h"
 #include "support/StandIn.h"
 
@@ -35,12 +35,12 @@ constexpr auto kBackendFinishes = kStandInFinishes;
 class TestRequestGuard : public RequestGuard
 {
 public:
-    using Decide = std::function<std::optional<GuardRefusal>(const QNetworkRequest &, const QByteArray &)>;
+    using Decide = std::function<std::optional<GuardRefusal>(const GuardedRequest &, const QByteArray &)>;
     explicit TestRequestGuard(Decide decide)
         : m_decide(std::move(decide))
     {
     }
-    std::optional<GuardRefusal> check(const QNetworkRequest &request, const QByteArray &verb) const override
+    std::optional<GuardRefusal> check(const GuardedRequest &request, const QByteArray &verb) const override
     {
         return m_decide(request, verb);
     }

@@ -1,4 +1,5 @@
 #include "platform/net/EarlyConnection.h"
+#include "platform/net/QtTls.h"
 
 #include "platform/net/TrustedCertificates.h"
 #include "platform/net/TrustingNetworkAccessManager.h"
@@ -29,7 +30,7 @@ TEST(EarlyConnection, TheFirstRequestTakesItOver)
     int handshakes = 0;
     QObject::connect(&network, &QNetworkAccessManager::encrypted, &network, [&handshakes] { ++handshakes; });
 
-    openConnectionEarly(network, standIn.baseUrl(), ssl);
+    openConnectionEarly(network, standIn.baseUrl(), tlsConfiguration(ssl));
     ASSERT_TRUE(test::waitUntil([&] { return handshakes == 1; }, test::kStandInFinishes));
 
     QNetworkRequest request(standIn.baseUrl().resolved(QUrl(QStringLiteral("/auth/v1/settings"))));

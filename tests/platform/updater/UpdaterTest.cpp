@@ -1,7 +1,8 @@
 #include "platform/updater/Updater.h"
 
-#include "UpdaterTestSupport.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "platform/net/QtUpdateNetwork.h"
+#include "UpdaterTestSupport.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -45,7 +46,7 @@ TEST(UpdaterStart, RefusesAFeedThatIsMissingOrNotHttps)
     for (const auto &c : cases) {
         RecordingDriver driver;
         QNetworkAccessManager network;
-        Updater updater(&driver, c.feed, std::nullopt, QStringLiteral("1.0.0"), 1, &network);
+        Updater updater(&driver, c.feed, std::nullopt, QStringLiteral("1.0.0"), 1, qtUpdateNetwork(&network));
         QSignalSpy canCheck(&updater, &Updater::canCheckForUpdatesChanged);
         EXPECT_FALSE(updater.canCheckForUpdates()) << c.name << ": before start";
 
@@ -92,9 +93,9 @@ TEST_F(UpdaterTest, ANetworkSourceIsAskedAtTheFirstCheckOnly)
     RecordingDriver driver;
     int made = 0;
     Updater updater(&driver, feedUrl(), signer.publicKeyBase64(), QStringLiteral("0.1.0"), 1,
-                    Updater::NetworkSource([this, &made]() -> QNetworkAccessManager * {
+                    Updater::NetworkSource([this, &made] {
                         ++made;
-                        return network.get();
+                        return qtUpdateNetwork(network.get());
                     }));
     ASSERT_TRUE(updater.start());
     EXPECT_EQ(made, 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localbackend/LocalBackend.h"
+#include "platform/net/QtUpdateNetwork.h"
 #include "platform/net/TrustedCertificates.h"
 #include "platform/updater/ReleaseFeed.h"
 #include "platform/updater/Updater.h"
@@ -247,7 +248,7 @@ protected:
                                          QString version = QStringLiteral("0.1.0"), qint64 build = 1)
     {
         auto updater = std::make_unique<Updater>(driver, feedUrl(), std::move(publicKey), std::move(version), build,
-                                                 network.get());
+                                                 qtUpdateNetwork(network.get()));
         updater->setOpener(opened.opener());
         updater->setDownloadRoot(downloadRoot.path());
         return updater;

@@ -22,7 +22,7 @@
 #include "support/SeededWalkScreen.h"
 #include "support/SeededWalk.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/json/UuidText.h"
 
 #include <QCoro/QCoroTimer>

@@ -9,7 +9,7 @@
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "localbackend/rest/ProcedureKit.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "publishing/callsheets/CallSheetState.h"
 
 #include <QDateTime>

@@ -8,7 +8,7 @@
 #include "localbackend/demo/DemoConstants.h"
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "publishing/letters/PublishingState.h"
 
 #include <memory>

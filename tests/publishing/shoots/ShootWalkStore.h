@@ -16,7 +16,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentKit.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "publishing/shoots/views/SharedShootEditor.h"
 #include "publishing/shoots/views/SharedShootPending.h"
 #include "workspace/WorkspaceWrites.h"

@@ -5,7 +5,7 @@
 
 #include "support/WriteFaultMatrix.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 
 namespace orvo::test {
 namespace {

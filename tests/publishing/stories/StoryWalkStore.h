@@ -36,7 +36,7 @@
 #include "publishing/stories/views/EditorialOutputFormView.h"
 #include "publishing/screens/story-sheet/StorySheetView.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 
 #include <QAbstractButton>

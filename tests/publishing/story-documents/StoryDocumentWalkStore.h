@@ -13,7 +13,7 @@
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "localbackend/rest/ProcedureKit.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/json/UuidText.h"
 #include "publishing/shoots/SharedShootDocumentDays.h"
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"

@@ -8,7 +8,7 @@
 #include "app/session/WorkspaceSession.h"
 #include "design/composer/TovelMessageComposer.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/json/UuidText.h"
 #include "samples/SamplesState.h"
 #include "samples/views/SamplesOfferSheet.h"

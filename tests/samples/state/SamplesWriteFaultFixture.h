@@ -12,7 +12,7 @@
 #include "localbackend/HttpResponse.h"
 #include "localbackend/demo/DemoConstants.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/json/UuidText.h"
 #include "samples/SamplesOperationKeys.h"
 #include "samples/SamplesState.h"

@@ -2,9 +2,10 @@
 
 #include "localbackend/Fault.h"
 #include "localbackend/realtime/RealtimeService.h"
-#include "platform/backend/BackendClient.h"
 #include "platform/backend/auth/AuthClient.h"
+#include "platform/backend/BackendClient.h"
 #include "platform/backend/realtime/RealtimeClient.h"
+#include "platform/net/QtTls.h"
 #include "samples/records/SamplesCatalogue.h"
 #include "samples/transport/SamplesHTTPClient.h"
 #include "samples/transport/SamplesLiveFeed.h"
@@ -30,7 +31,7 @@ protected:
         l.edgeBase = standIn.baseUrl().resolved(QUrl(QStringLiteral("/functions/v1")));
         l.anonKey = standIn.anonKey();
         l.accessToken = token;
-        l.ssl = standIn.trustingConfiguration();
+        l.ssl = tlsConfiguration(standIn.trustingConfiguration());
         return l;
     }
 

@@ -6,7 +6,7 @@
 #include "localbackend/storage/StorageService.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/BackendHttp.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/backend/auth/AuthClient.h"
 #include "samples/records/SamplesCatalogue.h"
 #include "samples/records/SamplesLoans.h"

@@ -8,7 +8,7 @@
 #include "samples/walk/SamplesWalkStore.h"
 
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 
 #include <memory>
 

@@ -2,6 +2,7 @@
 // version gate: the status each state shows, what its buttons do, and the
 // console's updater reached through the application's bridge.
 #include "settings/SettingsStateTestSupport.h"
+#include "platform/net/QtUpdateNetwork.h"
 #include "app/areas/UpdaterBridge.h"
 #include "app/updater/CheckForUpdatesButton.h"
 #include "appstate/AppState.h"
@@ -171,7 +172,7 @@ TEST_F(AboutViewTest, TheMenuAndThePageTellOneAccountOfUpdates)
     UpdaterBridge::shared().connectUpdater({});
     QNetworkAccessManager network;
     RecordingDriver driver;
-    Updater updater(&driver, QUrl(), std::nullopt, QStringLiteral("3.1.0"), 3100, &network);
+    Updater updater(&driver, QUrl(), std::nullopt, QStringLiteral("3.1.0"), 3100, qtUpdateNetwork(&network));
     ASSERT_FALSE(updater.start()) << "no feed: the updater does not start";
     CheckForUpdatesButton menu(&updater);
     EXPECT_FALSE(menu.action()->isEnabled());

@@ -13,7 +13,7 @@
 #include "design/sheet/SheetHost.h"
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 #include "settings/views/TeamInvites.h"
 #include "settings/views/TeamView.h"
 #include "settings/views/VarrowView.h"

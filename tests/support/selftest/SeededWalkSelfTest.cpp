@@ -6,7 +6,7 @@
 #include "support/DemoWorkspaceTest.h"
 #include "support/SeededWalk.h"
 #include "support/SeededWalkSteady.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 
 #include <QListWidget>
 #include <QNetworkAccessManager>

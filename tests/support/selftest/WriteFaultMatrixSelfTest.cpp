@@ -4,7 +4,7 @@
 
 #include "support/DemoWorkspaceTest.h"
 #include "support/WriteFaultMatrix.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

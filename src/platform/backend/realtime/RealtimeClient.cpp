@@ -4,16 +4,9 @@
 #include "platform/async/LifetimeGuard.h"
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendError.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/backend/realtime/PhoenixMessage.h"
 #include "platform/diagnostics/Diagnostics.h"
-#include "platform/net/TrustedCertificates.h"
-
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSslConfiguration>
-#include <QSslError>
-#include <QWebSocket>
+#include "platform/net/RealtimeSocket.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,35 +17,12 @@ namespace {
 
 const QString kPhoenixTopic = QStringLiteral("phoenix");
 
-QNetworkReply::NetworkError networkErrorOf(QAbstractSocket::SocketError error)
+std::exception_ptr transportErrorOf(RealtimeSocket::Ending ending, NetworkError error, const QString &detail)
 {
-    switch (error) {
-    case QAbstractSocket::ConnectionRefusedError:
-        return QNetworkReply::ConnectionRefusedError;
-    case QAbstractSocket::RemoteHostClosedError:
-        return QNetworkReply::RemoteHostClosedError;
-    case QAbstractSocket::HostNotFoundError:
-        return QNetworkReply::HostNotFoundError;
-    case QAbstractSocket::SocketTimeoutError:
-        return QNetworkReply::TimeoutError;
-    case QAbstractSocket::SslHandshakeFailedError:
-        return QNetworkReply::SslHandshakeFailedError;
-    case QAbstractSocket::ProxyConnectionRefusedError:
-        return QNetworkReply::ProxyConnectionRefusedError;
-    case QAbstractSocket::ProxyNotFoundError:
-        return QNetworkReply::ProxyNotFoundError;
-    case QAbstractSocket::NetworkError:
-        return QNetworkReply::NetworkSessionFailedError;
-    default:
-        return QNetworkReply::UnknownNetworkError;
-    }
-}
-
-std::exception_ptr transportErrorOf(const QWebSocket *socket, const QString &what)
-{
-    const QString detail = socket->errorString();
+    const QString what = ending == RealtimeSocket::Ending::Closed ? QStringLiteral("The realtime connection closed")
+                                                                  : QStringLiteral("The realtime connection failed");
     return std::make_exception_ptr(
-        TransportError(networkErrorOf(socket->error()), detail.isEmpty() ? what : what + QStringLiteral(": ") + detail));
+        TransportError(error, detail.isEmpty() ? what : what + QStringLiteral(": ") + detail));
 }
 
 } // namespace
@@ -160,7 +130,7 @@ QString RealtimeClient::push(const QString &topic, const QString &event, const Q
         return {};
     if (ref.isEmpty())
         ref = nextRef();
-    m_socket->sendTextMessage(QString::fromUtf8(PhoenixMessage{topic, event, payload, ref, joinRef}.encode()));
+    m_socket->sendText(QString::fromUtf8(PhoenixMessage{topic, event, payload, ref, joinRef}.encode()));
     return ref;
 }
 
@@ -208,9 +178,9 @@ void RealtimeClient::openSocket()
     m_reconnect.cancel();
     const QUrl url = socketUrl();
 
-    if (const auto *guarded = qobject_cast<const GuardedNetworkAccessManager *>(m_http.network())) {
-        if (const std::shared_ptr<const RequestGuard> guard = guarded->guard()) {
-            if (const std::optional<GuardRefusal> refusal = guard->check(QNetworkRequest(url), "GET")) {
+    if (const HttpTransport *transport = m_http.transport()) {
+        if (const std::shared_ptr<const RequestGuard> guard = transport->guard()) {
+            if (const std::optional<GuardRefusal> refusal = guard->check(GuardedRequest(url), "GET")) {
                 connectionFailed(std::make_exception_ptr(
                                      GuardRefusalError(refusal->domain, refusal->code, refusal->description)),
                                  false);
@@ -219,38 +189,20 @@ void RealtimeClient::openSocket()
         }
     }
 
-    auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    // The extra CAs checked in the handshake itself: a chain that ends in one
-    // is not verified a second time in sslErrors, on the GUI thread.
-    socket->setSslConfiguration(TrustedCertificates::listingExtraCas(
-        m_options.sslConfiguration.value_or(QSslConfiguration::defaultConfiguration())));
     const quint64 generation = ++m_socketGeneration;
+    RealtimeSocket::Handlers handlers;
+    handlers.connected = [this, generation] { onSocketOpen(generation); };
+    handlers.text = [this, generation](const QString &text) { onText(generation, text); };
+    handlers.gone = [this, generation](RealtimeSocket::Ending ending, NetworkError error, const QString &detail) {
+        onSocketGone(generation, transportErrorOf(ending, error, detail));
+    };
+    RealtimeSocket *socket = makeRealtimeSocket(m_options.sslConfiguration, std::move(handlers), this);
     m_socket = socket;
-    // The socket's configuration holds the peer's chain by now.
-    connect(socket, &QWebSocket::sslErrors, this, [socket](const QList<QSslError> &errors) {
-        if (TrustedCertificates::extraCasVouchFor(socket->sslConfiguration(), errors))
-            socket->ignoreSslErrors(errors);
-    });
-    connect(socket, &QWebSocket::connected, this, [this, generation] { onSocketOpen(generation); });
-    connect(socket, &QWebSocket::disconnected, this, [this, generation, socket] {
-        onSocketGone(generation, transportErrorOf(socket, QStringLiteral("The realtime connection closed")));
-    });
-    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, generation, socket] {
-        // Errors of an open socket end in disconnected(); these are failed opens.
-        if (socket->state() != QAbstractSocket::ConnectedState)
-            onSocketGone(generation, transportErrorOf(socket, QStringLiteral("The realtime connection failed")));
-    });
-    connect(socket, &QWebSocket::textMessageReceived, this,
-            [this, generation](const QString &text) { onText(generation, text); });
 
     m_heartbeat.start([this, generation](CancelToken token) { return connectWatchRun(std::move(token), generation); });
     setStatus(Status::Connecting);
-    if (m_socket == socket) {
-        QNetworkRequest opening(url);
-        for (const auto &[name, value] : m_options.socketHeaders)
-            opening.setRawHeader(name, value);
-        socket->open(opening);
-    }
+    if (m_socket == socket)
+        socket->open(url, m_options.socketHeaders);
 }
 
 void RealtimeClient::onSocketOpen(quint64 generation)
@@ -338,7 +290,7 @@ QCoro::Task<void> RealtimeClient::connectWatchRun(CancelToken token, quint64 gen
     if (!guard || generation != m_socketGeneration || m_status != Status::Connecting)
         co_return;
     onSocketGone(generation, std::make_exception_ptr(TransportError(
-                                 QNetworkReply::TimeoutError, QStringLiteral("The realtime connection timed out"))));
+                                 NetworkError::TimeoutError, QStringLiteral("The realtime connection timed out"))));
 }
 
 QCoro::Task<void> RealtimeClient::heartbeatRun(CancelToken token, quint64 generation)
@@ -351,7 +303,7 @@ QCoro::Task<void> RealtimeClient::heartbeatRun(CancelToken token, quint64 genera
         if (!m_pendingHeartbeat.isNull()) {
             // The previous beat is still unanswered: the socket is dead.
             onSocketGone(generation, std::make_exception_ptr(TransportError(
-                                         QNetworkReply::TimeoutError,
+                                         NetworkError::TimeoutError,
                                          QStringLiteral("The realtime server stopped answering heartbeats"))));
             co_return;
         }
@@ -388,20 +340,12 @@ void RealtimeClient::closeSocket()
 
 void RealtimeClient::detachSocket(bool graceful)
 {
-    QWebSocket *socket = m_socket.data();
+    RealtimeSocket *socket = m_socket.data();
     m_socket = nullptr;
     ++m_socketGeneration;
-    if (!socket)
-        return;
-    // Its signals no longer reach this client; it deletes itself once closed.
-    socket->disconnect(this);
-    if (graceful && socket->state() == QAbstractSocket::ConnectedState) {
-        connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
-        socket->close(QWebSocketProtocol::CloseCodeNormal);
-    } else {
-        socket->abort();
-        socket->deleteLater();
-    }
+    // Its callbacks no longer reach this client; it deletes itself once closed.
+    if (socket)
+        socket->release(graceful);
 }
 
 void RealtimeClient::onText(quint64 generation, const QString &text)

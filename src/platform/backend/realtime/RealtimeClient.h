@@ -19,10 +19,9 @@
 #include <exception>
 #include <functional>
 
-class QWebSocket;
-
 namespace orvo {
 
+class RealtimeSocket;
 struct PhoenixMessage;
 
 // The realtime client: one websocket to <base>/realtime/v1/websocket
@@ -116,7 +115,7 @@ private:
 
     BackendHttp m_http;
     RealtimeOptions m_options;
-    QPointer<QWebSocket> m_socket;
+    QPointer<RealtimeSocket> m_socket;
     quint64 m_socketGeneration = 0;
     Status m_status = Status::Closed;
     std::exception_ptr m_lastError;

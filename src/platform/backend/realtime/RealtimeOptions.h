@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/net/TlsConfiguration.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
-#include <QSslConfiguration>
 #include <QString>
 
 #include <chrono>
@@ -34,7 +35,7 @@ struct RealtimeOptions
     // The socket closes this long after the last channel has left.
     std::chrono::milliseconds disconnectDelay = std::chrono::seconds(50);
     // TLS settings for the socket; unset: Qt's default configuration.
-    std::optional<QSslConfiguration> sslConfiguration;
+    std::optional<TlsConfiguration> sslConfiguration;
     // The socket's path below the base URL, and headers sent with its opening
     // request (a local realtime service reached under a virtual host).
     QString socketPath = QStringLiteral("/realtime/v1/websocket");

@@ -113,7 +113,7 @@ TEST_F(AuthSignInTest, ACodeCheckWhoseAnswerIsLostIsSentOnceAndEndsUnclear)
         await(authClient.verifyOtp(QString::fromLatin1(kEmail), sentCode()), kAuthFinishes);
         FAIL() << "verify succeeded";
     } catch (const TransportError &error) {
-        EXPECT_EQ(error.code(), QNetworkReply::RemoteHostClosedError);
+        EXPECT_EQ(error.code(), NetworkError::RemoteHostClosedError);
     } catch (const std::exception &error) {
         FAIL() << "not an unclear outcome: " << typeid(error).name() << ": " << error.what();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localbackend/LocalBackend.h"
+#include "platform/net/QtHttpTransport.h"
 #include "localbackend/auth/AuthService.h"
 #include "platform/backend/BackendHttp.h"
 #include "platform/backend/auth/AuthClient.h"
@@ -79,7 +80,7 @@ public:
     {
         standIn.trustProcessWide();
         network = std::make_unique<QNetworkAccessManager>();
-        http = std::make_unique<BackendHttp>(backend->baseUrl(), backend->anonKey(), network.get());
+        http = std::make_unique<BackendHttp>(backend->baseUrl(), backend->anonKey(), qtHttpTransport(network.get()));
     }
 
     void TearDown() override

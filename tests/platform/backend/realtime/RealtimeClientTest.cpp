@@ -202,7 +202,7 @@ TEST_F(RealtimeClientTest, MissedHeartbeatReplyClosesTheSocketAndReconnects)
     ASSERT_TRUE(waitUntil([&] { return errorWhenLost != nullptr; }, kRealtimeFinishes));
     service->setAnswerHeartbeats(true);
 
-    EXPECT_EQ(errorOf<TransportError>(errorWhenLost).code(), QNetworkReply::TimeoutError);
+    EXPECT_EQ(errorOf<TransportError>(errorWhenLost).code(), NetworkError::TimeoutError);
     // The client closed the silent socket itself and opened a new one.
     ASSERT_TRUE(waitUntil([&] { return service->openSockets() == QList<int>{2}; }, kRealtimeFinishes));
     ASSERT_TRUE(waitForStatus(channel, Status::Subscribed));

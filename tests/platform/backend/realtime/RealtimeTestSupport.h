@@ -1,10 +1,12 @@
 #pragma once
 
 #include "localbackend/LocalBackend.h"
+#include "platform/net/QtHttpTransport.h"
+#include "platform/net/QtTls.h"
 #include "localbackend/realtime/RealtimeService.h"
 #include "platform/backend/BackendHttp.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
-#include "platform/backend/RequestGuard.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
+#include "platform/net/RequestGuard.h"
 #include "platform/backend/realtime/RealtimeClient.h"
 #include "support/Await.h"
 #include "support/StandIn.h"
@@ -41,7 +43,7 @@ constexpr auto kRealtimeFinishes = kStandInFinishes;
 class SwitchableGuard : public RequestGuard
 {
 public:
-    std::optional<GuardRefusal> check(const QNetworkRequest &request, const QByteArray &verb) const override
+    std::optional<GuardRefusal> check(const GuardedRequest &request, const QByteArray &verb) const override
     {
         {
             QMutexLocker lock(&m_mutex);
@@ -95,7 +97,7 @@ protected:
     void SetUp() override
     {
         network.setGuard(guard);
-        http = std::make_unique<BackendHttp>(backend->baseUrl(), backend->anonKey(), &network);
+        http = std::make_unique<BackendHttp>(backend->baseUrl(), backend->anonKey(), qtHttpTransport(&network));
     }
 
     // Short intervals, except those whose expiry would disturb a test that
@@ -111,7 +113,7 @@ protected:
         o.joinRetryDelay = 50ms;
         o.maxJoinRetryDelay = 200ms;
         o.disconnectDelay = 60s;
-        o.sslConfiguration = trusted;
+        o.sslConfiguration = tlsConfiguration(trusted);
         return o;
     }
 

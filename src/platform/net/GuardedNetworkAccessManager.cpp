@@ -1,4 +1,4 @@
-#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 
 #include <QMetaObject>
 #include <QNetworkReply>
@@ -89,7 +89,10 @@ QNetworkReply *GuardedNetworkAccessManager::createRequest(Operation op, const QN
                                                           QIODevice *outgoingData)
 {
     if (m_guard) {
-        if (auto refusal = m_guard->check(request, verbOf(op, request)))
+        RawHeaders headers;
+        for (const QByteArray &name : request.rawHeaderList())
+            headers.append({name, request.rawHeader(name)});
+        if (auto refusal = m_guard->check(GuardedRequest(request.url(), std::move(headers)), verbOf(op, request)))
             return new RefusedReply(op, request, std::move(*refusal), this);
     }
     return TrustingNetworkAccessManager::createRequest(op, request, outgoingData);

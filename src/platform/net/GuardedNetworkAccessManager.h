@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/backend/RequestGuard.h"
-
+#include "platform/net/RequestGuard.h"
 #include "platform/net/TrustingNetworkAccessManager.h"
 
 #include <memory>
