@@ -118,15 +118,11 @@ public:
     QStringList notWriteControls() const override { return {QStringLiteral("Create and link a contact")}; }
 
     // The section on the subject's page, or the sheet it opened over the
-    // window; none while the shell's sign-in screen covers it all: the
-    // operator is in that screen then (its send is the way back, not a
-    // write, and the page under it is out of sight and reach).
+    // window (the walk reads neither while the shell's sign-in screen
+    // covers them).
     QWidget *screen() override
     {
         if (!m_screen)
-            return nullptr;
-        if (const QWidget *cover = m_screen->screen().shell().findChild<QWidget *>(QStringLiteral("signInAgain"));
-            cover && cover->isVisible())
             return nullptr;
         if (QWidget *content = m_screen->screen().sheetContent(); content && content->isVisible())
             return content;

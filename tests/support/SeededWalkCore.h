@@ -117,8 +117,26 @@ protected:
         return open;
     }
 
+    // The store's screen while the operator can reach it: none while the
+    // shell's sign-in screen covers its window. The operator is in that
+    // screen then (its send is the way back, not a write, and the page under
+    // it is out of sight and reach); rules 6 and 7 read the page again once
+    // it goes.
+    QWidget *screenInReach()
+    {
+        QWidget *screen = m_store.screen();
+        if (!screen)
+            return nullptr;
+        // A sheet's dialog hangs off the shell's window: the cover is the shell's.
+        QWidget *shell = screen->window();
+        while (shell->parentWidget())
+            shell = shell->parentWidget()->window();
+        const QWidget *cover = shell->findChild<QWidget *>(QStringLiteral("signInAgain"), Qt::FindDirectChildrenOnly);
+        return cover && cover->isVisible() ? nullptr : screen;
+    }
+
     // Rule 7: what the operator is in on the store's screen now.
-    WalkSteadySnapshot steadySnapshot() { return WalkSteadySnapshot::of(m_store.screen(), m_store.steadyMarks()); }
+    WalkSteadySnapshot steadySnapshot() { return WalkSteadySnapshot::of(screenInReach(), m_store.steadyMarks()); }
 
     // ... and what moved since `before`, `when` naming the step.
     void expectSteady(const WalkSteadySnapshot &before, const QString &when, bool ownAnswers)

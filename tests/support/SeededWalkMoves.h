@@ -300,7 +300,7 @@ protected:
     // The screen's working controls before a block.
     void noteWorkingControls()
     {
-        QWidget *screen = m_store.screen();
+        QWidget *screen = screenInReach();
         if (!screen || writesBlocked())
             return;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -312,7 +312,7 @@ protected:
     // on itself, its sheets' too.
     void checkScreenControlsRefuse(bool readOnly)
     {
-        QWidget *screen = m_store.screen();
+        QWidget *screen = screenInReach();
         if (!screen)
             return;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

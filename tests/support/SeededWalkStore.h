@@ -254,7 +254,8 @@ public:
     // a late answer the walk compares what the operator was in (rule 7: the
     // current and selected rows, the scroll, the focus, the caret, an open
     // sheet's fields); while writes are blocked, every write control shown
-    // is off and says why on itself (rule 6).
+    // is off and says why on itself (rule 6); neither while the shell's
+    // sign-in screen covers it.
     virtual QWidget *screen() { return nullptr; }
     // What the operator is in that no widget shows the walk (the record a
     // painted view has selected, the record an editor is open on), compared
