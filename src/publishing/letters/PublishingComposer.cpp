@@ -10,8 +10,6 @@
 
 #include <QPointer>
 
-#include <algorithm>
-
 #include <utility>
 
 namespace orvo {
@@ -393,18 +391,10 @@ QCoro::Task<void> PublishingState::renderDocument(QUuid id, TenantContext contex
     write.key = QStringLiteral("render:") + id.toString(QUuid::WithoutBraces);
     write.call = [calls, id, box](CancelToken) { return keepingFailure(calls.renderCredential(id), box); };
     // A render whose answer was lost built the document when the letter now
-    // has one that is current; building it again changes nothing else. A
-    // stale one may be this build's, made stale by a change since: so it is
-    // when the letter had none before; beside an older one it cannot tell.
-    const bool hadDocument = std::any_of(m_letters.credentials.cbegin(), m_letters.credentials.cend(),
-                                         [&id](const VerifyCredential &letter) { return letter.id == id && letter.pdfPath; });
-    write.confirm = [calls, tenant = context.tenantId, id, hadDocument](CancelToken) {
-        return publishing_writes::letterIsNow(calls, tenant, id, [hadDocument](const std::optional<VerifyCredential> &letter) {
-            if (!letter || !letter->pdfPath)
-                return false;
-            if (letter->documentIsStale && hadDocument)
-                throw WriteCheckCannotTell();
-            return true;
+    // has one that is current; building it again changes nothing else.
+    write.confirm = [calls, tenant = context.tenantId, id](CancelToken) {
+        return publishing_writes::letterIsNow(calls, tenant, id, [](const std::optional<VerifyCredential> &letter) {
+            return letter && letter->pdfPath && !letter->documentIsStale;
         });
     };
     QCoro::Task<WriteResult<void>> running = runWrite(m_renderWrites, std::move(write));

@@ -445,54 +445,5 @@ TEST_F(PublishingStateTest, AMadeWriteWhoseReloadFailsIsNotToldAsFailed)
     }
 }
 
-// A build whose answer was lost, the letter changed after it was built and
-// before the check read it (its document stale again): a letter that had no
-// document is known built; one that had an older document cannot tell which
-// it holds. Neither is told as not built.
-TEST_F(PublishingStateTest, ABuildMadeThenStaleBeforeItsCheckIsNotToldFailed)
-{
-    const auto letterRead = localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read"));
-    const auto render = localbackend::RequestMatch::prefix(QStringLiteral("/api/verify/render"), QStringLiteral("POST"));
-    struct Case
-    {
-        const char *name;
-        bool builtBefore;
-        std::optional<QString> shown;
-    };
-    const Case cases[] = {
-        {"no document before", false, std::nullopt},
-        {"an older document before", true, QString::fromUtf8(WriteOutcome::kUnclearText)},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        QJsonObject row = documents->letterRow({{"project_title", "Built"}});
-        if (c.builtBefore) {
-            documents->storeRenderedLetter(row);
-            row.insert("document_is_stale", true);
-        }
-        documents->letters.append(row);
-        publish();
-        const QUuid id = QUuid::fromString(row.value("id").toString());
-        load();
-        store->selectCredential(id);
-        const quint64 drop = standIn.addFault(render, localbackend::Fault::applyThenDrop());
-        const quint64 hold = standIn.addFault(letterRead, localbackend::Fault::suspend());
-        QCoro::Task<void> building = store->renderDocument(id, context());
-        ASSERT_TRUE(standIn.waitForSuspended());
-        standIn.removeFault(hold);
-        standIn.removeFault(drop);
-        for (QJsonObject &now : documents->letters) {
-            if (QUuid::fromString(now.value("id").toString()) == id) {
-                ASSERT_TRUE(now.value("pdf_path").isString()) << "the build was made";
-                now.insert("document_is_stale", true);
-            }
-        }
-        publish();
-        standIn.releaseSuspended();
-        await(std::move(building), kStandInFinishes);
-        EXPECT_EQ(store->composer().pdfError, c.shown);
-    }
-}
-
 } // namespace
 } // namespace orvo::test
