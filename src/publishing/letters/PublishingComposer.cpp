@@ -302,7 +302,7 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
         self->m_composer.showDiscardConfirm = false;
         self->m_composer.sheetOpeningDraft.reset();
         self->resetBearerSearch();
-        QCoro::Task<void> reloading = self->loadLetters(context);
+        QCoro::Task<void> reloading = self->loadLetters(context, true);
         co_await std::move(reloading);
         if (!self)
             co_return;
@@ -419,7 +419,7 @@ QCoro::Task<void> PublishingState::renderDocument(QUuid id, TenantContext contex
     // Built: a press refused while it was out says nothing of this document.
     m_composer.pdfError.reset();
     emit changed();
-    QCoro::Task<void> reloading = loadLetters(context);
+    QCoro::Task<void> reloading = loadLetters(context, true);
     co_await std::move(reloading);
     if (!self || run != m_renderRun)
         co_return;

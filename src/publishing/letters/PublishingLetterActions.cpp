@@ -304,7 +304,7 @@ QCoro::Task<void> PublishingState::activate(VerifyCredential letter, TenantConte
     write.after = [self, context, letter](std::optional<std::monostate>) -> QCoro::Task<void> {
         if (!self)
             co_return;
-        QCoro::Task<void> reloading = self->loadLetters(context);
+        QCoro::Task<void> reloading = self->loadLetters(context, true);
         co_await std::move(reloading);
         // The operator may have moved to another letter meanwhile: the notice is this letter's.
         if (!self || !self->stillSelecting(letter.id))
@@ -427,7 +427,7 @@ QCoro::Task<void> PublishingState::send(VerifyCredential letter, TenantContext c
     // it): the list is read again, so it shows what the refusal is about.
     const bool refusedAsItIs = refusal && !inProgress && !accepted;
     if ((sent || refusedAsItIs) && sameTenant(context.tenantId)) {
-        QCoro::Task<void> reloading = loadLetters(context);
+        QCoro::Task<void> reloading = loadLetters(context, sent);
         co_await std::move(reloading);
         if (!self)
             co_return;

@@ -240,8 +240,9 @@ public:
 
     // --- the letters list ---
     const PublishingLetters &letters() const noexcept { return m_letters; }
-    // `afterReceipt`: the reload that follows an applied write, whose failure
-    // leaves the write's line (the list's error) alone.
+    // `afterReceipt`: the reload that follows any applied write (a filing, a
+    // build, a delivery, a new letter), whose failure leaves the list's error
+    // alone: that line tells a filing's outcome, and the write was made.
     QCoro::Task<void> loadLetters(TenantContext context, bool afterReceipt = false);
     QList<VerifyCredential> segmentCredentials() const;
     std::optional<VerifyCredential> selectedCredential() const;

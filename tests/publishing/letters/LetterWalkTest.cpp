@@ -172,6 +172,12 @@ const NamedWalkTrace kLetterWalkCases[] = {
     // until the sidebar's Documents row brought its page up again.
     {"AnUnclearActivationIsPressedAgainOnTheDocumentsAfterSigningIn",
      "seed 89: net:LostThenCheckFails@holding; op:activate-letter; session:signInRequired"},
+    // A build answered as a withdrawal went out, its reload of the list
+    // failing: that read's failure took the line the withdrawal speaks on,
+    // and the withdrawal made was shown as not saved (seed 3083).
+    {"AWithdrawalMadeIsNotToldFailedByABuildsFailedReload",
+     "seed 3083: op:new-letter; net:AppliedThenTimedOut@delete; op:send-letter; stale:reload@archive-toggle; "
+     "op:archive-toggle; net:ReadFails@letters-read; colleague:edit-letter; op:withdraw"},
 };
 
 class LetterWalkCaseTest : public LetterWalkTest

@@ -400,5 +400,50 @@ TEST_F(PublishingStateTest, ALateAnswerNeverReselectsOverTheOperatorsChoice)
     EXPECT_TRUE(store->delivery().sentNotice);
 }
 
+// A write that was made and whose reload of the list then fails: the page's
+// line (where a withdrawal or an archive says it failed) stays clear, so a
+// filing pressed meanwhile is not told as failed, and the write's own line
+// says it was done.
+TEST_F(PublishingStateTest, AMadeWriteWhoseReloadFailsIsNotToldAsFailed)
+{
+    QJsonObject row = documents->letterRow(
+        {{"bearer_email", "ana@x.org"}, {"project_title", "Made"}, {"bearer_member_id", QUuid::createUuid().toString(QUuid::WithoutBraces)}});
+    documents->letters.append(row);
+    publish();
+    const QUuid id = QUuid::fromString(row.value("id").toString());
+    const auto letterRead = localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read"));
+    const auto stored = [this, id]() -> QJsonObject {
+        for (const QJsonObject &now : documents->letters)
+            if (QUuid::fromString(now.value("id").toString()) == id)
+                return now;
+        return {};
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<QCoro::Task<void>()> start;
+        std::function<bool()> made;
+        std::function<std::optional<QString>()> ownLine;
+    };
+    const Case cases[] = {
+        {"the document built", [&] { return store->renderDocument(id, context()); },
+         [&] { return stored().value("pdf_path").isString(); }, [&] { return store->composer().pdfError; }},
+        {"the activation", [&] { return store->activate(*store->selectedCredential(), context()); },
+         [&] { return stored().value("held_in_orvo_id").toBool(); }, [&] { return store->delivery().activateError; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        load();
+        store->selectCredential(id);
+        ASSERT_TRUE(store->selectedCredential());
+        const quint64 failing = standIn.addFault(letterRead, localbackend::Fault::status(500, R"({"message":"down"})"));
+        run(c.start());
+        standIn.removeFault(failing);
+        ASSERT_TRUE(c.made());
+        EXPECT_FALSE(store->letters().error) << store->letters().error.value_or(QString()).toStdString();
+        EXPECT_FALSE(c.ownLine()) << c.ownLine().value_or(QString()).toStdString();
+    }
+}
+
 } // namespace
 } // namespace orvo::test
