@@ -19,6 +19,9 @@
 #include "publishing/letters/LetterWalkShell.h"
 
 #include "support/SeededWalk.h"
+#include "support/SeededWalkScreen.h"
+#include "support/SheetGateFlip.h"
+#include "design/sheet/SheetHost.h"
 #include "platform/json/UuidText.h"
 #include "workspace/WorkspaceWrites.h"
 
@@ -207,9 +210,20 @@ public:
         QCoro::Task<void> desk = m_desk.settle(ledger(), step());
         co_await std::move(desk);
         QCoro::Task<bool> refreshing = m_page.pressRefresh();
-        if (!co_await std::move(refreshing)) {
-            // Left on the store: a sheet left open (the composer or the
-            // letterhead's, kept by what it holds) stands over the page's refresh.
+        bool refreshed = co_await std::move(refreshing);
+        // A sheet over the page that holds nothing typed and may close is
+        // left by Escape, as the operator clears the way to the refresh.
+        if (!refreshed && leaveSheetHoldingNothing()) {
+            QCoro::Task<bool> again = m_page.pressRefresh();
+            refreshed = co_await std::move(again);
+        }
+        if (!refreshed) {
+            // Left on the store: the composer (LetterComposer) or the
+            // letterhead's sheet (LetterheadSheet), kept by what is typed in
+            // it, stands over the page's refreshButton, and neither reloads
+            // the letters (the letterhead's [ RETRY ] reads the stationery
+            // only); PublishingModuleFrame reloads them under a sheet only
+            // on the application's activation, which no press reaches.
             QCoro::Task<void> reloading = m_state.loadLetters(m_context);
             co_await std::move(reloading);
         }
@@ -253,6 +267,18 @@ private:
         ShownOutcome shown = {};
         bool checked = false;
     };
+
+    // Escape on the top sheet over the window when it holds no input and
+    // may close; answers whether it went.
+    bool leaveSheetHoldingNothing()
+    {
+        QWidget *shell = m_page.window();
+        SheetHost *top = shell ? shownSheetUnder(*shell) : nullptr;
+        if (!top || top->holdsInput() || top->refusesClose())
+            return false;
+        walkEscape(*top);
+        return !top->isShown();
+    }
 
     std::optional<QString> refusal() const
     {
