@@ -19,9 +19,6 @@
 #include "publishing/letters/LetterWalkShell.h"
 
 #include "support/SeededWalk.h"
-#include "support/SeededWalkScreen.h"
-#include "support/SheetGateFlip.h"
-#include "design/sheet/SheetHost.h"
 #include "platform/json/UuidText.h"
 #include "workspace/WorkspaceWrites.h"
 
@@ -209,21 +206,13 @@ public:
         m_page.reach();
         QCoro::Task<void> desk = m_desk.settle(ledger(), step());
         co_await std::move(desk);
-        QCoro::Task<bool> refreshing = m_page.pressRefresh();
-        bool refreshed = co_await std::move(refreshing);
-        // A sheet over the page that holds nothing typed and may close is
-        // left by Escape, as the operator clears the way to the refresh.
-        if (!refreshed && leaveSheetHoldingNothing()) {
-            QCoro::Task<bool> again = m_page.pressRefresh();
-            refreshed = co_await std::move(again);
-        }
-        if (!refreshed) {
-            // Left on the store: the composer (LetterComposer) or the
-            // letterhead's sheet (LetterheadSheet), kept by what is typed in
-            // it, stands over the page's refreshButton, and neither reloads
-            // the letters (the letterhead's [ RETRY ] reads the stationery
-            // only); PublishingModuleFrame reloads them under a sheet only
-            // on the application's activation, which no press reaches.
+        QCoro::Task<bool> refreshing = m_page.pressRefreshPastAnEmptySheet();
+        if (!co_await std::move(refreshing)) {
+            // Left on the store: a sheet kept by what is typed in it
+            // (LetterComposer, LetterheadSheet, LetterFilingSheet) stands over
+            // the page's refreshButton and none reloads the letters (the
+            // letterhead's [ RETRY ] reads the stationery); under a sheet only
+            // PublishingModuleFrame::applicationBecameActive does, unpressable.
             QCoro::Task<void> reloading = m_state.loadLetters(m_context);
             co_await std::move(reloading);
         }
@@ -267,18 +256,6 @@ private:
         ShownOutcome shown = {};
         bool checked = false;
     };
-
-    // Escape on the top sheet over the window when it holds no input and
-    // may close; answers whether it went.
-    bool leaveSheetHoldingNothing()
-    {
-        QWidget *shell = m_page.window();
-        SheetHost *top = shell ? shownSheetUnder(*shell) : nullptr;
-        if (!top || top->holdsInput() || top->refusesClose())
-            return false;
-        walkEscape(*top);
-        return !top->isShown();
-    }
 
     std::optional<QString> refusal() const
     {
