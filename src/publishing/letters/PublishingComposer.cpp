@@ -389,12 +389,23 @@ QCoro::Task<void> PublishingState::renderDocument(QUuid id, TenantContext contex
     const auto box = std::make_shared<std::exception_ptr>();
     Write<void> write;
     write.key = QStringLiteral("render:") + id.toString(QUuid::WithoutBraces);
-    write.call = [calls, id, box](CancelToken) { return keepingFailure(calls.renderCredential(id), box); };
+    const auto sent = std::make_shared<bool>(false);
+    write.call = [calls, id, box, sent](CancelToken) {
+        *sent = true;
+        return keepingFailure(calls.renderCredential(id), box);
+    };
     // A render whose answer was lost built the document when the letter now
-    // has one that is current; building it again changes nothing else.
-    write.confirm = [calls, tenant = context.tenantId, id](CancelToken) {
-        return publishing_writes::letterIsNow(calls, tenant, id, [](const std::optional<VerifyCredential> &letter) {
-            return letter && letter->pdfPath && !letter->documentIsStale;
+    // has one that is current, and did not when it has none. A stale one may
+    // be this build's, made stale by a change since: a letter carries no time
+    // of its build, so that cannot be told. Before a retry it is built again
+    // instead: building twice changes nothing else.
+    write.confirm = [calls, tenant = context.tenantId, id, sent](CancelToken) {
+        return publishing_writes::letterIsNow(calls, tenant, id, [sent](const std::optional<VerifyCredential> &letter) {
+            if (!letter || !letter->pdfPath)
+                return false;
+            if (letter->documentIsStale && *sent)
+                throw WriteCheckCannotTell();
+            return !letter->documentIsStale;
         });
     };
     QCoro::Task<WriteResult<void>> running = runWrite(m_renderWrites, std::move(write));

@@ -8,6 +8,8 @@
 
 #include "support/SeededWalk.h"
 #include "support/SeededWalkScreen.h"
+#include "support/SheetGateFlip.h"
+#include "design/sheet/SheetHost.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "publishing/letters/LetterWalkShell.h"
 #include "publishing/letters/PublishingState.h"
@@ -17,6 +19,7 @@
 #include "publishing/screens/documents/PublishingDocumentsPage.h"
 
 #include <QJsonObject>
+#include <QPointer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -166,6 +169,25 @@ public:
         QCoro::Task<bool> waiting = walkUntilIdle(m_standIn, m_alive, [this] { return m_state.letters().loading; });
         co_await std::move(waiting);
         co_return true;
+    }
+
+    // The refresh, as the operator reaches it past a sheet over the page
+    // that holds nothing typed and may close: Escape on that sheet first.
+    QCoro::Task<bool> pressRefreshPastAnEmptySheet()
+    {
+        QCoro::Task<bool> refreshing = pressRefresh();
+        if (co_await std::move(refreshing))
+            co_return true;
+        QWidget *shell = window();
+        const QPointer<SheetHost> top = shell ? shownSheetUnder(*shell) : nullptr;
+        if (!top || top->holdsInput() || top->refusesClose())
+            co_return false;
+        walkEscape(*top);
+        if (!top || top->isShown())
+            co_return false;
+        QCoro::Task<bool> again = pressRefresh();
+        const bool refreshed = co_await std::move(again);
+        co_return refreshed;
     }
 
     // The refresh pressed at `step`: the letter chosen in the list stays

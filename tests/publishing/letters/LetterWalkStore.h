@@ -206,10 +206,13 @@ public:
         m_page.reach();
         QCoro::Task<void> desk = m_desk.settle(ledger(), step());
         co_await std::move(desk);
-        QCoro::Task<bool> refreshing = m_page.pressRefresh();
+        QCoro::Task<bool> refreshing = m_page.pressRefreshPastAnEmptySheet();
         if (!co_await std::move(refreshing)) {
-            // Left on the store: a sheet left open (the composer or the
-            // letterhead's, kept by what it holds) stands over the page's refresh.
+            // Left on the store: a sheet kept by what is typed in it
+            // (LetterComposer, LetterheadSheet, LetterFilingSheet) stands over
+            // the page's refreshButton and none reloads the letters (the
+            // letterhead's [ RETRY ] reads the stationery); under a sheet only
+            // PublishingModuleFrame::applicationBecameActive does, unpressable.
             QCoro::Task<void> reloading = m_state.loadLetters(m_context);
             co_await std::move(reloading);
         }

@@ -12,6 +12,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace orvo::test {
 namespace {
 
@@ -442,6 +444,59 @@ TEST_F(PublishingStateTest, AMadeWriteWhoseReloadFailsIsNotToldAsFailed)
         ASSERT_TRUE(c.made());
         EXPECT_FALSE(store->letters().error) << store->letters().error.value_or(QString()).toStdString();
         EXPECT_FALSE(c.ownLine()) << c.ownLine().value_or(QString()).toStdString();
+    }
+}
+
+// A build whose answer was lost, the letter changed after it was built and
+// before the check read it (its document stale again): a letter carries no
+// time of its build, so its check cannot tell this build from an older one
+// or a colleague's. It is told as unclear, never as not built, and the
+// retry under the same key builds it again.
+TEST_F(PublishingStateTest, ABuildMadeThenStaleBeforeItsCheckIsToldUnclearAndBuiltAgain)
+{
+    const auto letterRead = localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read"));
+    const auto render = localbackend::RequestMatch::prefix(QStringLiteral("/api/verify/render"), QStringLiteral("POST"));
+    const auto renders = [&] {
+        const QList<localbackend::HttpRequest> log = standIn.requests();
+        return std::count_if(log.cbegin(), log.cend(), [&](const localbackend::HttpRequest &r) { return render.matches(r); });
+    };
+    for (const bool builtBefore : {false, true}) {
+        SCOPED_TRACE(builtBefore ? "an older document before" : "no document before");
+        QJsonObject row = documents->letterRow({{"project_title", "Built"}});
+        if (builtBefore) {
+            documents->storeRenderedLetter(row);
+            row.insert("document_is_stale", true);
+        }
+        documents->letters.append(row);
+        publish();
+        const QUuid id = QUuid::fromString(row.value("id").toString());
+        const auto stored = [this, id]() -> QJsonObject & {
+            for (QJsonObject &now : documents->letters)
+                if (QUuid::fromString(now.value("id").toString()) == id)
+                    return now;
+            static QJsonObject none;
+            return none;
+        };
+        load();
+        store->selectCredential(id);
+        const qsizetype rendersBefore = renders();
+        const quint64 drop = standIn.addFault(render, localbackend::Fault::applyThenDrop());
+        const quint64 hold = standIn.addFault(letterRead, localbackend::Fault::suspend());
+        QCoro::Task<void> building = store->renderDocument(id, context());
+        ASSERT_TRUE(standIn.waitForSuspended());
+        standIn.removeFault(hold);
+        standIn.removeFault(drop);
+        ASSERT_TRUE(stored().value("pdf_path").isString()) << "the build was made";
+        stored().insert("document_is_stale", true);
+        publish();
+        standIn.releaseSuspended();
+        await(std::move(building), kStandInFinishes);
+        EXPECT_EQ(store->composer().pdfError, QString::fromUtf8(WriteOutcome::kUnclearText));
+
+        run(store->renderDocument(id, context()));
+        EXPECT_EQ(renders(), rendersBefore + 2) << "the retry builds again";
+        EXPECT_FALSE(stored().value("document_is_stale").toBool());
+        EXPECT_FALSE(store->composer().pdfError) << store->composer().pdfError.value_or(QString()).toStdString();
     }
 }
 
