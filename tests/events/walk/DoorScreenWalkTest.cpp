@@ -58,7 +58,7 @@ public:
 
 private:
     QWidget *door() const;
-    DoorRosterList *list() const { return shown<DoorRosterList>(door(), QStringLiteral("doorRoster")); }
+    DoorRosterList *list() const;
     // The stand-in's check-in of each guest of the door (by the door's row id).
     QHash<QString, std::optional<QDateTime>> heldCheckIns() const;
     QCoro::Task<void> openDoor();
@@ -113,11 +113,9 @@ void DoorScreenWalkStore::open()
     await(std::move(opening), kStandInFinishes);
 }
 
-QWidget *DoorScreenWalkStore::door() const
-{
-    QWidget *overlay = m_t.stage ? m_t.stage->shell().doorModeOverlay() : nullptr;
-    return overlay && overlay->isVisible() ? overlay : nullptr;
-}
+QWidget *DoorScreenWalkStore::door() const { return m_t.doorMode(); }
+
+DoorRosterList *DoorScreenWalkStore::list() const { return m_t.doorRoster(); }
 
 QHash<QString, std::optional<QDateTime>> DoorScreenWalkStore::heldCheckIns() const
 {
@@ -135,10 +133,7 @@ QCoro::Task<void> DoorScreenWalkStore::openDoor()
 {
     if (!m_t.openEvent(m_eventId, EventDetailTab::guests))
         co_return;
-    QAbstractButton *button = nullptr;
-    waitUntil([&] { return (button = shown(m_t.module()->detailView(), QStringLiteral("doorMode"))) != nullptr; }, kScreenAppears);
-    if (press(button))
-        m_t.untilShownOrQuiet([&] { return list() && !list()->rows().isEmpty(); });
+    m_t.openDoorMode(m_eventId);
     // The event's live channel joins, so another door's check-ins reach this one.
     waitUntil([&] { return m_t.store->isRealtimeConnected; }, kScreenAppears);
     co_return;
@@ -154,8 +149,7 @@ std::vector<WalkAction> DoorScreenWalkStore::operatorActions()
         {QStringLiteral("refresh"), [this](WalkRandom &) { return refresh(); }, open},
         {QStringLiteral("leave-and-back"),
          [this](WalkRandom &) -> QCoro::Task<void> {
-             press(shown(door(), QStringLiteral("doorExit")));
-             m_t.untilShownOrQuiet([&] { return !door(); });
+             m_t.leaveDoorMode();
              QCoro::Task<void> opening = openDoor();
              co_await std::move(opening);
          },

@@ -4,15 +4,15 @@
 // with the guest list open in the console's shell: RSVPs of contacts and
 // members picked from the guest table's RSVP menu, companions and dietary
 // answers on a contact guest's sheet, invite addresses, the door's check-in
-// and the VIP mark, each with values drawn for what it sends, the same press
+// in door mode and the VIP mark, each with values drawn for what it sends, the same press
 // twice and the roster's reloads, under a colleague changing the same guests
 // on the stand-in, every network fault on the writes and the reads, the
 // session's moves.
 //
 // The store and its fixture (this header), what it offers the walk and the
-// rules it judges by (EventsGuestWalkRules.cpp), the presses on the table
-// and the sheet (EventsGuestWalkScreenPresses.cpp), the steps still on the
-// store and the colleague's (EventsGuestWalkPresses.cpp), the seeds and the
+// rules it judges by (EventsGuestWalkRules.cpp), the presses on the table,
+// the sheet and the door (EventsGuestWalkScreenPresses.cpp), the
+// colleague's changes (EventsGuestWalkColleague.cpp), the seeds and the
 // traces (EventsGuestWalkTest.cpp).
 #include "events/walk/EventsScreenWalk.h"
 
@@ -118,18 +118,17 @@ private:
     bool anyCompanionShown() const;
     std::optional<QString> latestPressWord(const std::optional<QString> &line) const;
 
-    // --- running one store write and taking what it showed ---
     QCoro::Task<void> untilDoneOrHeld(QCoro::Task<void> task)
     {
         return orvo::test::untilDoneOrHeld(m_standIn, std::move(task));
     }
-    QCoro::Task<void> writing(GuestOutcome outcome, QCoro::Task<void> task, std::optional<QString> EventsState::*line);
 
     QUuid drawnGuest(WalkRandom &random) { return m_roster.legacyGuests.at(random.below(int(m_roster.legacyGuests.size()))); }
 
     // --- the screens (EventsGuestWalkScreenPresses.cpp) ---
-    // The guest table of the open event, the guest list's tab opened when
-    // another is shown; null when no press reaches it now.
+    // The guest table of the open event, door mode left and the guest
+    // list's tab opened when another is shown; null when no press reaches
+    // it now.
     GuestTableView *guestTable();
     // The contact guest's sheet shown now, and the one of `guest` opened from
     // its line's name (the sheet of another closed first).
@@ -152,6 +151,7 @@ private:
     WalkControl rsvpMenuControl();
     QMenu *openRsvpMenu();
     std::optional<std::optional<QString>> sheetWord(const QPointer<LegacyGuestDetailSheet> &sheet) const;
+    std::optional<std::optional<QString>> doorWord() const;
 
     // --- the operator ---
     QCoro::Task<void> rsvp(WalkRandom &random);
@@ -165,7 +165,6 @@ private:
     QCoro::Task<void> dietary(WalkRandom &random);
     QCoro::Task<void> vip(WalkRandom &random);
     QCoro::Task<void> inviteEmail(WalkRandom &random);
-    // Still on the store (EventsGuestWalkPresses.cpp).
     QCoro::Task<void> checkIn(WalkRandom &random, bool twice);
 
     // --- the colleague: straight into the stand-in ---
@@ -191,8 +190,6 @@ private:
     QStringList m_companionNames;
     std::vector<GuestOutcome> m_ended;
     std::vector<ColleagueChange> m_colleague;
-    std::vector<std::shared_ptr<detail::AwaitState<void>>> m_firstPresses;
-    int m_running = 0;
     int m_writeGeneration = 0;
     int m_sessionEnds = 0;
     QObject m_listener;

@@ -30,19 +30,14 @@ void EventsGuestWalkStore::open()
 // vip the line's star; add-companion(-twice), type-companion (the name left
 // unsaved), remove-companion and dietary the sheet opened from the guest's
 // name ([ ADD +1 ], the name, [ SAVE ]; a companion's cross shown on hover,
-// [ REMOVE ]; the dietary [ EDIT ], an option, [ SAVE ]), and invite-email
-// an address picked from that sheet's guestEmailChoice menu.
-// What stays on the store:
-// - check-in, check-in-twice: door mode's roster rows (DoorRosterList),
-//   opened over the shell from the guest list's [ DOOR MODE ] and pressed
-//   by the door's walk (walk.event-door). Door mode reads the roster again
-//   each time it opens, and every other step here needs the guest list
-//   back: pressed here, the check-ins cost about 3 s more CPU an entry at
-//   the CI seeds, past the walk's budget. Here they stand beside the
-//   presses as the store's writes on the same guests.
-// - reload: no control reloads the open event's detail by force (the
-//   workspace's refresh does once its roster is stale); door mode's
-//   doorRefresh rereads only its roster.
+// [ REMOVE ]; the dietary [ EDIT ], an option, [ SAVE ]), invite-email
+// an address picked from that sheet's guestEmailChoice menu, and
+// check-in(-twice) a contact guest's CHECK IN in door mode, opened from the
+// guest list's [ DOOR MODE ] (left open until a step needs the guest list:
+// it reads the roster again each time it opens).
+// What stays on the store: reload. No control reloads the open event's
+// detail by force (the workspace's refresh does once its roster is stale);
+// door mode's doorRefresh rereads only its roster.
 // No step types an invitation address or dietary notes: no screen takes
 // either (the address is one of the contact's own; the sheet's
 // DietaryEditorView turns the answers and keeps the stored notes).
@@ -101,7 +96,7 @@ std::vector<WalkControl> EventsGuestWalkStore::controls()
     // an operator's roster write is still out, a press of its kind waits
     // behind it and would go once the session is back: pressed only when
     // idle.
-    if (m_running > 0 || busy())
+    if (busy())
         return {};
     std::vector<WalkControl> out;
     const auto add = [&](const QString &name, const QString &objectName) {
@@ -153,16 +148,13 @@ bool EventsGuestWalkStore::busy() const
 
 QCoro::Task<void> EventsGuestWalkStore::settle()
 {
-    // A first press of a double press runs beside the step that made it:
-    // its read after the receipt would land after the settle's own. A press
-    // on screen runs in the console: its write ends once its slot is idle.
+    // A press on screen runs in the console: its write ends once its slot
+    // is idle.
     const QDeadlineTimer deadline(kStandInFinishes);
-    while ((busy() || std::any_of(m_firstPresses.cbegin(), m_firstPresses.cend(), [](const auto &press) { return !press->done; }))
-           && !deadline.hasExpired()) {
+    while (busy() && !deadline.hasExpired()) {
         QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
         co_await std::move(turn);
     }
-    m_firstPresses.clear();
     // A sheet held behind a closed session shows on the way back: the
     // operator leaves it and opens the guest list again.
     for (int attempt = 0; attempt < 3 && !(leaveSheets() && guestTable()); ++attempt)

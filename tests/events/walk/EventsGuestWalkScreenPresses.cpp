@@ -2,7 +2,8 @@
 // line's RSVP cell and the status picked from its menu, and its VIP star; a
 // contact guest's sheet opened from her name, where a companion is added
 // (once or with a quick second click) or removed, a dietary answer turned
-// and saved, and the invitation's address picked.
+// and saved, and the invitation's address picked; a guest's CHECK IN in
+// door mode.
 #include "events/walk/EventsGuestWalk.h"
 
 #include "design/table/PaintedTable.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace orvo::test {
 
@@ -46,7 +48,7 @@ std::optional<QPoint> cellPoint(GuestTableView &table, int line, GuestColumns::C
 
 GuestTableView *EventsGuestWalkStore::guestTable()
 {
-    if (!m_t.openEvent(m_roster.eventId, EventDetailTab::guests))
+    if (!m_t.leaveDoorMode() || !m_t.openEvent(m_roster.eventId, EventDetailTab::guests))
         return nullptr;
     EventGuestsView *view = nullptr;
     waitUntil([&] { return (view = m_t.module()->detailView()->findChild<EventGuestsView *>()) && view->isVisible(); },
@@ -120,7 +122,7 @@ QCoro::Task<void> EventsGuestWalkStore::pressing(GuestOutcome outcome, EventsSta
     QCoreApplication::processEvents();
     outcome.ledgerTo = ledger().answered.size();
     // The session's end erased the screen that would say it.
-    if (generation != m_writeGeneration || m_running > 0 || sessionEnds != m_sessionEnds)
+    if (generation != m_writeGeneration || sessionEnds != m_sessionEnds)
         co_return;
     const std::optional<std::optional<QString>> said = shown();
     if (!said)
@@ -145,6 +147,21 @@ std::optional<std::optional<QString>> EventsGuestWalkStore::bannerWord() const
     if (button && button->text().contains(QLatin1String("RETRY")))
         return std::nullopt;
     return latestPressWord(labelText(view, QStringLiteral("bannerText")));
+}
+
+// What door mode's banner says of the latest check-in; none (unknown) while
+// door mode is not shown or the banner tells of the roster's failed read.
+std::optional<std::optional<QString>> EventsGuestWalkStore::doorWord() const
+{
+    QWidget *door = m_t.doorMode();
+    if (!door)
+        return std::nullopt;
+    if (!shown<QWidget>(door, QStringLiteral("doorBanner")))
+        return std::optional<QString>();
+    const QString text = labelText(door, QStringLiteral("doorBannerText"));
+    if (text.startsWith(QLatin1String("The guest list could not be refreshed")))
+        return std::nullopt;
+    return latestPressWord(text);
 }
 
 // What the guest's sheet says in its error line; none (unknown) once the
@@ -178,7 +195,7 @@ QMenu *EventsGuestWalkStore::openRsvpMenu()
     EventGuestsView *view = module && module->area() == EventsModuleView::Area::detail && module->detailView()
         ? module->detailView()->findChild<EventGuestsView *>()
         : nullptr;
-    if (!view || !view->isVisible() || !m_t.noSheetShown())
+    if (!view || !view->isVisible() || !m_t.noSheetShown() || m_t.doorMode())
         return nullptr;
     GuestTableView *table = view->table();
     const std::optional<int> line = lineOfGuest(*table, m_roster.legacyGuests.value(0));
@@ -473,6 +490,48 @@ QCoro::Task<void> EventsGuestWalkStore::dietary(WalkRandom &random)
     QAbstractButton *save = shown(editor, QStringLiteral("dietarySave"));
     QCoro::Task<void> running = pressing(std::move(outcome), EventsState::RosterWrite::dietary, [save] { return press(save); },
                                          [this, sheet] { return sheetWord(sheet); });
+    co_await std::move(running);
+}
+
+// Door mode opened over the guest list from its [ DOOR MODE ] (it stays up
+// for the steps after until one needs the guest list), a contact guest's
+// CHECK IN clicked on her row, or clicked twice at once; the door's banner
+// tells the outcome.
+QCoro::Task<void> EventsGuestWalkStore::checkIn(WalkRandom &random, bool twice)
+{
+    if (!m_t.doorMode() && !(leaveSheets() && m_t.openDoorMode(m_roster.eventId)))
+        co_return;
+    QPointer<DoorRosterList> roster = m_t.doorRoster();
+    if (!roster)
+        co_return;
+    std::vector<int> primary;
+    for (int i = 0; i < roster->rows().size(); ++i) {
+        if (roster->rows().at(i).kind == DoorAttendee::Kind::legacyPrimary)
+            primary.push_back(i);
+    }
+    if (primary.empty())
+        co_return;
+    const int index = primary.at(std::size_t(random.below(int(primary.size()))));
+    // The row scrolled to as the operator scrolls, when its button is below the fold.
+    std::optional<QRect> button = roster->buttonRect(index);
+    if (button && !roster->viewport()->rect().contains(*button)) {
+        roster->verticalScrollBar()->setValue(roster->verticalScrollBar()->value() + button->bottom()
+                                              - roster->viewport()->height() + DoorRosterList::kRowSpacing);
+        button = roster->buttonRect(index);
+    }
+    if (!button || !roster->viewport()->rect().contains(button->center()))
+        co_return;
+    const DoorAttendee attendee = roster->rows().at(index);
+    const bool in = !attendee.checkedInAt.has_value();
+    GuestOutcome outcome = guestOutcome(in ? QStringLiteral("check-in") : QStringLiteral("check-out"),
+                                        guestWalkRpcPath(EventsService::kLegacyGuestCheckInProcedure), QStringLiteral("p_legacy_guest_id"),
+                                        uuidText(attendee.legacyGuestId.value_or(QUuid())), QStringLiteral("is_checked_in"), in);
+    outcome.unclearText = doorCheckInUnclearText(attendee.displayName);
+    const QPoint at = button->center();
+    const auto check = [roster, at, twice] {
+        return roster && (twice ? doubleClick(roster->viewport(), at) : click(roster->viewport(), at));
+    };
+    QCoro::Task<void> running = pressing(std::move(outcome), EventsState::RosterWrite::checkIn, check, [this] { return doorWord(); });
     co_await std::move(running);
 }
 

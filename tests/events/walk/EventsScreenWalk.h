@@ -15,6 +15,7 @@
 #include "support/ShellSheetStage.h"
 #include "design/sheet/SheetHost.h"
 #include "events/views/EventsListView.h"
+#include "events/views/door/DoorRosterList.h"
 #include "events/views/module/EventDetailView.h"
 #include "events/views/module/EventsModuleView.h"
 #include "platform/async/SleepFor.h"
@@ -82,6 +83,23 @@ inline bool click(QWidget *widget, std::optional<QPoint> at = std::nullopt)
 {
     if (!walkClick(widget, at.value_or(QPoint())))
         return false;
+    runDeferredDeletions();
+    return true;
+}
+
+// A double click as the operator's mouse makes one: a click, then the second
+// press Qt delivers as a double click, and its release. (QTest's
+// mouseDClick sends the double click alone: the widget then took the next
+// click's release for the end of it.)
+inline bool doubleClick(QWidget *widget, QPoint at)
+{
+    QPointer<QWidget> target = widget;
+    if (!click(widget, at))
+        return false;
+    if (target)
+        QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, at);
+    if (target)
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at);
     runDeferredDeletions();
     return true;
 }
@@ -370,6 +388,36 @@ protected:
         QCoro::Task<void> waiting = screen_walk::untilOrHeld(standIn, [this] { return networkIdle(); });
         co_await std::move(waiting);
         QCoreApplication::processEvents();
+    }
+
+    // Door mode over the shell, when it is shown.
+    QWidget *doorMode() const
+    {
+        QWidget *overlay = stage ? stage->shell().doorModeOverlay() : nullptr;
+        return overlay && overlay->isVisible() ? overlay : nullptr;
+    }
+
+    DoorRosterList *doorRoster() const { return screen_walk::shown<DoorRosterList>(doorMode(), QStringLiteral("doorRoster")); }
+
+    // Door mode opened as the operator opens it: the event's guest list, its
+    // [ DOOR MODE ]. Answers whether the roster shows its rows.
+    bool openDoorMode(const QUuid &eventId)
+    {
+        if (!openEvent(eventId, EventDetailTab::guests))
+            return false;
+        QAbstractButton *button = nullptr;
+        waitUntil([&] { return (button = screen_walk::shown(module()->detailView(), QStringLiteral("doorMode"))) != nullptr; },
+                  screen_walk::kScreenAppears);
+        return screen_walk::press(button) && untilShownOrQuiet([&] { return doorRoster() && !doorRoster()->rows().isEmpty(); });
+    }
+
+    // Door mode left by its exit; answers whether it is gone.
+    bool leaveDoorMode()
+    {
+        if (!doorMode())
+            return true;
+        screen_walk::press(screen_walk::shown(doorMode(), QStringLiteral("doorExit")));
+        return untilShownOrQuiet([&] { return !doorMode(); });
     }
 
     // The sheet shown over the shell now, if any.
