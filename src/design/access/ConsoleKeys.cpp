@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTextEdit>
@@ -134,6 +135,10 @@ private:
             // A check box or radio button is ringed with its label.
             if (qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button))
                 attachFocusRing(button, {4, 2});
+            // A flat button is as wide as its caption: a ring inside it would
+            // cross the first and last letters, so it runs outside.
+            else if (auto *push = qobject_cast<QPushButton *>(button); push && push->isFlat())
+                attachFocusRing(push, {4, 3});
         } else if (auto *area = qobject_cast<QScrollArea *>(watched); area && area->focusPolicy() == Qt::StrongFocus) {
             // A page's scroll area is no control: Tab goes to what it holds
             // (and scrolls it into view); a click still lets the arrows scroll.

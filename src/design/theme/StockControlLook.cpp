@@ -252,11 +252,8 @@ void paintFlatButtonFocus(QPainter *painter, const QStyleOption *option, const Q
 {
     if (!showsKeyboardFocus(option))
         return;
-    if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
-        button && (button->features & QStyleOptionButton::Flat)) {
-        paintFocusOutline(painter, QRectF(option->rect), 4);
-    } else if (const auto *tool = qobject_cast<const QToolButton *>(widget);
-               tool && tool->autoRaise() && qstyleoption_cast<const QStyleOptionToolButton *>(option)) {
+    if (const auto *tool = qobject_cast<const QToolButton *>(widget);
+        tool && tool->autoRaise() && qstyleoption_cast<const QStyleOptionToolButton *>(option)) {
         paintFocusOutline(painter, QRectF(option->rect), 5);
     }
 }

@@ -1,15 +1,23 @@
 #include "design/theme/OrvoProxyStyle.h"
 
 #include "design/theme/DesignTestSupport.h"
+#include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
+#include "design/theme/ThemeManager.h"
+
+#include "support/CaptionRing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -172,6 +180,73 @@ TEST(OrvoProxyStyle, ScrollBarsHaveNoArrowButtons)
     EXPECT_EQ(style.hitTestComplexControl(QStyle::CC_ScrollBar, &option, QPoint(5, 10), &bar),
               QStyle::SC_ScrollBarSubPage);
     EXPECT_EQ(style.pixelMetric(QStyle::PM_ScrollBarExtent), 10);
+}
+
+// A flat button ("Letterhead settings", a caption that acts) is as large as
+// its caption: reached by the keyboard, its ring runs round it and leaves
+// every letter as it was, with an icon before the caption too.
+TEST(OrvoProxyStyle, AFlatButtonsFocusRingLeavesItsCaptionClear)
+{
+    for (const Appearance appearance : {Appearance::Dark, Appearance::Light}) {
+        for (const bool withIcon : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (appearance == Appearance::Dark ? "dark" : "light")
+                                            << (withIcon ? ", with an icon" : ""));
+            test::ScopedAppearance scoped(appearance);
+            QWidget window;
+            window.setPalette(orvoQPalette(appearance));
+            auto *row = new QHBoxLayout(&window);
+            row->setContentsMargins(24, 16, 24, 16);
+            row->setSpacing(28);
+            auto *before = new QLineEdit(&window);
+            auto *button = new QPushButton(QStringLiteral("Letterhead settings"), &window);
+            button->setFlat(true);
+            button->setFont(monoFont(11));
+            if (withIcon) {
+                QPixmap mark(12, 12);
+                mark.fill(palette::textPrimary(appearance));
+                button->setIcon(QIcon(mark));
+            }
+            row->addWidget(before);
+            row->addWidget(button);
+            row->addStretch(1);
+            window.resize(420, 60);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            const test::CaptionRing ring = test::captionRing(window, *before, *button);
+            EXPECT_EQ(ring.captionPixelsChanged, 0) << "pixels of the caption the focus changed";
+            EXPECT_GT(ring.ringAbove, 0) << "the ring runs above the caption";
+        }
+    }
+}
+
+// A tool button whose caption says it opens a list draws as one without a
+// menu: no arrow in its corner.
+TEST(OrvoProxyStyle, AMenuButtonCanLeaveOutItsArrow)
+{
+    test::ScopedAppearance light(Appearance::Light);
+    QWidget window;
+    window.setPalette(orvoQPalette(Appearance::Light));
+    auto *row = new QHBoxLayout(&window);
+    const auto atButton = [&] {
+        auto *button = new QToolButton(&window);
+        button->setText(QStringLiteral("@"));
+        button->setAutoRaise(true);
+        button->setFixedSize(28, 28);
+        row->addWidget(button);
+        return button;
+    };
+    QToolButton *plain = atButton();
+    QToolButton *withMenu = atButton();
+    QMenu menu;
+    menu.addAction(QStringLiteral("@Rhea Vance"));
+    withMenu->setMenu(&menu);
+    withMenu->setPopupMode(QToolButton::InstantPopup);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage bare = plain->grab().toImage();
+    EXPECT_NE(withMenu->grab().toImage(), bare) << "the style marks a menu by default";
+    hideMenuArrow(withMenu);
+    EXPECT_EQ(withMenu->grab().toImage(), bare);
 }
 
 } // namespace
