@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCommonStyle>
+#include <QDateTimeEdit>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -417,6 +418,20 @@ QSize OrvoProxyStyle::sizeFromContents(ContentsType type, const QStyleOption *op
         if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
             button && (button->features & QStyleOptionButton::Flat))
             return contents + QSize(0, 6);
+    }
+    // A date field with its calendar asks for a spin field's size but
+    // places its editor in an editable drop-down's field, narrower by the
+    // chevron and the inset: it gets the room its date and the editor's
+    // margins (2 points each side) take, the date clear of the chevron.
+    if (const auto *date = qobject_cast<const QDateTimeEdit *>(widget);
+        type == CT_SpinBox && date && date->calendarPopup()) {
+        const QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+        QStyleOptionComboBox field;
+        field.initFrom(widget);
+        field.editable = true;
+        field.rect = QRect(QPoint(), size);
+        const int room = subControlRect(CC_ComboBox, &field, SC_ComboBoxEditField, widget).width();
+        return size + QSize(std::max(0, contents.width() + 4 - room), 0);
     }
     // The room a drop-down's text moved right by (subControlRect): its
     // longest choice still shows whole. A spin field's own hint leaves room.

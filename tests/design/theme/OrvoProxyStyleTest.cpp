@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -152,6 +153,26 @@ TEST(OrvoProxyStyle, FieldsOfAFormStartTheirTextTogether)
     ASSERT_NE(editor, nullptr);
     // The editor's own cursor margin of 2 points each side.
     EXPECT_GE(editor->width() - 4, editor->fontMetrics().horizontalAdvance(editor->text())) << editor->text().toStdString();
+
+    // So does a date field with its calendar, its date clear of the chevron.
+    for (const QDate day : {QDate(2026, 10, 27), QDate(2036, 9, 30)}) {
+        QDateEdit date(day);
+        date.setStyle(&style);
+        date.setCalendarPopup(true);
+        date.setDisplayFormat(QStringLiteral("d MMM yyyy"));
+        date.resize(date.sizeHint());
+        date.show();
+        QCoreApplication::processEvents();
+        const QLineEdit *dateEditor = date.findChild<QLineEdit *>();
+        ASSERT_NE(dateEditor, nullptr);
+        SCOPED_TRACE(dateEditor->text().toStdString());
+        EXPECT_GE(dateEditor->width() - 4, dateEditor->fontMetrics().horizontalAdvance(dateEditor->text()));
+        QStyleOptionComboBox chevron;
+        chevron.initFrom(&date);
+        const QRect arrow = style.subControlRect(QStyle::CC_ComboBox, &chevron, QStyle::SC_ComboBoxArrow, &date);
+        EXPECT_LE(dateEditor->geometry().left() + 2 + dateEditor->fontMetrics().horizontalAdvance(dateEditor->text()),
+                  arrow.left());
+    }
 }
 
 TEST(OrvoProxyStyle, ScrollBarsHaveNoArrowButtons)
