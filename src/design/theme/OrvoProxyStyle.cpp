@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace orvo {
 
 QPalette orvoQPalette(Appearance a)
@@ -413,11 +415,25 @@ QSize OrvoProxyStyle::sizeFromContents(ContentsType type, const QStyleOption *op
 {
     // A flat button is as large as its text and icon (a little air above and
     // below), without the minimum width of a framed one: its text lines up
-    // with the labels around it.
+    // with the labels around it. Where a letter's ink reaches past the
+    // caption's advance (a bold "W" in the mono face; a tracked caption,
+    // centred with its last letter's spacing) it is wider by that much at
+    // each end, or the ink is cut.
     if (type == CT_PushButton) {
         if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
-            button && (button->features & QStyleOptionButton::Flat))
-            return contents + QSize(0, 6);
+            button && (button->features & QStyleOptionButton::Flat)) {
+            QString caption = button->text;
+            caption.replace(QLatin1String("&&"), QLatin1String("&"));
+            int spill = 0;
+            if (!caption.isEmpty()) {
+                const QFontMetrics &metrics = button->fontMetrics;
+                const QRect ink = metrics.tightBoundingRect(caption);
+                const int advance = metrics.horizontalAdvance(caption);
+                // A point more: the antialiased edge of a letter goes past its box.
+                spill = std::max({0, 1 - ink.left(), ink.right() + 2 - advance});
+            }
+            return contents + QSize(2 * spill, 6);
+        }
     }
     // A date field with its calendar asks for a spin field's size but
     // places its editor in an editable drop-down's field, narrower by the

@@ -240,6 +240,65 @@ TEST(OrvoProxyStyle, AFlatButtonsFocusRingLeavesItsCaptionClear)
     }
 }
 
+// The columns a picture's ink spans: pixels that stand out from its top-left one.
+int inkWidth(const QImage &picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    const QColor ground = image.pixelColor(0, 0);
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor seen = image.pixelColor(x, y);
+            if (std::abs(seen.red() - ground.red()) + std::abs(seen.green() - ground.green())
+                    + std::abs(seen.blue() - ground.blue())
+                > 60) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return right < left ? 0 : right - left + 1;
+}
+
+// A flat button is as wide as its caption; a letter whose ink reaches past
+// its advance (a bold "W" in the mono face, a tracked caption) still shows
+// whole at the button's own width: its caption spans as many columns as in
+// a button with room to spare.
+TEST(OrvoProxyStyle, AFlatButtonShowsItsWholeCaption)
+{
+    test::ScopedAppearance light(Appearance::Light);
+    struct Case
+    {
+        const char *caption;
+        QFont font;
+    };
+    for (const Case &c : {Case{"WITHDRAW LETTER", withTracking(monoFont(10, FontWeight::Bold), 0.12)},
+                          Case{"Letterhead settings", monoFont(11)}, Case{"Wave to Yves", interFont(12)},
+                          Case{"VOLUME", withTracking(monoFont(9, FontWeight::Medium), 0.4)}}) {
+        SCOPED_TRACE(c.caption);
+        QWidget window;
+        window.setPalette(orvoQPalette(Appearance::Light));
+        window.setAutoFillBackground(true);
+        auto *row = new QHBoxLayout(&window);
+        row->setContentsMargins(20, 10, 20, 10);
+        auto *button = new QPushButton(QString::fromLatin1(c.caption), &window);
+        button->setFlat(true);
+        button->setFont(c.font);
+        row->addWidget(button);
+        row->addStretch(1);
+        window.resize(400, 60);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const int atItsWidth = inkWidth(window.grab(button->geometry()).toImage());
+        button->setFixedWidth(button->sizeHint().width() + 40);
+        QApplication::processEvents();
+        const int withRoom = inkWidth(window.grab(button->geometry()).toImage());
+        ASSERT_GT(withRoom, 0);
+        EXPECT_EQ(atItsWidth, withRoom) << "columns of the caption cut at the button's width";
+    }
+}
+
 // A tool button whose caption says it opens a list draws as one without a
 // menu: no arrow in its corner.
 TEST(OrvoProxyStyle, AMenuButtonCanLeaveOutItsArrow)
