@@ -2,7 +2,7 @@
 // editing in place, and the screenshots.
 #include "communications/ContextDiscussionViewFixture.h"
 
-#include "support/KeyboardChecks.h"
+#include "support/InkContrast.h"
 
 namespace orvo::test {
 namespace {
@@ -187,12 +187,7 @@ TEST_F(ContextDiscussionViewTest, TheMentionButtonFollowsEachThemeSwitch)
         ThemeManager::shared().setMode(light ? QStringLiteral("light") : QStringLiteral("dark"));
         QApplication::processEvents();
         const QImage picture = view->grab(QRect(mention->mapTo(view.get(), QPoint()), mention->size())).toImage();
-        const QRgb ground = picture.pixel(0, 0);
-        double strongest = 1;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                strongest = std::max(strongest, keyboard_detail::contrast(picture.pixel(x, y), ground));
-        EXPECT_GE(strongest, 4.5) << "the \"@\" against what it stands on";
+        EXPECT_GE(inkContrast(picture), 4.5) << "the \"@\" against what it stands on";
     }
     ThemeManager::shared().setMode(QStringLiteral("dark"));
 }

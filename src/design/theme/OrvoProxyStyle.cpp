@@ -373,6 +373,10 @@ void OrvoProxyStyle::drawControl(ControlElement element, const QStyleOption *opt
             return;
         }
         break;
+    case CE_PushButton:
+        QProxyStyle::drawControl(element, option, painter, widget);
+        stock_look::paintFlatButtonFocus(painter, option, widget);
+        return;
     case CE_ProgressBarGroove:
         stock_look::paintProgressGroove(painter, option);
         return;
