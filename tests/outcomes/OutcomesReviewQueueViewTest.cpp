@@ -373,8 +373,10 @@ TEST_F(OutcomesReviewQueueViewTest, ThePendingCountReadsOnItsPlateInEachTheme)
         ThemeManager::shared().setMode(QString::fromLatin1(mode));
         QCoreApplication::processEvents();
         const QImage picture = badge->grab().toImage();
-        // The ground inside the plate's padding, clear of its round corners.
-        EXPECT_GE(inkContrast(picture, QPoint(2, picture.height() / 2)), 4.5) << badge->text().toStdString();
+        // The plate inside its padding, against the count (what lies past
+        // its round corners is the page's).
+        EXPECT_GE(inkContrast(picture, QPoint(2, picture.height() / 2), badge->contentsRect()), 4.5)
+            << badge->text().toStdString();
     }
     ThemeManager::shared().setMode(QStringLiteral("dark"));
 }

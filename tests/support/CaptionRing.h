@@ -4,11 +4,16 @@
 // edge: a ring drawn inside the control crosses the first and last letters.
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QImage>
+#include <QLineEdit>
+#include <QPalette>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace orvo::test {
 
@@ -42,6 +47,29 @@ inline CaptionRing captionRing(QWidget &window, QWidget &before, QWidget &contro
     for (int y = 0; y < restAbove.height(); ++y)
         ring.ringAbove += restAbove.pixel(restAbove.width() / 2, y) != focusedAbove.pixel(restAbove.width() / 2, y);
     return ring;
+}
+
+// Shows the control `make` builds after a text field, in a row of a window
+// wearing `palette`, and measures what Tab's focus draws on it.
+inline CaptionRing captionRingInRow(const QPalette &palette, const std::function<QWidget *(QWidget &window)> &make)
+{
+    QWidget window;
+    window.setPalette(palette);
+    auto *row = new QHBoxLayout(&window);
+    row->setContentsMargins(24, 16, 24, 16);
+    row->setSpacing(28);
+    auto *before = new QLineEdit(&window);
+    QWidget *control = make(window);
+    row->addWidget(before);
+    row->addWidget(control);
+    row->addStretch(1);
+    window.resize(420, 60);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        ADD_FAILURE() << "the window is not shown";
+        return {};
+    }
+    return captionRing(window, *before, *control);
 }
 
 } // namespace orvo::test

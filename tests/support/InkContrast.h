@@ -1,23 +1,26 @@
 #pragma once
 
 // How well a picture's ink reads: the strongest contrast (WCAG's ratio) any
-// of its pixels has against the ground at `ground` (text wants 4.5:1).
+// of its pixels (those in `area`, when given) has against the ground at
+// `ground` (text wants 4.5:1).
 
 #include "support/KeyboardChecks.h"
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 
 #include <algorithm>
 
 namespace orvo::test {
 
-inline double inkContrast(const QImage &picture, QPoint ground = {})
+inline double inkContrast(const QImage &picture, QPoint ground = {}, QRect area = {})
 {
     const QRgb under = picture.pixel(ground);
+    const QRect seen = area.isValid() ? area & picture.rect() : picture.rect();
     double strongest = 1;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
+    for (int y = seen.top(); y <= seen.bottom(); ++y)
+        for (int x = seen.left(); x <= seen.right(); ++x)
             strongest = std::max(strongest, keyboard_detail::contrast(picture.pixel(x, y), under));
     return strongest;
 }

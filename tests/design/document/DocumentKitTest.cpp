@@ -223,20 +223,9 @@ TEST(DocumentKitTest, AQuietActionsFocusRingLeavesItsCaptionClear)
         SCOPED_TRACE(appearance == Appearance::Dark ? "dark" : "light");
         const QString previous = ThemeManager::shared().mode();
         ThemeManager::shared().setMode(appearance == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
-        QWidget window;
-        window.setPalette(orvoQPalette(appearance));
-        auto *row = new QHBoxLayout(&window);
-        row->setContentsMargins(24, 16, 24, 16);
-        row->setSpacing(28);
-        auto *before = new QLineEdit(&window);
-        auto *action = new LORQuietAction(QStringLiteral("WITHDRAW LETTER"), true, &window);
-        row->addWidget(before);
-        row->addWidget(action);
-        row->addStretch(1);
-        window.resize(400, 60);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        const test::CaptionRing ring = test::captionRing(window, *before, *action);
+        const test::CaptionRing ring = test::captionRingInRow(orvoQPalette(appearance), [](QWidget &window) {
+            return new LORQuietAction(QStringLiteral("WITHDRAW LETTER"), true, &window);
+        });
         EXPECT_EQ(ring.captionPixelsChanged, 0) << "pixels of the caption the focus changed";
         EXPECT_GT(ring.ringAbove, 0) << "the ring runs above the caption";
         ThemeManager::shared().setMode(previous);

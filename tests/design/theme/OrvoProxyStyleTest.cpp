@@ -213,27 +213,17 @@ TEST(OrvoProxyStyle, AFlatButtonsFocusRingLeavesItsCaptionClear)
             SCOPED_TRACE(testing::Message() << (appearance == Appearance::Dark ? "dark" : "light")
                                             << (withIcon ? ", with an icon" : ""));
             test::ScopedAppearance scoped(appearance);
-            QWidget window;
-            window.setPalette(orvoQPalette(appearance));
-            auto *row = new QHBoxLayout(&window);
-            row->setContentsMargins(24, 16, 24, 16);
-            row->setSpacing(28);
-            auto *before = new QLineEdit(&window);
-            auto *button = new QPushButton(QStringLiteral("Letterhead settings"), &window);
-            button->setFlat(true);
-            button->setFont(monoFont(11));
-            if (withIcon) {
-                QPixmap mark(12, 12);
-                mark.fill(palette::textPrimary(appearance));
-                button->setIcon(QIcon(mark));
-            }
-            row->addWidget(before);
-            row->addWidget(button);
-            row->addStretch(1);
-            window.resize(420, 60);
-            window.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-            const test::CaptionRing ring = test::captionRing(window, *before, *button);
+            const test::CaptionRing ring = test::captionRingInRow(orvoQPalette(appearance), [&](QWidget &window) {
+                auto *button = new QPushButton(QStringLiteral("Letterhead settings"), &window);
+                button->setFlat(true);
+                button->setFont(monoFont(11));
+                if (withIcon) {
+                    QPixmap mark(12, 12);
+                    mark.fill(palette::textPrimary(appearance));
+                    button->setIcon(QIcon(mark));
+                }
+                return button;
+            });
             EXPECT_EQ(ring.captionPixelsChanged, 0) << "pixels of the caption the focus changed";
             EXPECT_GT(ring.ringAbove, 0) << "the ring runs above the caption";
         }
