@@ -10,6 +10,7 @@
 #include "discovery/views/NewestMemberCard.h"
 #include "localbackend/storage/StorageService.h"
 #include "platform/json/JsonReader.h"
+#include "support/InkContrast.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -153,6 +155,32 @@ TEST_F(DiscoveryViewTest, AFailedRefreshKeepsTheListUnderTheBanner)
     standIn.releaseSuspended();
     ASSERT_TRUE(searchesReach(3));
     EXPECT_TRUE(view.showsStaleBanner()); // and back, since it failed again
+}
+
+// The chosen type is checked in the menu in the menu's ink, seen on its
+// surface in both themes (the icon theme's own check is dark on either).
+TEST_F(DiscoveryViewTest, TheChosenTypeIsCheckedInTheMenusInk)
+{
+    DiscoveryModule &view = showScreen();
+    ASSERT_TRUE(searchesReach(1));
+    view.typeMenu()->menu()->actions().at(3)->trigger();
+    ASSERT_TRUE(searchesReach(2));
+    QList<QAction *> checked;
+    for (QAction *action : view.typeMenu()->menu()->actions())
+        if (!action->icon().isNull())
+            checked.append(action);
+    ASSERT_EQ(checked.size(), 1);
+    EXPECT_EQ(checked.first(), view.typeMenu()->menu()->actions().at(3));
+    for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+        SCOPED_TRACE(appearance == Appearance::Light ? "light" : "dark");
+        ThemeManager::shared().setMode(appearance == Appearance::Light ? QStringLiteral("light")
+                                                                       : QStringLiteral("dark"));
+        QImage item(16, 16, QImage::Format_RGB32);
+        item.fill(palette::surface(appearance));
+        QPainter(&item).drawPixmap(0, 0, checked.first()->icon().pixmap(QSize(16, 16), 1.0));
+        EXPECT_GE(inkContrast(item), 3.0);
+    }
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
 }
 
 TEST_F(DiscoveryViewTest, ContentFollowsTheStore)
