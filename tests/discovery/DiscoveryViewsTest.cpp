@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -175,10 +174,7 @@ TEST_F(DiscoveryViewTest, TheChosenTypeIsCheckedInTheMenusInk)
         SCOPED_TRACE(appearance == Appearance::Light ? "light" : "dark");
         ThemeManager::shared().setMode(appearance == Appearance::Light ? QStringLiteral("light")
                                                                        : QStringLiteral("dark"));
-        QImage item(16, 16, QImage::Format_RGB32);
-        item.fill(palette::surface(appearance));
-        QPainter(&item).drawPixmap(0, 0, checked.first()->icon().pixmap(QSize(16, 16), 1.0));
-        EXPECT_GE(inkContrast(item), 3.0);
+        EXPECT_GE(iconContrastOn(checked.first()->icon(), palette::surface(appearance)), 3.0);
     }
     ThemeManager::shared().setMode(QStringLiteral("dark"));
 }

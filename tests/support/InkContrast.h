@@ -6,7 +6,10 @@
 
 #include "support/KeyboardChecks.h"
 
+#include <QColor>
+#include <QIcon>
 #include <QImage>
+#include <QPainter>
 #include <QPoint>
 #include <QRect>
 
@@ -23,6 +26,16 @@ inline double inkContrast(const QImage &picture, QPoint ground = {}, QRect area 
         for (int x = seen.left(); x <= seen.right(); ++x)
             strongest = std::max(strongest, keyboard_detail::contrast(picture.pixel(x, y), under));
     return strongest;
+}
+
+// The same for an icon drawn at side × side points on a plain `ground` (a
+// menu's surface, say).
+inline double iconContrastOn(const QIcon &icon, const QColor &ground, int side = 16)
+{
+    QImage item(side, side, QImage::Format_RGB32);
+    item.fill(ground);
+    QPainter(&item).drawPixmap(0, 0, icon.pixmap(QSize(side, side), 1.0));
+    return inkContrast(item);
 }
 
 } // namespace orvo::test
