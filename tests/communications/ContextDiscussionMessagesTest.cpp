@@ -2,6 +2,8 @@
 // editing in place, and the screenshots.
 #include "communications/ContextDiscussionViewFixture.h"
 
+#include "support/InkContrast.h"
+
 namespace orvo::test {
 namespace {
 
@@ -167,6 +169,27 @@ TEST_F(ContextDiscussionViewTest, TheOwnMessageIsEditedInPlace)
     }
     ASSERT_TRUE(waitUntil([&] { return !view->store().input().editingId; }, kStandInFinishes));
     EXPECT_FALSE(shown(editor));
+}
+
+// The "@" beside the composer wears the theme's ink, in the theme it was
+// made in and after each switch while the discussion is open.
+TEST_F(ContextDiscussionViewTest, TheMentionButtonFollowsEachThemeSwitch)
+{
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
+    auto view = makeView("coast");
+    showAndSettle(*view);
+    ASSERT_TRUE(waitUntil([&] { return view->store().inputReady(); }, kStandInFinishes));
+    QToolButton *mention = view->mentionMenuButton();
+    ASSERT_TRUE(shown(mention));
+    for (const Appearance appearance : {Appearance::Dark, Appearance::Light, Appearance::Dark}) {
+        const bool light = appearance == Appearance::Light;
+        SCOPED_TRACE(light ? "light" : "dark");
+        ThemeManager::shared().setMode(light ? QStringLiteral("light") : QStringLiteral("dark"));
+        QApplication::processEvents();
+        const QImage picture = view->grab(QRect(mention->mapTo(view.get(), QPoint()), mention->size())).toImage();
+        EXPECT_GE(inkContrast(picture), 4.5) << "the \"@\" against what it stands on";
+    }
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
 }
 
 TEST_F(ContextDiscussionViewTest, Screenshots)

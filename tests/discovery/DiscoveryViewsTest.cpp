@@ -10,6 +10,7 @@
 #include "discovery/views/NewestMemberCard.h"
 #include "localbackend/storage/StorageService.h"
 #include "platform/json/JsonReader.h"
+#include "support/InkContrast.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -153,6 +154,29 @@ TEST_F(DiscoveryViewTest, AFailedRefreshKeepsTheListUnderTheBanner)
     standIn.releaseSuspended();
     ASSERT_TRUE(searchesReach(3));
     EXPECT_TRUE(view.showsStaleBanner()); // and back, since it failed again
+}
+
+// The chosen type is checked in the menu in the menu's ink, seen on its
+// surface in both themes (the icon theme's own check is dark on either).
+TEST_F(DiscoveryViewTest, TheChosenTypeIsCheckedInTheMenusInk)
+{
+    DiscoveryModule &view = showScreen();
+    ASSERT_TRUE(searchesReach(1));
+    view.typeMenu()->menu()->actions().at(3)->trigger();
+    ASSERT_TRUE(searchesReach(2));
+    QList<QAction *> checked;
+    for (QAction *action : view.typeMenu()->menu()->actions())
+        if (!action->icon().isNull())
+            checked.append(action);
+    ASSERT_EQ(checked.size(), 1);
+    EXPECT_EQ(checked.first(), view.typeMenu()->menu()->actions().at(3));
+    for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+        SCOPED_TRACE(appearance == Appearance::Light ? "light" : "dark");
+        ThemeManager::shared().setMode(appearance == Appearance::Light ? QStringLiteral("light")
+                                                                       : QStringLiteral("dark"));
+        EXPECT_GE(iconContrastOn(checked.first()->icon(), palette::surface(appearance)), 3.0);
+    }
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
 }
 
 TEST_F(DiscoveryViewTest, ContentFollowsTheStore)

@@ -10,6 +10,7 @@
 #include "localbackend/storage/StorageService.h"
 #include "design/confirm/OrvoRemovalSheet.h"
 #include "outcomes/views/OutcomesReviewQueueView.h"
+#include "support/InkContrast.h"
 #include "support/ShownAsTyped.h"
 #include "support/ThemeScreenshots.h"
 
@@ -356,6 +357,28 @@ TEST_F(OutcomesReviewQueueViewTest, APictureShowsItsProgressWhileItDownloads)
     EXPECT_FALSE(progress->isVisibleTo(view)) << "arrived";
     ASSERT_TRUE(waitUntil([&] { return !view->thumbnail(id).isNull(); }, kStandInFinishes));
     EXPECT_FALSE(view->thumbnailLoading().has_value()) << "the row's picture arrived";
+}
+
+// The count of candidates waiting reads on its amber plate in both themes
+// (the amber is deep in the light one), and after a switch while shown.
+TEST_F(OutcomesReviewQueueViewTest, ThePendingCountReadsOnItsPlateInEachTheme)
+{
+    reviewRow(eventWithGuests().id, QStringLiteral("pending"));
+    QWidget window;
+    OutcomesReviewQueueView *view = open(window);
+    auto *badge = view->findChild<QLabel *>(QStringLiteral("reviewPendingBadge"));
+    ASSERT_TRUE(badge && badge->isVisible());
+    for (const char *mode : {"light", "dark"}) {
+        SCOPED_TRACE(mode);
+        ThemeManager::shared().setMode(QString::fromLatin1(mode));
+        QCoreApplication::processEvents();
+        const QImage picture = badge->grab().toImage();
+        // The plate inside its padding, against the count (what lies past
+        // its round corners is the page's).
+        EXPECT_GE(inkContrast(picture, QPoint(2, picture.height() / 2), badge->contentsRect()), 4.5)
+            << badge->text().toStdString();
+    }
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
 }
 
 TEST_F(OutcomesReviewQueueViewTest, Screenshots)

@@ -18,6 +18,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
+#include "design/theme/OrvoProxyStyle.h"
 #include "design/time/RecordDate.h"
 #include "platform/json/UuidText.h"
 #include "workspace/WorkspaceWrites.h"
@@ -165,7 +166,9 @@ void ContextDiscussionView::buildWriting(QVBoxLayout *stack)
     m_mentionMenu->setAccessibleName(QStringLiteral("Mention colleague"));
     m_mentionMenu->setToolTip(QStringLiteral("Mention colleague"));
     m_mentionMenu->setPopupMode(QToolButton::InstantPopup);
-    m_mentionMenu->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    // Its caption says it opens a list. A style sheet left it on the ink of
+    // the theme it was made in.
+    hideMenuArrow(m_mentionMenu);
     m_mentionItems = new QMenu(m_mentionMenu);
     m_mentionMenu->setMenu(m_mentionItems);
     // Built as it opens: a rebuild on every store change would delete the item being chosen.

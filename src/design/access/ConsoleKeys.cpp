@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTextEdit>
@@ -101,6 +102,8 @@ protected:
             break;
         case QEvent::FocusIn:
             if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
+                // A caption given after it was first shown.
+                ringFlatCaption(*button);
                 const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
                 // Coming back to the window or from a menu keeps how it came first.
                 if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
@@ -134,6 +137,8 @@ private:
             // A check box or radio button is ringed with its label.
             if (qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button))
                 attachFocusRing(button, {4, 2});
+            else
+                ringFlatCaption(*button);
         } else if (auto *area = qobject_cast<QScrollArea *>(watched); area && area->focusPolicy() == Qt::StrongFocus) {
             // A page's scroll area is no control: Tab goes to what it holds
             // (and scrolls it into view); a click still lets the arrows scroll.
@@ -165,6 +170,18 @@ private:
             if (iface && iface->text(QAccessible::Name).trimmed().isEmpty())
                 edit->setAccessibleName(edit->placeholderText());
         }
+    }
+
+    // A flat button with a caption is as wide as its caption: a ring inside
+    // it would cross the first and last letters, so it runs outside (the
+    // style rings one that shows only an icon inside, which may sit at the
+    // edge of a scroll area's viewport). The ring, once attached, watches the
+    // focus events from the next one on: the one being handled included.
+    static void ringFlatCaption(QAbstractButton &button)
+    {
+        auto *push = qobject_cast<QPushButton *>(&button);
+        if (push && push->isFlat() && !push->text().isEmpty())
+            attachFocusRing(push, {4, 2});
     }
 
     // A name the program gave (any other than the one taken from the

@@ -30,7 +30,9 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("tag"), QStringLiteral("tag")},
         {QStringLiteral("gearshape"), QStringLiteral("configure")},
         // Sub-pages.
-        {QStringLiteral("checkmark.seal"), QStringLiteral("checkmark")},
+        // The action's check: the theme's "checkmark" is also its filled badge
+        // (emblems), which small sizes pick.
+        {QStringLiteral("checkmark.seal"), QStringLiteral("dialog-ok-apply")},
         {QStringLiteral("tray.and.arrow.down"), QStringLiteral("mail-receive")},
         {QStringLiteral("book.closed"), QStringLiteral("documentation")},
         // The board's cover badge; tinted, the outline book reads as filled.
@@ -74,7 +76,7 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("clock.badge.xmark"), QStringLiteral("chronometer-reset")},
         {QStringLiteral("person.slash"), QStringLiteral("im-user-offline")},
         {QStringLiteral("arrow.right"), QStringLiteral("go-next")},
-        {QStringLiteral("checkmark"), QStringLiteral("checkmark")},
+        {QStringLiteral("checkmark"), QStringLiteral("dialog-ok-apply")},
         // Invitation previews.
         {QStringLiteral("video.slash"), QStringLiteral("camera-off")},
         {QStringLiteral("play.fill"), QStringLiteral("media-playback-start")},
@@ -158,7 +160,8 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("arrowshape.turn.up.left"), QStringLiteral("mail-reply-sender")},
         {QStringLiteral("square.and.pencil"), QStringLiteral("document-edit")},
         // The Overview's world clocks.
-        {QStringLiteral("globe"), QStringLiteral("applications-internet")},
+        // The outline globe: "applications-internet" is a full-colour picture.
+        {QStringLiteral("globe"), QStringLiteral("globe")},
     };
     return map;
 }

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCommonStyle>
+#include <QDateTimeEdit>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -26,6 +27,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace orvo {
 
@@ -416,11 +419,39 @@ QSize OrvoProxyStyle::sizeFromContents(ContentsType type, const QStyleOption *op
 {
     // A flat button is as large as its text and icon (a little air above and
     // below), without the minimum width of a framed one: its text lines up
-    // with the labels around it.
+    // with the labels around it. Where a letter's ink reaches past the
+    // caption's advance (a bold "W" in the mono face; a tracked caption,
+    // centred with its last letter's spacing) it is wider by that much at
+    // each end, or the ink is cut.
     if (type == CT_PushButton) {
         if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
-            button && (button->features & QStyleOptionButton::Flat))
-            return contents + QSize(0, 6);
+            button && (button->features & QStyleOptionButton::Flat)) {
+            QString caption = button->text;
+            caption.replace(QLatin1String("&&"), QLatin1String("&"));
+            int spill = 0;
+            if (!caption.isEmpty()) {
+                const QFontMetrics &metrics = button->fontMetrics;
+                const QRect ink = metrics.tightBoundingRect(caption);
+                const int advance = metrics.horizontalAdvance(caption);
+                // A point more: the antialiased edge of a letter goes past its box.
+                spill = std::max({0, 1 - ink.left(), ink.right() + 2 - advance});
+            }
+            return contents + QSize(2 * spill, 6);
+        }
+    }
+    // A date field with its calendar asks for a spin field's size but
+    // places its editor in an editable drop-down's field, narrower by the
+    // chevron and the inset: it gets the room its date and the editor's
+    // margins (2 points each side) take, the date clear of the chevron.
+    if (const auto *date = qobject_cast<const QDateTimeEdit *>(widget);
+        type == CT_SpinBox && date && date->calendarPopup()) {
+        const QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+        QStyleOptionComboBox field;
+        field.initFrom(widget);
+        field.editable = true;
+        field.rect = QRect(QPoint(), size);
+        const int room = subControlRect(CC_ComboBox, &field, SC_ComboBoxEditField, widget).width();
+        return size + QSize(std::max(0, contents.width() + 4 - room), 0);
     }
     // The room a drop-down's text moved right by (subControlRect): its
     // longest choice still shows whole. A spin field's own hint leaves room.

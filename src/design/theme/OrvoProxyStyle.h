@@ -8,6 +8,7 @@
 class QApplication;
 class QStyleOptionSlider;
 class QStyleOptionSpinBox;
+class QToolButton;
 
 namespace orvo {
 
@@ -23,6 +24,10 @@ inline constexpr char kFieldErrorProperty[] = "orvoError";
 // Marks or clears the error look of a field (line edit, text edit, combo box,
 // spin or date field, check box) and repaints it.
 void setFieldError(QWidget *field, bool error);
+
+// Leaves out the small arrow the style draws in the corner of a tool button
+// with a menu, for one whose caption already says it opens a list ("@").
+void hideMenuArrow(QToolButton *button);
 
 // The one style of every stock widget the console uses, over Fusion: fields
 // (line and text edits, combo boxes, spin and date fields) with a visible

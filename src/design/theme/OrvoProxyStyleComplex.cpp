@@ -8,7 +8,22 @@
 #include <QAbstractSpinBox>
 #include <QPainter>
 #include <QStyleOption>
+#include <QToolButton>
+#include <QVariant>
+
 namespace orvo {
+
+namespace {
+
+constexpr char kMenuArrowHiddenProperty[] = "orvoMenuArrowHidden";
+
+} // namespace
+
+void hideMenuArrow(QToolButton *button)
+{
+    button->setProperty(kMenuArrowHiddenProperty, true);
+    button->update();
+}
 
 QRect OrvoProxyStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option,
                                      SubControl subControl, const QWidget *widget) const
@@ -99,7 +114,15 @@ void OrvoProxyStyle::drawComplexControl(ComplexControl control, const QStyleOpti
         }
         break;
     case CC_ToolButton:
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (const auto *tool = qstyleoption_cast<const QStyleOptionToolButton *>(option);
+            tool && widget && widget->property(kMenuArrowHiddenProperty).toBool()) {
+            // The base style draws the arrow for any button with a menu.
+            QStyleOptionToolButton plain(*tool);
+            plain.features &= ~QStyleOptionToolButton::HasMenu;
+            QProxyStyle::drawComplexControl(control, &plain, painter, widget);
+        } else {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+        }
         stock_look::paintFlatButtonFocus(painter, option, widget);
         return;
     default:

@@ -253,7 +253,7 @@ void paintFlatButtonFocus(QPainter *painter, const QStyleOption *option, const Q
     if (!showsKeyboardFocus(option))
         return;
     if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
-        button && (button->features & QStyleOptionButton::Flat)) {
+        button && (button->features & QStyleOptionButton::Flat) && button->text.isEmpty()) {
         paintFocusOutline(painter, QRectF(option->rect), 4);
     } else if (const auto *tool = qobject_cast<const QToolButton *>(widget);
                tool && tool->autoRaise() && qstyleoption_cast<const QStyleOptionToolButton *>(option)) {

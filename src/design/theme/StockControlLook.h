@@ -61,9 +61,10 @@ void paintCheckIndicator(QPainter *painter, QStyle::PrimitiveElement element, co
 // control's edge.
 bool showsKeyboardFocus(const QStyleOption *option);
 void paintFocusOutline(QPainter *painter, const QRectF &rect, qreal radius);
-// A flat push button (a caption or an icon that acts) or a raised tool button
-// has no frame to show the keyboard's focus: it is outlined whole, over its
-// label.
+// A flat push button showing only an icon or a raised tool button has no
+// frame to show the keyboard's focus: it is outlined whole, over its icon. A
+// flat push button with a caption is as large as its caption: the console's
+// keys ring it outside instead.
 void paintFlatButtonFocus(QPainter *painter, const QStyleOption *option, const QWidget *widget);
 void paintButtonPanel(QPainter *painter, const QStyleOption *option, const QWidget *widget);
 void paintToolButtonPanel(QPainter *painter, const QStyleOption *option, const QWidget *widget);

@@ -246,7 +246,10 @@ void DiscoveryModule::sync()
         const QString wire = action->data().toString();
         if (action->isSeparator() || wire.isEmpty())
             continue;
-        action->setIcon(wire == selectedWire ? symbolIcon(QStringLiteral("checkmark")) : QIcon());
+        // The check in the menu's ink: the theme's own draws dark on either theme.
+        action->setIcon(wire == selectedWire
+                            ? tintedSymbolIcon(QStringLiteral("checkmark"), palette::entry(palette::Name::textPrimary))
+                            : QIcon());
     }
 
     m_clear->setVisible(s.hasActiveFilters());

@@ -85,7 +85,9 @@ OutcomesReviewQueueView::OutcomesReviewQueueView(OutcomesState &state, QWidget *
     headerRow->addWidget(themedLabel(QStringLiteral("REVIEW QUEUE"), outcomesTracked(interFont(15, FontWeight::Black), -0.5),
                                      palette::entry(Name::textPrimary), header));
     headerRow->addStretch(1);
-    m_pending = themedLabel(QString(), monoFont(10, FontWeight::Bold), palette::entry(Name::onAccent), header,
+    // In the page's colour: dark on the dark theme's bright amber, light on
+    // the light theme's deep one (a fixed dark ink read at 3.3:1 there).
+    m_pending = themedLabel(QString(), monoFont(10, FontWeight::Bold), palette::entry(Name::canvas), header,
                             QStringLiteral("reviewPendingBadge"));
     m_pending->setContentsMargins(6, 2, 6, 2);
     setThemedPlate(m_pending, {palette::entry(Name::warning), std::nullopt, 4});

@@ -7,6 +7,7 @@
 #include "design/theme/MotionPreference.h"
 #include "design/theme/ThemeManager.h"
 
+#include "support/CaptionRing.h"
 #include "support/ThemeScreenshots.h"
 #include "design/time/MachineZone.h"
 
@@ -222,40 +223,11 @@ TEST(DocumentKitTest, AQuietActionsFocusRingLeavesItsCaptionClear)
         SCOPED_TRACE(appearance == Appearance::Dark ? "dark" : "light");
         const QString previous = ThemeManager::shared().mode();
         ThemeManager::shared().setMode(appearance == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
-        QWidget window;
-        window.setPalette(orvoQPalette(appearance));
-        auto *row = new QHBoxLayout(&window);
-        row->setContentsMargins(24, 16, 24, 16);
-        row->setSpacing(28);
-        auto *before = new QLineEdit(&window);
-        auto *action = new LORQuietAction(QStringLiteral("WITHDRAW LETTER"), true, &window);
-        row->addWidget(before);
-        row->addWidget(action);
-        row->addStretch(1);
-        window.resize(400, 60);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        const QRect caption(action->mapTo(&window, QPoint()), action->size());
-        const QImage rest = window.grab(caption).toImage();
-        const QRect above(caption.left(), caption.top() - 8, caption.width(), 8);
-        const QImage restAbove = window.grab(above).toImage();
-
-        before->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(before, Qt::Key_Tab);
-        ASSERT_TRUE(action->hasFocus());
-        QApplication::processEvents();
-        const QImage focused = window.grab(caption).toImage();
-        int changed = 0;
-        for (int y = 0; y < rest.height(); ++y) {
-            for (int x = 0; x < rest.width(); ++x)
-                changed += rest.pixel(x, y) != focused.pixel(x, y);
-        }
-        EXPECT_EQ(changed, 0) << "pixels of the caption the focus changed";
-        const QImage focusedAbove = window.grab(above).toImage();
-        int ring = 0;
-        for (int y = 0; y < restAbove.height(); ++y)
-            ring += restAbove.pixel(restAbove.width() / 2, y) != focusedAbove.pixel(restAbove.width() / 2, y);
-        EXPECT_GT(ring, 0) << "the ring runs above the caption";
+        const test::CaptionRing ring = test::captionRingInRow(orvoQPalette(appearance), [](QWidget &window) {
+            return new LORQuietAction(QStringLiteral("WITHDRAW LETTER"), true, &window);
+        });
+        EXPECT_EQ(ring.captionPixelsChanged, 0) << "pixels of the caption the focus changed";
+        EXPECT_GT(ring.ringAbove, 0) << "the ring runs above the caption";
         ThemeManager::shared().setMode(previous);
     }
 }

@@ -102,6 +102,29 @@ TEST(TintedSymbol, RendersAtTheDevicePixelRatioAndDimsWhenDisabled)
     EXPECT_LE(maxAlpha, 110); // 40 % of full coverage
 }
 
+// How much of the box a drawn symbol spans its ink covers.
+struct Coverage
+{
+    QRect box;
+    int covered = 0;
+    qreal share() const { return box.isEmpty() ? 0.0 : qreal(covered) / (box.width() * box.height()); }
+};
+
+Coverage coverage(const QPixmap &pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    Coverage c;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y).alpha() >= 128) {
+                c.box |= QRect(x, y, 1, 1);
+                ++c.covered;
+            }
+        }
+    }
+    return c;
+}
+
 // A symbol is an outline in one colour: one drawn in full colour (an emote's
 // shaded face, say) comes out of the tint as a solid blot of its own shape.
 // The message controls of a discussion, at the size they are drawn.
@@ -112,23 +135,34 @@ TEST(TintedSymbol, MessageControlsKeepTheirOutlineWhenTinted)
         test::ScopedAppearance scoped(appearance);
         for (const char *symbol : {"face.smiling", "arrowshape.turn.up.left", "square.and.pencil", "trash"}) {
             SCOPED_TRACE(symbol);
-            const QImage image = tintedSymbolIcon(QString::fromLatin1(symbol), ink)
-                                     .pixmap(QSize(14, 14), 1.0)
-                                     .toImage()
-                                     .convertToFormat(QImage::Format_ARGB32);
-            QRect box;
-            int covered = 0;
-            for (int y = 0; y < image.height(); ++y) {
-                for (int x = 0; x < image.width(); ++x) {
-                    if (image.pixelColor(x, y).alpha() >= 128) {
-                        box |= QRect(x, y, 1, 1);
-                        ++covered;
-                    }
-                }
+            const Coverage c = coverage(tintedSymbolIcon(QString::fromLatin1(symbol), ink).pixmap(QSize(14, 14), 1.0));
+            ASSERT_GE(c.box.width() * c.box.height(), 48) << "it draws a symbol";
+            EXPECT_LT(c.share(), 0.6) << c.covered << " of its " << c.box.width() << "x" << c.box.height()
+                                      << " pixels covered";
+        }
+    }
+}
+
+// The check and the globe are drawn from 9 to 24 points: a menu's and a tick
+// box's check, a copied contact, a sending domain's seal and an empty state,
+// the world clocks' heading, its miniature and a web source. The icon theme
+// holds a filled badge under the check's name and a picture under the
+// internet's, which came out as solid squares and discs.
+TEST(TintedSymbol, ChecksAndGlobesAreOutlinesAtEverySizeDrawn)
+{
+    const DynamicColor ink = palette::entry(palette::Name::textSecondary);
+    for (const char *symbol : {"checkmark", "checkmark.seal", "globe"}) {
+        for (const int side : {9, 10, 11, 12, 14, 16, 24}) {
+            for (const qreal ratio : {1.0, 2.0}) {
+                SCOPED_TRACE(testing::Message() << symbol << " at " << side << " points, ratio " << ratio);
+                const Coverage c = coverage(tintedSymbolIcon(QString::fromLatin1(symbol), ink)
+                                                .pixmap(QSize(side, side), ratio));
+                const qreal pixels = side * ratio;
+                ASSERT_GE(c.box.width(), pixels / 3) << "it draws a symbol";
+                ASSERT_GE(c.box.height(), pixels / 3) << "it draws a symbol";
+                EXPECT_LT(c.share(), 0.6) << c.covered << " of its " << c.box.width() << "x" << c.box.height()
+                                          << " pixels covered";
             }
-            ASSERT_GE(box.width() * box.height(), 48) << "it draws a symbol";
-            EXPECT_LT(qreal(covered) / (box.width() * box.height()), 0.6)
-                << covered << " of its " << box.width() << "x" << box.height() << " pixels covered";
         }
     }
 }

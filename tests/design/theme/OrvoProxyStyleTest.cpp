@@ -1,15 +1,24 @@
 #include "design/theme/OrvoProxyStyle.h"
 
 #include "design/theme/DesignTestSupport.h"
+#include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
+#include "design/theme/ThemeManager.h"
+
+#include "support/CaptionRing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -144,6 +153,26 @@ TEST(OrvoProxyStyle, FieldsOfAFormStartTheirTextTogether)
     ASSERT_NE(editor, nullptr);
     // The editor's own cursor margin of 2 points each side.
     EXPECT_GE(editor->width() - 4, editor->fontMetrics().horizontalAdvance(editor->text())) << editor->text().toStdString();
+
+    // So does a date field with its calendar, its date clear of the chevron.
+    for (const QDate day : {QDate(2026, 10, 27), QDate(2036, 9, 30)}) {
+        QDateEdit date(day);
+        date.setStyle(&style);
+        date.setCalendarPopup(true);
+        date.setDisplayFormat(QStringLiteral("d MMM yyyy"));
+        date.resize(date.sizeHint());
+        date.show();
+        QCoreApplication::processEvents();
+        const QLineEdit *dateEditor = date.findChild<QLineEdit *>();
+        ASSERT_NE(dateEditor, nullptr);
+        SCOPED_TRACE(dateEditor->text().toStdString());
+        EXPECT_GE(dateEditor->width() - 4, dateEditor->fontMetrics().horizontalAdvance(dateEditor->text()));
+        QStyleOptionComboBox chevron;
+        chevron.initFrom(&date);
+        const QRect arrow = style.subControlRect(QStyle::CC_ComboBox, &chevron, QStyle::SC_ComboBoxArrow, &date);
+        EXPECT_LE(dateEditor->geometry().left() + 2 + dateEditor->fontMetrics().horizontalAdvance(dateEditor->text()),
+                  arrow.left());
+    }
 }
 
 TEST(OrvoProxyStyle, ScrollBarsHaveNoArrowButtons)
@@ -172,6 +201,122 @@ TEST(OrvoProxyStyle, ScrollBarsHaveNoArrowButtons)
     EXPECT_EQ(style.hitTestComplexControl(QStyle::CC_ScrollBar, &option, QPoint(5, 10), &bar),
               QStyle::SC_ScrollBarSubPage);
     EXPECT_EQ(style.pixelMetric(QStyle::PM_ScrollBarExtent), 10);
+}
+
+// A flat button ("Letterhead settings", a caption that acts) is as large as
+// its caption: reached by the keyboard, its ring runs round it and leaves
+// every letter as it was, with an icon before the caption too.
+TEST(OrvoProxyStyle, AFlatButtonsFocusRingLeavesItsCaptionClear)
+{
+    for (const Appearance appearance : {Appearance::Dark, Appearance::Light}) {
+        for (const bool withIcon : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (appearance == Appearance::Dark ? "dark" : "light")
+                                            << (withIcon ? ", with an icon" : ""));
+            test::ScopedAppearance scoped(appearance);
+            const test::CaptionRing ring = test::captionRingInRow(orvoQPalette(appearance), [&](QWidget &window) {
+                auto *button = new QPushButton(QStringLiteral("Letterhead settings"), &window);
+                button->setFlat(true);
+                button->setFont(monoFont(11));
+                if (withIcon) {
+                    QPixmap mark(12, 12);
+                    mark.fill(palette::textPrimary(appearance));
+                    button->setIcon(QIcon(mark));
+                }
+                return button;
+            });
+            EXPECT_EQ(ring.captionPixelsChanged, 0) << "pixels of the caption the focus changed";
+            EXPECT_GT(ring.ringAbove, 0) << "the ring runs above the caption";
+        }
+    }
+}
+
+// The columns a picture's ink spans: pixels that stand out from its top-left one.
+int inkWidth(const QImage &picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    const QColor ground = image.pixelColor(0, 0);
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor seen = image.pixelColor(x, y);
+            if (std::abs(seen.red() - ground.red()) + std::abs(seen.green() - ground.green())
+                    + std::abs(seen.blue() - ground.blue())
+                > 60) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return right < left ? 0 : right - left + 1;
+}
+
+// A flat button is as wide as its caption; a letter whose ink reaches past
+// its advance (a bold "W" in the mono face, a tracked caption) still shows
+// whole at the button's own width: its caption spans as many columns as in
+// a button with room to spare.
+TEST(OrvoProxyStyle, AFlatButtonShowsItsWholeCaption)
+{
+    test::ScopedAppearance light(Appearance::Light);
+    struct Case
+    {
+        const char *caption;
+        QFont font;
+    };
+    for (const Case &c : {Case{"WITHDRAW LETTER", withTracking(monoFont(10, FontWeight::Bold), 0.12)},
+                          Case{"Letterhead settings", monoFont(11)}, Case{"Wave to Yves", interFont(12)},
+                          Case{"VOLUME", withTracking(monoFont(9, FontWeight::Medium), 0.4)}}) {
+        SCOPED_TRACE(c.caption);
+        QWidget window;
+        window.setPalette(orvoQPalette(Appearance::Light));
+        window.setAutoFillBackground(true);
+        auto *row = new QHBoxLayout(&window);
+        row->setContentsMargins(20, 10, 20, 10);
+        auto *button = new QPushButton(QString::fromLatin1(c.caption), &window);
+        button->setFlat(true);
+        button->setFont(c.font);
+        row->addWidget(button);
+        row->addStretch(1);
+        window.resize(400, 60);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const int atItsWidth = inkWidth(window.grab(button->geometry()).toImage());
+        button->setFixedWidth(button->sizeHint().width() + 40);
+        QApplication::processEvents();
+        const int withRoom = inkWidth(window.grab(button->geometry()).toImage());
+        ASSERT_GT(withRoom, 0);
+        EXPECT_EQ(atItsWidth, withRoom) << "columns of the caption cut at the button's width";
+    }
+}
+
+// A tool button whose caption says it opens a list draws as one without a
+// menu: no arrow in its corner.
+TEST(OrvoProxyStyle, AMenuButtonCanLeaveOutItsArrow)
+{
+    test::ScopedAppearance light(Appearance::Light);
+    QWidget window;
+    window.setPalette(orvoQPalette(Appearance::Light));
+    auto *row = new QHBoxLayout(&window);
+    const auto atButton = [&] {
+        auto *button = new QToolButton(&window);
+        button->setText(QStringLiteral("@"));
+        button->setAutoRaise(true);
+        button->setFixedSize(28, 28);
+        row->addWidget(button);
+        return button;
+    };
+    QToolButton *plain = atButton();
+    QToolButton *withMenu = atButton();
+    QMenu menu;
+    menu.addAction(QStringLiteral("@Rhea Vance"));
+    withMenu->setMenu(&menu);
+    withMenu->setPopupMode(QToolButton::InstantPopup);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage bare = plain->grab().toImage();
+    EXPECT_NE(withMenu->grab().toImage(), bare) << "the style marks a menu by default";
+    hideMenuArrow(withMenu);
+    EXPECT_EQ(withMenu->grab().toImage(), bare);
 }
 
 } // namespace

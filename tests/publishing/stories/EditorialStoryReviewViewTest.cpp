@@ -20,6 +20,7 @@
 #include "publishing/stories/views/EditorialCandidateDirectoryFormView.h"
 #include "publishing/stories/views/EditorialCommissionReviewView.h"
 #include "publishing/stories/views/EditorialContactSelectorView.h"
+#include "support/InkContrast.h"
 #include "publishing/stories/views/EditorialNewStoryFormView.h"
 #include "publishing/stories/views/EditorialOutputFormView.h"
 #include "directory/contactform/LegacyContactFormModel.h"
@@ -421,6 +422,13 @@ TEST_F(EditorialStoryReviewViewTest, ContactSelectorListsRoutesAndFlashesOnlyWit
     EXPECT_FALSE(selector->pulse());
     EXPECT_FALSE(selector->border()->isActive());
     EXPECT_EQ(selector->routeMenu()->text(), QStringLiteral("ada@marsh.example"));
+    // The chosen route is checked in the menu's ink, seen on its surface in both themes.
+    for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+        ThemeManager::shared().setMode(appearance == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
+        EXPECT_GE(iconContrastOn(selector->routeMenu()->menu()->actions().at(0)->icon(), palette::surface(appearance)), 3.0)
+            << (appearance == Appearance::Light ? "light" : "dark");
+    }
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
 
     MotionPreference::shared().setReduceMotionOverride(false);
     selector->setPreviewReduceMotion(true);

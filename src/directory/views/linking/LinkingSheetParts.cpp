@@ -54,6 +54,9 @@ LinkingSheetFrame linkingSheetFrame(QWidget *sheet, const QString &caption, QLab
     column->addWidget(themedDivider(sheet));
     frame.footer = new QHBoxLayout;
     frame.footer->setContentsMargins(24, 24, 24, 24);
+    // Its own spacing (the column has none): a focused action's ring runs
+    // round it, clear of the next.
+    frame.footer->setSpacing(12);
     column->addLayout(frame.footer);
     return frame;
 }

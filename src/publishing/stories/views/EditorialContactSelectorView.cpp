@@ -196,7 +196,8 @@ void EditorialContactSelectorView::rebuildMenu()
         QAction *action = menu->addAction(plainActionText(item.text));
         action->setData(item.key);
         if (item.checked)
-            action->setIcon(symbolIcon(QStringLiteral("checkmark")));
+            // In the menu's ink: the theme's own check draws dark on either theme.
+            action->setIcon(tintedSymbolIcon(QStringLiteral("checkmark"), palette::entry(palette::Name::textPrimary)));
     }
 }
 
