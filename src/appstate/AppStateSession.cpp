@@ -115,6 +115,7 @@ QCoro::Task<void> AppState::refreshWorkspaceContext()
     stamp.userId = sessionUserId();
     stamp.tenantId = kept.tenantId;
     stamp.phaseReady = true;
+    const quint64 read = ++m_accessReadsSent;
     auto guard = LifetimeGuard(this);
 
     std::optional<TovelAccessContext> answer;
@@ -150,8 +151,9 @@ QCoro::Task<void> AppState::refreshWorkspaceContext()
     } catch (...) {
         logo.reset();
     }
-    if (!guard || !isCurrentStamp(stamp))
+    if (!guard || !isCurrentStamp(stamp) || read < m_accessReadTaken)
         co_return;
+    m_accessReadTaken = read;
 
     const std::optional<AuthSession> &session = m_auth.currentSession();
     const std::optional<QString> email = session && !session->user.email.isEmpty()

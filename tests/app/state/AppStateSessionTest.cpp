@@ -252,6 +252,43 @@ TEST_F(Session, RefreshForAnEarlierWorkspaceIsDropped)
     EXPECT_EQ(s.phase(), switched);
 }
 
+// An access read sent earlier never undoes one sent later, whichever answers
+// last: a refresh whose logo read answers after a standing check, or a
+// standing check whose answer is slow while a refresh begun after it lands.
+// Both ways round: the workspace turned writable, and turned read-only.
+TEST_F(Session, AnEarlierAccessReadNeverUndoesALaterOne)
+{
+    AppState &s = newState();
+    signInAndOpen();
+    const auto logo = localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_tenants"));
+    for (const bool refreshFirst : {true, false}) {
+        for (const bool nowReadOnly : {false, true}) {
+            SCOPED_TRACE(std::string(refreshFirst ? "refresh" : "check") + " sent first, the workspace now "
+                         + (nowReadOnly ? "read-only" : "writable"));
+            answerAccess({{QStringLiteral("is_read_only"), !nowReadOnly}});
+            await(s.checkStandingAccess(), kAuthFinishes);
+            ASSERT_EQ(s.phase().readyContext()->isReadOnly, !nowReadOnly);
+            // The earlier read is answered with the access as it was; its
+            // answer (or the refresh's logo after it) is held.
+            const quint64 held = refreshFirst ? backend->addFault(logo, localbackend::Fault::suspend())
+                                              : backend->addFault(rpcMatch(kResolve), localbackend::Fault::holdAnswer());
+            auto earlier = refreshFirst ? s.refreshWorkspaceContext() : s.checkStandingAccess();
+            ASSERT_TRUE(waitForSuspended());
+            backend->removeFault(held);
+            answerAccess({{QStringLiteral("is_read_only"), nowReadOnly}});
+            if (refreshFirst)
+                await(s.checkStandingAccess(), kAuthFinishes);
+            else
+                await(s.refreshWorkspaceContext(), kAuthFinishes);
+            ASSERT_EQ(s.phase().readyContext()->isReadOnly, nowReadOnly);
+            backend->releaseSuspended();
+            await(std::move(earlier), kAuthFinishes);
+            EXPECT_EQ(s.phase().readyContext()->isReadOnly, nowReadOnly);
+            EXPECT_EQ(ReadOnlyGuardURLProtocol::workspaceReadOnly(), nowReadOnly);
+        }
+    }
+}
+
 TEST_F(Session, RefreshClassifiesItsFailures)
 {
     AppState &s = newState();
