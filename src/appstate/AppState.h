@@ -243,6 +243,14 @@ private:
     NavigationGate m_navigation;
     std::unique_ptr<CacheContainerProvider> m_cache;
     qint64 m_accessGeneration = 0;
+    // The access read again in place (the standing check, a refresh of the
+    // context): each read is numbered as it goes out, and its answer is
+    // taken only while no read sent after it has been taken (a refresh
+    // whose logo answers late must not undo a check that learnt since).
+    // The refreshes' own number: only they read the name and the logo.
+    quint64 m_accessReadsSent = 0;
+    quint64 m_accessReadTaken = 0;
+    quint64 m_contextReadTaken = 0;
     std::optional<QUuid> m_workspaceUserId;
     bool m_observing = false;
     bool m_lastReadyAnimated = false;

@@ -321,6 +321,7 @@ QCoro::Task<void> AppState::checkStandingAccess()
         co_return;
     const TenantContext kept = *readyContext;
     const qint64 generation = m_accessGeneration;
+    const quint64 read = ++m_accessReadsSent;
     auto guard = LifetimeGuard(this);
 
     std::optional<TovelAccessContext> answer;
@@ -339,6 +340,9 @@ QCoro::Task<void> AppState::checkStandingAccess()
         co_await resolveAccess(std::nullopt, false);
         co_return;
     }
+    if (read < m_accessReadTaken)
+        co_return;
+    m_accessReadTaken = read;
     TenantContext updated = kept;
     // The name too: one saved here or elsewhere shows at the next pass.
     updated.operatorName = operatorShownName(answer->operatorName);

@@ -115,6 +115,7 @@ QCoro::Task<void> AppState::refreshWorkspaceContext()
     stamp.userId = sessionUserId();
     stamp.tenantId = kept.tenantId;
     stamp.phaseReady = true;
+    const quint64 read = ++m_accessReadsSent;
     auto guard = LifetimeGuard(this);
 
     std::optional<TovelAccessContext> answer;
@@ -150,8 +151,9 @@ QCoro::Task<void> AppState::refreshWorkspaceContext()
     } catch (...) {
         logo.reset();
     }
-    if (!guard || !isCurrentStamp(stamp))
+    if (!guard || !isCurrentStamp(stamp) || read < m_contextReadTaken)
         co_return;
+    m_contextReadTaken = read;
 
     const std::optional<AuthSession> &session = m_auth.currentSession();
     const std::optional<QString> email = session && !session->user.email.isEmpty()
@@ -160,7 +162,18 @@ QCoro::Task<void> AppState::refreshWorkspaceContext()
     TenantContext context = TenantContext::fromAccess(*answer, operatorDisplayName(answer->operatorName, email));
     context.tenantId = kept.tenantId;
     context.tenantLogoUrl = logo;
-    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(answer->isReadOnly);
+    if (read < m_accessReadTaken) {
+        // A standing check sent after this read has answered: the access it
+        // took stands; the workspace's name and logo, which it does not
+        // read, are this read's.
+        TenantContext now = *m_phase.readyContext();
+        now.tenantName = context.tenantName;
+        now.tenantLogoUrl = context.tenantLogoUrl;
+        context = std::move(now);
+    } else {
+        m_accessReadTaken = read;
+        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(answer->isReadOnly);
+    }
     m_lastReadyAnimated = false;
     setPhase(AppPhase::ready(std::move(context)));
 }

@@ -117,11 +117,11 @@ protected:
         return open;
     }
 
-    // The store's screen while the operator can reach it: none while the
-    // shell's sign-in screen covers its window. The operator is in that
-    // screen then (its send is the way back, not a write, and the page under
-    // it is out of sight and reach); rules 6 and 7 read the page again once
-    // it goes.
+    // The store's screen while the operator can reach it: none while one of
+    // the shell's covers is over its window, the sign-in screen or the
+    // storage-unavailable panel. The operator is in that cover then (its
+    // send is the way back, not a write, and the page under it is out of
+    // sight and reach); rules 6 and 7 read the page again once it goes.
     QWidget *screenInReach()
     {
         QWidget *screen = m_store.screen();
@@ -131,8 +131,12 @@ protected:
         QWidget *shell = screen->window();
         while (shell->parentWidget())
             shell = shell->parentWidget()->window();
-        const QWidget *cover = shell->findChild<QWidget *>(QStringLiteral("signInAgain"), Qt::FindDirectChildrenOnly);
-        return cover && cover->isVisible() ? nullptr : screen;
+        for (const QString &name : {QStringLiteral("signInAgain"), QStringLiteral("storageUnavailable")}) {
+            const QWidget *cover = shell->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+            if (cover && cover->isVisible())
+                return nullptr;
+        }
+        return screen;
     }
 
     // Rule 7: what the operator is in on the store's screen now.

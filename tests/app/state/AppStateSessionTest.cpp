@@ -252,6 +252,58 @@ TEST_F(Session, RefreshForAnEarlierWorkspaceIsDropped)
     EXPECT_EQ(s.phase(), switched);
 }
 
+// An access read sent earlier never undoes one sent later, whichever answers
+// last: a refresh whose logo read answers after a standing check (its
+// workspace name still shows: the check does not read names), a standing
+// check whose answer is slow while a refresh begun after it lands, and two
+// refreshes. Each both ways round: the workspace turned writable, and
+// turned read-only.
+TEST_F(Session, AnEarlierAccessReadNeverUndoesALaterOne)
+{
+    enum class Read { refresh, check };
+    struct Order
+    {
+        Read earlier;
+        Read later;
+        const char *name;
+    };
+    const Order orders[] = {{Read::refresh, Read::check, "a refresh, then a check"},
+                            {Read::check, Read::refresh, "a check, then a refresh"},
+                            {Read::refresh, Read::refresh, "two refreshes"}};
+    AppState &s = newState();
+    signInAndOpen();
+    const auto logo = localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_tenants"));
+    const auto read = [&s](Read which) { return which == Read::refresh ? s.refreshWorkspaceContext() : s.checkStandingAccess(); };
+    for (const Order &order : orders) {
+        for (const bool nowReadOnly : {false, true}) {
+            SCOPED_TRACE(std::string(order.name) + ", the workspace now " + (nowReadOnly ? "read-only" : "writable"));
+            answerAccess({{QStringLiteral("is_read_only"), !nowReadOnly}});
+            await(s.checkStandingAccess(), kAuthFinishes);
+            ASSERT_EQ(s.phase().readyContext()->isReadOnly, !nowReadOnly);
+            // The earlier read is answered with the access as it was; its
+            // answer (a refresh: its logo's after it) is held.
+            answerAccess({{QStringLiteral("is_read_only"), !nowReadOnly},
+                          {QStringLiteral("tenant_name"), QStringLiteral("Earlier")}});
+            const quint64 held = order.earlier == Read::refresh
+                                     ? backend->addFault(logo, localbackend::Fault::suspend())
+                                     : backend->addFault(rpcMatch(kResolve), localbackend::Fault::holdAnswer());
+            auto earlier = read(order.earlier);
+            ASSERT_TRUE(waitForSuspended());
+            backend->removeFault(held);
+            answerAccess({{QStringLiteral("is_read_only"), nowReadOnly}, {QStringLiteral("tenant_name"), QStringLiteral("Later")}});
+            await(read(order.later), kAuthFinishes);
+            ASSERT_EQ(s.phase().readyContext()->isReadOnly, nowReadOnly);
+            backend->releaseSuspended();
+            await(std::move(earlier), kAuthFinishes);
+            EXPECT_EQ(s.phase().readyContext()->isReadOnly, nowReadOnly);
+            EXPECT_EQ(ReadOnlyGuardURLProtocol::workspaceReadOnly(), nowReadOnly);
+            // The name shown is the latest a refresh read.
+            EXPECT_EQ(s.phase().readyContext()->tenantName,
+                      order.later == Read::refresh ? QStringLiteral("Later") : QStringLiteral("Earlier"));
+        }
+    }
+}
+
 TEST_F(Session, RefreshClassifiesItsFailures)
 {
     AppState &s = newState();

@@ -51,10 +51,18 @@ protected:
             notes->byId.insert(QString::fromLatin1(id), QStringLiteral("Note ") + QString::fromLatin1(id));
     }
 
-    // The trace replayed over the screen with `faults`.
-    WalkResult walk(const QString &trace, ToyNoteScreen::Faults faults)
+    // The trace replayed over the screen with `faults`; with `cover`, a
+    // panel of that name over its window, shown or not.
+    WalkResult walk(const QString &trace, ToyNoteScreen::Faults faults, const char *cover = nullptr,
+                    bool coverShown = true)
     {
         screen = std::make_unique<ToyNoteScreen>(runs.manager().client(), states.state(), runs.keychain, faults);
+        if (cover) {
+            auto *panel = new QWidget(screen.get());
+            panel->setObjectName(QString::fromLatin1(cover));
+            panel->setGeometry(screen->rect());
+            panel->setVisible(coverShown);
+        }
         store = std::make_unique<ToyNoteWalkStore>(notes, *screen);
         WalkContext context{standIn, states.state(), runs.manager().client().network(), &runs.keychain, session};
         context.requestsEnd = requestsEnd;
@@ -123,6 +131,33 @@ INSTANTIATE_TEST_SUITE_P(Walk, SeededWalkScreenRuleTest,
                          [](const ::testing::TestParamInfo<std::tuple<std::size_t, bool>> &info) {
                              return std::string(kScreenRuleCases[std::get<0>(info.param)].name)
                                     + (std::get<1>(info.param) ? "_Broken" : "_Sound");
+                         });
+
+// Under one of the shell's covers (the sign-in screen, the storage-unavailable
+// panel) the page below is out of reach, so a control on it that stays on
+// while writes are blocked is not the operator's to press; once the cover
+// is hidden the walk reads the page again and finds it.
+class SeededWalkCoverTest : public SeededWalkSelfTest,
+                            public ::testing::WithParamInterface<std::tuple<const char *, bool>>
+{
+};
+
+TEST_P(SeededWalkCoverTest, ReadsThePageOnlyWhileNoCoverIsUp)
+{
+    const auto [cover, shown] = GetParam();
+    const WalkResult result = walk(QStringLiteral("seed 1: session:readOnly"), {false, true, false}, cover, shown);
+    if (shown) {
+        EXPECT_TRUE(result.ok()) << "the page under " << cover << " was read: " << result.report();
+    } else {
+        EXPECT_TRUE(broke(result, WalkRule::saysWhy, "\"SAVE NOTE\" (saveNote) is on while writes are blocked"))
+            << result.report();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Walk, SeededWalkCoverTest,
+                         ::testing::Combine(::testing::Values("signInAgain", "storageUnavailable"), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<const char *, bool>> &info) {
+                             return std::string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_Shown" : "_Hidden");
                          });
 
 // The colleague acting while the answer is held: after the operator's
