@@ -12,11 +12,10 @@
 // from their row of the book and asked for a connection on their page (and
 // the request withdrawn), asked for a direct one, turned back to confirmed
 // and disconnected through the confirmation, with the member answering and a
-// colleague ending them; contact photos uploaded, replaced and removed
-// through DirectoryState's uploadLegacyAvatar and removeLegacyAvatar, the
-// store's own calls: no screen calls them (the contact form's PROFILE PHOTO
-// block sends its photo through the form's own save, which the contacts walk
-// presses); the module left and come back to, the window resized; under a
+// colleague ending them; contact photos picked on the file panel of the
+// contact form's PROFILE PHOTO block (opened by the record's EDIT), or
+// removed there, and the form saved; the module left and come back to, the
+// window resized; under a
 // colleague changing the same invites, links, photos and contacts, every
 // network fault on the writes and the reads, the session's moves.
 //
@@ -30,10 +29,13 @@
 #include "directory/walk/DirectoryWalkScreens.h"
 
 #include "support/SeededWalk.h"
+#include "support/SeededWalkFilePanel.h"
 #include "support/SeededWalkScreen.h"
 #include "design/table/PaintedTable.h"
 #include "directory/views/ConnectionTierControls.h"
 #include "directory/views/ContactsTableModel.h"
+#include "directory/contactform/LegacyContactFormModel.h"
+#include "directory/views/contactform/LegacyContactFormView.h"
 #include "directory/views/legacy/LegacyContactDetailView.h"
 #include "directory/views/module/ContactsView.h"
 #include "design/controls/DeskSearchToolbar.h"
@@ -51,6 +53,9 @@
 #include "workspace/WorkspaceWrites.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -75,6 +80,23 @@ inline const std::vector<QString> kWalkMembers{QString::fromLatin1(kFirstMember)
 inline bool pressable(const QAbstractButton *button)
 {
     return button && walk_screen_detail::shownAndOn(*button) && !walk_screen_detail::behindASheet(*button);
+}
+
+// How long a question or sheet a press asks for may take to show; one the
+// session's gate keeps down never does.
+constexpr qint64 kShowsWithin = 1000;
+
+// Waits for what a press asks to show: what `find` finds, or null once it
+// has not come within `limit` (or the walk has ended).
+template <typename T>
+inline QCoro::Task<T *> shownWithin(std::shared_ptr<bool> alive, std::function<T *()> find, qint64 limit = kShowsWithin)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QCoro::Task<void> asking =
+        DirectoryWalkScreens::until([alive, find, waited, limit] { return !*alive || find() || waited.elapsed() > limit; });
+    co_await std::move(asking);
+    co_return *alive ? find() : nullptr;
 }
 
 inline QString rpcPath(const char *procedure) { return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure); }
@@ -208,8 +230,7 @@ public:
     std::vector<WalkRequest> requests() override;
 
     // The write controls on screen (the Directory's pages, the inspector and
-    // the sheets shown), read off the widgets; and the store's photo writes,
-    // which no screen calls, as the store offers them.
+    // the sheets shown), read off the widgets.
     std::vector<WalkControl> controls() override;
 
     void held(const WalkView &view, WalkChecks &checks) override;
@@ -288,10 +309,19 @@ private:
 
     QCoro::Task<void> unlink(WalkRandom &random);
 
+    // The photo picked on the contact's form, its file written as drawn;
     // `replacing`: over a photo the book shows, half the time of the same kind.
     QCoro::Task<void> uploadPhoto(WalkRandom &random, bool replacing);
 
+    // The form's [ REMOVE ] under the photo, then its save.
     QCoro::Task<void> removePhoto(WalkRandom &random);
+
+    // The contact's form, opened by its record's EDIT (a form still open is
+    // closed first), or null.
+    QPointer<LegacyContactFormView> openPhotoForm(const QUuid &contact);
+
+    // The form's save pressed, ended once the form says what came of it.
+    QCoro::Task<void> savePhotoForm(std::shared_ptr<ActionPress> press, QPointer<LegacyContactFormView> form);
 
     // The book and the invites read again as the screens offer it (the
     // book's retry after a failed read, the Invites page's chosen chip).
@@ -470,6 +500,8 @@ private:
     WalkFields m_enrichTyped;
     QSet<QString> m_unclearMembers;
     std::optional<std::pair<ActionPress::Kind, QString>> m_lastMemberPress;
+    // The photos' files as the operator picks them.
+    QTemporaryDir m_photoFiles;
     QObject m_listener;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -85,10 +85,12 @@ QCoro::Task<void> DirectoryActionsWalkStore::openMember(WalkRandom &random)
     const QString member = random.pick(kWalkMembers);
     if (member == QLatin1String(kNetworkMember)) {
         // A member of the network the workspace has no connection or
-        // contact of is in no Directory list: the console opens one from
-        // Discovery's search and newest members (another module, whose
-        // detail column shows this member page), which this walk's shell
-        // stage does not show. The store's own selection, as that page's does.
+        // contact of is in no Directory list, row or menu: the console opens
+        // one only from the Discovery module (a NewestMemberPortrait clicked
+        // or a search row, shown in its DiscoveryDetailColumn through the
+        // Directory's memberPage offer), another area's screen this walk's
+        // DirectoryWalkScreens neither shows nor reads. The store's own
+        // selection, as that column's page makes it.
         m_shownMember = member;
         m_screens.showPage(0);
         DirectorySelection selection;

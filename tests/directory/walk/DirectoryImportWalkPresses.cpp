@@ -20,9 +20,8 @@ CsvImportWizardView *DirectoryImportWalkStore::openWizard()
     return wizard();
 }
 
-// [ IMPORT ], then the file as the panel hands it to the wizard (the
-// panel's pick is the system's file dialog, which no walk presses), then
-// [ CONTINUE ] once it is mapped: the review classifies.
+// [ IMPORT ], then [ CHOOSE FILE ] and the file picked on the panel it
+// opens, then [ CONTINUE ] once it is mapped: the review classifies.
 QCoro::Task<void> DirectoryImportWalkStore::chooseFile(WalkRandom &random, bool big)
 {
     CsvImportWizardView *shown = openWizard();
@@ -50,9 +49,23 @@ QCoro::Task<void> DirectoryImportWalkStore::chooseFile(WalkRandom &random, bool 
         if (!person.strayQuote && !big)
             m_importNames.append(person.first);
     }
+    auto *choose = shown->findChild<QAbstractButton *>(QStringLiteral("chooseFile"));
+    if (!choose || !choose->isVisibleTo(shown))
+        co_return;
     const std::shared_ptr<bool> alive = m_alive;
     QPointer<CsvImportWizardView> held(shown);
-    QCoro::Task<void> reading = shown->model().readCsvFile(m_file.path);
+    // The panel opens once the click has been handled, and the read starts
+    // as it closes: the answer stays until then.
+    WalkFilePanelAnswer answer(m_file.path);
+    auto readStarted = std::make_shared<bool>(false);
+    QObject started;
+    QObject::connect(&shown->model(), &CsvImportWizardModel::changed, &started,
+                     [model = &shown->model(), readStarted] { *readStarted = *readStarted || model->reading(); });
+    if (!walkPress(choose))
+        co_return;
+    QCoro::Task<void> picking = DirectoryWalkScreens::until([alive, held, readStarted] { return !*alive || !held || *readStarted; });
+    co_await std::move(picking);
+    QCoro::Task<void> reading = DirectoryWalkScreens::until([alive, held] { return !*alive || !held || !held->model().reading(); });
     co_await std::move(reading);
     if (!*alive || !held || held->model().step() != CSVImportStep::mapping)
         co_return;

@@ -18,6 +18,7 @@
 #include "design/controls/OrvoSegmentedControl.h"
 #include "directory/DirectoryState.h"
 #include "directory/views/DirectoryScreenState.h"
+#include "directory/views/contactform/LegacyContactFormView.h"
 #include "directory/views/module/ContactsView.h"
 #include "directory/views/module/DirectoryModule.h"
 
@@ -219,6 +220,17 @@ public:
     // Controls that only change a sheet's draft (a photo picked for a form
     // saved later): not writes, left on while writes are blocked.
     void setDraftEdits(std::function<bool(const QAbstractButton &)> draftEdit) { m_draftEdit = std::move(draftEdit); }
+
+    // The contact form's photo buttons: the photo is part of its draft, sent by its save.
+    static bool formPhotoIsDraft(const QAbstractButton &button)
+    {
+        const QString caption = button.text();
+        for (const QWidget *at = &button; at; at = at->parentWidget()) {
+            if (qobject_cast<const LegacyContactFormView *>(at))
+                return caption.contains(QStringLiteral("PHOTO")) || caption == QLatin1String("[ REMOVE ]");
+        }
+        return false;
+    }
 
     // Types into a text editor key by key (a line break is Return).
     static void typeIntoEditor(QPlainTextEdit *editor, const QString &text)
