@@ -41,14 +41,9 @@ QCoro::Task<void> DirectoryImportWalkStore::chooseFile(WalkRandom &random, bool 
     }
     if (!wizardShown || shown->model().step() != CSVImportStep::fileSelect)
         co_return;
-    if (big)
-        ++m_bigFiles;
     ++m_serial;
-    m_file = writeImportFile(random, big, m_folder.filePath(QStringLiteral("people-%1.csv").arg(m_serial)), m_serial, kBigFile);
-    for (const FilePerson &person : std::as_const(m_file.people)) {
-        if (!person.strayQuote && !big)
-            m_importNames.append(person.first);
-    }
+    WrittenFile file =
+        writeImportFile(random, big, m_folder.filePath(QStringLiteral("people-%1.csv").arg(m_serial)), m_serial, kBigFile);
     auto *choose = shown->findChild<QAbstractButton *>(QStringLiteral("chooseFile"));
     if (!choose || !choose->isVisibleTo(shown))
         co_return;
@@ -56,13 +51,21 @@ QCoro::Task<void> DirectoryImportWalkStore::chooseFile(WalkRandom &random, bool 
     QPointer<CsvImportWizardView> held(shown);
     // The panel opens once the click has been handled, and the read starts
     // as it closes: the answer stays until then.
-    WalkFilePanelAnswer answer(m_file.path);
+    WalkFilePanelAnswer answer(file.path);
     auto readStarted = std::make_shared<bool>(false);
     QObject started;
     QObject::connect(&shown->model(), &CsvImportWizardModel::changed, &started,
                      [model = &shown->model(), readStarted] { *readStarted = *readStarted || model->reading(); });
+    // A press refused leaves the file the wizard holds as it was.
     if (!walkPress(choose))
         co_return;
+    if (big)
+        ++m_bigFiles;
+    m_file = std::move(file);
+    for (const FilePerson &person : std::as_const(m_file.people)) {
+        if (!person.strayQuote && !big)
+            m_importNames.append(person.first);
+    }
     QCoro::Task<void> picking = DirectoryWalkScreens::until([alive, held, readStarted] { return !*alive || !held || *readStarted; });
     co_await std::move(picking);
     QCoro::Task<void> reading = DirectoryWalkScreens::until([alive, held] { return !*alive || !held || !held->model().reading(); });
