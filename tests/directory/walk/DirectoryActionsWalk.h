@@ -9,7 +9,8 @@
 // the row's menu or their record through its question, restored from the
 // Archived contacts sheet and deleted from their record through its
 // confirmation, a member's record made on the enrich sheet, members opened
-// from their row of the book and asked for a connection on their page (and
+// from their row of the book (a member of the network from their card among
+// Discovery's newest members) and asked for a connection on their page (and
 // the request withdrawn), asked for a direct one, turned back to confirmed
 // and disconnected through the confirmation, with the member answering and a
 // colleague ending them; contact photos picked on the file panel of the
@@ -44,6 +45,7 @@
 #include "directory/views/linking/EnrichMemberSheet.h"
 #include "directory/views/linking/LinkContactSheet.h"
 #include "directory/views/members/MemberDetailView.h"
+#include "discovery/views/NewestMemberCard.h"
 #include "platform/json/IsoDateTime.h"
 #include "directory/LegacyContactsService.h"
 #include "localbackend/storage/StorageService.h"
@@ -379,8 +381,10 @@ private:
     bool offers(ActionPress::Kind kind);
     std::vector<ActionPress::Kind> offeredNow();
 
-    // The member opened in the inspector (a row of the book clicked).
+    // The member opened in the inspector (a row of the book clicked), or
+    // in Discovery's detail column for a member of the network.
     QCoro::Task<void> openMember(WalkRandom &random);
+    QCoro::Task<void> openFromDiscovery(const QString &member);
 
     QCoro::Task<void> untilDoneOrHeld(QCoro::Task<void> task);
 
