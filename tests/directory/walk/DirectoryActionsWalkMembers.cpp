@@ -118,6 +118,7 @@ QCoro::Task<void> DirectoryActionsWalkStore::openFromDiscovery(const QString &me
     if (m_screens.shownSheet() || !m_screens.goTo(QStringLiteral("row:discovery")))
         co_return;
     const std::shared_ptr<bool> alive = m_alive;
+    const int wentAt = step();
     QCoro::Task<NewestMemberCard *> finding = shownWithin<NewestMemberCard>(
         alive,
         [this, member]() -> NewestMemberCard * {
@@ -129,7 +130,8 @@ QCoro::Task<void> DirectoryActionsWalkStore::openFromDiscovery(const QString &me
         },
         3 * kShowsWithin);
     NewestMemberCard *card = co_await std::move(finding);
-    if (!*alive || !card || !walkClick(card->portrait()))
+    // Cards that come after the step has ended are not clicked.
+    if (!*alive || !card || step() != wentAt || !walkClick(card->portrait()))
         co_return;
     m_shownMember = member;
     QCoro::Task<void> reading = untilDoneOrHeld(DirectoryWalkScreens::until([alive, this] {

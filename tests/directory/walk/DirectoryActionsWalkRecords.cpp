@@ -236,12 +236,14 @@ QCoro::Task<void> DirectoryActionsWalkStore::removePhoto(WalkRandom &random)
     QPointer<LegacyContactFormView> form = openPhotoForm(contact.id);
     if (!form)
         co_return;
-    // [ REMOVE ] shows once the form has the stored photo's address.
+    // [ REMOVE ] shows once the form has the stored photo's address; one
+    // that comes after the step has ended is left alone.
     const std::shared_ptr<bool> alive = m_alive;
+    const int openedAt = step();
     QCoro::Task<QAbstractButton *> finding = shownWithin<QAbstractButton>(
         alive, [form] { return form ? walkButton(*form, QStringLiteral("[ REMOVE ]")) : nullptr; });
     QAbstractButton *remove = co_await std::move(finding);
-    if (!*alive || !form || !remove)
+    if (!*alive || !form || !remove || step() != openedAt)
         co_return;
     auto press = begin(ActionPress::Kind::removePhoto, QStringLiteral("the removal of %1's photo").arg(contact.firstName));
     press->contact = contact.id;

@@ -59,6 +59,7 @@ QCoro::Task<void> DirectoryImportWalkStore::chooseFile(WalkRandom &random, bool 
     // A press refused leaves the file the wizard holds as it was.
     if (!walkPress(choose))
         co_return;
+    const int pickedAt = step();
     if (big)
         ++m_bigFiles;
     m_file = std::move(file);
@@ -70,7 +71,8 @@ QCoro::Task<void> DirectoryImportWalkStore::chooseFile(WalkRandom &random, bool 
     co_await std::move(picking);
     QCoro::Task<void> reading = DirectoryWalkScreens::until([alive, held] { return !*alive || !held || !held->model().reading(); });
     co_await std::move(reading);
-    if (!*alive || !held || held->model().step() != CSVImportStep::mapping)
+    // A read that ends after the step has ended: nothing more is pressed.
+    if (!*alive || !held || held->model().step() != CSVImportStep::mapping || step() != pickedAt)
         co_return;
     QCoro::Task<void> continuing = pressContinue();
     co_await std::move(continuing);
