@@ -289,10 +289,6 @@ QCoro::Task<void> DirectoryActionsWalkStore::savePhotoForm(std::shared_ptr<Actio
             co_return;
         std::optional<QString> error = model->saveError() ? model->saveError() : model->photoError();
         self->endShown(*press, *dismissed && !error, std::move(error));
-        // The list shows what was saved once the book the form reread is in.
-        QCoro::Task<void> listing =
-            DirectoryWalkScreens::until([alive, self] { return !*alive || !self->m_store.connectionsLoading(); });
-        co_await std::move(listing);
     };
     auto state = std::make_shared<detail::AwaitState<void>>();
     detail::drive<void>(ending(alive, this, std::move(press), model, dismissed), state);
