@@ -9,14 +9,14 @@
 // the row's menu or their record through its question, restored from the
 // Archived contacts sheet and deleted from their record through its
 // confirmation, a member's record made on the enrich sheet, members opened
-// from their row of the book and asked for a connection on their page (and
+// from their row of the book (a member of the network from their card among
+// Discovery's newest members) and asked for a connection on their page (and
 // the request withdrawn), asked for a direct one, turned back to confirmed
 // and disconnected through the confirmation, with the member answering and a
-// colleague ending them; contact photos uploaded, replaced and removed
-// through DirectoryState's uploadLegacyAvatar and removeLegacyAvatar, the
-// store's own calls: no screen calls them (the contact form's PROFILE PHOTO
-// block sends its photo through the form's own save, which the contacts walk
-// presses); the module left and come back to, the window resized; under a
+// colleague ending them; contact photos picked on the file panel of the
+// contact form's PROFILE PHOTO block (opened by the record's EDIT), or
+// removed there, and the form saved; the module left and come back to, the
+// window resized; under a
 // colleague changing the same invites, links, photos and contacts, every
 // network fault on the writes and the reads, the session's moves.
 //
@@ -30,10 +30,13 @@
 #include "directory/walk/DirectoryWalkScreens.h"
 
 #include "support/SeededWalk.h"
+#include "support/SeededWalkFilePanel.h"
 #include "support/SeededWalkScreen.h"
 #include "design/table/PaintedTable.h"
 #include "directory/views/ConnectionTierControls.h"
 #include "directory/views/ContactsTableModel.h"
+#include "directory/contactform/LegacyContactFormModel.h"
+#include "directory/views/contactform/LegacyContactFormView.h"
 #include "directory/views/legacy/LegacyContactDetailView.h"
 #include "directory/views/module/ContactsView.h"
 #include "design/controls/DeskSearchToolbar.h"
@@ -42,6 +45,7 @@
 #include "directory/views/linking/EnrichMemberSheet.h"
 #include "directory/views/linking/LinkContactSheet.h"
 #include "directory/views/members/MemberDetailView.h"
+#include "discovery/views/NewestMemberCard.h"
 #include "platform/json/IsoDateTime.h"
 #include "directory/LegacyContactsService.h"
 #include "localbackend/storage/StorageService.h"
@@ -51,6 +55,9 @@
 #include "workspace/WorkspaceWrites.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -75,6 +82,23 @@ inline const std::vector<QString> kWalkMembers{QString::fromLatin1(kFirstMember)
 inline bool pressable(const QAbstractButton *button)
 {
     return button && walk_screen_detail::shownAndOn(*button) && !walk_screen_detail::behindASheet(*button);
+}
+
+// How long a question or sheet a press asks for may take to show; one the
+// session's gate keeps down never does.
+constexpr qint64 kShowsWithin = 1000;
+
+// Waits for what a press asks to show: what `find` finds, or null once it
+// has not come within `limit` (or the walk has ended).
+template <typename T>
+inline QCoro::Task<T *> shownWithin(std::shared_ptr<bool> alive, std::function<T *()> find, qint64 limit = kShowsWithin)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QCoro::Task<void> asking =
+        DirectoryWalkScreens::until([alive, find, waited, limit] { return !*alive || find() || waited.elapsed() > limit; });
+    co_await std::move(asking);
+    co_return *alive ? find() : nullptr;
 }
 
 inline QString rpcPath(const char *procedure) { return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure); }
@@ -208,8 +232,7 @@ public:
     std::vector<WalkRequest> requests() override;
 
     // The write controls on screen (the Directory's pages, the inspector and
-    // the sheets shown), read off the widgets; and the store's photo writes,
-    // which no screen calls, as the store offers them.
+    // the sheets shown), read off the widgets.
     std::vector<WalkControl> controls() override;
 
     void held(const WalkView &view, WalkChecks &checks) override;
@@ -288,10 +311,19 @@ private:
 
     QCoro::Task<void> unlink(WalkRandom &random);
 
+    // The photo picked on the contact's form, its file written as drawn;
     // `replacing`: over a photo the book shows, half the time of the same kind.
     QCoro::Task<void> uploadPhoto(WalkRandom &random, bool replacing);
 
+    // The form's [ REMOVE ] under the photo, then its save.
     QCoro::Task<void> removePhoto(WalkRandom &random);
+
+    // The contact's form, opened by its record's EDIT (a form still open is
+    // closed first), or null.
+    QPointer<LegacyContactFormView> openPhotoForm(const QUuid &contact);
+
+    // The form's save pressed, ended once the form says what came of it.
+    QCoro::Task<void> savePhotoForm(std::shared_ptr<ActionPress> press, QPointer<LegacyContactFormView> form);
 
     // The book and the invites read again as the screens offer it (the
     // book's retry after a failed read, the Invites page's chosen chip).
@@ -349,8 +381,10 @@ private:
     bool offers(ActionPress::Kind kind);
     std::vector<ActionPress::Kind> offeredNow();
 
-    // The member opened in the inspector (a row of the book clicked).
+    // The member opened in the inspector (a row of the book clicked), or
+    // in Discovery's detail column for a member of the network.
     QCoro::Task<void> openMember(WalkRandom &random);
+    QCoro::Task<void> openFromDiscovery(const QString &member);
 
     QCoro::Task<void> untilDoneOrHeld(QCoro::Task<void> task);
 
@@ -470,6 +504,8 @@ private:
     WalkFields m_enrichTyped;
     QSet<QString> m_unclearMembers;
     std::optional<std::pair<ActionPress::Kind, QString>> m_lastMemberPress;
+    // The photos' files as the operator picks them.
+    QTemporaryDir m_photoFiles;
     QObject m_listener;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -15,7 +15,6 @@
 #include "design/confirm/OrvoConfirmationSheet.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -23,10 +22,6 @@
 namespace orvo::test::directory_actions_walk {
 
 namespace {
-
-// How long a question or sheet a press asks for may take to show; one the
-// session's gate keeps down never does.
-constexpr qint64 kShowsWithin = 1000;
 
 // The visible text of the label named `name` under `under`, if it shows one.
 std::optional<QString> shownLabel(const QWidget &under, const QString &name)
@@ -36,19 +31,6 @@ std::optional<QString> shownLabel(const QWidget &under, const QString &name)
             return label->text();
     }
     return std::nullopt;
-}
-
-// Waits for what a press asks to show: what `find` finds, or null once it
-// has not come within `limit` (or the walk has ended).
-template <typename T>
-QCoro::Task<T *> shownWithin(std::shared_ptr<bool> alive, std::function<T *()> find, qint64 limit = kShowsWithin)
-{
-    QElapsedTimer waited;
-    waited.start();
-    QCoro::Task<void> asking =
-        DirectoryWalkScreens::until([alive, find, waited, limit] { return !*alive || find() || waited.elapsed() > limit; });
-    co_await std::move(asking);
-    co_return *alive ? find() : nullptr;
 }
 
 } // namespace

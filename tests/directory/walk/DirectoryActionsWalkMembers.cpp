@@ -84,20 +84,8 @@ QCoro::Task<void> DirectoryActionsWalkStore::openMember(WalkRandom &random)
 {
     const QString member = random.pick(kWalkMembers);
     if (member == QLatin1String(kNetworkMember)) {
-        // A member of the network the workspace has no connection or
-        // contact of is in no Directory list: the console opens one from
-        // Discovery's search and newest members (another module, whose
-        // detail column shows this member page), which this walk's shell
-        // stage does not show. The store's own selection, as that page's does.
-        m_shownMember = member;
-        m_screens.showPage(0);
-        DirectorySelection selection;
-        selection.kind = DirectorySelection::Kind::member;
-        selection.memberId = member;
-        m_store.setSelection(selection);
-        m_store.setInspectorPresented(true);
-        QCoro::Task<void> reading = untilDoneOrHeld(m_store.loadMemberDetail(member, false));
-        co_await std::move(reading);
+        QCoro::Task<void> opening = openFromDiscovery(member);
+        co_await std::move(opening);
         co_return;
     }
     // A connection's row of the book clicked: its page opens in the
@@ -115,6 +103,37 @@ QCoro::Task<void> DirectoryActionsWalkStore::openMember(WalkRandom &random)
         co_return;
     m_shownMember = member;
     const std::shared_ptr<bool> alive = m_alive;
+    QCoro::Task<void> reading = untilDoneOrHeld(DirectoryWalkScreens::until([alive, this] {
+        return !*alive || !m_store.memberDetailLoading();
+    }));
+    co_await std::move(reading);
+}
+
+QCoro::Task<void> DirectoryActionsWalkStore::openFromDiscovery(const QString &member)
+{
+    // A member of the network the workspace has no connection or contact of
+    // is in no Directory list: the operator finds them among Discovery's
+    // newest members (the sidebar's DISCOVER) and clicks their card; the
+    // member's page shows in that module's detail column.
+    if (m_screens.shownSheet() || !m_screens.goTo(QStringLiteral("row:discovery")))
+        co_return;
+    const std::shared_ptr<bool> alive = m_alive;
+    const int wentAt = step();
+    QCoro::Task<NewestMemberCard *> finding = shownWithin<NewestMemberCard>(
+        alive,
+        [this, member]() -> NewestMemberCard * {
+            for (NewestMemberCard *card : m_screens.shell().findChildren<NewestMemberCard *>()) {
+                if (card->isVisibleTo(&m_screens.shell()) && card->member().memberId.compare(member, Qt::CaseInsensitive) == 0)
+                    return card;
+            }
+            return nullptr;
+        },
+        3 * kShowsWithin);
+    NewestMemberCard *card = co_await std::move(finding);
+    // Cards that come after the step has ended are not clicked.
+    if (!*alive || !card || step() != wentAt || !walkClick(card->portrait()))
+        co_return;
+    m_shownMember = member;
     QCoro::Task<void> reading = untilDoneOrHeld(DirectoryWalkScreens::until([alive, this] {
         return !*alive || !m_store.memberDetailLoading();
     }));

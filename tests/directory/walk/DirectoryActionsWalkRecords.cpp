@@ -1,6 +1,6 @@
 // The directory-actions walk on the link and enrich sheets and the contacts'
-// photos (the store's own calls, which no screen makes), the colleague's
-// links, photos and contacts, and how they are judged.
+// photos (picked on the contact form's PROFILE PHOTO block, or removed there,
+// and saved), the colleague's links, photos and contacts, and how they are judged.
 #include "directory/walk/DirectoryActionsWalk.h"
 
 namespace orvo::test::directory_actions_walk {
@@ -189,6 +189,19 @@ QCoro::Task<void> DirectoryActionsWalkStore::uploadPhoto(WalkRandom &random, boo
             kind = QString::fromLatin1(format).toLower();
         }
     }
+    QPointer<LegacyContactFormView> form = openPhotoForm(id);
+    if (!form)
+        co_return;
+    // The file as the operator has it: text named as a picture is still text.
+    const QString file = m_photoFiles.filePath(
+        QStringLiteral("photo-%1.%2").arg(m_serial).arg(kind == QLatin1String("text") ? QStringLiteral("png") : photoExtension(kind)));
+    QFile written(file);
+    if (!written.open(QIODevice::WriteOnly) || written.write(bytes) != bytes.size())
+        co_return;
+    written.close();
+    QAbstractButton *pick = walkButton(*form, QStringLiteral("[ ADD PHOTO ]"));
+    if (!pick)
+        pick = walkButton(*form, QStringLiteral("[ CHANGE PHOTO ]"));
     auto press = begin(ActionPress::Kind::upload, QStringLiteral("the %1 photo %2 of %3").arg(kind).arg(m_serial).arg(nameOf(id)));
     press->contact = id;
     press->bytes = bytes;
@@ -196,8 +209,17 @@ QCoro::Task<void> DirectoryActionsWalkStore::uploadPhoto(WalkRandom &random, boo
     press->path = QStringLiteral("tenants/") + uuidText(m_directory->tenant()).toLower() + QStringLiteral("/contacts/")
         + uuidText(id).toLower() + u'.' + photoExtension(kind);
     notePhotoBefore(*press);
-    QCoro::Task<void> running = pressed(press, m_store.uploadLegacyAvatar(id, bytes));
-    co_await std::move(running);
+    if (!walkPressPickingFile(pick, file) || !form) {
+        closePress(*press);
+        co_return;
+    }
+    // A file that is no picture is refused on the form: nothing is sent.
+    if (const std::optional<QString> refused = form->model()->photoError()) {
+        endShown(*press, false, refused);
+        co_return;
+    }
+    QCoro::Task<void> saving = savePhotoForm(press, form);
+    co_await std::move(saving);
 }
 
 QCoro::Task<void> DirectoryActionsWalkStore::removePhoto(WalkRandom &random)
@@ -211,12 +233,69 @@ QCoro::Task<void> DirectoryActionsWalkStore::removePhoto(WalkRandom &random)
     if (withPhoto.isEmpty())
         co_return;
     const LegacyContact contact = withPhoto.at(random.below(int(withPhoto.size())));
+    QPointer<LegacyContactFormView> form = openPhotoForm(contact.id);
+    if (!form)
+        co_return;
+    // [ REMOVE ] shows once the form has the stored photo's address; one
+    // that comes after the step has ended is left alone.
+    const std::shared_ptr<bool> alive = m_alive;
+    const int openedAt = step();
+    QCoro::Task<QAbstractButton *> finding = shownWithin<QAbstractButton>(
+        alive, [form] { return form ? walkButton(*form, QStringLiteral("[ REMOVE ]")) : nullptr; });
+    QAbstractButton *remove = co_await std::move(finding);
+    if (!*alive || !form || !remove || step() != openedAt)
+        co_return;
     auto press = begin(ActionPress::Kind::removePhoto, QStringLiteral("the removal of %1's photo").arg(contact.firstName));
     press->contact = contact.id;
     notePhotoBefore(*press);
-    QCoro::Task<void> running =
-        pressed(press, m_store.removeLegacyAvatar(contact.id, contact.avatarUrl));
-    co_await std::move(running);
+    if (!walkPress(remove) || !form) {
+        closePress(*press);
+        co_return;
+    }
+    QCoro::Task<void> saving = savePhotoForm(press, form);
+    co_await std::move(saving);
+}
+
+QPointer<LegacyContactFormView> DirectoryActionsWalkStore::openPhotoForm(const QUuid &contact)
+{
+    // A form left open by an earlier press is closed first (its input discarded).
+    if (m_screens.shown<LegacyContactFormView>())
+        m_screens.escape();
+    if (m_screens.shownSheet() || !clickContact(contact))
+        return nullptr;
+    LegacyContactDetailView *page = shownRecord(contact);
+    if (!page || !walkPress(page->findChild<QAbstractButton *>(QStringLiteral("editContact"))))
+        return nullptr;
+    return m_screens.shown<LegacyContactFormView>();
+}
+
+QCoro::Task<void> DirectoryActionsWalkStore::savePhotoForm(std::shared_ptr<ActionPress> press, QPointer<LegacyContactFormView> form)
+{
+    const std::shared_ptr<LegacyContactFormModel> model = form->model();
+    auto dismissed = std::make_shared<bool>(false);
+    QObject::connect(model.get(), &LegacyContactFormModel::dismissRequested, model.get(), [dismissed] { *dismissed = true; });
+    if (!walkPress(form->saveButton())) {
+        closePress(*press);
+        co_return;
+    }
+    // The form says what came of it as its save ends: closed when all was
+    // stored, its own line otherwise. The step goes on while an answer is held.
+    const std::shared_ptr<bool> alive = m_alive;
+    auto ending = [](std::shared_ptr<bool> alive, DirectoryActionsWalkStore *self, std::shared_ptr<ActionPress> press,
+                     std::shared_ptr<LegacyContactFormModel> model, std::shared_ptr<bool> dismissed) -> QCoro::Task<void> {
+        QCoro::Task<void> running = DirectoryWalkScreens::until([alive, model] { return !*alive || !model->saving(); });
+        co_await std::move(running);
+        if (!*alive)
+            co_return;
+        std::optional<QString> error = model->saveError() ? model->saveError() : model->photoError();
+        self->endShown(*press, *dismissed && !error, std::move(error));
+    };
+    auto state = std::make_shared<detail::AwaitState<void>>();
+    detail::drive<void>(ending(alive, this, std::move(press), model, dismissed), state);
+    while (!state->done && m_standIn.suspendedRequests().isEmpty()) {
+        QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
+        co_await std::move(turn);
+    }
 }
 
 QCoro::Task<void> DirectoryActionsWalkStore::colleagueLinks(WalkRandom &random)

@@ -215,19 +215,6 @@ std::vector<WalkRequest> DirectoryActionsWalkStore::requests()
 std::vector<WalkControl> DirectoryActionsWalkStore::controls()
 {
     std::vector<WalkControl> out = m_screens.writeControls();
-    const auto refused = [this] { return workspaceWritesRefused(m_store.appState()); };
-    const auto why = [this] { return workspaceWriteRefusalSentence(m_store.appState()).value_or(QString()); };
-    const auto control = [this, refused, why](const char *name, std::function<QCoro::Task<bool>()> operation) {
-        return WalkControl{QString::fromLatin1(name), [refused] { return !refused(); }, why,
-                           [this, operation]() -> QCoro::Task<void> {
-                               ++m_pressSerial;
-                               QCoro::Task<bool> running = operation();
-                               co_await std::move(running);
-                           }};
-    };
-    const QUuid contact = m_contacts.first();
-    out.push_back(control("upload photo", [this, contact] { return m_store.uploadLegacyAvatar(contact, smallPhotoPng()); }));
-    out.push_back(control("remove photo", [this, contact] { return m_store.removeLegacyAvatar(contact, std::nullopt); }));
     // The invites' row menus: each item off with the page's refusal.
     if (InvitesView *page = m_screens.onScreen<InvitesView>()) {
         for (InviteRowView *row : page->rows()) {

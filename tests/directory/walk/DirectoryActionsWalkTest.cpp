@@ -17,6 +17,7 @@ protected:
             GTEST_SKIP() << "the walk runs as walk.directory-actions";
         DirectoryStateTest::SetUp();
         screens = std::make_unique<DirectoryWalkScreens>(*session);
+        screens->setDraftEdits(&DirectoryWalkScreens::formPhotoIsDraft);
     }
     void TearDown() override
     {

@@ -23,15 +23,7 @@ protected:
             GTEST_SKIP() << "the walk runs as walk.directory";
         DirectoryStateTest::SetUp();
         screens = std::make_unique<DirectoryWalkScreens>(*session);
-        // The form's photo is part of its draft, sent by its save.
-        screens->setDraftEdits([](const QAbstractButton &button) {
-            const QString caption = button.text();
-            for (const QWidget *at = &button; at; at = at->parentWidget()) {
-                if (qobject_cast<const LegacyContactFormView *>(at))
-                    return caption.contains(QStringLiteral("PHOTO")) || caption == QLatin1String("[ REMOVE ]");
-            }
-            return false;
-        });
+        screens->setDraftEdits(&DirectoryWalkScreens::formPhotoIsDraft);
     }
     void TearDown() override
     {

@@ -4,8 +4,8 @@
 // pressed on the wizard the Directory opens in the console's shell: files
 // written as spreadsheets write them (a byte-order mark, CRLF, quoted line
 // breaks and commas, a stray quote, cells beyond the header, addresses the
-// book holds, repeated in the file, a member's, none, not an address), chosen
-// as the file panel hands them over, mapped, reviewed (rows ticked and
+// book holds, repeated in the file, a member's, none, not an address), picked
+// on the file panel [ CHOOSE FILE ] opens, mapped, reviewed (rows ticked and
 // unticked), imported (the button once or twice, the wizard closed while it
 // runs), gone back from and imported again; a big file of people the book
 // holds; under a colleague adding and removing contacts with the file's
@@ -20,6 +20,7 @@
 #include "directory/walk/DirectoryWalkScreens.h"
 
 #include "support/SeededWalk.h"
+#include "support/SeededWalkFilePanel.h"
 #include "directory/LegacyContactsService.h"
 #include "directory/csv/CsvImportWizardModel.h"
 #include "directory/views/import/CsvImportReview.h"

@@ -20,9 +20,8 @@ CsvImportWizardView *DirectoryImportWalkStore::openWizard()
     return wizard();
 }
 
-// [ IMPORT ], then the file as the panel hands it to the wizard (the
-// panel's pick is the system's file dialog, which no walk presses), then
-// [ CONTINUE ] once it is mapped: the review classifies.
+// [ IMPORT ], then [ CHOOSE FILE ] and the file picked on the panel it
+// opens, then [ CONTINUE ] once it is mapped: the review classifies.
 QCoro::Task<void> DirectoryImportWalkStore::chooseFile(WalkRandom &random, bool big)
 {
     CsvImportWizardView *shown = openWizard();
@@ -42,19 +41,38 @@ QCoro::Task<void> DirectoryImportWalkStore::chooseFile(WalkRandom &random, bool 
     }
     if (!wizardShown || shown->model().step() != CSVImportStep::fileSelect)
         co_return;
+    ++m_serial;
+    WrittenFile file =
+        writeImportFile(random, big, m_folder.filePath(QStringLiteral("people-%1.csv").arg(m_serial)), m_serial, kBigFile);
+    auto *choose = shown->findChild<QAbstractButton *>(QStringLiteral("chooseFile"));
+    if (!choose || !choose->isVisibleTo(shown))
+        co_return;
+    const std::shared_ptr<bool> alive = m_alive;
+    QPointer<CsvImportWizardView> held(shown);
+    // The panel opens once the click has been handled, and the read starts
+    // as it closes: the answer stays until then.
+    WalkFilePanelAnswer answer(file.path);
+    auto readStarted = std::make_shared<bool>(false);
+    QObject started;
+    QObject::connect(&shown->model(), &CsvImportWizardModel::changed, &started,
+                     [model = &shown->model(), readStarted] { *readStarted = *readStarted || model->reading(); });
+    // A press refused leaves the file the wizard holds as it was.
+    if (!walkPress(choose))
+        co_return;
+    const int pickedAt = step();
     if (big)
         ++m_bigFiles;
-    ++m_serial;
-    m_file = writeImportFile(random, big, m_folder.filePath(QStringLiteral("people-%1.csv").arg(m_serial)), m_serial, kBigFile);
+    m_file = std::move(file);
     for (const FilePerson &person : std::as_const(m_file.people)) {
         if (!person.strayQuote && !big)
             m_importNames.append(person.first);
     }
-    const std::shared_ptr<bool> alive = m_alive;
-    QPointer<CsvImportWizardView> held(shown);
-    QCoro::Task<void> reading = shown->model().readCsvFile(m_file.path);
+    QCoro::Task<void> picking = DirectoryWalkScreens::until([alive, held, readStarted] { return !*alive || !held || *readStarted; });
+    co_await std::move(picking);
+    QCoro::Task<void> reading = DirectoryWalkScreens::until([alive, held] { return !*alive || !held || !held->model().reading(); });
     co_await std::move(reading);
-    if (!*alive || !held || held->model().step() != CSVImportStep::mapping)
+    // A read that ends after the step has ended: nothing more is pressed.
+    if (!*alive || !held || held->model().step() != CSVImportStep::mapping || step() != pickedAt)
         co_return;
     QCoro::Task<void> continuing = pressContinue();
     co_await std::move(continuing);

@@ -18,6 +18,7 @@
 #include "design/controls/OrvoSegmentedControl.h"
 #include "directory/DirectoryState.h"
 #include "directory/views/DirectoryScreenState.h"
+#include "directory/views/contactform/LegacyContactFormView.h"
 #include "directory/views/module/ContactsView.h"
 #include "directory/views/module/DirectoryModule.h"
 
@@ -71,9 +72,25 @@ public:
         return column ? column->findChild<DirectoryModule *>() : nullptr;
     }
 
+    // Another module's sidebar row pressed (the operator goes there to open
+    // what the Directory does not list); whether it was. The next page
+    // pressed comes back by the Directory's row.
+    bool goTo(const QString &row)
+    {
+        if (!walkPress(sidebarRow(row)))
+            return false;
+        m_away = true;
+        look();
+        return true;
+    }
+
     // The module's page switch pressed for the page (0 contacts, 1 groups, 2 invites).
     void showPage(int index)
     {
+        if (m_away && walkPress(sidebarRow(QStringLiteral("row:directory")))) {
+            m_away = false;
+            look();
+        }
         DirectoryModule *frame = module();
         if (!frame || !frame->pageSwitch() || index >= frame->pageSwitch()->count())
             return;
@@ -178,7 +195,8 @@ public:
             return;
         look();
         waitUntil([this] { return sidebarRow(QStringLiteral("row:directory")) != nullptr; }, kStandInFinishes);
-        walkPress(sidebarRow(QStringLiteral("row:directory")));
+        if (walkPress(sidebarRow(QStringLiteral("row:directory"))))
+            m_away = false;
         look();
     }
 
@@ -220,6 +238,17 @@ public:
     // saved later): not writes, left on while writes are blocked.
     void setDraftEdits(std::function<bool(const QAbstractButton &)> draftEdit) { m_draftEdit = std::move(draftEdit); }
 
+    // The contact form's photo buttons: the photo is part of its draft, sent by its save.
+    static bool formPhotoIsDraft(const QAbstractButton &button)
+    {
+        const QString caption = button.text();
+        for (const QWidget *at = &button; at; at = at->parentWidget()) {
+            if (qobject_cast<const LegacyContactFormView *>(at))
+                return caption.contains(QStringLiteral("PHOTO")) || caption == QLatin1String("[ REMOVE ]");
+        }
+        return false;
+    }
+
     // Types into a text editor key by key (a line break is Return).
     static void typeIntoEditor(QPlainTextEdit *editor, const QString &text)
     {
@@ -234,6 +263,10 @@ public:
         QList<QWidget *> out;
         if (DirectoryModule *frame = module(); frame && frame->isVisibleTo(&shell()))
             out.append(frame);
+        // Away in Discovery: the Directory's member page in its detail column.
+        if (QWidget *column = m_away ? shell().findChild<QWidget *>(QStringLiteral("discoveryDetailColumn")) : nullptr;
+            column && column->isVisibleTo(&shell()))
+            out.append(column);
         for (SheetHost *sheet : shell().findChildren<SheetHost *>()) {
             if (sheet->isShown() && sheet->dialog())
                 out.append(sheet->dialog());
@@ -305,6 +338,7 @@ private:
     std::vector<WalkTypedField> m_typed;
     QStringList m_refusedCloses;
     std::function<bool(const QAbstractButton &)> m_draftEdit;
+    bool m_away = false;
 };
 
 } // namespace orvo::test

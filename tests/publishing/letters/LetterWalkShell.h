@@ -10,12 +10,12 @@
 #pragma once
 
 #include "support/SeededWalk.h"
+#include "support/SeededWalkFilePanel.h"
 #include "support/SeededWalkScreen.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/screens/documents/PublishingDocumentsPage.h"
 #include "publishing/screens/module/PublishingModuleFrame.h"
 
-#include <QFileDialog>
 #include <QPointer>
 
 #include <memory>
@@ -125,42 +125,5 @@ private:
     std::unique_ptr<WalkScreen> m_screen;
     QPointer<PublishingModuleFrame> m_frame;
 };
-
-// Presses `button`, answering the file panel it opens with `path` as the
-// operator picks a file there; answers whether the press was made. The panel
-// is Qt's own (a desktop shows the platform's): it is answered as it shows,
-// before the shown-as-typed check reads its captions, which are Qt's and
-// mark their shortcuts with "&" by design.
-inline bool walkPressPickingFile(QAbstractButton *button, const QString &path)
-{
-    class Answer final : public QObject
-    {
-    public:
-        explicit Answer(QString path)
-            : m_path(std::move(path))
-        {
-        }
-
-    protected:
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            auto *panel = event->type() == QEvent::Show ? qobject_cast<QFileDialog *>(watched) : nullptr;
-            if (!panel)
-                return false;
-            panel->selectFile(m_path);
-            // The panel's own accept (its checks of the file), once its loop runs.
-            QMetaObject::invokeMethod(panel, [panel] { static_cast<QDialog *>(panel)->accept(); }, Qt::QueuedConnection);
-            return true;
-        }
-
-    private:
-        QString m_path;
-    };
-    Answer answer(path);
-    qApp->installEventFilter(&answer);
-    const bool pressed = walkPress(button);
-    qApp->removeEventFilter(&answer);
-    return pressed;
-}
 
 } // namespace orvo::test::letter_walk
