@@ -6,6 +6,8 @@
 #include "platform/net/QtHttpTransport.h"
 
 #include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTcpSocket>
 
