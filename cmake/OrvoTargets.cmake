@@ -19,12 +19,13 @@ if(ORVO_SANITIZE)
   add_link_options(-fsanitize=${ORVO_SANITIZE})
 endif()
 
-# Two precompiled-header families. Core (Qt Core, Network, WebSockets, QCoro,
-# SQLite) is for the layers below the UI: src/platform, src/backend, src/cache
-# and the stand-in. GUI (core plus QtGui and QtWidgets) is for everything that
-# shows something. A core target has no QtGui/QtWidgets header in its
-# precompiled header, no such include path and no such macro, so a GUI include
-# there does not compile.
+# Two precompiled-header families. Core (Qt Core, QCoro, SQLite; a unit that
+# uses Qt Network or WebSockets includes their headers itself) is for the
+# layers below the UI: src/platform, src/backend, src/cache and the stand-in.
+# GUI (core plus QtGui and QtWidgets) is for everything that shows something.
+# A core target has no QtGui/QtWidgets header in its precompiled header, no
+# such include path and no such macro, so a GUI include there does not
+# compile.
 #
 # GCC refuses a precompiled header when a macro defined while building it is
 # missing in the consumer, so every target of a family sees the Qt module

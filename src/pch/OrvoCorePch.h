@@ -1,6 +1,8 @@
 // Headers nearly every translation unit includes, for the core family: Qt
-// Core, Network and WebSockets, QCoro and SQLite, nothing of QtGui or
-// QtWidgets (see cmake/OrvoTargets.cmake). Specific headers only, never a
+// Core, QCoro and SQLite, nothing of QtGui or QtWidgets (see
+// cmake/OrvoTargets.cmake), nor of Qt Network or WebSockets: the binary's
+// network code lives apart (src/platform/net), so the units that use the
+// network name its headers themselves. Specific headers only, never a
 // module's umbrella header: the umbrella doubles the cost of every compile.
 #pragma once
 
@@ -31,14 +33,6 @@
 #include <QUuid>
 #include <QVariant>
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSslConfiguration>
-
-#include <QWebSocket>
-
-#include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>

@@ -43,20 +43,27 @@ ConsoleRun::~ConsoleRun() = default;
 namespace {
 
 // Opens the TLS connection to the backend before a request needs it, so that
-// the first of them takes it over. Only for an https backend. Traced on the
-// start's timeline until its handshake ends.
-void openBackendConnectionEarly(BackendClient &client)
+// the first of them takes it over (once its transport is made, waited for if
+// it is still being made). Only for an https backend. Traced on the start's
+// timeline until its handshake ends.
+QCoro::Task<void> openBackendConnectionEarly(BackendHttp http)
 {
-    const QUrl &base = client.baseUrl();
+    const QUrl base = http.baseUrl();
     if (base.scheme() != QLatin1String("https") || base.host().isEmpty())
-        return;
-    HttpTransport *transport = client.http().transport();
+        co_return;
+    QCoro::Task<HttpTransport *> making = http.transport();
+    HttpTransport *transport = nullptr;
+    try {
+        transport = co_await std::move(making);
+    } catch (...) {
+        co_return; // the first request says why there is none
+    }
     if (!transport)
-        return;
+        co_return;
     std::function<void()> traced;
     if (startup_trace::enabled())
         traced = [opened = startup_trace::now()] { startup_trace::step("network", "backend-handshake", opened); };
-    transport->openConnectionEarly(base, client.http().sslConfiguration(), std::move(traced));
+    transport->openConnectionEarly(base, http.sslConfiguration(), std::move(traced));
 }
 
 // The faces and sizes the shell's first frame sets text in. A font engine's
@@ -113,7 +120,8 @@ struct EarlyConnection
     {
         if (!opened && trusted && state) {
             opened = true;
-            openBackendConnectionEarly(SupabaseManager::shared().client());
+            // Dropped on purpose: its frame frees itself when it ends.
+            openBackendConnectionEarly(SupabaseManager::shared().client().http());
         }
         if (opened && drawn && !themeRead) {
             themeRead = true;

@@ -32,8 +32,12 @@ BackendClient::BackendClient(QUrl baseUrl, QString anonKey, KeychainStore &keych
     , m_guard(std::move(guard))
     , m_http(makeHttp(
           std::move(baseUrl), std::move(anonKey),
-          [client = QPointer<BackendClient>(this)]() -> std::shared_ptr<HttpTransport> {
-              return client ? client->madeTransport() : nullptr;
+          [client = QPointer<BackendClient>(this)] {
+              // Made at once: this client links the network code.
+              const auto made = [](QPointer<BackendClient> of) -> QCoro::Task<std::shared_ptr<HttpTransport>> {
+                  co_return of ? of->madeTransport() : nullptr;
+              };
+              return made(client);
           },
           options.sslConfiguration))
     , m_rest(m_http)
@@ -60,16 +64,18 @@ BackendClient::BackendClient(QUrl baseUrl, QString anonKey, KeychainStore &keych
 
 BackendClient::~BackendClient() = default;
 
-GuardedNetworkAccessManager *BackendClient::network() const
+GuardedNetworkAccessManager *BackendClient::network()
 {
-    // The core makes it (once, through madeTransport) and every copy shares it.
-    (void)m_http.transport();
+    // The core's copies take this same transport when they first send.
+    (void)madeTransport();
     return m_network;
 }
 
 std::shared_ptr<HttpTransport> BackendClient::madeTransport()
 {
-    return makeGuardedTransport(m_guard, this, &m_network);
+    if (!m_transport)
+        m_transport = makeGuardedTransport(m_guard, this, &m_network);
+    return m_transport;
 }
 
 } // namespace orvo

@@ -46,7 +46,7 @@ public:
     const QString &anonKey() const noexcept { return m_http.anonKey(); }
     // Made at its first use (a request, the socket, an early connection);
     // tests watch its replies.
-    GuardedNetworkAccessManager *network() const;
+    GuardedNetworkAccessManager *network();
     const BackendHttp &http() const noexcept { return m_http; }
 
     AuthClient &auth() noexcept { return *m_auth; }
@@ -56,9 +56,11 @@ public:
     const FunctionsClient &functions() const noexcept { return m_functions; }
 
 private:
+    // Made the first time, once: by a request of the core's or by network().
     std::shared_ptr<HttpTransport> madeTransport();
 
     std::shared_ptr<const RequestGuard> m_guard;
+    std::shared_ptr<HttpTransport> m_transport;
     GuardedNetworkAccessManager *m_network = nullptr;
     BackendHttp m_http;
     PostgrestClient m_rest;

@@ -1,6 +1,7 @@
 #include "platform/backend/BackendHttp.h"
 
 #include "platform/async/CancelledError.h"
+#include "platform/async/SingleFlight.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +18,7 @@ struct BackendHttp::Shared
     QString anonKey;
     std::shared_ptr<HttpTransport> transport;
     TransportSource source; // until the transport is made
+    SingleFlight<std::shared_ptr<HttpTransport>> making;
     BearerProvider bearer;
     BearerRenewal renewal;
     std::optional<TlsConfiguration> ssl;
@@ -90,16 +92,20 @@ QByteArray BackendResponse::header(const QByteArray &name) const
     return {};
 }
 
-// The transport, made by its source the first time, once (a network gone
-// since ends its requests as cancelled).
-HttpTransport *BackendHttp::madeTransport(Shared &shared)
+// The transport, made by its source the first time, once; whoever asks while
+// it is being made waits for that making (a network gone since ends its
+// requests as cancelled). A source that threw is asked again next time.
+QCoro::Task<HttpTransport *> BackendHttp::madeTransport(std::shared_ptr<Shared> shared)
 {
-    if (!shared.transport && shared.source) {
-        const TransportSource source = std::move(shared.source);
-        shared.source = nullptr;
-        shared.transport = source();
+    if (!shared->transport && shared->source) {
+        QCoro::Task<std::shared_ptr<HttpTransport>> making = shared->making.run(shared->source);
+        std::shared_ptr<HttpTransport> made = co_await std::move(making);
+        if (shared->source) {
+            shared->source = nullptr;
+            shared->transport = std::move(made);
+        }
     }
-    return shared.transport.get();
+    co_return shared->transport.get();
 }
 
 BackendHttp::BackendHttp(QUrl baseUrl, QString anonKey, std::shared_ptr<HttpTransport> transport)
@@ -128,9 +134,9 @@ const QString &BackendHttp::anonKey() const noexcept
     return m_shared->anonKey;
 }
 
-HttpTransport *BackendHttp::transport() const
+QCoro::Task<HttpTransport *> BackendHttp::transport() const
 {
-    return madeTransport(*m_shared);
+    return madeTransport(m_shared);
 }
 
 void BackendHttp::setBearerProvider(BearerProvider provider)
@@ -191,7 +197,9 @@ QCoro::Task<BackendResponse> BackendHttp::sendWith(std::shared_ptr<Shared> share
         return request;
     };
     TransportRequest first = build(bearer);
-    QCoro::Task<BackendResponse> sending = perform(madeTransport(*shared), std::move(first), token);
+    QCoro::Task<HttpTransport *> making = madeTransport(shared);
+    HttpTransport *transport = co_await std::move(making);
+    QCoro::Task<BackendResponse> sending = perform(transport, std::move(first), token);
     BackendResponse response = co_await std::move(sending);
     // A token the server found expired is renewed once; the refusal came
     // before anything was done, so the same call goes again.
@@ -203,7 +211,7 @@ QCoro::Task<BackendResponse> BackendHttp::sendWith(std::shared_ptr<Shared> share
         co_return response;
     TransportRequest again = build(*renewed);
     again.body = std::move(spec.body);
-    QCoro::Task<BackendResponse> retrying = perform(madeTransport(*shared), std::move(again), std::move(token));
+    QCoro::Task<BackendResponse> retrying = perform(transport, std::move(again), std::move(token));
     BackendResponse retried = co_await std::move(retrying);
     co_return retried;
 }

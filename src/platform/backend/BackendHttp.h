@@ -72,19 +72,21 @@ public:
     // refresh failed). Never throws but for a cancellation.
     using BearerRenewal = std::function<QCoro::Task<std::optional<QString>>(QString refused)>;
 
-    // Makes the transport when a request (or a caller) first needs it.
-    using TransportSource = std::function<std::shared_ptr<HttpTransport>()>;
+    // Makes the transport when a request (or a caller) first needs it; it
+    // may have to wait first (for the network code to be loaded).
+    using TransportSource = std::function<QCoro::Task<std::shared_ptr<HttpTransport>>()>;
 
     BackendHttp(QUrl baseUrl, QString anonKey, std::shared_ptr<HttpTransport> transport);
     // The transport is made by `source` at the first transport() or send() of
-    // any copy, once: a start that sends nothing constructs none (Qt's first
-    // network manager maps half a megabyte of its library).
+    // any copy, once (those that come while it is being made wait for it): a
+    // start that sends nothing constructs none (Qt's first network manager
+    // maps half a megabyte of its library).
     BackendHttp(QUrl baseUrl, QString anonKey, TransportSource source);
 
     const QUrl &baseUrl() const noexcept;
     const QString &anonKey() const noexcept;
-    // Null when none could be made.
-    HttpTransport *transport() const;
+    // Null when none could be made; throws what the source threw.
+    QCoro::Task<HttpTransport *> transport() const;
 
     void setBearerProvider(BearerProvider provider);
     // An authorized call refused for its session's token having expired
@@ -104,7 +106,7 @@ public:
 
 private:
     struct Shared;
-    static HttpTransport *madeTransport(Shared &shared);
+    static QCoro::Task<HttpTransport *> madeTransport(std::shared_ptr<Shared> shared);
     static QCoro::Task<BackendResponse> sendWith(std::shared_ptr<Shared> shared, QUrl url, BackendRequest request,
                                                  CancelToken token);
     std::shared_ptr<Shared> m_shared;

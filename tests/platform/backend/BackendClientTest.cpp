@@ -162,14 +162,16 @@ TEST_F(WiredBackendClient, TheNetworkManagerIsMadeByTheFirstRequestWithTheGuard)
     EXPECT_EQ(managers(), 1);
     EXPECT_TRUE(test::await(guarded->rest().rpc(QStringLiteral("whoami")), test::kBackendFinishes).isNull());
     EXPECT_EQ(managers(), 1);
-    ASSERT_NE(guarded->http().transport(), nullptr);
-    EXPECT_EQ(guarded->http().transport()->guard(), guard);
+    HttpTransport *const made = test::await(guarded->http().transport(), test::kBackendFinishes);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->guard(), guard);
     EXPECT_EQ(guarded->network()->guard(), guard);
+    EXPECT_EQ(managers(), 1);
 
     auto unused = std::make_unique<BackendClient>(backend->baseUrl(), backend->anonKey(), keychain, guard, options);
     const BackendHttp copy = unused->http();
     unused.reset();
-    EXPECT_EQ(copy.transport(), nullptr);
+    EXPECT_EQ(test::await(copy.transport(), test::kBackendFinishes), nullptr);
     BackendRequest request;
     request.path = QStringLiteral("/rest/v1/rpc/whoami");
     request.method = "POST";

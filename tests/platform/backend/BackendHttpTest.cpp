@@ -6,10 +6,14 @@
 #include "platform/net/QtHttpTransport.h"
 
 #include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace orvo::test {
 namespace {
@@ -123,6 +127,75 @@ TEST_F(BackendHttpTest, AnEarlyHandshakeThatHangsLeavesARequestItsOwnTimeOut)
 
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), NetworkError::TimeoutError);
+}
+
+// A transport that is made only once `ready` is set (as the network code,
+// loaded after the first paint): what is asked before waits for it.
+QCoro::Task<std::shared_ptr<HttpTransport>> transportWhenReady(QObject *ready, QNetworkAccessManager *network,
+                                                               std::shared_ptr<int> asked, bool fails)
+{
+    ++*asked;
+    co_await qCoro(ready, &QObject::objectNameChanged);
+    if (fails)
+        throw std::runtime_error("no network code");
+    co_return qtHttpTransport(network);
+}
+
+TEST_F(BackendHttpTest, RequestsAskedBeforeTheTransportIsMadeWaitForThatOneMaking)
+{
+    backend->answer(RequestMatch::prefix("/rest/v1/"), HttpResponse::json(200, QJsonObject{}));
+    QObject ready;
+    auto asked = std::make_shared<int>(0);
+    BackendHttp late(http->baseUrl(), backend->anonKey(), [&ready, this, asked] {
+        return transportWhenReady(&ready, network.get(), asked, false);
+    });
+    late.setSslConfiguration(http->sslConfiguration());
+    auto first = std::make_shared<Outcome>();
+    auto second = std::make_shared<Outcome>();
+    auto firstRun = observe(late.send(get(QStringLiteral("/rest/v1/one"))), first);
+    auto secondRun = observe(late.send(get(QStringLiteral("/rest/v1/two"))), second);
+    waitUntil([this] { return !backend->requests().isEmpty(); }, 300ms);
+    EXPECT_TRUE(backend->requests().isEmpty()) << "sent before its transport was made";
+    EXPECT_FALSE(first->finished || second->finished);
+
+    ready.setObjectName(QStringLiteral("ready"));
+
+    EXPECT_TRUE(waitUntil([&] { return first->finished && second->finished; }, kBackendFinishes));
+    EXPECT_FALSE(first->cancelled || second->cancelled);
+    EXPECT_EQ(backend->requests().size(), 2);
+    EXPECT_EQ(*asked, 1) << "the transport made more than once";
+    EXPECT_NE(run(late.transport()), nullptr);
+    EXPECT_EQ(*asked, 1);
+}
+
+// A source that fails (the network code could not be loaded) ends the
+// requests waiting for it with its error, and is asked again by the next.
+TEST_F(BackendHttpTest, ASourceThatFailsEndsTheWaitingRequestsWithItsErrorAndIsAskedAgain)
+{
+    QObject ready;
+    auto asked = std::make_shared<int>(0);
+    const BackendHttp failing(http->baseUrl(), backend->anonKey(), [&ready, this, asked] {
+        return transportWhenReady(&ready, network.get(), asked, true);
+    });
+    std::optional<QString> error;
+    auto waiting = [](QCoro::Task<BackendResponse> task, std::optional<QString> *said) -> QCoro::Task<void> {
+        try {
+            co_await std::move(task);
+        } catch (const std::runtime_error &thrown) {
+            *said = QString::fromUtf8(thrown.what());
+        }
+    };
+    auto running = waiting(failing.send(get(QStringLiteral("/rest/v1/one"))), &error);
+
+    ready.setObjectName(QStringLiteral("ready"));
+
+    ASSERT_TRUE(waitUntil([&error] { return error.has_value(); }, kBackendFinishes));
+    EXPECT_EQ(*error, QStringLiteral("no network code"));
+    auto again = failing.transport();
+    EXPECT_EQ(*asked, 2);
+    ready.setObjectName(QStringLiteral("ready again"));
+    EXPECT_TRUE(runExpecting<std::runtime_error>(std::move(again)));
+    EXPECT_TRUE(backend->requests().isEmpty());
 }
 
 TEST_F(BackendHttpTest, QueryKeysAndValuesArriveExactlyAsGiven)

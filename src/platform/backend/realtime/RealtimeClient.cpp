@@ -1,6 +1,7 @@
 #include "platform/backend/realtime/RealtimeClient.h"
 
 #include "platform/backend/realtime/RealtimeDiagnostics.h"
+#include "platform/async/CancelledError.h"
 #include "platform/async/LifetimeGuard.h"
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendError.h"
@@ -176,15 +177,36 @@ QCoro::Task<QString> RealtimeClient::joinToken(QPointer<RealtimeClient> client)
 void RealtimeClient::openSocket()
 {
     m_reconnect.cancel();
+    m_opening.start([this](CancelToken token) { return openSocketRun(std::move(token)); });
+}
+
+QCoro::Task<void> RealtimeClient::openSocketRun(CancelToken token)
+{
+    auto alive = LifetimeGuard(this);
+    // The guard the socket's opening passes is the transport's: made (or
+    // waited for) first.
+    QCoro::Task<HttpTransport *> making = m_http.transport();
+    const HttpTransport *transport = nullptr;
+    try {
+        transport = co_await std::move(making);
+    } catch (const CancelledError &) {
+        throw;
+    } catch (...) {
+        if (alive && !token.isCancelled())
+            connectionFailed(std::current_exception(), false);
+        co_return;
+    }
+    if (!alive || token.isCancelled())
+        co_return;
     const QUrl url = socketUrl();
 
-    if (const HttpTransport *transport = m_http.transport()) {
+    if (transport) {
         if (const std::shared_ptr<const RequestGuard> guard = transport->guard()) {
             if (const std::optional<GuardRefusal> refusal = guard->check(GuardedRequest(url), "GET")) {
                 connectionFailed(std::make_exception_ptr(
                                      GuardRefusalError(refusal->domain, refusal->code, refusal->description)),
                                  false);
-                return;
+                co_return;
             }
         }
     }
@@ -324,6 +346,7 @@ QCoro::Task<void> RealtimeClient::idleRun(CancelToken token)
 
 void RealtimeClient::closeSocket()
 {
+    m_opening.cancel();
     m_heartbeat.cancel();
     m_pendingHeartbeat.clear();
     detachSocket(true);

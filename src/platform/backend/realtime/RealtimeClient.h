@@ -100,6 +100,7 @@ private:
 
     bool anyChannelWanted() const;
     void openSocket();
+    QCoro::Task<void> openSocketRun(CancelToken token);
     void onSocketOpen(quint64 generation);
     void onSocketGone(quint64 generation, std::exception_ptr error);
     void onText(quint64 generation, const QString &text);
@@ -128,6 +129,7 @@ private:
     QHash<QString, RealtimeChannel *> m_byTopic;
 
     // Last: their tasks are cancelled first when the client goes.
+    TaskSlot m_opening;   // the socket's opening while its transport is made (its guard is asked first)
     TaskSlot m_heartbeat; // the heartbeat loop while open; the connect time-out while connecting
     TaskSlot m_reconnect;
     TaskSlot m_idle;

@@ -2,6 +2,7 @@
 
 #include "platform/backend/BackendError.h"
 #include "platform/backend/realtime/RealtimeChannelError.h"
+#include "platform/net/QtHttpTransport.h"
 #include "platform/net/TrustedCertificates.h"
 
 #include <QElapsedTimer>
@@ -288,6 +289,34 @@ TEST_F(RealtimeClientTest, GuardRefusalOpensNothingUntilTheGuardAllowsIt)
     ASSERT_TRUE(waitForStatus(channel, Status::Subscribed));
     EXPECT_EQ(channel->lastError(), nullptr);
     EXPECT_EQ(backend->requests().size(), 1);
+}
+
+// The transport made once `ready` is set (the network code loaded later).
+QCoro::Task<std::shared_ptr<HttpTransport>> transportWhenReady(QObject *ready, QNetworkAccessManager *network)
+{
+    co_await qCoro(ready, &QObject::objectNameChanged);
+    co_return qtHttpTransport(network);
+}
+
+// A channel wanted before the transport is made waits for it: its guard is
+// asked, and the socket opened, only then.
+TEST_F(RealtimeClientTest, ASocketWantedBeforeItsTransportIsMadeOpensOnceItIs)
+{
+    QObject ready;
+    const BackendHttp late(backend->baseUrl(), backend->anonKey(),
+                           [&ready, this] { return transportWhenReady(&ready, &network); });
+    auto client = std::make_unique<RealtimeClient>(late, options());
+    RealtimeChannel *channel = client->channel(QStringLiteral("late"));
+    channel->subscribe();
+    waitUntil([&] { return !service->sockets().isEmpty(); }, 300ms);
+    EXPECT_TRUE(service->sockets().isEmpty()) << "opened before its transport was made";
+    EXPECT_TRUE(guard->checks().isEmpty());
+
+    ready.setObjectName(QStringLiteral("ready"));
+
+    ASSERT_TRUE(waitForStatus(channel, Status::Subscribed));
+    EXPECT_EQ(guard->checks().size(), 1);
+    EXPECT_EQ(service->sockets().size(), 1);
 }
 
 TEST_F(RealtimeClientTest, SessionLossClosesTheSocketAtOnceAndForgetsTheToken)
