@@ -377,6 +377,10 @@ private:
     // not gone out yet: a crew change landing now falls between its read and
     // its write, whatever request of the operator's it lands inside.
     bool representedSaveBetweenReadAndWrite() const;
+    // A crew edit of the row pressed whose read of the crew has reached the
+    // stand-in and whose update has not: its answer (held back, say) was
+    // worked out before a change landing now, the same gap.
+    bool crewEditBetweenReadAndWrite(const QString &row) const;
 
     // Another version of the console stores the draft sheet's team in a form
     // this one cannot read (a role without its key), with crew on it: no save
@@ -436,6 +440,8 @@ private:
     bool m_garbled = false;
     std::optional<Opened> m_opened;
     std::optional<Opened> m_openedCrew;
+    // The crew edit last pressed: its row, and the stand-in's last request then.
+    std::optional<std::pair<QString, quint64>> m_crewEditPressed;
     std::vector<Outcome> m_outcomes;
     std::vector<ColleagueChange> m_colleagueChanges;
     std::vector<OperatorWrite> m_operatorWrites;

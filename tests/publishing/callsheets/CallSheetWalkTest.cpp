@@ -363,6 +363,17 @@ const NamedWalkTrace kCallSheetWalkCases[] = {
      "held:edit-sheet@dietary; op:save-crew-again; keychain:failsAfterReceipt/read; op:save-crew-again; "
      "net:RefusedWithCode@update; colleague:edit-crew-phone; session:back; op:save-crew-again; op:reload; "
      "op:new-sheet; op:activate-linked; op:edit-sheet; colleague:edit-sheet"},
+    // A crew edit's read of the crew held back, its answer worked out before
+    // a colleague saved the row's phone: the edit went over the row as read,
+    // the known race, which the walk took for a write that never read it.
+    {"AColleaguesPhoneWhileACrewEditsReadIsHeldIsTheKnownRace",
+     "seed 5096: net:Late@crew-read; op:edit-crew; colleague:edit-crew-phone"},
+    // A removal whose answer was lost and its check held ended after another
+    // sheet was selected: the walk read that sheet's crew, which does not
+    // list the row, as the removal shown saved.
+    {"ARemovalEndingOnAnotherSheetIsJudgedByTheStandIn",
+     "seed 6135: colleague:unreadable-team; op:edit-dietary; net:LostThenCheckFails@crew-remove; op:add-crew; "
+     "net:Late@crew-read; op:remove-added-crew; net:AppliedThenReadFails@activate; op:edit-sheet"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest
