@@ -39,7 +39,7 @@ QCoro::Task<void> CallSheetWalkStore::editSheet(WalkRandom &r)
     QCoro::Task<bool> opening = openComposerOn(id);
     if (!co_await std::move(opening))
         co_return;
-    m_opened = Opened{step(), id, {}};
+    m_opened = Opened{step(), id, {}, {}};
     noteTyped(typeIntoComposer(r, r.chance(60)));
     QCoro::Task<void> saving = pressSave(false);
     co_await std::move(saving);
@@ -118,7 +118,7 @@ QCoro::Task<void> CallSheetWalkStore::editCrew(WalkRandom &r)
         type("Personal note", "personal_note", &CallSheetCrewDraft::personalNote, walk_values::text(r));
     if (alone < 0 ? r.chance(30) : alone == 2)
         type("Role name", "role_label", &CallSheetCrewDraft::roleLabel, walk_values::name(r));
-    m_openedCrew = Opened{step(), m_liveId, drawn};
+    m_openedCrew = Opened{step(), m_liveId, drawn, {}};
     QCoro::Task<void> saving = pressCrew();
     co_await std::move(saving);
 }

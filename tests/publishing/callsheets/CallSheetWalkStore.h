@@ -177,6 +177,8 @@ private:
         int step = 0;
         std::optional<QUuid> sheet;
         QList<std::pair<QString, QString>> fields;
+        // What a typed field held before its first typing since it opened.
+        QHash<QString, QString> before;
     };
 
     static QUuid tenant() { return localbackend::demo::tenantId(); }
@@ -230,8 +232,10 @@ private:
     QList<std::pair<QString, QString>> typeIntoComposer(WalkRandom &r, bool title, bool all = false);
 
     // Notes what was typed on the open composer since it opened (the latest
-    // value of each field).
+    // value of each field; one typed back to what it held before is none).
     void noteTyped(const QList<std::pair<QString, QString>> &typed);
+    // What each field typeIntoComposer changed held before it, for noteTyped.
+    QHash<QString, QString> m_typedFrom;
 
     // A new sheet's composer, typed into (every field with `all`) and saved.
     QCoro::Task<void> composerNew(WalkRandom &r, bool all);

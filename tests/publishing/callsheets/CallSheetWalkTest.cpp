@@ -374,6 +374,19 @@ const NamedWalkTrace kCallSheetWalkCases[] = {
     {"ARemovalEndingOnAnotherSheetIsJudgedByTheStandIn",
      "seed 6135: colleague:unreadable-team; op:edit-dietary; net:LostThenCheckFails@crew-remove; op:add-crew; "
      "net:Late@crew-read; op:remove-added-crew; net:AppliedThenReadFails@activate; op:edit-sheet"},
+    // A field typed, its save lost, then typed back to what the composer
+    // opened with, a colleague's value saved into it meanwhile: the next save
+    // kept the colleague's value (the field is no change), which the walk
+    // took for a save that lost what was typed.
+    {"AFieldTypedBackToItsOpeningIsNoChange",
+     "seed 6266: op:composer-new; net:LostThenCheckFails@dietary; op:composer-type; op:save-again; "
+     "op:switch-sheet; colleague:unreadable-team; op:composer-new; op:composer-save; net:release; "
+     "colleague:edit-sheet; op:edit-crew; op:edit-crew; op:edit-dietary; op:save-twice; "
+     "keychain:failsAfterReceipt/remove; op:save-again; net:release; net:LostThenCheckFails@update; "
+     "net:LostThenCheckFails@dietary; op:save-again; op:composer-type; keychain:ok; "
+     "colleague:edit-crew-phone; keychain:failsAfterReceipt/write; colleague:edit-crew-phone; "
+     "session:back; op:save-twice; op:composer-type; colleague:edit-crew-phone; colleague:edit-sheet; "
+     "op:composer-type; colleague:edit-sheet; op:composer-type"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest
