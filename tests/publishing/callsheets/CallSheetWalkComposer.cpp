@@ -203,6 +203,7 @@ QCoro::Task<void> CallSheetWalkStore::composerPressTyping(WalkRandom *typeOn, bo
     outcome.ledgerFrom = ledger().answered.size();
     const int opened = m_opened ? m_opened->step : step();
     const int created = madeCount();
+    const std::optional<QUuid> selectedAtPress = m_state.selectedCallSheetId;
     noteOperatorWrite(outcome.sheet, outcome.fields, opened);
     if (twice)
         walkPressTwice(button);
@@ -217,7 +218,11 @@ QCoro::Task<void> CallSheetWalkStore::composerPressTyping(WalkRandom *typeOn, bo
     }
     if (step() != outcome.step) {
         // Held past its step: what the composer shows now may be a later
-        // press's, so this one is judged by rule 1 alone.
+        // press's, so this one is judged by rule 1 alone. Its end selects
+        // the sheet it made, which the list scrolls to by right.
+        if (m_state.selectedCallSheetId != selectedAtPress && m_state.selectedCallSheetId
+            && !m_known.contains(lower(*m_state.selectedCallSheetId)))
+            m_ownSelectionStep = step();
         if (!m_state.sheetMode)
             m_composer.reset();
         co_return;

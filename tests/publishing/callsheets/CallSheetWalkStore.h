@@ -112,6 +112,8 @@ public:
 
     QCoro::Task<void> settle() override;
 
+    bool ownAnswerSelected() const override { return m_ownSelectionStep == step(); }
+
     bool busy() const override { return m_state.saving || m_state.savingCrew || m_state.loading || m_send.busy(); }
 
     std::vector<KnownFault> knownFaults() const override;
@@ -444,6 +446,8 @@ private:
     bool m_garbled = false;
     std::optional<Opened> m_opened;
     std::optional<Opened> m_openedCrew;
+    // The step in which a save held past its own selected the sheet it made.
+    int m_ownSelectionStep = -1;
     // The crew edit last pressed: its row, and the stand-in's last request then.
     std::optional<std::pair<QString, quint64>> m_crewEditPressed;
     std::vector<Outcome> m_outcomes;

@@ -387,6 +387,11 @@ const NamedWalkTrace kCallSheetWalkCases[] = {
      "colleague:edit-crew-phone; keychain:failsAfterReceipt/write; colleague:edit-crew-phone; "
      "session:back; op:save-twice; op:composer-type; colleague:edit-crew-phone; colleague:edit-sheet; "
      "op:composer-type; colleague:edit-sheet; op:composer-type"},
+    // A new sheet's save held at the reload's read of the crew then selected
+    // the sheet it made as the read was let go, and the list eased to it,
+    // which the walk took for a late answer moving the list.
+    {"ACreateLandingLateSelectsItsSheet",
+     "seed 5201: op:new-sheet; op:composer-new; net:Late@crew-read; op:new-sheet; net:release"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest
