@@ -146,7 +146,7 @@ protected:
     void expectSteady(const WalkSteadySnapshot &before, const QString &when, bool ownAnswers)
     {
         WalkChecks checks;
-        before.compare(steadySnapshot(), when, checks, ownAnswers);
+        before.compare(steadySnapshot(), when, checks, ownAnswers, ownAnswers && m_store.ownAnswerSelected());
         report(checks);
     }
 

@@ -197,8 +197,11 @@ struct WalkSteadySnapshot
     // What moved between this snapshot and `after`, as rule 7 failures
     // (`when` names the step). `ownAnswers`: the step may land the answer of
     // a write of the operator's own (a held answer let go, a recovery that
-    // sends what waited), which may close or clear its sheet by right.
-    void compare(const WalkSteadySnapshot &after, const QString &when, WalkChecks &checks, bool ownAnswers = false) const
+    // sends what waited), which may close or clear its sheet by right;
+    // `selectedByOwnAnswer`: one of them selected what it made, which a list
+    // scrolls to by right.
+    void compare(const WalkSteadySnapshot &after, const QString &when, WalkChecks &checks, bool ownAnswers = false,
+                 bool selectedByOwnAnswer = false) const
     {
         if (marks != after.marks)
             checks.fail(WalkRule::steady, QStringLiteral("%1 moved what the operator is in: \"%2\" became \"%3\"")
@@ -220,7 +223,7 @@ struct WalkSteadySnapshot
                                 QStringLiteral("%1 dropped \"%2\" from the selection of %3").arg(when, selected, key));
             }
             // The same rows: the same place in them.
-            if (list.rows == then.rows && list.scroll != then.scroll)
+            if (list.rows == then.rows && list.scroll != then.scroll && !selectedByOwnAnswer)
                 checks.fail(WalkRule::steady, QStringLiteral("%1 scrolled the list %2 from %3 to %4")
                                                   .arg(when, key)
                                                   .arg(list.scroll)

@@ -261,6 +261,10 @@ public:
     // painted view has selected, the record an editor is open on), compared
     // around the same steps as the screen; empty: none.
     virtual QStringList steadyMarks() { return {}; }
+    // Whether the step just run landed a write of the operator's own that
+    // selected the record it made: a list eases to show that selection by
+    // right, so rule 7 reads no list's scroll across that step.
+    virtual bool ownAnswerSelected() const { return false; }
     // Controls whose caption reads as a change but that change nothing (a
     // zoom, a filter's "ADD" of a term): object names or captions.
     virtual QStringList notWriteControls() const { return {}; }

@@ -39,14 +39,18 @@ QList<std::pair<QString, QString>> CallSheetWalkStore::typeIntoComposer(WalkRand
         QLineEdit *line = field->field();
         const QString before = line->text();
         walkTypeInto(line, isTitle ? walk_values::name(r) : walk_values::text(r));
-        if (line->text() != before)
+        if (line->text() != before) {
             typed.append({column, line->text()});
+            m_typedFrom.insert(column, before);
+        }
     }
     if (QPlainTextEdit *notes = composer->notes(); notes && notes->isEnabled() && (all || r.chance(35))) {
         const QString before = notes->toPlainText();
         walkTypeInto(notes, walk_values::text(r));
-        if (notes->toPlainText() != before)
+        if (notes->toPlainText() != before) {
             typed.append({QStringLiteral("general_notes"), notes->toPlainText()});
+            m_typedFrom.insert(QStringLiteral("general_notes"), before);
+        }
     }
     typed.append(pickDayInComposer(r, all));
     return typed;
@@ -86,8 +90,13 @@ QList<std::pair<QString, QString>> CallSheetWalkStore::pickDayInComposer(WalkRan
 void CallSheetWalkStore::noteTyped(const QList<std::pair<QString, QString>> &typed)
 {
     if (!m_opened)
-        m_opened = Opened{step(), m_state.sheetMode ? m_state.sheetMode->sheetId : std::nullopt, {}};
+        m_opened = Opened{step(), m_state.sheetMode ? m_state.sheetMode->sheetId : std::nullopt, {}, {}};
     for (const auto &[column, value] : typed) {
+        if (!m_opened->before.contains(column) && m_typedFrom.contains(column))
+            m_opened->before.insert(column, m_typedFrom.value(column));
+        // Typed back to what it held as the composer opened: the save leaves
+        // it to the stored sheet, as a value typed as it was.
+        const bool back = m_opened->before.contains(column) && m_opened->before.value(column) == value;
         bool replaced = false;
         for (auto &field : m_opened->fields) {
             if (field.first == column) {
@@ -95,9 +104,12 @@ void CallSheetWalkStore::noteTyped(const QList<std::pair<QString, QString>> &typ
                 replaced = true;
             }
         }
-        if (!replaced)
+        if (back)
+            m_opened->fields.removeIf([name = column](const auto &field) { return field.first == name; });
+        else if (!replaced)
             m_opened->fields.append({column, value});
     }
+    m_typedFrom.clear();
 }
 
 CallSheetComposerView *CallSheetWalkStore::composerShown()
@@ -142,7 +154,7 @@ QCoro::Task<bool> CallSheetWalkStore::openComposerOn(QUuid id)
     }
     // A composer opened afresh: what was typed in another is not this one's.
     m_composer.reset();
-    m_opened = Opened{step(), id, {}};
+    m_opened = Opened{step(), id, {}, {}};
     co_return composerShown() != nullptr && step() == at;
 }
 
@@ -157,7 +169,7 @@ QCoro::Task<void> CallSheetWalkStore::composerNew(WalkRandom &r, bool all)
     m_composer.reset();
     if (!composerShown())
         co_return;
-    m_opened = Opened{step(), std::nullopt, {}};
+    m_opened = Opened{step(), std::nullopt, {}, {}};
     noteTyped(typeIntoComposer(r, true, all));
     const bool typeOn = !all && r.chance(50);
     QCoro::Task<void> pressing = composerPressTyping(typeOn ? &r : nullptr);
@@ -191,6 +203,7 @@ QCoro::Task<void> CallSheetWalkStore::composerPressTyping(WalkRandom *typeOn, bo
     outcome.ledgerFrom = ledger().answered.size();
     const int opened = m_opened ? m_opened->step : step();
     const int created = madeCount();
+    const std::optional<QUuid> selectedAtPress = m_state.selectedCallSheetId;
     noteOperatorWrite(outcome.sheet, outcome.fields, opened);
     if (twice)
         walkPressTwice(button);
@@ -205,7 +218,11 @@ QCoro::Task<void> CallSheetWalkStore::composerPressTyping(WalkRandom *typeOn, bo
     }
     if (step() != outcome.step) {
         // Held past its step: what the composer shows now may be a later
-        // press's, so this one is judged by rule 1 alone.
+        // press's, so this one is judged by rule 1 alone. Its end selects
+        // the sheet it made, which the list scrolls to by right.
+        if (m_state.selectedCallSheetId != selectedAtPress && m_state.selectedCallSheetId
+            && !m_known.contains(lower(*m_state.selectedCallSheetId)))
+            m_ownSelectionStep = step();
         if (!m_state.sheetMode)
             m_composer.reset();
         co_return;

@@ -269,9 +269,13 @@ QCoro::Task<void> CallSheetWalkStore::pressCrewRemove(QUuid row)
     co_await std::move(removing);
     const bool listed = std::any_of(m_state.crew.cbegin(), m_state.crew.cend(),
                                     [&](const CallSheetRecipientRead &shown) { return shown.id == row; });
-    if (m_state.crewError) {
+    // Ended once another sheet was selected (held past its step): the crew
+    // shown is that sheet's, and the removal's own word waits for its sheet,
+    // so it is judged by what the stand-in holds alone.
+    const bool onItsSheet = m_state.selectedCallSheetId == change.sheet;
+    if (onItsSheet && m_state.crewError) {
         change.shown = shownFromErrorText(m_state.crewError);
-    } else if (!listed) {
+    } else if (onItsSheet && !listed) {
         // The sheet no longer lists it: the press says it is gone.
         change.shown = ShownOutcome::success();
         m_removeOpen.reset();

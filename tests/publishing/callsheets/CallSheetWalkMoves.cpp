@@ -39,7 +39,7 @@ QCoro::Task<void> CallSheetWalkStore::editSheet(WalkRandom &r)
     QCoro::Task<bool> opening = openComposerOn(id);
     if (!co_await std::move(opening))
         co_return;
-    m_opened = Opened{step(), id, {}};
+    m_opened = Opened{step(), id, {}, {}};
     noteTyped(typeIntoComposer(r, r.chance(60)));
     QCoro::Task<void> saving = pressSave(false);
     co_await std::move(saving);
@@ -118,7 +118,7 @@ QCoro::Task<void> CallSheetWalkStore::editCrew(WalkRandom &r)
         type("Personal note", "personal_note", &CallSheetCrewDraft::personalNote, walk_values::text(r));
     if (alone < 0 ? r.chance(30) : alone == 2)
         type("Role name", "role_label", &CallSheetCrewDraft::roleLabel, walk_values::name(r));
-    m_openedCrew = Opened{step(), m_liveId, drawn};
+    m_openedCrew = Opened{step(), m_liveId, drawn, {}};
     QCoro::Task<void> saving = pressCrew();
     co_await std::move(saving);
 }
@@ -137,9 +137,12 @@ QCoro::Task<void> CallSheetWalkStore::pressCrew()
     outcome.fields = m_openedCrew ? m_openedCrew->fields : QList<std::pair<QString, QString>>{};
     outcome.ledgerFrom = ledger().answered.size();
     const int opened = m_openedCrew ? m_openedCrew->step : step();
+    const QList<localbackend::HttpRequest> before = m_standIn.requests();
+    const std::pair<QString, quint64> pressed{lower(outcome.crew), before.isEmpty() ? 0 : before.last().id};
     // A press the button refuses (a change out, a read-only workspace) has no outcome.
     if (!walkPress(sheet->confirmButton()))
         co_return;
+    m_crewEditPressed = pressed;
     noteOperatorCrewWrite(outcome.crew, outcome.fields, opened);
     QCoro::Task<void> saving = crewSaveEnds();
     co_await std::move(saving);
@@ -218,10 +221,12 @@ QCoro::Task<void> CallSheetWalkStore::colleagueCrew(WalkRandom &r)
     supersede(true, id, QStringLiteral("phone_override"));
     // As a crew update or a represented save (its crew rows carried whole)
     // arrives, or once the crew's read is answered and before the update that
-    // follows it: the same unconditional update.
-    const bool insideCrewWrite = insideOf()
+    // follows it (or while that read's answer, worked out already, is held
+    // back): the same unconditional update.
+    const bool insideCrewWrite = (insideOf()
         && (insideOf()->path == kCrewUpdate || insideOf()->path == kRepresented
-            || insideOf()->path.startsWith(kCrewRead) || representedSaveBetweenReadAndWrite());
+            || insideOf()->path.startsWith(kCrewRead) || representedSaveBetweenReadAndWrite()))
+        || crewEditBetweenReadAndWrite(id);
     m_colleagueChanges.push_back({step(), true, id, QStringLiteral("phone_override"), value, false, insideCrewWrite});
     co_return;
 }
@@ -244,6 +249,21 @@ bool CallSheetWalkStore::representedSaveBetweenReadAndWrite() const
             sent = std::max(sent, answered.id);
     }
     return crewRead > sheetRead && crewRead > sent;
+}
+
+bool CallSheetWalkStore::crewEditBetweenReadAndWrite(const QString &row) const
+{
+    if (!m_state.savingCrew || !m_crewEditPressed || m_crewEditPressed->first != row)
+        return false;
+    bool read = false;
+    for (const localbackend::HttpRequest &request : m_standIn.requests()) {
+        if (request.id <= m_crewEditPressed->second)
+            continue;
+        if (request.path == kCrewUpdate)
+            return false;
+        read = read || request.path.startsWith(kCrewRead);
+    }
+    return read;
 }
 
 QCoro::Task<void> CallSheetWalkStore::unreadableTeam()

@@ -339,7 +339,7 @@ QCoro::Task<void> CallSheetWalkStore::settle()
         && m_state.crewError == QLatin1String(WriteOutcome::kUnclearText)) {
         QCoro::Task<bool> opening = openCrewEdit();
         if (co_await std::move(opening)) {
-            m_openedCrew = Opened{step(), m_liveId, {}};
+            m_openedCrew = Opened{step(), m_liveId, {}, {}};
             QCoro::Task<void> saving = pressCrew();
             co_await std::move(saving);
         }

@@ -112,6 +112,8 @@ public:
 
     QCoro::Task<void> settle() override;
 
+    bool ownAnswerSelected() const override { return m_ownSelectionStep == step(); }
+
     bool busy() const override { return m_state.saving || m_state.savingCrew || m_state.loading || m_send.busy(); }
 
     std::vector<KnownFault> knownFaults() const override;
@@ -177,6 +179,8 @@ private:
         int step = 0;
         std::optional<QUuid> sheet;
         QList<std::pair<QString, QString>> fields;
+        // What a typed field held before its first typing since it opened.
+        QHash<QString, QString> before;
     };
 
     static QUuid tenant() { return localbackend::demo::tenantId(); }
@@ -230,8 +234,10 @@ private:
     QList<std::pair<QString, QString>> typeIntoComposer(WalkRandom &r, bool title, bool all = false);
 
     // Notes what was typed on the open composer since it opened (the latest
-    // value of each field).
+    // value of each field; one typed back to what it held before is none).
     void noteTyped(const QList<std::pair<QString, QString>> &typed);
+    // What each field typeIntoComposer changed held before it, for noteTyped.
+    QHash<QString, QString> m_typedFrom;
 
     // A new sheet's composer, typed into (every field with `all`) and saved.
     QCoro::Task<void> composerNew(WalkRandom &r, bool all);
@@ -377,6 +383,10 @@ private:
     // not gone out yet: a crew change landing now falls between its read and
     // its write, whatever request of the operator's it lands inside.
     bool representedSaveBetweenReadAndWrite() const;
+    // A crew edit of the row pressed whose read of the crew has reached the
+    // stand-in and whose update has not: its answer (held back, say) was
+    // worked out before a change landing now, the same gap.
+    bool crewEditBetweenReadAndWrite(const QString &row) const;
 
     // Another version of the console stores the draft sheet's team in a form
     // this one cannot read (a role without its key), with crew on it: no save
@@ -436,6 +446,10 @@ private:
     bool m_garbled = false;
     std::optional<Opened> m_opened;
     std::optional<Opened> m_openedCrew;
+    // The step in which a save held past its own selected the sheet it made.
+    int m_ownSelectionStep = -1;
+    // The crew edit last pressed: its row, and the stand-in's last request then.
+    std::optional<std::pair<QString, quint64>> m_crewEditPressed;
     std::vector<Outcome> m_outcomes;
     std::vector<ColleagueChange> m_colleagueChanges;
     std::vector<OperatorWrite> m_operatorWrites;

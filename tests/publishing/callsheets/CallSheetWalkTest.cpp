@@ -363,6 +363,35 @@ const NamedWalkTrace kCallSheetWalkCases[] = {
      "held:edit-sheet@dietary; op:save-crew-again; keychain:failsAfterReceipt/read; op:save-crew-again; "
      "net:RefusedWithCode@update; colleague:edit-crew-phone; session:back; op:save-crew-again; op:reload; "
      "op:new-sheet; op:activate-linked; op:edit-sheet; colleague:edit-sheet"},
+    // A crew edit's read of the crew held back, its answer worked out before
+    // a colleague saved the row's phone: the edit went over the row as read,
+    // the known race, which the walk took for a write that never read it.
+    {"AColleaguesPhoneWhileACrewEditsReadIsHeldIsTheKnownRace",
+     "seed 5096: net:Late@crew-read; op:edit-crew; colleague:edit-crew-phone"},
+    // A removal whose answer was lost and its check held ended after another
+    // sheet was selected: the walk read that sheet's crew, which does not
+    // list the row, as the removal shown saved.
+    {"ARemovalEndingOnAnotherSheetIsJudgedByTheStandIn",
+     "seed 6135: colleague:unreadable-team; op:edit-dietary; net:LostThenCheckFails@crew-remove; op:add-crew; "
+     "net:Late@crew-read; op:remove-added-crew; net:AppliedThenReadFails@activate; op:edit-sheet"},
+    // A field typed, its save lost, then typed back to what the composer
+    // opened with, a colleague's value saved into it meanwhile: the next save
+    // kept the colleague's value (the field is no change), which the walk
+    // took for a save that lost what was typed.
+    {"AFieldTypedBackToItsOpeningIsNoChange",
+     "seed 6266: op:composer-new; net:LostThenCheckFails@dietary; op:composer-type; op:save-again; "
+     "op:switch-sheet; colleague:unreadable-team; op:composer-new; op:composer-save; net:release; "
+     "colleague:edit-sheet; op:edit-crew; op:edit-crew; op:edit-dietary; op:save-twice; "
+     "keychain:failsAfterReceipt/remove; op:save-again; net:release; net:LostThenCheckFails@update; "
+     "net:LostThenCheckFails@dietary; op:save-again; op:composer-type; keychain:ok; "
+     "colleague:edit-crew-phone; keychain:failsAfterReceipt/write; colleague:edit-crew-phone; "
+     "session:back; op:save-twice; op:composer-type; colleague:edit-crew-phone; colleague:edit-sheet; "
+     "op:composer-type; colleague:edit-sheet; op:composer-type"},
+    // A new sheet's save held at the reload's read of the crew then selected
+    // the sheet it made as the read was let go, and the list eased to it,
+    // which the walk took for a late answer moving the list.
+    {"ACreateLandingLateSelectsItsSheet",
+     "seed 5201: op:new-sheet; op:composer-new; net:Late@crew-read; op:new-sheet; net:release"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest
