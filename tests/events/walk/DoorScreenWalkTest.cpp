@@ -169,10 +169,8 @@ QCoro::Task<void> DoorScreenWalkStore::checkIn(WalkRandom &r, bool twice)
     Press press{step(), roster->rows().at(index).id, roster->rows().at(index).checkedInAt.has_value()};
     const qsizetype before = m_t.standIn.callsOf(QString::fromLatin1(EventsService::kLegacyGuestCheckInProcedure)).size()
         + m_t.standIn.callsOf(QString::fromLatin1(EventsService::kGuestCheckInProcedure)).size();
-    if (!click(roster->viewport(), button->center()))
+    if (!(twice ? doubleClick(roster->viewport(), button->center()) : click(roster->viewport(), button->center())))
         co_return;
-    if (twice)
-        QTest::mouseDClick(roster->viewport(), Qt::LeftButton, Qt::NoModifier, button->center());
     QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this] { return !busy(); });
     co_await std::move(waiting);
     // Only a press that sent its check-in is judged by it.
