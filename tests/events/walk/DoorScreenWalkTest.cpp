@@ -384,6 +384,11 @@ const NamedWalkTrace kDoorScreenTraces[] = {
      "net:AppliedThen504@member-check-in; op:search; op:refresh; op:leave-and-back; colleague:check-in; op:search; "
      "net:AppliedThen504@legacy-check-in; op:leave-and-back; op:refresh; op:search; session:back; colleague:check-in; "
      "stale:refresh@check-in"},
+    // A check-in answered while the roster's reads failed, then the sign-in
+    // lost and found again: the door kept "not in" until it read its roster
+    // again on the session's return.
+    {"ACheckInAnsweredBeforeASignInShowsOnceBack",
+     "seed 157: net:AppliedThenReadFails@legacy-check-in; op:check-in; session:signInRequired"},
 };
 
 class DoorScreenWalkTraceTest : public DoorScreenWalkTest
