@@ -132,6 +132,35 @@ TEST_F(DoorCheckInFlowTest, ACheckInIsNotMisreportedWhenANewerReloadOvertakesIt)
     EXPECT_EQ(callCount(EventsService::kGuestCheckInProcedure), 1) << "sent once";
 }
 
+// A check-in answered while the roster cannot be read, the sign-in lost
+// and found again: the door shows the guest in, and nothing reads as failed.
+TEST_F(DoorCheckInFlowTest, ACheckInAnsweredWhileTheRosterFailsShowsOnceSignedInAgain)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Gala"));
+    addLegacyGuest(eventId, QStringLiteral("Dora Host"));
+    DoorModeModel &door = openDoor(eventId);
+    const quint64 reads =
+        standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(EventsService::kLegacyGuestsProcedure)),
+                         localbackend::Fault::respond(localbackend::HttpResponse::json(
+                                                          500, QJsonObject{{"code", "XX000"}, {"message", "Failed for the test."}}))
+                             .persistent());
+    toggle(QStringLiteral("Dora Host"));
+    EXPECT_EQ(callCount(EventsService::kLegacyGuestCheckInProcedure), 1);
+    EXPECT_FALSE(store->doorCheckInError) << store->doorCheckInError.value_or(QString()).toStdString();
+
+    await(appState().handleTerminalLoss(), kStandInFinishes);
+    standIn.removeFault(reads);
+    await(appState().completeSignIn(), kStandInFinishes);
+    ASSERT_EQ(appState().sessionGate(), TovelSessionGate::open);
+    EXPECT_TRUE(waitUntil([&] { return attendeeNamed(QStringLiteral("Dora Host"))->checkedInAt.has_value(); },
+                          kStandInFinishes))
+        << "the door shows the guest checked in";
+    EXPECT_TRUE(waitUntil([&] { return !door.isRosterUpdating() && !door.bannerMessage(); }, kStandInFinishes))
+        << door.bannerMessage().value_or(QString()).toStdString();
+    EXPECT_EQ(door.countLine().count, QStringLiteral("1"));
+    EXPECT_EQ(callCount(EventsService::kLegacyGuestCheckInProcedure), 1) << "never sent again";
+}
+
 // A companion stored without an id of its own shows at the door but offers no
 // check-in: nothing is sent under an id the server does not know.
 TEST_F(DoorCheckInFlowTest, ACompanionWithoutAServerIdIsNotWritten)

@@ -169,10 +169,8 @@ QCoro::Task<void> DoorScreenWalkStore::checkIn(WalkRandom &r, bool twice)
     Press press{step(), roster->rows().at(index).id, roster->rows().at(index).checkedInAt.has_value()};
     const qsizetype before = m_t.standIn.callsOf(QString::fromLatin1(EventsService::kLegacyGuestCheckInProcedure)).size()
         + m_t.standIn.callsOf(QString::fromLatin1(EventsService::kGuestCheckInProcedure)).size();
-    if (!click(roster->viewport(), button->center()))
+    if (!(twice ? doubleClick(roster->viewport(), button->center()) : click(roster->viewport(), button->center())))
         co_return;
-    if (twice)
-        QTest::mouseDClick(roster->viewport(), Qt::LeftButton, Qt::NoModifier, button->center());
     QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this] { return !busy(); });
     co_await std::move(waiting);
     // Only a press that sent its check-in is judged by it.
@@ -386,6 +384,11 @@ const NamedWalkTrace kDoorScreenTraces[] = {
      "net:AppliedThen504@member-check-in; op:search; op:refresh; op:leave-and-back; colleague:check-in; op:search; "
      "net:AppliedThen504@legacy-check-in; op:leave-and-back; op:refresh; op:search; session:back; colleague:check-in; "
      "stale:refresh@check-in"},
+    // A check-in answered while the roster's reads failed, then the sign-in
+    // lost and found again: the door kept "not in" until it read its roster
+    // again on the session's return.
+    {"ACheckInAnsweredBeforeASignInShowsOnceBack",
+     "seed 157: net:AppliedThenReadFails@legacy-check-in; op:check-in; session:signInRequired"},
 };
 
 class DoorScreenWalkTraceTest : public DoorScreenWalkTest

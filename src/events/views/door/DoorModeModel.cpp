@@ -1,6 +1,7 @@
 #include "events/views/door/DoorModeModel.h"
 
 #include "events/EventsState.h"
+#include "appstate/AppState.h"
 #include "events/roster/DoorCheckIn.h"
 
 namespace orvo {
@@ -24,6 +25,19 @@ DoorModeModel::DoorModeModel(EventsState &state, EventRow event, QObject *parent
     , m_event(std::move(event))
 {
     connect(&state, &EventsState::changed, this, &DoorModeModel::storeChanged);
+    // While the session was away the roster's reads were refused and the live
+    // channel was down: a check-in answered then, or another door's, shows
+    // only once the roster is read again.
+    if (AppState *app = state.appState()) {
+        m_gateOpen = app->sessionGate() == TovelSessionGate::open;
+        connect(app, &AppState::sessionGateChanged, this, [this, app] {
+            const bool open = app->sessionGate() == TovelSessionGate::open;
+            const bool back = open && !m_gateOpen;
+            m_gateOpen = open;
+            if (back)
+                QCoro::connect(readRoster(), this, [] {});
+        });
+    }
 }
 
 EventsState *DoorModeModel::state() const
@@ -126,11 +140,20 @@ DoorModeModel::Content DoorModeModel::content() const
 QCoro::Task<void> DoorModeModel::reloadRoster()
 {
     QPointer<EventsState> state = m_state;
-    const QUuid eventId = m_event.id;
     if (!state)
         co_return;
     state->doorCheckInError.reset();
     state->publish();
+    QCoro::Task<void> reading = readRoster();
+    co_await std::move(reading);
+}
+
+QCoro::Task<void> DoorModeModel::readRoster()
+{
+    QPointer<EventsState> state = m_state;
+    const QUuid eventId = m_event.id;
+    if (!state)
+        co_return;
     // Started together: each runs until its first wait before the next starts.
     QCoro::Task<void> guests = state->loadGuests(eventId);
     QCoro::Task<void> legacy = state->loadLegacyGuests(eventId);

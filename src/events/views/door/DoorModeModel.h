@@ -72,6 +72,8 @@ signals:
 
 private:
     void storeChanged();
+    // The three roster loads together, the check-in's line left as it is.
+    QCoro::Task<void> readRoster();
     void refilter();
 
     QPointer<EventsState> m_state;
@@ -79,6 +81,7 @@ private:
     QString m_search;
     DoorFilter m_filter = DoorFilter::all;
     bool m_vipOnly = false;
+    bool m_gateOpen = true;
     QSet<QString> m_toggling;
     mutable bool m_rosterStale = true;
     mutable QList<DoorAttendee> m_roster;
