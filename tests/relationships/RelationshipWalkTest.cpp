@@ -1,7 +1,7 @@
 // The relationship store in the seeded walk (see support/SeededWalk.h), on
-// the store the Directory makes, with the brand library on screen
-// (offscreen): a lead's editor (title, summary, outcome, due date across a
-// year end, slot, tie-in), a brand made and edited in the library's form
+// the store the Directory makes, with the lead's relationship page and the
+// brand library on screen (offscreen): the page's editor in place (every
+// field typed), a brand made and edited in the library's form
 // (name, website, Instagram), the lead's quiet next-step mark, the feedback
 // block's [ RETRY ], [ CHECK CHANGE ], [ KEEP CURRENT ] and
 // [ APPLY MY INPUT ] pressed where the library shows it, the workspace's
@@ -9,6 +9,7 @@
 // stand-in, every network fault on the writes and the reads, the session's
 // moves and the keychain's (the store journals its pending change there).
 #include "directory/state/DirectoryStateTestSupport.h"
+#include "page/RelationshipPageFixture.h"
 
 #include "support/NamedWalkTrace.h"
 #include "support/SeededWalk.h"
@@ -25,9 +26,14 @@
 #include "relationships/views/brands/BrandOrganisationList.h"
 #include "relationships/views/brands/TovelBrandEditorView.h"
 #include "relationships/views/brands/TovelBrandLibraryView.h"
+#include "relationships/views/leads/OpportunityEditorView.h"
+#include "relationships/views/leads/LeadNextStepControl.h"
+#include "relationships/views/page/RelationshipOpportunityColumn.h"
+#include "relationships/views/page/TovelRelationshipWorkspaceView.h"
 #include "design/controls/DeskButtonChrome.h"
 
 #include <QListView>
+#include <QApplication>
 
 #include <QCoro/QCoroTimer>
 
@@ -93,8 +99,28 @@ public:
         m_view = std::make_unique<TovelBrandLibraryView>(m_library.get());
         m_view->resize(1000, 700);
         m_view->show();
+        // The lead's relationship page, in a window of its own as in its sheet,
+        // made once and shown while the operator works on the lead: laid out
+        // only then, since it builds its column again on every change of the
+        // store.
+        RelationshipPageViewInputs page;
+        page.state = &m_state();
+        page.desk = &m_desk;
+        page.entry = RelationshipPageEntry::opportunity(QUuid(kWalkLead));
+        page.viewport = QSize(1000, 720);
+        page.openStory = [](const QUuid &) {};
+        page.close = [] {};
+        m_pageWindow = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(m_pageWindow.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_page = new TovelRelationshipWorkspaceView(std::move(page), m_pageWindow.get());
+        layout->addWidget(m_page);
+        m_pageWindow->resize(1000, 720);
         QCoreApplication::processEvents();
     }
+
+    // The library's window or the lead's page, whichever the operator is on.
+    QWidget *screen() override { return m_onPage ? static_cast<QWidget *>(m_page.data()) : m_view.get(); }
 
     std::vector<WalkAction> operatorActions() override
     {
@@ -102,11 +128,6 @@ public:
             return [this, action] { return m_state().canPerform(QString::fromLatin1(action)); };
         };
         return {
-            // On the store: the lead's editor in place and its next-step mark
-            // are the relationship page's (TovelRelationshipWorkspaceView's
-            // RelationshipOpportunityColumn, its OpportunityEditorView and
-            // LeadNextStepControl), which this walk does not show: built again
-            // on every change of the store, it cost the entry over 3 s more CPU.
             {QStringLiteral("edit-lead"), [this](WalkRandom &r) { return editLead(r); }, can("opportunity_edit")},
             {QStringLiteral("new-brand"), [this](WalkRandom &r) { return newBrand(r); }, can("brand_create")},
             {QStringLiteral("edit-brand"), [this](WalkRandom &r) { return editBrand(r); }, can("brand_edit")},
@@ -120,9 +141,31 @@ public:
              offered(&TovelRelationshipFeedback::keepButton)},
             {QStringLiteral("apply-mine"), [this](WalkRandom &) { return pressBlock(&TovelRelationshipFeedback::applyButton); },
              offered(&TovelRelationshipFeedback::applyButton)},
-            // On the store: the library reads the workspace on its first
-            // appearance only, and its "[ TRY AGAIN ]" only after a failed read.
             {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
+        };
+    }
+
+    // What rule 6 finds on the two screens that is not mended yet: controls
+    // the session's block turns off with an empty tooltip, and the feedback
+    // block's check, which reads the operation only, left on.
+    std::vector<KnownFault> knownFaults() const override
+    {
+        const auto silent = [](const char *control, const char *description) {
+            return KnownFault{WalkRule::saysWhy, QString::fromLatin1(control) + QStringLiteral(" is off without saying why"),
+                              description};
+        };
+        return {
+            silent("\"[ EDIT ]\" (recordEdit)", "the library's record turns its edit off under a block, tooltip empty"),
+            silent("\"[ ARCHIVE BRAND ]\" (archiveToggle)", "the library's record turns its archive off under a block, tooltip empty"),
+            silent("\"[ + CONTACT ]\" (addContact)",
+                   "the library's record keeps its own help as the tooltip of its contact button turned off by a block"),
+            silent("\"[ SAVE BRAND ]\" (brandSave)", "the library's form turns its save off under a block, tooltip empty"),
+            silent("\"[ SAVE ]\" (editorSave)", "the lead's editor on the page turns its save off under a block, tooltip empty"),
+            silent("\"[ RETRY ]\" ()", "the feedback block turns its retry off under a block, tooltip empty"),
+            silent("\"[ CHECK CHANGE ]\" ()", "the feedback block turns its check off while it runs, tooltip empty"),
+            silent("\"[ APPLY MY INPUT ]\" ()", "the feedback block turns its apply off under a block, tooltip empty"),
+            {WalkRule::saysWhy, QStringLiteral("\"[ CHECK CHANGE ]\" () is on while writes are blocked"),
+             "the feedback block's check (a read of the operation) stays on while writes are blocked"},
         };
     }
 
@@ -239,26 +282,6 @@ private:
         return nullptr;
     }
 
-    QCoro::Task<void> performed(RelationshipPress press, EditorialJSON::Object payload)
-    {
-        press.ledgerFrom = ledger().answered.size();
-        press.step = step();
-        QCoro::Task<bool> performing = m_state().perform(press.action, std::move(payload));
-        const bool received = co_await std::move(performing);
-        press.ledgerTo = ledger().answered.size();
-        // The feedback block may still show an earlier operation's end: a
-        // success is this press's only when it answered one.
-        press.shown = relationshipShown(m_state());
-        if (!received && press.shown.kind == ShownOutcome::Kind::success)
-            press.shown = {};
-        // The feedback block speaks of the pending change, which after a press
-        // held back by a late answer may be another press's: judged only when
-        // it ended within its own step.
-        if (step() != press.step)
-            press.shown = {};
-        m_ended.push_back(press);
-    }
-
     // The send a press began ends before its judging: the feedback block and
     // the form start the store's work and await nothing.
     QCoro::Task<void> untilSent()
@@ -271,11 +294,11 @@ private:
 
     // The form's save pressed, judged as its send ends: a success is this
     // press's only when its own action was answered.
-    QCoro::Task<void> pressSave(RelationshipPress press, TovelBrandEditorView *form)
+    QCoro::Task<void> pressSave(RelationshipPress press, QPointer<QAbstractButton> save)
     {
         press.ledgerFrom = ledger().answered.size();
         press.step = step();
-        if (!walkPress(form->saveButton()))
+        if (!walkPress(save))
             co_return;
         QCoro::Task<void> sending = untilSent();
         co_await std::move(sending);
@@ -307,36 +330,46 @@ private:
         return form->nameField() ? std::optional<QString>(form->nameField()->text()) : std::nullopt;
     }
 
+    // The operator goes to the lead's page or back to the library, one window
+    // shown at a time; the page's showing reads what is missing.
+    void goToPage(bool page)
+    {
+        if (m_onPage == page)
+            return;
+        m_onPage = page;
+        QWidget *shown = page ? m_pageWindow.get() : static_cast<QWidget *>(m_view.get());
+        QWidget *left = page ? static_cast<QWidget *>(m_view.get()) : m_pageWindow.get();
+        left->hide();
+        shown->show();
+        QApplication::setActiveWindow(shown);
+        QCoreApplication::processEvents();
+    }
+
+    // The page's "[ EDIT ]" on the lead (or its editor still open), every
+    // field typed and saved.
     QCoro::Task<void> editLead(WalkRandom &random)
     {
-        TovelRelationshipState &state = m_state();
-        if (!state.data() || state.data()->opportunities.isEmpty() || state.data()->relationships.isEmpty())
+        goToPage(true);
+        RelationshipOpportunityColumn *column = m_page ? m_page->opportunityColumn() : nullptr;
+        if (!column)
             co_return;
-        TovelOpportunityEditor editor(state, state.data()->opportunities.first(), state.data()->relationships.first(), {});
-        editor.prepare();
-        TovelOpportunityDraft draft = editor.draft();
-        // Values for the editor's text fields and its date.
-        draft.title = walk_values::name(random, 120);
-        draft.summary = walk_values::text(random, 400);
-        draft.outcome = walk_values::text(random, 200);
-        draft.date = random.chance(70) ? walk_values::date(random).toString(Qt::ISODate) : QString();
-        draft.slot = walk_values::text(random, 80);
-        draft.tieIn = walk_values::text(random, 80);
-        editor.setDraft(draft);
-        RelationshipPress press{QStringLiteral("the lead's edit"), QStringLiteral("opportunity_edit"), {}, kWalkLead, 0, 0, 0, {}};
-        const EditorialJSON::Object payload = editor.editPayload();
-        for (const QString &field : {QStringLiteral("title"), QStringLiteral("summary")}) {
-            const auto it = payload.find(field);
-            if (it != payload.end())
-                press.sent.insert(field, it->toJsonValue());
-        }
-        QCoro::Task<void> running = performed(press, payload);
-        co_await std::move(running);
+        if (!column->editor())
+            walkPress(column->editButton());
+        OpportunityEditorView *editor = column->editor();
+        if (!editor || !editor->isVisible() || !editor->model())
+            co_return;
+        walkTypeIntoEveryField(*editor, random);
+        const TovelOpportunityDraft &typed = editor->model()->draft();
+        RelationshipPress press{QStringLiteral("the lead's edit"), QStringLiteral("opportunity_edit"),
+                                QJsonObject{{"title", typed.title}, {"summary", typed.summary}}, kWalkLead, 0, 0, 0, {}};
+        QCoro::Task<void> saving = pressSave(press, editor->saveButton());
+        co_await std::move(saving);
     }
     // "[ + NEW BRAND ]", or the new brand's form still open after an
     // earlier save; the name typed and saved.
     QCoro::Task<void> newBrand(WalkRandom &random)
     {
+        goToPage(false);
         TovelBrandEditorView *form = openForm(std::nullopt);
         if (!form && !openForm(QUuid(kWalkBrand)) && walkPress(m_view->newButton()))
             form = openForm(std::nullopt);
@@ -349,13 +382,14 @@ private:
         m_brandNames.append(typed->trimmed());
         RelationshipPress press{QStringLiteral("the new brand \"%1\"").arg(*typed), QStringLiteral("brand_create"),
                                 QJsonObject{{"name", typed->trimmed()}}, QString(), 0, 0, 0, {}};
-        QCoro::Task<void> saving = pressSave(press, form);
+        QCoro::Task<void> saving = pressSave(press, form->saveButton());
         co_await std::move(saving);
     }
     // The walk's brand picked in the library's list, its record's
     // "[ EDIT ]" (or its form still open), every field typed and saved.
     QCoro::Task<void> editBrand(WalkRandom &random)
     {
+        goToPage(false);
         TovelBrandEditorView *form = openForm(QUuid(kWalkBrand));
         if (!form && !openForm(std::nullopt)) {
             if (m_library->selected() != QUuid(kWalkBrand)) {
@@ -378,29 +412,34 @@ private:
         walkTypeInto(form->instagramField(), QStringLiteral("house"));
         RelationshipPress press{QStringLiteral("the brand's edit"), QStringLiteral("brand_edit"),
                                 QJsonObject{{"name", typed->trimmed()}}, kWalkBrand, 0, 0, 0, {}};
-        QCoro::Task<void> saving = pressSave(press, form);
+        QCoro::Task<void> saving = pressSave(press, form->saveButton());
         co_await std::move(saving);
     }
+    // The page's next step: its complete mark, or "[ UNDO ]" once done; a
+    // quiet edit, sent behind the press.
     QCoro::Task<void> stepDone()
     {
-        TovelRelationshipState &state = m_state();
-        if (!state.data() || state.data()->opportunities.isEmpty())
+        goToPage(true);
+        RelationshipOpportunityColumn *column = m_page ? m_page->opportunityColumn() : nullptr;
+        LeadNextStepControl *control = column ? column->nextStep() : nullptr;
+        if (!control)
             co_return;
-        const TovelOpportunity &lead = state.data()->opportunities.first();
-        state.submit(QStringLiteral("opportunity_edit"),
-                     {{QStringLiteral("id"), EditorialJSON::string(kWalkLead)},
-                      {QStringLiteral("revision"), EditorialJSON::number(lead.revision)},
-                      {QStringLiteral("next_step_completed"), EditorialJSON::boolean(!lead.nextStepCompleted.value_or(false))}});
-        QCoro::Task<void> quiet = state.quietEditsSettled();
+        QAbstractButton *mark = control->completeButton();
+        if (!mark || !mark->isVisible())
+            mark = control->undoButton();
+        if (!walkPress(mark))
+            co_return;
+        QCoro::Task<void> quiet = m_state().quietEditsSettled();
         co_await std::move(quiet);
     }
     using BlockButton = OrvoCompactButton *(TovelRelationshipFeedback::*)() const;
     // The button of a feedback block the library shows now, when one offers it.
     OrvoCompactButton *shownButton(BlockButton button) const
     {
-        if (!m_view)
+        QWidget *window = m_onPage ? m_pageWindow.get() : static_cast<QWidget *>(m_view.get());
+        if (!window)
             return nullptr;
-        for (TovelRelationshipFeedback *block : m_view->findChildren<TovelRelationshipFeedback *>()) {
+        for (TovelRelationshipFeedback *block : window->findChildren<TovelRelationshipFeedback *>()) {
             OrvoCompactButton *shown = (block->*button)();
             if (shown && shown->isVisible() && shown->isEnabled())
                 return shown;
@@ -482,6 +521,10 @@ private:
     std::function<void()> m_open;
     std::unique_ptr<TovelBrandLibrary> m_library;
     std::unique_ptr<TovelBrandLibraryView> m_view;
+    RelationshipPageTestDesk m_desk;
+    std::unique_ptr<QWidget> m_pageWindow;
+    bool m_onPage = false;
+    QPointer<TovelRelationshipWorkspaceView> m_page;
     QStringList m_brandNames;
     std::vector<RelationshipPress> m_ended;
     int m_colleagueAt = -1;
