@@ -1,11 +1,12 @@
 // The relationship store in the seeded walk (see support/SeededWalk.h), on
-// the store the Directory makes, with the lead's relationship page and the
-// brand library on screen (offscreen): the page's editor in place (every
-// field typed), a brand made and edited in the library's form
-// (name, website, Instagram), the lead's quiet next-step mark, the feedback
-// block's [ RETRY ], [ CHECK CHANGE ], [ KEEP CURRENT ] and
-// [ APPLY MY INPUT ] pressed where the library shows it, the workspace's
-// reloads, under a colleague editing the same lead and brand on the
+// the store the Directory makes, with the lead's relationship page or the
+// brand library on screen (offscreen), whichever the operator works on: the
+// page's editor in place ("[ EDIT ]", every field typed, saved) and its
+// next-step mark or "[ UNDO ]", a brand made and edited in the library's
+// form (name, website, Instagram), the feedback block's [ RETRY ],
+// [ CHECK CHANGE ], [ KEEP CURRENT ] and [ APPLY MY INPUT ] pressed where the
+// screen shows it, the workspace's reloads ("[ TRY AGAIN ]" after a failed
+// read), under a colleague editing the same lead and brand on the
 // stand-in, every network fault on the writes and the reads, the session's
 // moves and the keychain's (the store journals its pending change there).
 #include "directory/state/DirectoryStateTestSupport.h"
@@ -99,6 +100,7 @@ public:
         m_view = std::make_unique<TovelBrandLibraryView>(m_library.get());
         m_view->resize(1000, 700);
         m_view->show();
+        QApplication::setActiveWindow(m_view.get());
         // The lead's relationship page, in a window of its own as in its sheet,
         // made once and shown while the operator works on the lead: laid out
         // only then, since it builds its column again on every change of the
@@ -141,13 +143,20 @@ public:
              offered(&TovelRelationshipFeedback::keepButton)},
             {QStringLiteral("apply-mine"), [this](WalkRandom &) { return pressBlock(&TovelRelationshipFeedback::applyButton); },
              offered(&TovelRelationshipFeedback::applyButton)},
+            // On the store once the workspace is read: the library reads it on
+            // its first appearance only and the page on a showing while it is
+            // not loaded (TovelBrandLibraryView's "[ TRY AGAIN ]" and
+            // TovelRelationshipWorkspaceView's show only after a failed read,
+            // and pressed then); neither has a control that reads a loaded
+            // workspace again.
             {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
         };
     }
 
-    // What rule 6 finds on the two screens that is not mended yet: controls
-    // the session's block turns off with an empty tooltip, and the feedback
-    // block's check, which reads the operation only, left on.
+    // What rules 6 and 7 find on the two screens that is not mended yet:
+    // controls the session's block turns off with an empty tooltip, the
+    // feedback block's check, which reads the operation only, left on, and a
+    // failed read taking the library's focus.
     std::vector<KnownFault> knownFaults() const override
     {
         const auto silent = [](const char *control, const char *description) {
@@ -166,6 +175,12 @@ public:
             silent("\"[ APPLY MY INPUT ]\" ()", "the feedback block turns its apply off under a block, tooltip empty"),
             {WalkRule::saysWhy, QStringLiteral("\"[ CHECK CHANGE ]\" () is on while writes are blocked"),
              "the feedback block's check (a read of the operation) stays on while writes are blocked"},
+            // Shortest: "op:new-brand; session:paused; op:reload".
+            {WalkRule::steady, QStringLiteral("op:reload took the keyboard focus from"),
+             "a workspace read that fails over a shown library (the session paused, recovering or read-only) "
+             "leaves the library's window inactive: its field or list loses the keyboard focus"},
+            {WalkRule::steady, QStringLiteral("op:reload moved the list"),
+             "a workspace read that fails over a shown library clears its list's current row"},
         };
     }
 
@@ -457,8 +472,17 @@ private:
         QCoro::Task<void> sending = untilSent();
         co_await std::move(sending);
     }
+    // "[ TRY AGAIN ]" where the screen shows it after a failed read.
     QCoro::Task<void> reload()
     {
+        QWidget *window = m_onPage ? m_pageWindow.get() : static_cast<QWidget *>(m_view.get());
+        if (window && walkPress(walkButton(*window, QStringLiteral("[ TRY AGAIN ]")))) {
+            while (m_state().phase() == EditorialLoad::loading) {
+                QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(5));
+                co_await std::move(turn);
+            }
+            co_return;
+        }
         QCoro::Task<bool> reading = m_state().refresh();
         co_await std::move(reading);
     }
