@@ -3,6 +3,7 @@
 // record's dead controls, copies and menus, and a new brand.
 #include "BrandLibraryViewFixture.h"
 
+#include "backend/ReadOnlyGuardURLProtocol.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/theme/ThemeManager.h"
@@ -118,20 +119,37 @@ TEST_F(BrandLibraryViewTest, DeadControlsSayWhy)
         EXPECT_TRUE(control(record, "archiveToggle")->isEnabled());
         EXPECT_TRUE(control(record, "relationshipHistory")->isEnabled());
     }
-    // Without the Directory right every write is off, with the reason.
+    // Without the Directory right, or in a workspace turned read-only, every
+    // write is off with the reason.
     data->brands[1].insert(QStringLiteral("archived"), false);
-    data->directoryCanWrite = false;
-    ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
-    TovelBrandLibrary library(relationships(), {TovelOrganisationKind::brand(), QUuid(kViewVerrier), {}, {}, {}});
-    library.selectStartingBrand();
-    BrandOrganisationRecordView record(&library);
-    for (const char *name : {"recordEdit", "annualPartner", "unlink", "archiveToggle", "addContact"}) {
-        SCOPED_TRACE(name);
-        ASSERT_NE(control(record, name), nullptr);
-        EXPECT_FALSE(control(record, name)->isEnabled());
-        EXPECT_EQ(control(record, name)->toolTip(), QStringLiteral("Your access does not allow Directory changes."));
+    struct Cause
+    {
+        const char *what;
+        bool directoryCanWrite;
+        bool readOnly;
+        QString reason;
+    };
+    const Cause causes[] = {
+        {"no Directory right", false, false, QStringLiteral("Your access does not allow Directory changes.")},
+        {"a read-only workspace", true, true, QStringLiteral("This workspace is read-only.")},
+    };
+    for (const Cause &cause : causes) {
+        SCOPED_TRACE(cause.what);
+        data->directoryCanWrite = cause.directoryCanWrite;
+        ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
+        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(cause.readOnly);
+        TovelBrandLibrary library(relationships(), {TovelOrganisationKind::brand(), QUuid(kViewVerrier), {}, {}, {}});
+        library.selectStartingBrand();
+        BrandOrganisationRecordView record(&library);
+        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+        for (const char *name : {"recordEdit", "annualPartner", "unlink", "archiveToggle", "addContact"}) {
+            SCOPED_TRACE(name);
+            ASSERT_NE(control(record, name), nullptr);
+            EXPECT_FALSE(control(record, name)->isEnabled());
+            EXPECT_EQ(control(record, name)->toolTip(), cause.reason);
+        }
+        EXPECT_TRUE(control(record, "relationshipHistory")->isEnabled());
     }
-    EXPECT_TRUE(control(record, "relationshipHistory")->isEnabled());
 }
 
 // A person row's address copies through the shared copy button: "COPY",

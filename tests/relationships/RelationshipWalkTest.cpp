@@ -164,10 +164,6 @@ public:
                               description};
         };
         return {
-            silent("\"[ EDIT ]\" (recordEdit)", "the library's record turns its edit off under a block, tooltip empty"),
-            silent("\"[ ARCHIVE BRAND ]\" (archiveToggle)", "the library's record turns its archive off under a block, tooltip empty"),
-            silent("\"[ + CONTACT ]\" (addContact)",
-                   "the library's record keeps its own help as the tooltip of its contact button turned off by a block"),
             silent("\"[ SAVE BRAND ]\" (brandSave)", "the library's form turns its save off under a block, tooltip empty"),
             silent("\"[ SAVE ]\" (editorSave)", "the lead's editor on the page turns its save off under a block, tooltip empty"),
             silent("\"[ RETRY ]\" ()", "the feedback block turns its retry off under a block, tooltip empty"),
