@@ -152,6 +152,30 @@ TEST_F(BrandLibraryViewTest, DeadControlsSayWhy)
     }
 }
 
+// The form's save turned off by a workspace made read-only while it is open
+// says why on itself.
+TEST_F(BrandLibraryViewTest, TheFormsSaveSaysWhyOnceTheWorkspaceIsReadOnly)
+{
+    TovelBrandLibrary library(relationships(), {TovelOrganisationKind::brand(), QUuid(kViewVerrier), {}, {}, {}});
+    TovelBrandLibraryView view(&library);
+    view.resize(1000, 700);
+    view.show();
+    QApplication::processEvents();
+    view.newButton()->click();
+    auto *name = view.findChild<QLineEdit *>(QStringLiteral("brandName"));
+    ASSERT_NE(name, nullptr);
+    QTest::keyClicks(name, QStringLiteral("Atelier"));
+    auto *save = view.findChild<DeskButtonChrome *>(QStringLiteral("brandSave"));
+    ASSERT_TRUE(save && save->isEnabled());
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
+    QTest::keyClicks(name, QStringLiteral(" 4"));
+    const bool off = !save->isEnabled();
+    const QString why = save->toolTip();
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+    EXPECT_TRUE(off);
+    EXPECT_EQ(why, QStringLiteral("This workspace is read-only."));
+}
+
 // A person row's address copies through the shared copy button: "COPY",
 // then "COPIED"; a person without an address has it off.
 TEST_F(BrandLibraryViewTest, APersonsAddressCopies)

@@ -164,8 +164,6 @@ public:
                               description};
         };
         return {
-            silent("\"[ SAVE BRAND ]\" (brandSave)", "the library's form turns its save off under a block, tooltip empty"),
-            silent("\"[ SAVE ]\" (editorSave)", "the lead's editor on the page turns its save off under a block, tooltip empty"),
             silent("\"[ RETRY ]\" ()", "the feedback block turns its retry off under a block, tooltip empty"),
             silent("\"[ CHECK CHANGE ]\" ()", "the feedback block turns its check off while it runs, tooltip empty"),
             silent("\"[ APPLY MY INPUT ]\" ()", "the feedback block turns its apply off under a block, tooltip empty"),
