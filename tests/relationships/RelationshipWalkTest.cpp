@@ -153,23 +153,14 @@ public:
         };
     }
 
-    // What rules 6 and 7 find on the two screens that is not mended yet:
-    // controls the session's block turns off with an empty tooltip, the
-    // feedback block's check, which reads the operation only, left on, and a
-    // failed read taking the library's focus.
+    // The feedback block's check reads the operation and the workspace only.
+    QStringList notWriteControls() const override { return {QStringLiteral("[ CHECK CHANGE ]")}; }
+
+    // What rule 7 finds on the library that is not mended yet. Shortest:
+    // "op:new-brand; session:paused; op:reload".
     std::vector<KnownFault> knownFaults() const override
     {
-        const auto silent = [](const char *control, const char *description) {
-            return KnownFault{WalkRule::saysWhy, QString::fromLatin1(control) + QStringLiteral(" is off without saying why"),
-                              description};
-        };
         return {
-            silent("\"[ RETRY ]\" ()", "the feedback block turns its retry off under a block, tooltip empty"),
-            silent("\"[ CHECK CHANGE ]\" ()", "the feedback block turns its check off while it runs, tooltip empty"),
-            silent("\"[ APPLY MY INPUT ]\" ()", "the feedback block turns its apply off under a block, tooltip empty"),
-            {WalkRule::saysWhy, QStringLiteral("\"[ CHECK CHANGE ]\" () is on while writes are blocked"),
-             "the feedback block's check (a read of the operation) stays on while writes are blocked"},
-            // Shortest: "op:new-brand; session:paused; op:reload".
             {WalkRule::steady, QStringLiteral("op:reload took the keyboard focus from"),
              "a workspace read that fails over a shown library (the session paused, recovering or read-only) "
              "leaves the library's window inactive: its field or list loses the keyboard focus"},

@@ -1,7 +1,6 @@
 #include "relationships/views/brands/TovelBrandEditorView.h"
 
 #include "design/kit/WriteControl.h"
-
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialCreationSheet.h"

@@ -1,7 +1,6 @@
 #include "relationships/views/leads/OpportunityEditorView.h"
 
 #include "design/kit/WriteControl.h"
-
 #include "design/controls/DeskButtonChrome.h"
 #include "design/layout/FlowLayout.h"
 #include "design/controls/EditorialPlainField.h"
