@@ -157,7 +157,10 @@ public:
     QStringList notWriteControls() const override { return {QStringLiteral("[ CHECK CHANGE ]")}; }
 
     // What rule 7 finds on the library that is not mended yet. Shortest:
-    // "op:new-brand; session:paused; op:reload".
+    // "op:new-brand; session:paused; op:reload": the refused read sets the
+    // store's phase to failed, and the platform then reports no window
+    // active; whether the library or the two offscreen windows cause that
+    // is not settled.
     std::vector<KnownFault> knownFaults() const override
     {
         return {
