@@ -98,6 +98,15 @@ TEST_F(BrandLibraryViewTest, EscapeClosesTheConfirmationFirstAndNothingWhileEdit
     EXPECT_EQ(closed, 1);
 }
 
+// The library shown as the operator has it, its "[ + NEW BRAND ]" pressed.
+void pressNewBrand(TovelBrandLibraryView &view)
+{
+    view.resize(1000, 700);
+    view.show();
+    QApplication::processEvents();
+    view.newButton()->click();
+}
+
 TEST_F(BrandLibraryViewTest, DeadControlsSayWhy)
 {
     const auto control = [](const QWidget &record, const char *name) {
@@ -158,10 +167,7 @@ TEST_F(BrandLibraryViewTest, TheFormsSaveSaysWhyOnceTheWorkspaceIsReadOnly)
 {
     TovelBrandLibrary library(relationships(), {TovelOrganisationKind::brand(), QUuid(kViewVerrier), {}, {}, {}});
     TovelBrandLibraryView view(&library);
-    view.resize(1000, 700);
-    view.show();
-    QApplication::processEvents();
-    view.newButton()->click();
+    pressNewBrand(view);
     auto *name = view.findChild<QLineEdit *>(QStringLiteral("brandName"));
     ASSERT_NE(name, nullptr);
     QTest::keyClicks(name, QStringLiteral("Atelier"));
@@ -262,10 +268,7 @@ TEST_F(BrandLibraryViewTest, ANewBrandComesBackSelected)
 {
     TovelBrandLibrary library(relationships(), {TovelOrganisationKind::brand(), QUuid(kViewVerrier), {}, {}, {}});
     TovelBrandLibraryView view(&library);
-    view.resize(1000, 700);
-    view.show();
-    QApplication::processEvents();
-    view.newButton()->click();
+    pressNewBrand(view);
     ASSERT_NE(view.editor(), nullptr);
     EXPECT_FALSE(library.selected().has_value()) << "a new organisation starts with nothing selected";
     EXPECT_EQ(view.editor()->title(), QStringLiteral("Add a brand"));

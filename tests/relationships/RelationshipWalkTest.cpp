@@ -1,15 +1,13 @@
 // The relationship store in the seeded walk (see support/SeededWalk.h), on
 // the store the Directory makes, with the lead's relationship page or the
 // brand library on screen (offscreen), whichever the operator works on: the
-// page's editor in place ("[ EDIT ]", every field typed, saved) and its
-// next-step mark or "[ UNDO ]", a brand made and edited in the library's
-// form (name, website, Instagram), the feedback block's [ RETRY ],
-// [ CHECK CHANGE ], [ KEEP CURRENT ] and [ APPLY MY INPUT ] pressed where the
-// screen shows it, the workspace's reloads ("[ TRY AGAIN ]" after a failed
-// read), under a colleague editing the same lead and brand on the
-// stand-in, every network fault on the writes and the reads, the session's
-// moves and the keychain's (the store journals its pending change there).
+// page's editor in place and its next-step mark or "[ UNDO ]", a brand made
+// and edited in the library's form, the feedback block's buttons, the
+// reloads, under a colleague editing the same lead and brand on the
+// stand-in, every network fault, the session's moves and the keychain's
+// (the store journals its pending change there).
 #include "directory/state/DirectoryStateTestSupport.h"
+#include "RelationshipFeedbackShown.h"
 #include "page/RelationshipPageFixture.h"
 
 #include "support/NamedWalkTrace.h"
@@ -22,7 +20,6 @@
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/brands/TovelBrandEditor.h"
 #include "relationships/brands/TovelBrandLibrary.h"
-#include "relationships/leads/TovelOpportunityEditor.h"
 #include "relationships/views/TovelRelationshipFeedback.h"
 #include "relationships/views/brands/BrandOrganisationList.h"
 #include "relationships/views/brands/TovelBrandEditorView.h"
@@ -45,26 +42,6 @@ const QString kWalkLead = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000a2")
 const QString kWalkRelationship = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000a3");
 const QString kWalkBrand = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000a4");
 const QString kWalkMutate = QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(TovelRelationshipState::kMutateProcedure);
-
-// What the store's feedback block tells the operator.
-ShownOutcome relationshipShown(const TovelRelationshipState &state)
-{
-    const std::optional<QString> notice = state.refreshNotice() ? state.refreshNotice() : state.notice();
-    if (!notice)
-        return state.completedOperation() ? ShownOutcome::success() : ShownOutcome();
-    if (*notice == QLatin1String("Saved. The latest details could not be refreshed. Check the change before saving again."))
-        return state.completedOperation() ? ShownOutcome::success() : ShownOutcome::unclear(*notice);
-    static const QStringList unclear{
-        QStringLiteral("The save could not be confirmed. Check the change or retry safely. Your input is preserved."),
-        TovelRelationshipState::previousChangeText(),
-        TovelRelationshipState::savingText(),
-    };
-    if (unclear.contains(*notice))
-        return ShownOutcome::unclear(*notice);
-    if (*notice == QLatin1String("Saved. The latest details are shown."))
-        return ShownOutcome::success();
-    return ShownOutcome::failure(*notice);
-}
 
 struct RelationshipPress
 {
@@ -143,12 +120,9 @@ public:
              offered(&TovelRelationshipFeedback::keepButton)},
             {QStringLiteral("apply-mine"), [this](WalkRandom &) { return pressBlock(&TovelRelationshipFeedback::applyButton); },
              offered(&TovelRelationshipFeedback::applyButton)},
-            // On the store once the workspace is read: the library reads it on
-            // its first appearance only and the page on a showing while it is
-            // not loaded (TovelBrandLibraryView's "[ TRY AGAIN ]" and
-            // TovelRelationshipWorkspaceView's show only after a failed read,
-            // and pressed then); neither has a control that reads a loaded
-            // workspace again.
+            // On the store once the workspace is read: TovelBrandLibraryView and
+            // TovelRelationshipWorkspaceView show "[ TRY AGAIN ]" (pressed then)
+            // only after a failed read; nothing reads a loaded workspace again.
             {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
         };
     }
@@ -156,11 +130,10 @@ public:
     // The feedback block's check reads the operation and the workspace only.
     QStringList notWriteControls() const override { return {QStringLiteral("[ CHECK CHANGE ]")}; }
 
-    // What rule 7 finds on the library that is not mended yet. Shortest:
-    // "op:new-brand; session:paused; op:reload": the refused read sets the
-    // store's phase to failed, and the platform then reports no window
-    // active; whether the library or the two offscreen windows cause that
-    // is not settled.
+    // What rule 7 finds on the library, not mended yet ("op:new-brand;
+    // session:paused; op:reload"): after the refused read's failed phase the
+    // platform reports no window active; the library's or the two offscreen
+    // windows' doing, not settled.
     std::vector<KnownFault> knownFaults() const override
     {
         return {
@@ -306,7 +279,7 @@ private:
         QCoro::Task<void> sending = untilSent();
         co_await std::move(sending);
         press.ledgerTo = ledger().answered.size();
-        press.shown = relationshipShown(m_state());
+        press.shown = relationshipFeedbackShown(m_state());
         if (press.shown.kind == ShownOutcome::Kind::success && !applied(press))
             press.shown = {};
         if (step() != press.step)
@@ -340,13 +313,12 @@ private:
         if (m_onPage == page)
             return;
         m_onPage = page;
-        QWidget *shown = page ? m_pageWindow.get() : static_cast<QWidget *>(m_view.get());
-        QWidget *left = page ? static_cast<QWidget *>(m_view.get()) : m_pageWindow.get();
-        left->hide();
-        shown->show();
-        QApplication::setActiveWindow(shown);
+        windowOf(!page)->hide();
+        windowOf(page)->show();
+        QApplication::setActiveWindow(windowOf(page));
         QCoreApplication::processEvents();
     }
+    QWidget *windowOf(bool page) const { return page ? m_pageWindow.get() : static_cast<QWidget *>(m_view.get()); }
 
     // The page's "[ EDIT ]" on the lead (or its editor still open), every
     // field typed and saved.
@@ -439,7 +411,7 @@ private:
     // The button of a feedback block the library shows now, when one offers it.
     OrvoCompactButton *shownButton(BlockButton button) const
     {
-        QWidget *window = m_onPage ? m_pageWindow.get() : static_cast<QWidget *>(m_view.get());
+        QWidget *window = windowOf(m_onPage);
         if (!window)
             return nullptr;
         for (TovelRelationshipFeedback *block : window->findChildren<TovelRelationshipFeedback *>()) {
@@ -463,7 +435,7 @@ private:
     // "[ TRY AGAIN ]" where the screen shows it after a failed read.
     QCoro::Task<void> reload()
     {
-        QWidget *window = m_onPage ? m_pageWindow.get() : static_cast<QWidget *>(m_view.get());
+        QWidget *window = windowOf(m_onPage);
         if (window && walkPress(walkButton(*window, QStringLiteral("[ TRY AGAIN ]")))) {
             while (m_state().phase() == EditorialLoad::loading) {
                 QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(5));
