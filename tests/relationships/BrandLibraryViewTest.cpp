@@ -3,6 +3,7 @@
 // record's dead controls, copies and menus, and a new brand.
 #include "BrandLibraryViewFixture.h"
 
+#include "backend/ReadOnlyGuardURLProtocol.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/theme/ThemeManager.h"
@@ -97,6 +98,15 @@ TEST_F(BrandLibraryViewTest, EscapeClosesTheConfirmationFirstAndNothingWhileEdit
     EXPECT_EQ(closed, 1);
 }
 
+// The library shown as the operator has it, its "[ + NEW BRAND ]" pressed.
+void pressNewBrand(TovelBrandLibraryView &view)
+{
+    view.resize(1000, 700);
+    view.show();
+    QApplication::processEvents();
+    view.newButton()->click();
+}
+
 TEST_F(BrandLibraryViewTest, DeadControlsSayWhy)
 {
     const auto control = [](const QWidget &record, const char *name) {
@@ -118,20 +128,58 @@ TEST_F(BrandLibraryViewTest, DeadControlsSayWhy)
         EXPECT_TRUE(control(record, "archiveToggle")->isEnabled());
         EXPECT_TRUE(control(record, "relationshipHistory")->isEnabled());
     }
-    // Without the Directory right every write is off, with the reason.
+    // Without the Directory right, or in a workspace turned read-only, every
+    // write is off with the reason.
     data->brands[1].insert(QStringLiteral("archived"), false);
-    data->directoryCanWrite = false;
-    ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
-    TovelBrandLibrary library(relationships(), {TovelOrganisationKind::brand(), QUuid(kViewVerrier), {}, {}, {}});
-    library.selectStartingBrand();
-    BrandOrganisationRecordView record(&library);
-    for (const char *name : {"recordEdit", "annualPartner", "unlink", "archiveToggle", "addContact"}) {
-        SCOPED_TRACE(name);
-        ASSERT_NE(control(record, name), nullptr);
-        EXPECT_FALSE(control(record, name)->isEnabled());
-        EXPECT_EQ(control(record, name)->toolTip(), QStringLiteral("Your access does not allow Directory changes."));
+    struct Cause
+    {
+        const char *what;
+        bool directoryCanWrite;
+        bool readOnly;
+        QString reason;
+    };
+    const Cause causes[] = {
+        {"no Directory right", false, false, QStringLiteral("Your access does not allow Directory changes.")},
+        {"a read-only workspace", true, true, QStringLiteral("This workspace is read-only.")},
+    };
+    for (const Cause &cause : causes) {
+        SCOPED_TRACE(cause.what);
+        data->directoryCanWrite = cause.directoryCanWrite;
+        ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
+        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(cause.readOnly);
+        TovelBrandLibrary library(relationships(), {TovelOrganisationKind::brand(), QUuid(kViewVerrier), {}, {}, {}});
+        library.selectStartingBrand();
+        BrandOrganisationRecordView record(&library);
+        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+        for (const char *name : {"recordEdit", "annualPartner", "unlink", "archiveToggle", "addContact"}) {
+            SCOPED_TRACE(name);
+            ASSERT_NE(control(record, name), nullptr);
+            EXPECT_FALSE(control(record, name)->isEnabled());
+            EXPECT_EQ(control(record, name)->toolTip(), cause.reason);
+        }
+        EXPECT_TRUE(control(record, "relationshipHistory")->isEnabled());
     }
-    EXPECT_TRUE(control(record, "relationshipHistory")->isEnabled());
+}
+
+// The form's save turned off by a workspace made read-only while it is open
+// says why on itself.
+TEST_F(BrandLibraryViewTest, TheFormsSaveSaysWhyOnceTheWorkspaceIsReadOnly)
+{
+    TovelBrandLibrary library(relationships(), {TovelOrganisationKind::brand(), QUuid(kViewVerrier), {}, {}, {}});
+    TovelBrandLibraryView view(&library);
+    pressNewBrand(view);
+    auto *name = view.findChild<QLineEdit *>(QStringLiteral("brandName"));
+    ASSERT_NE(name, nullptr);
+    QTest::keyClicks(name, QStringLiteral("Atelier"));
+    auto *save = view.findChild<DeskButtonChrome *>(QStringLiteral("brandSave"));
+    ASSERT_TRUE(save && save->isEnabled());
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
+    QTest::keyClicks(name, QStringLiteral(" 4"));
+    const bool off = !save->isEnabled();
+    const QString why = save->toolTip();
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+    EXPECT_TRUE(off);
+    EXPECT_EQ(why, QStringLiteral("This workspace is read-only."));
 }
 
 // A person row's address copies through the shared copy button: "COPY",
@@ -220,10 +268,7 @@ TEST_F(BrandLibraryViewTest, ANewBrandComesBackSelected)
 {
     TovelBrandLibrary library(relationships(), {TovelOrganisationKind::brand(), QUuid(kViewVerrier), {}, {}, {}});
     TovelBrandLibraryView view(&library);
-    view.resize(1000, 700);
-    view.show();
-    QApplication::processEvents();
-    view.newButton()->click();
+    pressNewBrand(view);
     ASSERT_NE(view.editor(), nullptr);
     EXPECT_FALSE(library.selected().has_value()) << "a new organisation starts with nothing selected";
     EXPECT_EQ(view.editor()->title(), QStringLiteral("Add a brand"));

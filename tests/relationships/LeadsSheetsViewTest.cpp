@@ -3,6 +3,8 @@
 // the sheets through the session gate.
 #include "LeadsViewFixture.h"
 
+#include "backend/ReadOnlyGuardURLProtocol.h"
+
 #include "directory/state/DirectoryStateTestSupport.h"
 #include "relationships/RelationshipDirectoryStore.h"
 #include "design/theme/DesignTestSupport.h"
@@ -264,6 +266,25 @@ TEST_F(LeadsViewTest, NewOpportunitySheetIsAsTallAsItsContent)
     scrolls.show();
     QApplication::processEvents();
     EXPECT_EQ(scrolls.height(), 320);
+}
+
+// The editor's save turned off by a workspace made read-only while it is
+// open says why on itself.
+TEST_F(LeadsViewTest, TheEditorsSaveSaysWhyOnceTheWorkspaceIsReadOnly)
+{
+    ASSERT_TRUE(loaded());
+    TovelOpportunityEditor editor(*store, *lead(kStateLead), *relationship(kStateRelationship), {});
+    OpportunityEditorView view(&editor, hooks().owners());
+    view.show();
+    QTest::keyClicks(view.titleField(), QStringLiteral(" draft"));
+    ASSERT_TRUE(view.saveButton()->isEnabled());
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
+    QTest::keyClicks(view.titleField(), QStringLiteral(" 2"));
+    const bool off = !view.saveButton()->isEnabled();
+    const QString why = view.saveButton()->toolTip();
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+    EXPECT_TRUE(off);
+    EXPECT_EQ(why, QStringLiteral("This workspace is read-only."));
 }
 
 } // namespace

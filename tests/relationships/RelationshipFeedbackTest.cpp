@@ -1,5 +1,6 @@
 #include "RelationshipStateFixture.h"
 
+#include "backend/ReadOnlyGuardURLProtocol.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/theme/DesignTestSupport.h"
 #include "relationships/views/TovelRelationshipFeedback.h"
@@ -91,6 +92,40 @@ TEST_F(RelationshipFeedbackTest, AReviewedConflictOffersKeepAndApplyButNoRetry)
     feedback->keepButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !store->pending().has_value(); }));
     EXPECT_TRUE(feedback->isHidden());
+}
+
+// Under a read-only workspace the block's sends are off and say why on
+// themselves: the retry of an unclear save, the apply of a reviewed conflict.
+TEST_F(RelationshipFeedbackTest, ItsSendsOffUnderABlockSayWhy)
+{
+    const auto blocked = [](OrvoCompactButton *(TovelRelationshipFeedback::*button)() const, TovelRelationshipState &state) {
+        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
+        TovelRelationshipFeedback shown(state);
+        const bool off = !(shown.*button)()->isEnabled();
+        const QString why = (shown.*button)()->toolTip();
+        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+        EXPECT_TRUE(off);
+        EXPECT_EQ(why, QStringLiteral("This workspace is read-only."));
+    };
+    standIn.addFault(mutateMatch(), Fault::applyThenDrop());
+    EXPECT_FALSE(perform("relationship_note", {{QStringLiteral("id"), EditorialJSON::string(kStateRelationship)},
+                                               {QStringLiteral("detail"), EditorialJSON::string(QStringLiteral("Called"))}}));
+    {
+        SCOPED_TRACE("retry");
+        blocked(&TovelRelationshipFeedback::retryButton, *store);
+    }
+    // The check finds it made.
+    await(store->checkOutcome(), kBackendFinishes);
+    ASSERT_TRUE(waitUntil([&] { return !store->pending().has_value(); }));
+
+    data->brands[0].insert(QStringLiteral("revision"), 2);
+    EXPECT_FALSE(perform("brand_edit", {{QStringLiteral("id"), EditorialJSON::string(kStateBrand)},
+                                        {QStringLiteral("revision"), EditorialJSON::number(1)},
+                                        {QStringLiteral("name"), EditorialJSON::string(QStringLiteral("Verrier"))}}));
+    await(store->checkOutcome(), kBackendFinishes);
+    ASSERT_TRUE(store->reviewed());
+    SCOPED_TRACE("apply");
+    blocked(&TovelRelationshipFeedback::applyButton, *store);
 }
 
 TEST_F(RelationshipFeedbackTest, QuietSendingShowsNoRowAndARefreshNoticeComesFirst)

@@ -11,6 +11,7 @@
 #include "directory/state/DirectoryStateTestSupport.h"
 
 #include "support/WriteFaultMatrix.h"
+#include "RelationshipFeedbackShown.h"
 #include "backend/SupabaseManager.h"
 #include "localbackend/relationships/RelationshipsStandIn.h"
 #include "localbackend/rest/ProcedureKit.h"
@@ -88,27 +89,7 @@ protected:
     }
 
     // What the store's feedback block tells the operator.
-    ShownOutcome relationshipShown()
-    {
-        TovelRelationshipState &state = relationships();
-        const std::optional<QString> notice = state.refreshNotice() ? state.refreshNotice() : state.notice();
-        if (!notice)
-            return state.completedOperation() ? ShownOutcome::success() : ShownOutcome();
-        // Saved with its receipt; only the read after it failed.
-        if (*notice == QLatin1String("Saved. The latest details could not be refreshed. Check the change before saving again."))
-            return state.completedOperation() ? ShownOutcome::success() : ShownOutcome::unclear(*notice);
-        // These say the change may have been made and keep the input for a check.
-        static const QStringList unclear{
-            QStringLiteral("The save could not be confirmed. Check the change or retry safely. Your input is preserved."),
-            TovelRelationshipState::previousChangeText(),
-            TovelRelationshipState::savingText(),
-        };
-        if (unclear.contains(*notice))
-            return ShownOutcome::unclear(*notice);
-        if (*notice == QLatin1String("Saved. The latest details are shown."))
-            return ShownOutcome::success();
-        return ShownOutcome::failure(*notice);
-    }
+    ShownOutcome relationshipShown() { return relationshipFeedbackShown(relationships()); }
 
     // The operator's [ RETRY ] (the same operation again), or a new save
     // once nothing is preserved.

@@ -328,6 +328,9 @@ bool TovelBrandLibrary::canChangeLinks(const TovelBrand &organisation, const QSt
 
 QString TovelBrandLibrary::writeOffReason(const TovelBrand &organisation, bool archivedCounts) const
 {
+    // A block on the whole workspace comes first: restoring would not help.
+    if (const std::optional<QString> refused = m_state ? m_state->writeRefusal() : std::nullopt)
+        return *refused;
     if (archivedCounts && organisation.archived)
         return QStringLiteral("Restore this ") + singularWord() + QStringLiteral(" to change it.");
     if (m_state && m_state->data() && !m_state->data()->access.directoryCanWrite)

@@ -121,8 +121,9 @@ public:
     // Whether a link action is offered now (the store allows it, the
     // organisation is not archived).
     bool canChangeLinks(const TovelBrand &organisation, const QString &action) const;
-    // Why a write control of the record is off, for its tooltip: archived,
-    // or no Directory write access; empty otherwise (busy, loading).
+    // Why a write control of the record is off, for its tooltip: the
+    // workspace's block (read-only, paused), archived, or no Directory write
+    // access; empty otherwise (busy, loading).
     QString writeOffReason(const TovelBrand &organisation, bool archivedCounts = true) const;
 
     // --- people rows ---

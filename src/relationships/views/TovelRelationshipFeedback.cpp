@@ -2,6 +2,7 @@
 
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "relationships/TovelRelationshipState.h"
@@ -126,10 +127,10 @@ void TovelRelationshipFeedback::refresh()
     m_actions->setVisible(deciding);
     m_check->setEnabled(!state.writing());
     m_retry->setVisible(!state.conflict());
-    m_retry->setEnabled(!state.writing() && !state.saved() && !refusal);
+    setWriteControlState(*m_retry, !state.writing() && !state.saved(), refusal);
     m_keep->setVisible(state.reviewed());
     m_apply->setVisible(state.reviewed() && state.conflict());
-    m_apply->setEnabled(!state.writing() && !refusal);
+    setWriteControlState(*m_apply, !state.writing(), refusal);
     m_discard->setVisible(state.recoveryBlocked());
     m_discard->setEnabled(!state.writing());
     m_readAgain->setVisible(state.journalUnopened());

@@ -1,5 +1,6 @@
 #include "relationships/views/brands/TovelBrandEditorView.h"
 
+#include "design/kit/WriteControl.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialCreationSheet.h"
@@ -105,7 +106,7 @@ void TovelBrandEditorView::refresh()
 {
     const TovelBrandEditor &model = *m_model;
     m_hint->setVisible(!model.instagramAcceptable());
-    m_save->setEnabled(model.canSave());
+    setWriteControlState(*m_save, model.canSave(), model.state().writeRefusal());
     const bool busy = model.state().isBusy();
     holdSheetOpenWhileSending({m_cancel}, busy);
     for (QLineEdit *edit : {m_name, m_website, m_instagram})

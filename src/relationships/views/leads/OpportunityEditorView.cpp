@@ -1,5 +1,6 @@
 #include "relationships/views/leads/OpportunityEditorView.h"
 
+#include "design/kit/WriteControl.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/layout/FlowLayout.h"
 #include "design/controls/EditorialPlainField.h"
@@ -210,7 +211,8 @@ void OpportunityEditorView::sync()
     if (day && m_due->date() != *day)
         m_due->setDate(*day);
     m_dueUnreadable->setVisible(m_model->dueDateEnabled() && !day);
-    m_save->setEnabled(m_model->canSave());
+    setWriteControlState(*m_save, m_model->canSave(),
+                         m_model->state() ? m_model->state()->writeRefusal() : std::nullopt);
 }
 
 } // namespace orvo
