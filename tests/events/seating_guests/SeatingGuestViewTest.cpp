@@ -17,6 +17,7 @@
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
 #include "support/InkContrast.h"
+#include "support/KeyboardChecks.h"
 #include "events/service/EventsService.h"
 
 #include <QAbstractButton>
@@ -337,13 +338,16 @@ TEST_F(SeatingGuestViewTest, TheLiveLayoutQuestionAndTheMoveBanner)
 
 // The editor's toast, the sidebar's symbol buttons and a name in its guest
 // list read on what they stand on in the theme they were shown in and after
-// each switch while shown.
+// each switch while shown; the symbol buttons show the keyboard's ring.
 TEST_F(SeatingGuestViewTest, TheToastAndSidebarFollowEachThemeSwitch)
 {
     EventsThemeScope start(QStringLiteral("dark"));
     showEditor(false);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
     SeatingGuestSidebar *sidebar = view->guestSidebar();
     QTest::keyClicks(sidebar->searchField(), QStringLiteral("A"));
+    QTest::keyClick(sidebar->searchField(), Qt::Key_Tab); // the focus now moves by the keyboard
     view->model().showToast(QStringLiteral("Layout saved"));
     QCoreApplication::processEvents();
     auto *toast = view->findChild<QLabel *>(QStringLiteral("seatingToast"));
@@ -372,6 +376,12 @@ TEST_F(SeatingGuestViewTest, TheToastAndSidebarFollowEachThemeSwitch)
             const QImage picture =
                 view->grab(QRect(item.widget->mapTo(view.get(), QPoint()), item.widget->size())).toImage();
             EXPECT_GE(inkContrast(picture, item.ground), item.least);
+        }
+        for (QWidget *button : {sidebar->clearButton(), sidebar->collapseButton()}) {
+            keyboard_detail::focusAsTabDoes(*button);
+            QImage ring;
+            EXPECT_EQ(keyboard_detail::stopRingFault(*button, *view, ring), QString()) << mode << ": the keyboard's ring round "
+                                                                     << button->objectName().toStdString();
         }
         const QImage plate = toast->grab().toImage();
         const Appearance look = mode == std::string("light") ? Appearance::Light : Appearance::Dark;
