@@ -103,6 +103,26 @@ TEST_F(DiscoveryViewTest, ContextMenuFollowsTheRelationship)
     }
 }
 
+// The request and withdraw items' symbols read on the menu in both themes
+// (the icon theme's own ink is dark on either).
+TEST_F(DiscoveryViewTest, TheMenusSymbolsReadInBothThemes)
+{
+    DiscoveryModule &view = showScreen();
+    for (const QJsonObject &extra : {QJsonObject{}, QJsonObject{{"connection_status", "pending"}}}) {
+        const DiscoveryMember member = DiscoveryMember::fromJson(JsonReader(networkRow("m-1", "Ada", extra), QString()));
+        std::unique_ptr<QMenu> menu(view.contextMenuFor(member, nullptr));
+        ASSERT_EQ(menu->actions().size(), 1);
+        QAction *item = menu->actions().first();
+        for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+            SCOPED_TRACE(item->text().toStdString() + (appearance == Appearance::Light ? " light" : " dark"));
+            ThemeManager::shared().setMode(appearance == Appearance::Light ? QStringLiteral("light")
+                                                                           : QStringLiteral("dark"));
+            EXPECT_GE(iconContrastOn(item->icon(), palette::surface(appearance)), 3.0);
+        }
+    }
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
+}
+
 TEST_F(DiscoveryViewTest, RequestFromTheMenuAndTheRefusalAlert)
 {
     addNetwork("m-ada", "Ada");

@@ -2,6 +2,7 @@
 
 #include "design/kit/ActionText.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/theme/Palette.h"
 #include "directory/views/DirectoryRecordFeedback.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "platform/json/UuidText.h"
@@ -110,7 +111,9 @@ void populateContactMenu(QMenu &menu, const UnifiedContact &contact, bool readOn
             menu.addSeparator();
             continue;
         }
-        QAction *action = menu.addAction(symbolIcon(item.symbol), plainActionText(item.caption));
+        // In the menu's ink: the icon theme's own is dark on either theme.
+        QAction *action = menu.addAction(tintedSymbolIcon(item.symbol, palette::entry(palette::Name::textPrimary)),
+                                         plainActionText(item.caption));
         action->setObjectName(item.caption);
         if (item.destructive)
             action->setProperty("destructive", true);

@@ -141,16 +141,18 @@ QMenu *DiscoveryModule::contextMenuFor(const DiscoveryMember &member, QWidget *p
         || ((*status == QLatin1String("disconnected") || *status == QLatin1String("declined")) && !member.isInCooldown());
     QPointer<DiscoveryState> state = m_state;
     const QString id = member.memberId;
+    // Symbols in the menu's ink: the icon theme's own is dark on either theme.
+    const DynamicColor ink = palette::entry(palette::Name::textPrimary);
     if (mayRequest) {
-        QAction *request = menu->addAction(symbolIcon(QStringLiteral("person.badge.plus")),
-                                           QStringLiteral("Request Connection"));
+        QAction *request =
+            menu->addAction(tintedSymbolIcon(QStringLiteral("person.badge.plus"), ink), QStringLiteral("Request Connection"));
         connect(request, &QAction::triggered, menu, [state, id] {
             if (state)
                 state->requestConnection(id);
         });
     } else if (status && *status == QLatin1String("pending")) {
-        QAction *withdraw = menu->addAction(symbolIcon(QStringLiteral("arrow.uturn.backward")),
-                                            QStringLiteral("Withdraw Request"));
+        QAction *withdraw =
+            menu->addAction(tintedSymbolIcon(QStringLiteral("arrow.uturn.backward"), ink), QStringLiteral("Withdraw Request"));
         connect(withdraw, &QAction::triggered, menu, [state, id] {
             if (state)
                 state->withdrawConnectionRequest(id);

@@ -18,7 +18,9 @@
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendTestSupport.h"
 #include "design/controls/EditorialFormHeader.h"
+#include "design/theme/ThemeManager.h"
 #include "support/Await.h"
+#include "support/InkContrast.h"
 #include "support/ShownAsTyped.h"
 
 #include <QAction>
@@ -28,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -302,6 +305,30 @@ TEST_F(ContactMenuActionsTest, OperationItemsPassTheirArgumentsAndShowAFailure)
     ASSERT_TRUE(waitUntil([&] { return screen->actionError().has_value(); }, std::chrono::seconds(5)));
     EXPECT_EQ(page->actionErrorLabel()->text(), *failWith);
     EXPECT_TRUE(page->actionErrorLabel()->isVisible());
+}
+
+// A member's and a contact's item symbols read on the menu in both themes
+// (the icon theme's own ink is dark on either).
+TEST_F(ContactMenuActionsTest, ItemSymbolsReadInBothThemes)
+{
+    const auto restore = qScopeGuard([previous = ThemeManager::shared().mode()] { ThemeManager::shared().setMode(previous); });
+    for (const QString &name : {QStringLiteral("Ada"), QStringLiteral("North Studio")}) {
+        std::unique_ptr<QMenu> menu(page->contactMenu(rowOf(name), nullptr));
+        int symbols = 0;
+        for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+            ThemeManager::shared().setMode(appearance == Appearance::Light ? QStringLiteral("light")
+                                                                           : QStringLiteral("dark"));
+            for (QAction *item : menu->actions()) {
+                if (item->icon().isNull())
+                    continue;
+                ++symbols;
+                EXPECT_GE(iconContrastOn(item->icon(), palette::surface(appearance)), 3.0)
+                    << name.toStdString() << ", " << item->text().toStdString() << ", "
+                    << (appearance == Appearance::Light ? "light" : "dark");
+            }
+        }
+        EXPECT_GT(symbols, 0) << name.toStdString();
+    }
 }
 
 TEST_F(ContactMenuActionsTest, AReadOnlyWorkspaceShowsEveryItemDisabled)

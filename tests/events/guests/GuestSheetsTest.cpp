@@ -13,6 +13,8 @@
 #include "localbackend/Fault.h"
 #include "localbackend/HttpRequest.h"
 #include "localbackend/directory/DirectoryStandIn.h"
+#include "design/theme/ThemeManager.h"
+#include "support/InkContrast.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -21,6 +23,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 #include <functional>
@@ -94,6 +97,30 @@ TEST_F(GuestSheetsTest, AddContactSearchesAndAddsMembersAndContacts)
         ASSERT_TRUE(waitUntil([&] { return !store->isLoadingEventContacts; }));
         QCoreApplication::processEvents();
         EXPECT_TRUE(saveGuestListScreenshot(*shot, QStringLiteral("add-contact-") + mode));
+    }
+}
+
+// A hit's address menu reads on the sheet in the theme it was shown in and
+// after each switch while shown.
+TEST_F(GuestSheetsTest, TheAddressMenuFollowsEachThemeSwitch)
+{
+    EventsThemeScope start(QStringLiteral("dark"));
+    const QUuid event = addEvent(QStringLiteral("Spring Dinner"));
+    openAndLoad(event);
+    addContact(QStringLiteral("Omar Field"),
+               {{"emails", QJsonArray{QJsonObject{{"label", "Work"}, {"email", "omar@work.test"}},
+                                      QJsonObject{{"label", "Home"}, {"email", "omar@home.test"}}}}});
+    auto sheet = show(std::make_unique<AddContactSheet>(*store, event));
+    ASSERT_TRUE(waitUntil([&] { return !store->isLoadingEventContacts && !store->eventContactResults.isEmpty(); }));
+    QCoreApplication::processEvents();
+    auto *menu = sheet->findChild<QToolButton *>(QStringLiteral("addressMenu"));
+    ASSERT_TRUE(menu && menu->isVisible());
+    for (const char *mode : {"light", "dark"}) {
+        SCOPED_TRACE(mode);
+        ThemeManager::shared().setMode(QString::fromLatin1(mode));
+        QCoreApplication::processEvents();
+        const QImage picture = sheet->grab(QRect(menu->mapTo(sheet.get(), QPoint()), menu->size())).toImage();
+        EXPECT_GE(inkContrast(picture), 4.5) << "the address against the sheet";
     }
 }
 

@@ -16,12 +16,14 @@
 #include "events/views/invitations/EventStdSection.h"
 #include "events/views/invitations/StdHeroEditorModel.h"
 #include "localbackend/Fault.h"
+#include "support/InkContrast.h"
 #include "support/WriteControls.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QImage>
 #include <QPointer>
 #include <QTest>
 
@@ -297,6 +299,18 @@ TEST_F(InvitationsViewsTest, HeroSheetOffersWhatTheImageAllows)
         EventsThemeScope theme(look == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
         EXPECT_EQ(sheet.button(QStringLiteral("stdHeroDiscard"))->palette().color(QPalette::ButtonText),
                   palette::warning(look));
+    }
+    {
+        // Its ink reads on the sheet after each switch while it shows.
+        EventsThemeScope theme(QStringLiteral("dark"));
+        QAbstractButton *discard = sheet.button(QStringLiteral("stdHeroDiscard"));
+        for (const char *mode : {"light", "dark"}) {
+            SCOPED_TRACE(mode);
+            ThemeManager::shared().setMode(QString::fromLatin1(mode));
+            QCoreApplication::processEvents();
+            const QImage picture = sheet.grab(QRect(discard->mapTo(&sheet, QPoint()), discard->size())).toImage();
+            EXPECT_GE(inkContrast(picture), 4.5) << "the discard caption against the box";
+        }
     }
     for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
         EventsThemeScope theme(mode);

@@ -14,9 +14,14 @@
 #include "events/views/seating/guests/SeatingGuestSidebar.h"
 #include "events/views/guestdetail/GuestDetailKit.h"
 #include "localbackend/directory/DirectoryStandIn.h"
+#include "design/theme/Palette.h"
+#include "design/theme/ThemeManager.h"
+#include "support/InkContrast.h"
+#include "support/KeyboardChecks.h"
 #include "events/service/EventsService.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QTransform>
 #include <QLineEdit>
@@ -329,6 +334,59 @@ TEST_F(SeatingGuestViewTest, TheLiveLayoutQuestionAndTheMoveBanner)
     dialog->proceedButton()->click();
     EXPECT_FALSE(view->guestOverlays().guardScrim()->isVisible());
     ASSERT_TRUE(waitForChange([&] { return seatedOn(seatIds[4]) == QStringLiteral("Dan Brown"); }));
+}
+
+// The editor's toast, the sidebar's symbol buttons and a name in its guest
+// list read on what they stand on in the theme they were shown in and after
+// each switch while shown; the symbol buttons show the keyboard's ring.
+TEST_F(SeatingGuestViewTest, TheToastAndSidebarFollowEachThemeSwitch)
+{
+    EventsThemeScope start(QStringLiteral("dark"));
+    showEditor(false);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    SeatingGuestSidebar *sidebar = view->guestSidebar();
+    QTest::keyClicks(sidebar->searchField(), QStringLiteral("A"));
+    QTest::keyClick(sidebar->searchField(), Qt::Key_Tab); // the focus now moves by the keyboard
+    view->model().showToast(QStringLiteral("Layout saved"));
+    QCoreApplication::processEvents();
+    auto *toast = view->findChild<QLabel *>(QStringLiteral("seatingToast"));
+    ASSERT_TRUE(toast && toast->isVisible());
+    SeatingGuestText *name = seatingGuestTextIn(*sidebar, QStringLiteral("seatingGuestName"), QStringLiteral("ADA LOVELACE"));
+    ASSERT_TRUE(name);
+    struct Seen
+    {
+        const char *what;
+        QWidget *widget;
+        QPoint ground; // inside the widget
+        double least;
+    };
+    const QList<Seen> seen{
+        {"toast", toast, QPoint(4, toast->height() / 2), 4.5},
+        {"search clear", sidebar->clearButton(), QPoint(1, 1), 3},
+        {"collapse", sidebar->collapseButton(), QPoint(1, 1), 3},
+        {"guest name", name, QPoint(0, 0), 4.5},
+    };
+    for (const char *mode : {"light", "dark"}) {
+        ThemeManager::shared().setMode(QString::fromLatin1(mode));
+        QCoreApplication::processEvents();
+        for (const Seen &item : seen) {
+            SCOPED_TRACE(std::string(mode) + " " + item.what);
+            ASSERT_TRUE(item.widget->isVisible());
+            const QImage picture =
+                view->grab(QRect(item.widget->mapTo(view.get(), QPoint()), item.widget->size())).toImage();
+            EXPECT_GE(inkContrast(picture, item.ground), item.least);
+        }
+        for (QWidget *button : {sidebar->clearButton(), sidebar->collapseButton()}) {
+            keyboard_detail::focusAsTabDoes(*button);
+            QImage ring;
+            EXPECT_EQ(keyboard_detail::stopRingFault(*button, *view, ring), QString()) << mode << ": the keyboard's ring round "
+                                                                     << button->objectName().toStdString();
+        }
+        const QImage plate = toast->grab().toImage();
+        const Appearance look = mode == std::string("light") ? Appearance::Light : Appearance::Dark;
+        EXPECT_EQ(plate.pixelColor(4, plate.height() / 2), palette::border(look)) << mode << ": the toast's plate";
+    }
 }
 
 // The demo workspace's supper: the sidebar, the assign modal, a seated

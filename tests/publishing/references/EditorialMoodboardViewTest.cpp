@@ -2,7 +2,13 @@
 // folder editor and drops on the way back.
 #include "MoodboardViewFixture.h"
 
+#include "design/theme/ThemeManager.h"
+#include "support/InkContrast.h"
+#include "support/KeyboardChecks.h"
 #include "support/WriteControls.h"
+
+#include <QImage>
+#include <QScopeGuard>
 
 namespace orvo::test {
 namespace {
@@ -51,6 +57,36 @@ TEST_F(MoodboardViewTest, CollectionGridAndRecentlyDeleted)
         EXPECT_TRUE(until && until->text().startsWith(QStringLiteral("Restore before ")));
         return view;
     }, QSize(900, 360));
+}
+
+// The header's folder menu: its symbol reads on the header in the theme it
+// was shown in and after each switch, and it shows the keyboard's ring.
+TEST_F(MoodboardViewTest, TheFolderMenuFollowsEachThemeSwitch)
+{
+    const auto restore = qScopeGuard([previous = ThemeManager::shared().mode()] { ThemeManager::shared().setMode(previous); });
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
+    seedCollection();
+    opened();
+    EditorialMoodboardView view(*state);
+    view.resize(900, 620);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto *menuButton = named<QToolButton>(view, "folderMenu");
+    ASSERT_TRUE(menuButton && menuButton->isVisible());
+    QTest::keyClick(&view, Qt::Key_Tab); // the focus now moves by the keyboard
+    for (const char *mode : {"light", "dark"}) {
+        SCOPED_TRACE(mode);
+        ThemeManager::shared().setMode(QString::fromLatin1(mode));
+        QCoreApplication::processEvents();
+        menuButton->clearFocus();
+        QCoreApplication::processEvents();
+        const QImage picture = view.grab(QRect(menuButton->mapTo(&view, QPoint()), menuButton->size())).toImage();
+        EXPECT_GE(inkContrast(picture), 3) << "the symbol against the header";
+        keyboard_detail::focusAsTabDoes(*menuButton);
+        QImage ring;
+        EXPECT_EQ(keyboard_detail::stopRingFault(*menuButton, view, ring), QString());
+    }
 }
 
 // Recently deleted takes the grid's place from its "Recently deleted (n)"

@@ -6,6 +6,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
+#include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/ThemeManager.h"
 #include "events/EventsState.h"
 #include "events/guestlist/AddGuestSheetModels.h"
@@ -69,7 +70,8 @@ QToolButton *addSheetAddressMenu(const QList<ContactEmailOption> &emails, const 
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setText(plainActionText(current) + QStringLiteral(" \u25BE"));
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; } QToolButton::menu-indicator { image: none; }"));
+    // Its caption ends with the chevron.
+    hideMenuArrow(button);
     styleGuestField(button, ec::secondary());
     button->setFont(withTracking(monoFont(10), 0.2));
     button->setToolTip(QStringLiteral("Choose which email this invitation is sent to."));

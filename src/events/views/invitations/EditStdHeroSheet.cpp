@@ -238,7 +238,6 @@ void EditStdHeroSheet::rebuild()
         auto *discard = new QPushButton(QStringLiteral("Discard selection"), box);
         discard->setObjectName(QStringLiteral("stdHeroDiscard"));
         discard->setFlat(true);
-        discard->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"));
         setThemedInk(discard, ec::amber());
         connect(discard, &QAbstractButton::clicked, m_model, &StdHeroEditorModel::discard);
         controls->addWidget(discard, 0, Qt::AlignLeft);

@@ -88,6 +88,10 @@ SeatingEditorView::SeatingEditorView(EventsState &state, EventRow event, QWidget
     m_canvasHost->installEventFilter(this);
 
     m_toast = themedLabel(QString(), withTracking(monoFont(11), 0.2), ec::ink(), this, QStringLiteral("seatingToast"));
+    // Its plate follows the theme while it shows (a style sheet kept the
+    // colour of the theme it was set in).
+    m_toast->setContentsMargins(16, 10, 16, 10);
+    setThemedPlate(m_toast, {palette::entry(palette::Name::border), std::nullopt, 4});
     m_toast->hide();
 
     m_canvas->onSelect = [this](QUuid id) { m_model->selectElement(id); };
@@ -222,8 +226,6 @@ void SeatingEditorView::sync()
     rebuildPanel();
     if (const std::optional<QString> &toast = m_model->toastMessage()) {
         m_toast->setText(*toast);
-        m_toast->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 4px; padding: 10px 16px; }")
-                                   .arg(palette::border().name()));
         m_toast->adjustSize();
         m_toast->show();
         m_toast->raise();

@@ -11,6 +11,7 @@
 #include "design/kit/WriteControl.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
+#include "design/theme/OrvoProxyStyle.h"
 #include "publishing/references/EditorialMoodboardState.h"
 #include "publishing/references/views/EditorialMoodboardParts.h"
 #include "publishing/references/views/EditorialReferenceGrid.h"
@@ -337,7 +338,7 @@ QWidget *EditorialMoodboardView::header()
         menuButton->setIcon(tintedSymbolIcon(QStringLiteral("ellipsis"), ink()));
         menuButton->setFixedSize(28, 28);
         menuButton->setPopupMode(QToolButton::InstantPopup);
-        menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+        hideMenuArrow(menuButton);
         auto *menu = new QMenu(menuButton);
         QAction *create = menu->addAction(QStringLiteral("New folder\u2026"));
         create->setObjectName(QStringLiteral("newFolder"));

@@ -44,7 +44,7 @@ QToolButton *sidebarSymbolButton(const QString &symbol, int size, QWidget *paren
     button->setCursor(Qt::PointingHandCursor);
     button->setIcon(tintedSymbolIcon(symbol, sidebarMuted()));
     button->setIconSize(QSize(size, size));
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px; background: transparent; }"));
+    button->setFixedSize(size + 8, size + 8);
     return button;
 }
 
