@@ -330,7 +330,11 @@ TEST_F(ShellChromeTest, NavigationTheSessionTurnsOffSaysWhy)
 // takes it away whatever the gate, and signing in again then finds no door.
 TEST_F(ShellChromeTest, DoorCheckInWaitsUnderTheSignInAndGoesWithItsExit)
 {
-    AppState &s = readyState();
+    // Signed in for real: the door reads its roster again once the sign-in
+    // screen goes, and a read without a session would end it again.
+    newState();
+    signInAndOpen();
+    AppState &s = state();
     TovelShellView shell(s, sampleContext());
     ASSERT_EQ(s.sessionGate(), TovelSessionGate::open);
     EXPECT_EQ(shell.findChild<QWidget *>(QStringLiteral("signInAgain")), nullptr) << "made only when a sign-in is asked";
