@@ -36,9 +36,6 @@ namespace orvo::test {
 
 // How long a stale read's press may take to send its read.
 inline constexpr std::chrono::milliseconds kWalkStaleReadArrives{500};
-// A press whose read has not gone out once nothing of the walk's own but
-// held answers has run this long served what it had: no read is coming.
-inline constexpr std::chrono::milliseconds kWalkNoReadComing{100};
 
 class SeededWalkMoves : protected SeededWalkFaults
 {
@@ -422,16 +419,12 @@ protected:
         runAction(QStringLiteral("stale:") + readName, read->run(random));
         // A press that does not wait for its read: the read reaches the stand-in
         // first (none goes out while the backend session is not active, nor
-        // once the console is quiet without it: the press served a copy).
-        QDeadlineTimer quiet(kWalkNoReadComing);
+        // once the store's screen says the press began none).
         waitUntil(
             [&] {
-                if (m_context.standIn.suspendedRequests().size() > heldBefore
-                    || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active)
-                    return true;
-                if (!unheldRepliesRunning().isEmpty())
-                    quiet.setRemainingTime(kWalkNoReadComing);
-                return quiet.hasExpired();
+                return m_context.standIn.suspendedRequests().size() > heldBefore
+                    || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active
+                    || !m_store.readUnderWay();
             },
             kWalkStaleReadArrives);
         // Only the read's own requests wait; the move's go through.
