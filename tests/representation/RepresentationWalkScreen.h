@@ -208,10 +208,11 @@ public:
     // open (and a session's return may put the inspector away). The operator
     // shows the inspector again (its toggle, while a contact is chosen) or
     // clicks the subject's row, else another contact's and the subject's. Whether the section
-    // shows; nothing is pressed once `ours` says the step has ended.
+    // shows; nothing is pressed once `ours` says the step has ended, nor while
+    // a cover of the shell (the sign-in screen) is over the page.
     QCoro::Task<bool> backToSubject(std::function<bool()> ours = [] { return true; })
     {
-        for (int attempt = 0; attempt < 6 && !section() && ours(); ++attempt) {
+        for (int attempt = 0; attempt < 6 && !section() && ours() && !walkShellCovered(*m_screen.window()); ++attempt) {
             auto *frame = qobject_cast<DirectoryModule *>(module());
             if (frame && frame->inspector() && !frame->inspector()->isVisible() && frame->inspectorToggle()->isVisible())
                 walkPress(frame->inspectorToggle());
@@ -219,7 +220,8 @@ public:
                 openSubject();
             else
                 switchAndBack();
-            QCoro::Task<bool> shown = until([this] { return section() != nullptr; }, std::chrono::milliseconds(300));
+            QCoro::Task<bool> shown = until([this] { return section() != nullptr; }, std::chrono::milliseconds(300),
+                                            [this] { return walkShellCovered(*m_screen.window()); });
             co_await std::move(shown);
         }
         co_return section() != nullptr;

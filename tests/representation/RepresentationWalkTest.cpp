@@ -113,6 +113,14 @@ public:
         };
     }
 
+    // The window's activation serves a copy still fresh without a read: the
+    // section says whether one is out (a section not shown may be built anew).
+    bool readUnderWay() override
+    {
+        RepresentationSectionView *shown = m_screen ? m_screen->section() : nullptr;
+        return !shown || shown->model()->loading();
+    }
+
     std::vector<WalkControl> controls() override { return m_screen->writeControls(notWriteControls()); }
     // The editor's way to a contact typed in: its save is the write.
     QStringList notWriteControls() const override { return {QStringLiteral("Create and link a contact")}; }

@@ -26,6 +26,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <QCoro/QCoroTask>
 
@@ -37,6 +38,23 @@
 #include <vector>
 
 namespace orvo::test {
+
+// Whether one of the shell's covers is over the window `widget` is in, the
+// sign-in screen or the storage-unavailable panel: the page under it is out
+// of sight and reach, so nothing pressed there can come now.
+inline bool walkShellCovered(const QWidget &widget)
+{
+    // A sheet's dialog hangs off the shell's window: the cover is the shell's.
+    const QWidget *shell = widget.window();
+    while (shell->parentWidget())
+        shell = shell->parentWidget()->window();
+    for (const QString &name : {QStringLiteral("signInAgain"), QStringLiteral("storageUnavailable")}) {
+        const QWidget *cover = shell->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+        if (cover && cover->isVisible())
+            return true;
+    }
+    return false;
+}
 
 // What every part of a walk shares; SeededWalk is the one to build.
 class SeededWalkCore
@@ -125,18 +143,7 @@ protected:
     QWidget *screenInReach()
     {
         QWidget *screen = m_store.screen();
-        if (!screen)
-            return nullptr;
-        // A sheet's dialog hangs off the shell's window: the cover is the shell's.
-        QWidget *shell = screen->window();
-        while (shell->parentWidget())
-            shell = shell->parentWidget()->window();
-        for (const QString &name : {QStringLiteral("signInAgain"), QStringLiteral("storageUnavailable")}) {
-            const QWidget *cover = shell->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
-            if (cover && cover->isVisible())
-                return nullptr;
-        }
-        return screen;
+        return screen && !walkShellCovered(*screen) ? screen : nullptr;
     }
 
     // Rule 7: what the operator is in on the store's screen now.

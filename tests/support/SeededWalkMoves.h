@@ -418,11 +418,13 @@ protected:
         const qsizetype heldBefore = m_context.standIn.suspendedRequests().size();
         runAction(QStringLiteral("stale:") + readName, read->run(random));
         // A press that does not wait for its read: the read reaches the stand-in
-        // first (none goes out while the backend session is not active).
+        // first (none goes out while the backend session is not active, nor
+        // once the store's screen says the press began none).
         waitUntil(
             [&] {
                 return m_context.standIn.suspendedRequests().size() > heldBefore
-                    || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active;
+                    || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active
+                    || !m_store.readUnderWay();
             },
             kWalkStaleReadArrives);
         // Only the read's own requests wait; the move's go through.

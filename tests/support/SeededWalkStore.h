@@ -211,6 +211,10 @@ public:
     // Work the store runs on its own after the settle (a render and the read
     // after it): the walk waits for it to end before rule 5.
     virtual bool busy() const { return false; }
+    // Whether a read the operator's refresh began may still reach the stand-in;
+    // a stale read waits for it only while so (a press served from a copy
+    // still fresh begins none).
+    virtual bool readUnderWay() { return true; }
     // Faults the walk finds that are not fixed yet, as in the other tables:
     // a broken rule whose text contains `text` is reported, not failed, with
     // what goes wrong, until the owner fixes it and removes the entry.
