@@ -151,12 +151,20 @@ QCoro::Task<void> StoryWalkStore::closeStorySheet(WalkRandom &random)
 
 QCoro::Task<void> StoryWalkStore::reload()
 {
-    // Ctrl+R, the desk's refresh key, while nothing stands over the desk.
-    // Under the Story sheet no control reaches the desk's refresh (the sheet
-    // is modal over the desk and offers none of its own): the desk's own
-    // periodic pass (EditorialDeskLifecycle) is let go instead.
-    if (!walkKey(m_deskView.get(), Qt::Key_R, Qt::ControlModifier))
-        ++*m_passesDue;
+    // Ctrl+R, the desk's refresh key, while nothing stands over the desk
+    // (one of the desk's own sheets up, the desk refuses it:
+    // EditorialDeskLifecycle::keyboardRefresh). The Story sheet is a
+    // window-modal dialog over the desk (SheetHost): its keys never reach
+    // EditorialDeskView::keyPressEvent. Its one way to the desk's full
+    // re-read is its "[ TRY AGAIN ]" (retryStory), shown while its Story is
+    // not in the desk's list (EditorialStorySheetView::buildBody). Otherwise
+    // no control reaches the desk's refresh: the desk's own periodic pass
+    // (EditorialDeskLifecycle) is let go instead.
+    if (!walkKey(m_deskView.get(), Qt::Key_R, Qt::ControlModifier)) {
+        EditorialStorySheetView *story = storyView();
+        if (!story || !walkPress(walkButton(*story, QStringLiteral("retryStory"))))
+            ++*m_passesDue;
+    }
     QCoro::Task<void> reading = untilEndedOrQuiet();
     co_await std::move(reading);
 }

@@ -124,10 +124,13 @@ std::vector<WalkAction> StoryDocumentWalkStore::operatorActions()
          [this, idle] { return idle() && m_t.store->checkedMissing(); }},
         {QStringLiteral("use-context"), review(QStringLiteral("[ USE CURRENT CONTEXT ]")),
          [this] { return m_t.store->checkedMissing() && m_t.store->contextReview(); }},
-        // After a failed read the section's "[ TRY AGAIN ]" reads again. While
-        // its list reads the section has no reload: the Story sheet's
-        // refresh (EditorialStorySheet::refreshStores, run by the desk's) reads
-        // the documents, and this walk does not show the Story sheet.
+        // After a failed read the section's "[ TRY AGAIN ]" reads again. Once
+        // its list is read StoryDocumentsSection offers no reload: only the
+        // Story sheet reads the documents again, on its own 5-second pass
+        // (EditorialStorySheet::refreshStores, on its m_refresh timer, not the
+        // desk's) and as it opens (bindStores). This walk shows the section
+        // and the host without the Story sheet (EditorialStorySheetView), so
+        // the store's refresh stands for that pass.
         {QStringLiteral("refresh"),
          [this](WalkRandom &) -> QCoro::Task<void> {
              if (pressSection(QStringLiteral("[ TRY AGAIN ]"))) {
