@@ -516,6 +516,7 @@ QCoro::Task<void> CallSheetState::cancel(QUuid tenantId)
         co_return;
     cancelling = true;
     emit changed();
+    const quint64 selectionAtPress = m_selectionStamp;
     const QString reason = cancelReason.trimmed();
     QPointer<CallSheetState> self(this);
     const PublishingService calls = service();
@@ -543,7 +544,8 @@ QCoro::Task<void> CallSheetState::cancel(QUuid tenantId)
     co_await std::move(reloading);
     if (!self)
         co_return;
-    select(sheet.id);
+    if (selectionKeptSince(selectionAtPress))
+        select(sheet.id);
     // The offer to tell the crew shares the send sheet's choices and sheet:
     // while that sheet is open or its send is out (an unclear one pressed
     // again goes under the key of those choices) it is not made over them.

@@ -243,6 +243,7 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
     emit changed();
 
     QPointer<CallSheetState> self(this);
+    const quint64 selectionAtPress = m_selectionStamp;
     const CallSheetDraft sent = draft;
     const PublishingService calls = service();
     auto box = std::make_shared<std::exception_ptr>();
@@ -312,7 +313,7 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
         // started from and holds what it sent; a colleague's change is no receipt.
         // The revision is the one the sheet had when the update first went out:
         // a retry after a refresh lists the sheet past it already.
-        const std::optional<CallSheetRead> stored = sheetWithId(*mode.sheetId);
+        const std::optional<CallSheetRead> stored = mode.sheetId ? sheetWithId(*mode.sheetId) : std::nullopt;
         std::optional<std::optional<qint64>> before;
         if (const auto kept = m_revisionBeforeUpdates.constFind(write.key); kept != m_revisionBeforeUpdates.cend())
             before = *kept;
@@ -368,7 +369,7 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
             co_await std::move(reloading);
             if (!self)
                 co_return true;
-            if (*earlier.savedId)
+            if (*earlier.savedId && selectionKeptSince(selectionAtPress))
                 select(**earlier.savedId);
             saving = false;
             emit changed();
@@ -487,7 +488,7 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
     co_await std::move(reloading);
     if (!self)
         co_return true;
-    if (*savedId) {
+    if (*savedId && selectionKeptSince(selectionAtPress)) {
         if (!submit) {
             if (const std::optional<CallSheetRead> listed = sheetWithId(**savedId))
                 segment = listed->isPast() ? CallSheetsSegment::past : CallSheetsSegment::current;
@@ -499,7 +500,8 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
     // again goes under the key of those choices) it is not made over them.
     if (!submit && mode.mode == Mode::edit && *updated && (*updated)->placeOrTimeChanged.value_or(false) && !showSend
         && !sending) {
-        const std::optional<CallSheetRead> shown = selectedSheet();
+        // The edited sheet's, whichever the operator shows now.
+        const std::optional<CallSheetRead> shown = mode.sheetId ? sheetWithId(*mode.sheetId) : std::nullopt;
         if (shown && shown->status != QLatin1String("draft") && !shown->isCancelled()) {
             notifyBehindCount = (*updated)->behindCount;
             sendAudience = notifyBehindCount < 1 ? CallSheetAudience::all : CallSheetAudience::affected;

@@ -144,6 +144,7 @@ void CallSheetState::selectedCallSheetIdDidSet(std::optional<QUuid> previous)
 {
     if (previous == selectedCallSheetId)
         return;
+    ++m_selectionStamp;
     sentNotice.reset();
     sendError.reset();
     activateError.reset();

@@ -305,6 +305,11 @@ private:
         CallSheetDraft sent;
     };
     std::optional<UnsettledSave> m_unsettledSave;
+    // Bumped by every change of the selection: a write that selects its
+    // sheet once its reload lands does so only while the selection is where
+    // the press left it (or gone), never over a sheet chosen meanwhile.
+    quint64 m_selectionStamp = 0;
+    bool selectionKeptSince(quint64 stamp) const { return !selectedCallSheetId || m_selectionStamp == stamp; }
     WriteSlot m_activateWrites;
     WriteSlot m_sendWrites;
     WriteSlot m_cancelWrites;

@@ -4,8 +4,6 @@
 // (the linked members' holdings); a colleague's row on the slot tells nothing.
 #include "publishing/callsheets/CallSheetStateFixture.h"
 
-#include <QTest>
-
 #include <algorithm>
 
 namespace orvo::test {
@@ -389,7 +387,8 @@ TEST_F(CallSheetHoldingTest, ACrewAddLeavesAMemberWhoseDeliveryBegunSinceItsAnsw
         }
         return 0;
     };
-    QTRY_VERIFY(addsCrewRead() != 0);
+    // A timed-out QTRY_* returns from a gtest body without failing it.
+    ASSERT_TRUE(waitUntil([&] { return addsCrewRead() != 0; }));
     ASSERT_TRUE(standIn.waitForAnswered(addsCrewRead()));
     ASSERT_TRUE(run(store->loadCrew(sheet)));
     standIn.releaseSuspended();
@@ -418,8 +417,9 @@ TEST_F(CallSheetHoldingTest, AnActivationWaitsForACrewWritesAnswerAndDeliversThe
     const qsizetype before = deliveriesTo(standIn, ana);
     QCoro::Task<void> activating = store->activate(tenant());
     // The activation's crew read landed: its deliveries come next.
-    QTRY_VERIFY(std::any_of(store->crew.cbegin(), store->crew.cend(), [](const CallSheetRecipientRead &row) {
-        return row.fullName == QStringLiteral("Bo & Co");
+    ASSERT_TRUE(waitUntil([&] {
+        return std::any_of(store->crew.cbegin(), store->crew.cend(),
+                           [](const CallSheetRecipientRead &row) { return row.fullName == QStringLiteral("Bo & Co"); });
     }));
     standIn.releaseSuspended();
     run(std::move(activating));

@@ -1,6 +1,7 @@
 // The call-sheet store's reads and saves: segments, a sheet's crew, creates
 // and updates, lists that cannot be read, schedule call times and credits, and
-// an add sheet that stays with its sheet while the selection moves.
+// an add sheet that stays with its sheet while the selection moves, and a
+// selection chosen while a write's reload is out.
 #include "publishing/callsheets/CallSheetStateFixture.h"
 
 namespace orvo::test {
@@ -515,6 +516,77 @@ TEST_F(CallSheetStateTest, AnAddOpensOnlyOnASlotTheCrewAsReadLeavesOpen)
     store->beginCrewAdd(free);
     EXPECT_TRUE(store->showCrewAdd);
     EXPECT_EQ(store->crewDraft.slotIndex, 2);
+}
+
+// A write that selects its sheet once its reload lands: the operator chose
+// another sheet while that reload was out (the composer or the cancel sheet
+// closed before it), and that choice stays; the written sheet is listed.
+TEST_F(CallSheetStateTest, AWritesLateReloadLeavesTheSheetChosenMeanwhile)
+{
+    enum class Press { create, edit, cancel };
+    struct Case
+    {
+        const char *name;
+        Press press;
+        const char *status;
+        // Reads of the sheet view the write makes before its reload's list.
+        int readsFirst;
+        std::function<bool(const CallSheetRead &)> written;
+    };
+    const QString typed = QStringLiteral("Late & kept");
+    const QList<Case> cases{
+        {"a create", Press::create, "draft", 0, [&](const CallSheetRead &s) { return s.productionTitle == typed; }},
+        {"an edit", Press::edit, "draft", 1, [&](const CallSheetRead &s) { return s.generalNotes == typed; }},
+        {"a cancel", Press::cancel, "active", 0, [](const CallSheetRead &s) { return s.isCancelled(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUuid own = addSheet({{"status", c.status}});
+        const QUuid chosen = addSheet({{"status", "draft"}, {"production_title", "Chosen"}});
+        reload();
+        store->select(own);
+        ASSERT_TRUE(run(store->loadCrew(own)));
+        const auto sheetView = localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_call_sheet_read"),
+                                                                  QStringLiteral("GET"));
+        std::optional<QCoro::Task<bool>> saving;
+        std::optional<QCoro::Task<void>> cancelling;
+        if (c.press == Press::cancel) {
+            store->beginCancel(*store->sheetWithId(own));
+            standIn.addFault(sheetView, localbackend::Fault::suspend());
+            cancelling.emplace(store->cancel(tenant()));
+        } else {
+            if (c.press == Press::create) {
+                store->beginCreate();
+                store->draft.productionTitle = typed;
+                store->draft.productionDate = QDate(2030, 6, 2);
+            } else {
+                run(store->beginEdit(*store->sheetWithId(own)));
+                ASSERT_TRUE(store->sheetMode);
+                store->draft.generalNotes = typed;
+            }
+            standIn.addFault(sheetView, localbackend::Fault::suspend());
+            saving.emplace(store->save(tenant(), *store->sheetMode));
+        }
+        for (int read = 0; read < c.readsFirst; ++read) {
+            // A hold takes one request: the next read of the view is held anew.
+            ASSERT_TRUE(standIn.waitForSuspended());
+            standIn.addFault(sheetView, localbackend::Fault::suspend());
+            standIn.releaseSuspended(standIn.suspendedRequests().at(0).id);
+        }
+        // The reload's list, held: the write itself has landed.
+        ASSERT_TRUE(standIn.waitForSuspended());
+        EXPECT_FALSE(store->sheetMode || store->showCancel) << "closed before its reload";
+        store->select(chosen);
+        standIn.clearFaults();
+        standIn.releaseSuspended();
+        if (saving)
+            EXPECT_TRUE(run(std::move(*saving))) << store->saveError.value_or(QString()).toStdString();
+        else
+            run(std::move(*cancelling));
+        EXPECT_EQ(store->selectedCallSheetId, chosen) << "the operator's later choice stays";
+        EXPECT_EQ(store->segment, CallSheetsSegment::current);
+        EXPECT_TRUE(std::any_of(store->sheets.cbegin(), store->sheets.cend(), c.written)) << "the written sheet is listed";
+    }
 }
 
 } // namespace
