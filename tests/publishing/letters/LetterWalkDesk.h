@@ -337,8 +337,11 @@ public:
             const std::optional<QString> &error = errorOf(kind);
             if (!error || shownOf(error).kind != ShownOutcome::Kind::unclear || busy(kind))
                 continue;
-            // The detail under the letterhead's sheet takes no press: the sheet is left first.
+            // The detail under the letterhead's sheet takes no press: the sheet
+            // is left first, and the page reached then (the sidebar's row is
+            // behind the sheet while it stands over the desk).
             m_letterhead.leave();
+            m_page.reach();
             QCoro::Task<void> pressing = pressDetail(kind, ledger, step);
             co_await std::move(pressing);
         }

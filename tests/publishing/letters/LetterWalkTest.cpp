@@ -178,9 +178,15 @@ const NamedWalkTrace kLetterWalkCases[] = {
     {"AWithdrawalMadeIsNotToldFailedByABuildsFailedReload",
      "seed 3083: op:new-letter; net:AppliedThenTimedOut@delete; op:send-letter; stale:reload@archive-toggle; "
      "op:archive-toggle; net:ReadFails@letters-read; colleague:edit-letter; op:withdraw"},
+    // A send made whose check failed, then read delivered by a build's
+    // reload: the operator's "Send again" was taken for the unclear send's
+    // retry, and its mail for a second mail of one send.
     {"ASendMadeWhoseCheckFailedMailsOnceAcrossLaterPresses",
      "seed 2236: net:AppliedThenCheckFails@send; op:save-letterhead; op:send-letter; op:switch-letter; op:build-pdf; "
      "op:archive-toggle; op:activate-letter; inside:edit-letterhead@archive; op:send-letter"},
+    // An activation left unclear, the letterhead's sheet opened, then the
+    // session ended at the server: the way back reached for the page with the
+    // sheet still up, and the detail's retry was never pressed.
     {"AnActivationLeftUnclearAsTheSessionEndsIsSettledOnReturn",
      "seed 527: net:LostThenCheckFails@holding; op:activate-letter; op:save-letterhead; session:ended"},
 };
