@@ -181,7 +181,7 @@ const NamedWalkTrace kLetterWalkCases[] = {
     // A send made whose check failed, then read delivered by a build's
     // reload: the operator's "Send again" was taken for the unclear send's
     // retry, and its mail for a second mail of one send.
-    {"ASendMadeWhoseCheckFailedMailsOnceAcrossLaterPresses",
+    {"ASendAgainOnceAnUnclearSendReadsDeliveredIsANewSend",
      "seed 2236: net:AppliedThenCheckFails@send; op:save-letterhead; op:send-letter; op:switch-letter; op:build-pdf; "
      "op:archive-toggle; op:activate-letter; inside:edit-letterhead@archive; op:send-letter"},
     // An activation left unclear, the letterhead's sheet opened, then the
