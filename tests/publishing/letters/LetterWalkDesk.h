@@ -232,7 +232,11 @@ public:
         if (!control || busy(kind))
             co_return;
         Press press = pressOf(kind, step, *m_state.selectedCredentialId, ledger);
-        press.retry = kind == Kind::send && m_unclearSend == press.letter;
+        const std::optional<VerifyCredential> shown = m_state.selectedCredential();
+        press.deliveredBefore = shown ? shown->deliveredAt : std::nullopt;
+        // Once the letter reads delivered since the unclear send ("Send
+        // again"), a press is a new send the operator asked for, not its retry.
+        press.retry = kind == Kind::send && m_unclearSend == press.letter && press.deliveredBefore == m_unclearSendDelivered;
         press.mails = m_documents->acceptedSends.size();
         // A press the detail refused (behind the composer's sheet) has no outcome.
         if (!control())
@@ -333,8 +337,11 @@ public:
             const std::optional<QString> &error = errorOf(kind);
             if (!error || shownOf(error).kind != ShownOutcome::Kind::unclear || busy(kind))
                 continue;
-            // The detail under the letterhead's sheet takes no press: the sheet is left first.
+            // The detail under the letterhead's sheet takes no press: the sheet
+            // is left first, and the page reached then (the sidebar's row is
+            // behind the sheet while it stands over the desk).
             m_letterhead.leave();
+            m_page.reach();
             QCoro::Task<void> pressing = pressDetail(kind, ledger, step);
             co_await std::move(pressing);
         }
@@ -406,6 +413,8 @@ private:
         bool unsaved = false;
         bool retry = false;
         qsizetype mails = 0;
+        // The letter's delivery as the console showed it when pressed.
+        std::optional<QString> deliveredBefore;
     };
 
     static Press pressOf(Kind kind, int step, QUuid letter, const WalkLedger &ledger)
@@ -476,9 +485,11 @@ private:
                     press.shown = ShownOutcome::success();
             }
         }
-        if (press.kind == Kind::send)
+        if (press.kind == Kind::send) {
             m_unclearSend = press.shown.kind == ShownOutcome::Kind::unclear ? std::optional<QUuid>(press.letter)
                                                                             : std::nullopt;
+            m_unclearSendDelivered = press.deliveredBefore;
+        }
         // The stationery writes share one error line: which of them it speaks for.
         if (sameStep && press.kind != Kind::send && press.kind != Kind::activate && press.kind != Kind::render)
             m_unclearStationery = press.shown.kind == ShownOutcome::Kind::unclear ? std::optional<Kind>(press.kind)
@@ -558,6 +569,7 @@ private:
     std::vector<Press> m_landed;
     std::vector<Press> m_pending;
     std::optional<QUuid> m_unclearSend;
+    std::optional<QString> m_unclearSendDelivered;
     std::optional<Kind> m_unclearStationery;
     qsizetype m_mailsBefore = 0;
     qsizetype m_mailsAllowed = 0;

@@ -158,13 +158,13 @@ const NamedWalkTrace kLetterWalkCases[] = {
     // The detail's "Actions", off under a paused session with nothing to
     // offer, did not say why on itself.
     {"TheDetailsActionsSayWhyTheyAreOff", "seed 105: op:new-letter; inside:edit-letter@letters-read; op:new-letter; session:signInRequired"},
-    // A send made whose check failed, the letter then withdrawn: no send
-    // left to press again, "may not have finished" stayed for good though the
-    // letters read showed the letter delivered.
     // An issue held at the gate landed during a refresh and chose the letter
     // it made: the walk took that for the refresh moving the list's choice.
     {"AnIssueLandingDuringARefreshChoosesItsLetter",
      "seed 744: net:GateRecovering@issue; op:new-letter; session:back; op:reload"},
+    // A send made whose check failed, the letter then withdrawn: no send
+    // left to press again, "may not have finished" stayed for good though the
+    // letters read showed the letter delivered.
     {"AnUnclearSendIsSettledByTheLettersReadShowingItDelivered",
      "seed 7: net:AppliedThenCheckFails@send; op:send-letter; op:withdraw"},
     // An activation left unclear, then a sign-in again: the frame went back
@@ -178,6 +178,17 @@ const NamedWalkTrace kLetterWalkCases[] = {
     {"AWithdrawalMadeIsNotToldFailedByABuildsFailedReload",
      "seed 3083: op:new-letter; net:AppliedThenTimedOut@delete; op:send-letter; stale:reload@archive-toggle; "
      "op:archive-toggle; net:ReadFails@letters-read; colleague:edit-letter; op:withdraw"},
+    // A send made whose check failed, then read delivered by a build's
+    // reload: the operator's "Send again" was taken for the unclear send's
+    // retry, and its mail for a second mail of one send.
+    {"ASendAgainOnceAnUnclearSendReadsDeliveredIsANewSend",
+     "seed 2236: net:AppliedThenCheckFails@send; op:save-letterhead; op:send-letter; op:switch-letter; op:build-pdf; "
+     "op:archive-toggle; op:activate-letter; inside:edit-letterhead@archive; op:send-letter"},
+    // An activation left unclear, the letterhead's sheet opened, then the
+    // session ended at the server: the way back reached for the page with the
+    // sheet still up, and the detail's retry was never pressed.
+    {"AnActivationLeftUnclearAsTheSessionEndsIsSettledOnReturn",
+     "seed 527: net:LostThenCheckFails@holding; op:activate-letter; op:save-letterhead; session:ended"},
 };
 
 class LetterWalkCaseTest : public LetterWalkTest
