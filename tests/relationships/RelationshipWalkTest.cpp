@@ -130,21 +130,6 @@ public:
     // The feedback block's check reads the operation and the workspace only.
     QStringList notWriteControls() const override { return {QStringLiteral("[ CHECK CHANGE ]")}; }
 
-    // What rule 7 finds on the library, not mended yet ("op:new-brand;
-    // session:paused; op:reload"): after the refused read's failed phase the
-    // platform reports no window active; the library's or the two offscreen
-    // windows' doing, not settled.
-    std::vector<KnownFault> knownFaults() const override
-    {
-        return {
-            {WalkRule::steady, QStringLiteral("op:reload took the keyboard focus from"),
-             "a workspace read that fails over a shown library (the session paused, recovering or read-only) "
-             "leaves the library's window inactive: its field or list loses the keyboard focus"},
-            {WalkRule::steady, QStringLiteral("op:reload moved the list"),
-             "a workspace read that fails over a shown library clears its list's current row"},
-        };
-    }
-
     std::vector<WalkAction> colleagueActions() override
     {
         return {
@@ -593,6 +578,7 @@ const NamedWalkTrace kRelationshipFoundTraces[] = {
     // announces itself several times before the loop turns, and each
     // announcement resumed the settled wait again, once after it had ended.
     {"ASlowKeychainUnderAQuietMark", "seed 21: keychain:slow; op:step-done"},
+    {"ARefusedReloadKeepsTheLibrarysFocus", "seed 1: op:new-brand; session:paused; op:reload"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Relationships, RelationshipWalkTraceTest, ::testing::ValuesIn(kRelationshipFoundTraces),

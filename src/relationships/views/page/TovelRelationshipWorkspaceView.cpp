@@ -344,7 +344,7 @@ QWidget *TovelRelationshipWorkspaceView::buildBrandPage()
 QWidget *TovelRelationshipWorkspaceView::buildUnavailable()
 {
     m_column = nullptr;
-    auto *feedback = new TovelRelationshipFeedback(*m_inputs.state, nullptr);
+    auto *feedback = new TovelRelationshipFeedback(*m_inputs.state, m_body);
     auto *retry = new OrvoCompactButton(QStringLiteral("[ TRY AGAIN ]"), OrvoCompactButton::Kind::secondary, nullptr);
     retry->setObjectName(QStringLiteral("relationshipRetry"));
     connect(retry, &QAbstractButton::clicked, this, [this] { m_page->retryRefresh(); });
