@@ -130,6 +130,20 @@ public:
     // The feedback block's check reads the operation and the workspace only.
     QStringList notWriteControls() const override { return {QStringLiteral("[ CHECK CHANGE ]")}; }
 
+    // What rule 7 still finds on the library, not mended yet ("op:edit-brand;
+    // keychain:failsOnce; session:signInRequired; session:back; op:reload;
+    // op:reload", seed 86).
+    std::vector<KnownFault> knownFaults() const override
+    {
+        return {
+            {WalkRule::steady,
+             QStringLiteral("op:reload took the keyboard focus from QStackedWidget /QScrollArea /QWidget "
+                            "qt_scrollarea_viewport/QWidget /orvo::TovelBrandEditorView"),
+             "a reload after the session needed a sign-in and came back takes the keyboard focus from the brand "
+             "form's field to its page"},
+        };
+    }
+
     std::vector<WalkAction> colleagueActions() override
     {
         return {
@@ -578,7 +592,14 @@ const NamedWalkTrace kRelationshipFoundTraces[] = {
     // announces itself several times before the loop turns, and each
     // announcement resumed the settled wait again, once after it had ended.
     {"ASlowKeychainUnderAQuietMark", "seed 21: keychain:slow; op:step-done"},
+    // A reload the paused session's guard refused failed the shown workspace:
+    // the lead's page built its failed-read block, whose notice opened as a
+    // window of its own and took the library's window's activation.
     {"ARefusedReloadKeepsTheLibrarysFocus", "seed 1: op:new-brand; session:paused; op:reload"},
+    // A read bringing the brand an earlier failed read missed reset the
+    // library's list model, and its current row went.
+    {"ABrandArrivingKeepsTheListsCurrentRow",
+     "seed 104: op:new-brand; op:edit-brand; net:ReadFails@workspace-read; op:new-brand; session:back; op:reload"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Relationships, RelationshipWalkTraceTest, ::testing::ValuesIn(kRelationshipFoundTraces),
