@@ -130,17 +130,20 @@ public:
     // The feedback block's check reads the operation and the workspace only.
     QStringList notWriteControls() const override { return {QStringLiteral("[ CHECK CHANGE ]")}; }
 
-    // What rule 7 still finds on the library, not mended yet ("op:edit-brand;
+    // What rule 7 still finds on the library, not settled ("op:edit-brand;
     // keychain:failsOnce; session:signInRequired; session:back; op:reload;
-    // op:reload", seed 86).
+    // op:reload", seed 86): the second reload presses the "[ TRY AGAIN ]" the
+    // brand form's feedback block shows while the journal could not be
+    // opened; the button takes no click focus, so the click gives it to the
+    // form page's QScrollArea. The press's own click, or the page's scroll
+    // area that should take none: not decided.
     std::vector<KnownFault> knownFaults() const override
     {
         return {
             {WalkRule::steady,
              QStringLiteral("op:reload took the keyboard focus from QStackedWidget /QScrollArea /QWidget "
                             "qt_scrollarea_viewport/QWidget /orvo::TovelBrandEditorView"),
-             "a reload after the session needed a sign-in and came back takes the keyboard focus from the brand "
-             "form's field to its page"},
+             "a click on the brand form's \"[ TRY AGAIN ]\" gives the keyboard focus to the form page's scroll area"},
         };
     }
 
