@@ -143,6 +143,10 @@ QCoro::Task<bool> TovelRelationshipState::refresh()
     self->reportFailure(failure);
     if (!self)
         co_return false;
+    // Refused on this machine (a paused or recovering session): nothing was
+    // read, so a workspace shown stays as it is, and every screen with it.
+    if (reason.kind == RelationshipFailure::Kind::guarded && self->m_data)
+        co_return false;
     const bool access = reason.kind == RelationshipFailure::Kind::accessLost;
     if (access) {
         self->m_confirmed.reset();

@@ -173,5 +173,36 @@ TEST_F(BrandLibraryViewTest, ThePanelIsARowOfTheRefreshTable)
     });
 }
 
+// Reads that bring a brand the list lacked, above the operator's row and
+// below it, and one that takes another away: the row the operator is on in
+// the list stays the current one, the focus with it.
+TEST_F(BrandLibraryViewTest, ARowComingOrGoingKeepsTheListsCurrentRow)
+{
+    TovelBrandLibrary library(relationships(), {});
+    TovelBrandLibraryView view(&library);
+    view.resize(1000, 700);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    QApplication::processEvents();
+    ASSERT_EQ(listed(view), (QStringList{QStringLiteral("Atelier 2"), QStringLiteral("Atelier 10"), QStringLiteral("Maison Verrier")}));
+    QListView *list = view.list();
+    list->setFocus();
+    list->setCurrentIndex(view.listModel()->index(1));
+    const QString current = QStringLiteral("Atelier 10");
+    ASSERT_EQ(list->currentIndex().data().toString(), current);
+    const std::function<void()> reads[] = {
+        [&] { data->brands.append(viewOrganisation(QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("Atelier 1"))); },
+        [&] { data->brands.append(viewOrganisation(QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("Zephyr"))); },
+        [&] { data->brands.removeAt(2); }, // Atelier 2
+    };
+    for (const auto &change : reads) {
+        change();
+        ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
+        QApplication::processEvents();
+        EXPECT_EQ(list->currentIndex().data().toString(), current) << listed(view).join(u',').toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), list);
+    }
+}
+
 } // namespace
 } // namespace orvo::test

@@ -130,18 +130,20 @@ public:
     // The feedback block's check reads the operation and the workspace only.
     QStringList notWriteControls() const override { return {QStringLiteral("[ CHECK CHANGE ]")}; }
 
-    // What rule 7 finds on the library, not mended yet ("op:new-brand;
-    // session:paused; op:reload"): after the refused read's failed phase the
-    // platform reports no window active; the library's or the two offscreen
-    // windows' doing, not settled.
+    // What rule 7 still finds on the library, not settled ("op:edit-brand;
+    // keychain:failsOnce; session:signInRequired; session:back; op:reload;
+    // op:reload", seed 86): the second reload presses the "[ TRY AGAIN ]" the
+    // brand form's feedback block shows while the journal could not be
+    // opened; the button takes no click focus, so the click gives it to the
+    // form page's QScrollArea. The press's own click, or the page's scroll
+    // area that should take none: not decided.
     std::vector<KnownFault> knownFaults() const override
     {
         return {
-            {WalkRule::steady, QStringLiteral("op:reload took the keyboard focus from"),
-             "a workspace read that fails over a shown library (the session paused, recovering or read-only) "
-             "leaves the library's window inactive: its field or list loses the keyboard focus"},
-            {WalkRule::steady, QStringLiteral("op:reload moved the list"),
-             "a workspace read that fails over a shown library clears its list's current row"},
+            {WalkRule::steady,
+             QStringLiteral("op:reload took the keyboard focus from QStackedWidget /QScrollArea /QWidget "
+                            "qt_scrollarea_viewport/QWidget /orvo::TovelBrandEditorView"),
+             "a click on the brand form's \"[ TRY AGAIN ]\" gives the keyboard focus to the form page's scroll area"},
         };
     }
 
@@ -593,6 +595,14 @@ const NamedWalkTrace kRelationshipFoundTraces[] = {
     // announces itself several times before the loop turns, and each
     // announcement resumed the settled wait again, once after it had ended.
     {"ASlowKeychainUnderAQuietMark", "seed 21: keychain:slow; op:step-done"},
+    // A reload the paused session's guard refused failed the shown workspace:
+    // the lead's page built its failed-read block, whose notice opened as a
+    // window of its own and took the library's window's activation.
+    {"ARefusedReloadKeepsTheLibrarysFocus", "seed 1: op:new-brand; session:paused; op:reload"},
+    // A read bringing the brand an earlier failed read missed reset the
+    // library's list model, and its current row went.
+    {"ABrandArrivingKeepsTheListsCurrentRow",
+     "seed 104: op:new-brand; op:edit-brand; net:ReadFails@workspace-read; op:new-brand; session:back; op:reload"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Relationships, RelationshipWalkTraceTest, ::testing::ValuesIn(kRelationshipFoundTraces),

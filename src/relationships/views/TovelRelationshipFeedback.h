@@ -20,6 +20,8 @@ class TovelRelationshipFeedback final : public QWidget
     Q_OBJECT
 
 public:
+    // Made in its parent: it shows itself as the store speaks, and one with
+    // no parent yet opens as a window of its own.
     explicit TovelRelationshipFeedback(TovelRelationshipState &state, QWidget *parent = nullptr);
 
     QLabel *message() const noexcept { return m_message; }

@@ -216,6 +216,32 @@ TEST_F(RelationshipPageViewTest, TryAgainReadsTheStoreAfterAFailedRead)
                           kBackendFinishes));
 }
 
+// The page out of sight while the lead changes twice (its title, then its
+// next step): shown again, it shows the latest.
+TEST_F(RelationshipPageViewTest, APageShownAgainShowsWhatChangedWhileHidden)
+{
+    ASSERT_TRUE(loaded());
+    TovelRelationshipWorkspaceView &page = show(inputs(coverEntry()));
+    window->hide();
+    QJsonObject &cover = data->opportunities.first();
+    cover.insert(QStringLiteral("title"), QStringLiteral("Cover & back"));
+    cover.insert(QStringLiteral("revision"), cover.value(QStringLiteral("revision")).toInteger() + 1);
+    ASSERT_TRUE(refresh());
+    cover.insert(QStringLiteral("next_action"), QStringLiteral("Book the studio"));
+    cover.insert(QStringLiteral("revision"), cover.value(QStringLiteral("revision")).toInteger() + 1);
+    ASSERT_TRUE(refresh());
+    window->show();
+    QApplication::processEvents();
+    RelationshipOpportunityColumn *column = page.opportunityColumn();
+    ASSERT_TRUE(column && column->titleMenu());
+    EXPECT_EQ(pageMenuLines(column->titleMenu()).value(0), QStringLiteral("Cover && back · Spring"));
+    ASSERT_TRUE(column->nextStep());
+    QStringList texts;
+    for (const QLabel *label : column->nextStep()->findChildren<QLabel *>())
+        texts.append(label->text());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Book the studio"))) << texts.join(QStringLiteral(" | ")).toStdString();
+}
+
 TEST_F(RelationshipPageViewTest, LinkedStoriesInTheDesksOrderAndTheirStatus)
 {
     QJsonObject &cover = data->opportunities.first();

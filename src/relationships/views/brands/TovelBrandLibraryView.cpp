@@ -348,7 +348,16 @@ void TovelBrandLibraryView::refresh()
                                   : QString());
         if (m_archived->isChecked() != m_library->archived())
             m_archived->setChecked(m_library->archived());
+        // Rows coming or going reset the model: the row the operator is on,
+        // still listed, stays the current one.
+        const QUuid current = m_list->currentIndex().data(BrandOrganisationListModel::kIdRole).toUuid();
         m_listModel->setOrganisations(m_library->visibleOrganisations(), m_library->selected());
+        if (!current.isNull() && !m_list->currentIndex().isValid()) {
+            const QList<TovelBrand> &rows = m_listModel->organisations();
+            for (qsizetype row = 0; row < rows.size(); ++row)
+                if (rows.at(row).id == current)
+                    m_list->selectionModel()->setCurrentIndex(m_listModel->index(int(row)), QItemSelectionModel::NoUpdate);
+        }
     }
     syncConfirmations();
     m_associationSheet->setRequested(m_library->linkingOrganisation().has_value() && bool(m_hooks.linkForm));

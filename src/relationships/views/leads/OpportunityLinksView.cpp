@@ -60,7 +60,7 @@ OpportunityLinksView::OpportunityLinksView(TovelOpportunityLinks *model, QWidget
     };
     setup.close = close;
     if (TovelRelationshipState *state = m_model->state())
-        setup.extra = new TovelRelationshipFeedback(*state);
+        setup.extra = new TovelRelationshipFeedback(*state, this);
     setup.footer = m_footer;
     m_picker = new EditorialStoryLinkPicker(std::move(setup), this);
     connect(m_picker, &EditorialStoryLinkPicker::queryEdited, m_model, &TovelOpportunityLinks::setQuery);

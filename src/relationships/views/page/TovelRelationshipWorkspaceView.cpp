@@ -286,6 +286,11 @@ void TovelRelationshipWorkspaceView::syncMain()
                         m_page->contactRefresh()};
     if (m_builtColumn == key)
         return;
+    // Once shown, a page out of sight waits for its next showing
+    // (showEvent): the store moves on every read and edit, and each sync
+    // builds the column again.
+    if (m_builtColumn && m_appeared && !isVisible())
+        return;
     m_builtColumn = key;
     m_column->sync();
 }
@@ -344,7 +349,7 @@ QWidget *TovelRelationshipWorkspaceView::buildBrandPage()
 QWidget *TovelRelationshipWorkspaceView::buildUnavailable()
 {
     m_column = nullptr;
-    auto *feedback = new TovelRelationshipFeedback(*m_inputs.state, nullptr);
+    auto *feedback = new TovelRelationshipFeedback(*m_inputs.state, m_body);
     auto *retry = new OrvoCompactButton(QStringLiteral("[ TRY AGAIN ]"), OrvoCompactButton::Kind::secondary, nullptr);
     retry->setObjectName(QStringLiteral("relationshipRetry"));
     connect(retry, &QAbstractButton::clicked, this, [this] { m_page->retryRefresh(); });
@@ -419,6 +424,13 @@ QCoro::Task<void> TovelRelationshipWorkspaceView::runAppear(QPointer<Relationshi
 void TovelRelationshipWorkspaceView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The column caught up now is laid out before the window's first frame.
+    if (m_appeared && m_column && m_builtContent == int(RelationshipPageState::MainContent::opportunityLayout)) {
+        const std::optional<ColumnKey> before = m_builtColumn;
+        syncMain();
+        if (m_builtColumn != before)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
     // The page opens on its first control, so Escape reaches the page and
     // Tab starts from a control.
     if (!m_appeared && !focusWidget() && !focusFirstControl(*this))
