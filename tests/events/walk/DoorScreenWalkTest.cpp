@@ -179,7 +179,10 @@ QCoro::Task<void> DoorScreenWalkStore::checkIn(WalkRandom &r, bool twice)
     // Said unclear or refused, or the roster said out of date, on the door's
     // banner: the row may show it as it was.
     QWidget *banner = shown<QWidget>(door(), QStringLiteral("doorBanner"));
-    press.ended = !busy() && after > before && !banner;
+    // A press whose answer came only after its step was left in flight is
+    // not judged by it: the later step (a lost sign-in) refuses the read
+    // that would show it.
+    press.ended = step() == press.step && !busy() && after > before && !banner;
     m_presses.push_back(press);
 }
 
