@@ -371,8 +371,8 @@ TEST_F(InvitationsViewsTest, HeroSheetRefusesAnUnreadableImageAndKeepsTheStoredO
     EXPECT_EQ(store->selectedEvent->stdHeroImagePath, storedPath);
 }
 
-// Any change of the store builds the sheet's controls again: the control
-// the operator was on keeps the focus, so Tab goes on from it.
+// A change of the store the sheet shows builds its controls again: the
+// control the operator was on keeps the focus, so Tab goes on from it.
 TEST_F(InvitationsViewsTest, HeroSheetKeepsTheFocusThroughAChangeOfTheStore)
 {
     standIn.trustProcessWide();
@@ -389,6 +389,7 @@ TEST_F(InvitationsViewsTest, HeroSheetKeepsTheFocusThroughAChangeOfTheStore)
         ASSERT_TRUE(button);
         button->setFocus(Qt::TabFocusReason);
         ASSERT_EQ(QApplication::focusWidget(), button.data());
+        store->errorMessage = QStringLiteral("The events could not be read (%1).").arg(name);
         store->publish();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
@@ -398,6 +399,28 @@ TEST_F(InvitationsViewsTest, HeroSheetKeepsTheFocusThroughAChangeOfTheStore)
         QWidget *next = QApplication::focusWidget();
         EXPECT_TRUE(next && sheet.isAncestorOf(next)) << "Tab went nowhere";
     }
+}
+
+// A change of the store the sheet does not show (another read answering
+// late) leaves its controls as they are: the focused one is not replaced
+// under the operator's keys or a screen reader.
+TEST_F(InvitationsViewsTest, HeroSheetLeavesItsControlsThroughAChangeItDoesNotShow)
+{
+    const QUuid eventId = richEvent();
+    openAndLoad(eventId);
+    EditStdHeroSheet sheet(*store, *store->selectedEvent, &images());
+    sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    const QPointer<QAbstractButton> choose = sheet.button(QStringLiteral("stdHeroChoose"));
+    ASSERT_TRUE(choose);
+    choose->setFocus(Qt::TabFocusReason);
+    store->isLoadingInvitations = !store->isLoadingInvitations;
+    store->publish();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(choose) << "built again";
+    EXPECT_EQ(QApplication::focusWidget(), choose.data());
 }
 
 } // namespace

@@ -179,7 +179,12 @@ QCoro::Task<void> DoorScreenWalkStore::checkIn(WalkRandom &r, bool twice)
     // Said unclear or refused, or the roster said out of date, on the door's
     // banner: the row may show it as it was.
     QWidget *banner = shown<QWidget>(door(), QStringLiteral("doorBanner"));
-    press.ended = !busy() && after > before && !banner;
+    // The fault's brief hold of the check-in can leave this press in flight
+    // past its step: ended behind a session gone meanwhile, the door reads
+    // nothing that would show it (the settle judges it once back).
+    const AppState *app = m_t.store->appState();
+    const bool gateOpen = !app || app->sessionGate() == TovelSessionGate::open;
+    press.ended = gateOpen && !busy() && after > before && !banner;
     m_presses.push_back(press);
 }
 

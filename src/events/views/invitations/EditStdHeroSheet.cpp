@@ -185,6 +185,13 @@ QWidget *EditStdHeroSheet::buildThumbnail(QWidget *parent)
 
 void EditStdHeroSheet::rebuild()
 {
+    const bool saving = m_model->isSaving();
+    const std::optional<QString> blocked = writeRefusalIf(workspaceWritesRefused(m_app), m_app);
+    const Built built{m_model->hasPick(), m_model->pickedImage().cacheKey(), m_model->hasCurrentImage(),
+                      m_model->storedImageURL(), m_model->errorText(), saving, blocked};
+    if (m_body && built == m_built)
+        return;
+    m_built = built;
     // Any change of the store builds the body again: the control the
     // operator is on gets the focus back in the new one, or Tab would start
     // from nowhere.
@@ -259,8 +266,6 @@ void EditStdHeroSheet::rebuild()
     }
     column->addStretch(1);
 
-    const bool saving = m_model->isSaving();
-    const std::optional<QString> blocked = writeRefusalIf(workspaceWritesRefused(m_app), m_app);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(16);
     QPointer<EditStdHeroSheet> self(this);

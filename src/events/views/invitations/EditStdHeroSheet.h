@@ -4,9 +4,11 @@
 #include "events/records/EventRow.h"
 
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QLabel;
@@ -53,11 +55,26 @@ private:
     void choose();
     QWidget *buildThumbnail(QWidget *parent);
 
+    // What the body was built from: a store change that alters none of it
+    // leaves the body (and the control the operator is on) as it is.
+    struct Built
+    {
+        bool pick = false;
+        qint64 pickedImage = 0;
+        bool currentImage = false;
+        std::optional<QUrl> storedImage;
+        std::optional<QString> error;
+        bool saving = false;
+        std::optional<QString> blocked;
+        bool operator==(const Built &) const = default;
+    };
+
     StdHeroEditorModel *m_model;
     QPointer<TovelImageCache> m_images;
     FilePicker m_picker;
     QVBoxLayout *m_column = nullptr;
     QPointer<QWidget> m_body;
+    Built m_built;
     const AppState *m_app = nullptr;
 };
 
