@@ -218,6 +218,14 @@ public:
         }
     }
 
+    // The page's refresh marks the list loading before its read goes out and
+    // until it is answered: none loading, the press began no letters read (a
+    // sheet stood over the page, or the page was not up to take it).
+    bool readUnderWay() override
+    {
+        return m_state.documentKind() != PublishingDocumentKind::letters || m_state.letters().loading;
+    }
+
     bool busy() const override
     {
         return m_state.composer().issuing || m_state.composer().rendering || m_state.letters().loading || m_desk.anyBusy();
