@@ -121,6 +121,7 @@ struct WalkSteadySnapshot
         QStringList selected;
         QStringList rows;
         int scroll = 0;
+        int end = 0; // the scroll's end
     };
     struct Editor
     {
@@ -179,6 +180,7 @@ struct WalkSteadySnapshot
                 }
                 list.rows = rowTexts(*view);
                 list.scroll = view->verticalScrollBar() ? view->verticalScrollBar()->value() : 0;
+                list.end = view->verticalScrollBar() ? view->verticalScrollBar()->maximum() : 0;
                 shot.lists.emplace(key, std::move(list));
             } else if (auto *area = qobject_cast<QAbstractScrollArea *>(widget); area && !isEditor(*widget)) {
                 const QScrollBar *bar = area->verticalScrollBar();
@@ -222,8 +224,11 @@ struct WalkSteadySnapshot
                     checks.fail(WalkRule::steady,
                                 QStringLiteral("%1 dropped \"%2\" from the selection of %3").arg(when, selected, key));
             }
-            // The same rows: the same place in them.
-            if (list.rows == then.rows && list.scroll != then.scroll && !selectedByOwnAnswer)
+            // The same rows: the same place in them. A row's height is no
+            // text of it: a list whose rows got shorter than the place shown
+            // stands at its new end, the nearest place left.
+            const bool shortened = then.scroll == then.end && then.end < list.scroll;
+            if (list.rows == then.rows && list.scroll != then.scroll && !selectedByOwnAnswer && !shortened)
                 checks.fail(WalkRule::steady, QStringLiteral("%1 scrolled the list %2 from %3 to %4")
                                                   .arg(when, key)
                                                   .arg(list.scroll)

@@ -143,6 +143,8 @@ TEST_F(CallSheetViewsTest, ACrewReadAgainKeepsTheDetailsScroll)
         bool behindToo = false;
         // Read as the changed person, whose note changes too: their card is made again.
         bool theirCopy = false;
+        // A cancelled sheet whose cancel is read again at another time: its notice is made again.
+        bool cancelledAgain = false;
     };
     const Change changes[] = {
         {"sheet pane, a phone", CallSheetDetailView::Pane::sheet, false},
@@ -150,6 +152,8 @@ TEST_F(CallSheetViewsTest, ACrewReadAgainKeepsTheDetailsScroll)
         {"delivery pane, a phone and the counts", CallSheetDetailView::Pane::delivery, true},
         {"sheet pane, a phone and who is behind", CallSheetDetailView::Pane::sheet, false, true},
         {"sheet pane as the person, a phone and their note", CallSheetDetailView::Pane::sheet, false, false, true},
+        {"sheet pane of a cancelled sheet, a phone and its notice", CallSheetDetailView::Pane::sheet, false, false, false,
+         true},
     };
     for (const Change &change : changes) {
         SCOPED_TRACE(change.name);
@@ -159,6 +163,11 @@ TEST_F(CallSheetViewsTest, ACrewReadAgainKeepsTheDetailsScroll)
         const QUuid live = addSheet({{"status", "active"}, {"production_title", "Summer Linen"}, {"recipient_count", 6},
                                      {"delivered_count", 2}, {"revision", 3}, {"behind_count", 1}, {"enabled_roles", roles},
                                      {"general_notes", "Lunch & coffee on set."}});
+        if (change.cancelledAgain) {
+            QJsonObject *sheet = localbackend::procedure_kit::rowWithId(documents->callSheets, uuidText(live).toLower());
+            sheet->insert("status", "cancelled");
+            sheet->insert("cancelled_at", "2026-05-02T09:00:00Z");
+        }
         QUuid phoned;
         for (int i = 0; i < 6; ++i) {
             const QUuid row = addCrew(live, {{"role_key", "photo_assistant"}, {"slot_index", i + 1},
@@ -167,6 +176,7 @@ TEST_F(CallSheetViewsTest, ACrewReadAgainKeepsTheDetailsScroll)
             if (i == 2)
                 phoned = row;
         }
+        store->segment = change.cancelledAgain ? CallSheetsSegment::cancelled : CallSheetsSegment::current;
         reload();
         makeColumn();
         store->select(live);
@@ -206,6 +216,8 @@ TEST_F(CallSheetViewsTest, ACrewReadAgainKeepsTheDetailsScroll)
             sheet->insert("delivered_count", 3);
         if (change.behindToo)
             sheet->insert("behind_count", 2);
+        if (change.cancelledAgain)
+            sheet->insert("cancelled_at", "2026-05-03T10:30:00Z");
         publish();
         reload();
         const auto shown = [&] {

@@ -392,6 +392,15 @@ const NamedWalkTrace kCallSheetWalkCases[] = {
     // which the walk took for a late answer moving the list.
     {"ACreateLandingLateSelectsItsSheet",
      "seed 5201: op:new-sheet; op:composer-new; net:Late@crew-read; op:new-sheet; net:release"},
+    // A reload held while the operator sent, its answer dropping a row's
+    // note: the list, scrolled to its end, got shorter and stood at its new
+    // end, which the walk took for a late answer moving the list.
+    {"AListGettingShorterStandsAtItsNewEnd",
+     "seed 131: op:reload; session:back; stale:reload@switch-sheet; net:AppliedThenTimedOut@cancel; op:add-crew; "
+     "op:remove-added-crew; op:new-sheet; op:composer-new; op:edit-crew; op:edit-crew; op:switch-sheet; "
+     "net:AppliedThenDropped@crew-update; op:add-crew-linked; op:activate-made; op:edit-crew; op:edit-crew; "
+     "colleague:edit-sheet; net:AppliedThen504@dietary; held:unreadable-team@cancel; op:edit-represented; "
+     "net:GateRecovering@crew-add; op:reload; op:edit-sheet; stale:reload@send-sheet"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest

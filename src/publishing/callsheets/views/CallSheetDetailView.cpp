@@ -320,8 +320,13 @@ void CallSheetDetailView::showNotices()
         delete item->widget();
         delete item;
     }
-    for (const auto &[tone, text] : notices)
-        m_noticeColumn->addWidget(new LORNotice(tone, text, m_notices));
+    // Shown as they go in, not at their queued show: a layout pass before
+    // that would make the detail shorter for a moment and clamp its scroll.
+    for (const auto &[tone, text] : notices) {
+        auto *notice = new LORNotice(tone, text, m_notices);
+        m_noticeColumn->addWidget(notice);
+        notice->show();
+    }
 }
 
 void CallSheetDetailView::showPaneBar()
