@@ -8,6 +8,7 @@
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "publishing/letters/PublishingState.h"
 
+#include <QFileInfo>
 #include <QPlainTextEdit>
 
 namespace orvo::test::settings_walk {
@@ -179,6 +180,12 @@ QCoro::Task<void> SettingsWalkStore::signature(WalkRandom &r)
                            : QStringLiteral("the Documents page's signature");
     outcome.held = stored;
     outcome.heldBefore = stored();
+    // The record already names the path this upload writes (the same
+    // extension): the file is replaced before the record is sent, and stays
+    // so when the record is refused, so a refusal shown is true of it.
+    const QString named = textOf(heldStationery().value(QStringLiteral("verify_signature_path")));
+    if (!removal && !named.isEmpty() && named.endsWith(QStringLiteral("/signature.") + QFileInfo(path).suffix()))
+        outcome.heldBefore = true;
     ++m_screenPresses;
     if (removal) {
         if (!walkPress(remove))

@@ -346,5 +346,23 @@ TEST_F(SettingsWalkTest, TurningReadOnlyLeavesTheDocumentsPageWhereItWas)
     runWalkTrace(walkContext(), walked, QStringLiteral("seed 1095: op:screen-domain-form; op:letterhead; session:readOnly"));
 }
 
+// A signature uploaded over the one the record already names, its record
+// refused: the file stands replaced while the page says the change was not
+// saved, which is true of the record the refusal is about.
+TEST_F(SettingsWalkTest, ARefusedSignatureRecordOverTheNamedFileIsShownNotSaved)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1151: op:signature; colleague:artwork; session:readOnly; "
+                                "net:RefusedWithCode@signature-record; op:screen-invite-row; op:remove-device; net:release; "
+                                "session:signInRequired; op:rename-device; session:back; session:ended; "
+                                "op:screen-remove-member; op:portrait; net:SaysNo@letter-sender; op:revoke-device; "
+                                "colleague:member-joins; op:operator-name; net:release; op:remove-wordmark; op:screen-page; "
+                                "session:back; op:screen-domain-form; net:SaysNo@email-sender; op:screen-remove-member; "
+                                "net:release; op:screen-invite; op:screen-leave-and-return; op:screen-domain-form; "
+                                "stale:reload@remove-wordmark; op:revoke-device; inside:sending-domain@remove-member; "
+                                "net:release; op:signature"));
+}
+
 } // namespace
 } // namespace orvo::test
