@@ -13,6 +13,7 @@
 #include "editorial/EditorialJournal.h"
 #include "publishing/references/EditorialAssetJournal.h"
 
+#include <QNetworkReply>
 #include <QJsonDocument>
 
 namespace orvo::test::references_walk {
@@ -80,7 +81,7 @@ public:
             // The collection has no reload of its own: the Story sheet
             // (EditorialStorySheetView) reads it as it opens, and this walk
             // shows the collection's view alone.
-            {QStringLiteral("reload"), [this](WalkRandom &) { return m_state.refresh(); }, {}},
+            {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
             // This computer holds, under this Story's key, a kept change that
             // names another Story (an older console's, or a copy moved by
             // hand); the operator comes back to the Story. The way back is
@@ -199,6 +200,10 @@ public:
         return out;
     }
 
+    // A reload asked for while one runs goes after it; without a Story bound
+    // the collection reads nothing.
+    bool readUnderWay() override { return !m_reloadReturned || (m_reloadJoined && m_state.context()); }
+
     void held(const WalkView &view, WalkChecks &checks) override
     {
         (void)view;
@@ -274,6 +279,17 @@ public:
             active += reference.toObject().contains("detached_at") ? 0 : 1;
         checks.expect(WalkRule::settles, m_state.activeReferences().size() == active,
                       QStringLiteral("%1 references shown, the stand-in holds %2").arg(m_state.activeReferences().size()).arg(active));
+    }
+
+    QCoro::Task<void> reload()
+    {
+        m_reloadJoined = m_keychain.callsWaiting() > 0;
+        for (QNetworkReply *reply : m_state.service().network()->findChildren<QNetworkReply *>())
+            m_reloadJoined = m_reloadJoined || reply->isRunning();
+        m_reloadReturned = false;
+        QCoro::Task<void> reading = m_state.refresh();
+        co_await std::move(reading);
+        m_reloadReturned = true;
     }
 
 private:
@@ -562,6 +578,8 @@ private:
     int m_colleagueRenamed = -1;
     int m_pressSerial = 0;
     bool m_overtaken = false;
+    bool m_reloadReturned = true;
+    bool m_reloadJoined = false; // something was out as it was asked for
     QStringList m_folderNames;
     std::vector<ReferencePress> m_ended;
 };
