@@ -36,7 +36,7 @@ class ReferencesWalkStore final : public WalkStore
 public:
     ReferencesWalkStore(EditorialMoodboardState &state, std::shared_ptr<localbackend::AssetFilesStandIn> assets,
                         QString story, std::function<void()> open, std::function<QString(int)> file,
-                        InMemoryKeychainStore &keychain, EditorialAssetContext bound)
+                        InMemoryKeychainStore &keychain, EditorialAssetContext bound, StandIn &standIn)
         : m_state(state)
         , m_held(std::move(assets), std::move(story))
         , m_open(std::move(open))
@@ -44,6 +44,7 @@ public:
         , m_keychain(keychain)
         , m_bound(bound)
         , m_screen(state, state.service().network(), keychain)
+        , m_standIn(standIn)
     {
     }
 
@@ -200,9 +201,13 @@ public:
         return out;
     }
 
-    // A reload asked for while one runs goes after it; without a Story bound
+    // A reload asked for while one runs goes after it, so not before that
+    // one's answer, held at the stand-in, is let go; without a Story bound
     // the collection reads nothing.
-    bool readUnderWay() override { return !m_reloadReturned || (m_reloadJoined && m_state.context()); }
+    bool readUnderWay() override
+    {
+        return !m_reloadReturned || (m_reloadJoined && m_state.context() && !collectionReadsHeld());
+    }
 
     void held(const WalkView &view, WalkChecks &checks) override
     {
@@ -283,13 +288,26 @@ public:
 
     QCoro::Task<void> reload()
     {
-        m_reloadJoined = m_keychain.callsWaiting() > 0;
-        for (QNetworkReply *reply : m_state.service().network()->findChildren<QNetworkReply *>())
-            m_reloadJoined = m_reloadJoined || reply->isRunning();
         m_reloadReturned = false;
         QCoro::Task<void> reading = m_state.refresh();
+        // Back at once: it joined the reload running (or none is bound).
+        m_reloadJoined = reading.isReady();
         co_await std::move(reading);
         m_reloadReturned = true;
+    }
+    // Every collection read out is one the stand-in holds.
+    bool collectionReadsHeld() const
+    {
+        const localbackend::RequestMatch read =
+            localbackend::RequestMatch::prefix(kWalkAssetFunction + QStringLiteral("stories/"), QStringLiteral("GET"));
+        qsizetype out = 0;
+        for (QNetworkReply *reply : m_state.service().network()->findChildren<QNetworkReply *>()) {
+            if (reply->isRunning() && reply->operation() == QNetworkAccessManager::GetOperation
+                && localbackend::pathHasPrefix(reply->url().path(), read.path))
+                ++out;
+        }
+        const QList<localbackend::HttpRequest> held = m_standIn.suspendedRequests();
+        return out > 0 && std::count_if(held.cbegin(), held.cend(), [&](const auto &r) { return read.matches(r); }) >= out;
     }
 
 private:
@@ -579,7 +597,8 @@ private:
     int m_pressSerial = 0;
     bool m_overtaken = false;
     bool m_reloadReturned = true;
-    bool m_reloadJoined = false; // something was out as it was asked for
+    bool m_reloadJoined = false;
+    StandIn &m_standIn;
     QStringList m_folderNames;
     std::vector<ReferencePress> m_ended;
 };
