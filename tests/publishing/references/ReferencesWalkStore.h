@@ -13,6 +13,7 @@
 #include "editorial/EditorialJournal.h"
 #include "publishing/references/EditorialAssetJournal.h"
 
+#include <QNetworkReply>
 #include <QJsonDocument>
 
 namespace orvo::test::references_walk {
@@ -35,7 +36,7 @@ class ReferencesWalkStore final : public WalkStore
 public:
     ReferencesWalkStore(EditorialMoodboardState &state, std::shared_ptr<localbackend::AssetFilesStandIn> assets,
                         QString story, std::function<void()> open, std::function<QString(int)> file,
-                        InMemoryKeychainStore &keychain, EditorialAssetContext bound)
+                        InMemoryKeychainStore &keychain, EditorialAssetContext bound, StandIn &standIn)
         : m_state(state)
         , m_held(std::move(assets), std::move(story))
         , m_open(std::move(open))
@@ -43,6 +44,7 @@ public:
         , m_keychain(keychain)
         , m_bound(bound)
         , m_screen(state, state.service().network(), keychain)
+        , m_standIn(standIn)
     {
     }
 
@@ -80,7 +82,7 @@ public:
             // The collection has no reload of its own: the Story sheet
             // (EditorialStorySheetView) reads it as it opens, and this walk
             // shows the collection's view alone.
-            {QStringLiteral("reload"), [this](WalkRandom &) { return m_state.refresh(); }, {}},
+            {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
             // This computer holds, under this Story's key, a kept change that
             // names another Story (an older console's, or a copy moved by
             // hand); the operator comes back to the Story. The way back is
@@ -199,6 +201,14 @@ public:
         return out;
     }
 
+    // A reload asked for while one runs goes after it, so not before that
+    // one's answer, held at the stand-in, is let go; without a Story bound
+    // the collection reads nothing.
+    bool readUnderWay() override
+    {
+        return !m_reloadReturned || (m_reloadJoined && m_state.context() && !collectionReadsHeld());
+    }
+
     void held(const WalkView &view, WalkChecks &checks) override
     {
         (void)view;
@@ -274,6 +284,30 @@ public:
             active += reference.toObject().contains("detached_at") ? 0 : 1;
         checks.expect(WalkRule::settles, m_state.activeReferences().size() == active,
                       QStringLiteral("%1 references shown, the stand-in holds %2").arg(m_state.activeReferences().size()).arg(active));
+    }
+
+    QCoro::Task<void> reload()
+    {
+        m_reloadReturned = false;
+        QCoro::Task<void> reading = m_state.refresh();
+        // Back at once: it joined the reload running (or none is bound).
+        m_reloadJoined = reading.isReady();
+        co_await std::move(reading);
+        m_reloadReturned = true;
+    }
+    // Every collection read out is one the stand-in holds.
+    bool collectionReadsHeld() const
+    {
+        const localbackend::RequestMatch read =
+            localbackend::RequestMatch::prefix(kWalkAssetFunction + QStringLiteral("stories/"), QStringLiteral("GET"));
+        qsizetype out = 0;
+        for (QNetworkReply *reply : m_state.service().network()->findChildren<QNetworkReply *>()) {
+            if (reply->isRunning() && reply->operation() == QNetworkAccessManager::GetOperation
+                && localbackend::pathHasPrefix(reply->url().path(), read.path))
+                ++out;
+        }
+        const QList<localbackend::HttpRequest> held = m_standIn.suspendedRequests();
+        return out > 0 && std::count_if(held.cbegin(), held.cend(), [&](const auto &r) { return read.matches(r); }) >= out;
     }
 
 private:
@@ -562,6 +596,9 @@ private:
     int m_colleagueRenamed = -1;
     int m_pressSerial = 0;
     bool m_overtaken = false;
+    bool m_reloadReturned = true;
+    bool m_reloadJoined = false;
+    StandIn &m_standIn;
     QStringList m_folderNames;
     std::vector<ReferencePress> m_ended;
 };

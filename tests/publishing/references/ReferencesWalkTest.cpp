@@ -42,7 +42,7 @@ protected:
     {
         return ReferencesWalkStore(
             *state, assets, storyText(), [this] { opened(); },
-            [this](int n) { return png(QStringLiteral("ref-%1.png").arg(n), 16 + n, 12 + n); }, runs.keychain, context);
+            [this](int n) { return png(QStringLiteral("ref-%1.png").arg(n), 16 + n, 12 + n); }, runs.keychain, context, standIn);
     }
 };
 

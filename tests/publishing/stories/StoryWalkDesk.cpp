@@ -160,6 +160,7 @@ QCoro::Task<void> StoryWalkStore::reload()
     // not in the desk's list (EditorialStorySheetView::buildBody). Otherwise
     // no control reaches the desk's refresh: the desk's own periodic pass
     // (EditorialDeskLifecycle) is let go instead.
+    m_outBeforeReload = runningReplies();
     if (!walkKey(m_deskView.get(), Qt::Key_R, Qt::ControlModifier)) {
         EditorialStorySheetView *story = storyView();
         if (!story || !walkPress(walkButton(*story, QStringLiteral("retryStory"))))
@@ -167,6 +168,15 @@ QCoro::Task<void> StoryWalkStore::reload()
     }
     QCoro::Task<void> reading = untilEndedOrQuiet();
     co_await std::move(reading);
+}
+
+bool StoryWalkStore::readUnderWay()
+{
+    if (*m_passesDue > 0 || m_keychain.callsWaiting() > 0)
+        return true;
+    const QList<QPointer<QNetworkReply>> out = runningReplies();
+    return std::any_of(out.cbegin(), out.cend(),
+                       [&](const QPointer<QNetworkReply> &r) { return !m_outBeforeReload.contains(r); });
 }
 
 std::vector<WalkAction> StoryWalkStore::operatorActions()

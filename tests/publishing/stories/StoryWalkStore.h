@@ -197,6 +197,10 @@ public:
 
     void settled(const WalkView &view, WalkChecks &checks) override;
 
+    // A refresh the desk refused, or one served without a request, has let
+    // no read go once its pass is taken and nothing it began is out.
+    bool readUnderWay() override;
+
 private:
     // --- the operator ---
     // The new-Story sheet, one of the desk's sheets, opened by the header's
@@ -412,6 +416,8 @@ private:
     std::unique_ptr<EditorialDeskView> m_deskView;
     // The desk's periodic passes let go by a reload under the Story sheet.
     std::shared_ptr<int> m_passesDue = std::make_shared<int>(0);
+    // What was out as the last refresh was pressed: another move's.
+    QList<QPointer<QNetworkReply>> m_outBeforeReload;
     qsizetype m_storiesBefore = 0;
     QString m_storyTitle;
     QString m_outputTitle;

@@ -96,6 +96,11 @@ const QJsonObject *StoryDocumentWalkStore::storedSheet(const QString &id) const
     return nullptr;
 }
 
+bool StoryDocumentWalkStore::readUnderWay()
+{
+    return !m_refreshReturned || m_t.store->phase() == EditorialLoad::loading;
+}
+
 // Every operator step but the refresh is a press on the Documents section
 // and the page over it: opening, typing into the letter's and the call
 // sheet's composers (built by the Story sheet's makers), issuing and saving
@@ -133,6 +138,7 @@ std::vector<WalkAction> StoryDocumentWalkStore::operatorActions()
         // the store's refresh stands for that pass.
         {QStringLiteral("refresh"),
          [this](WalkRandom &) -> QCoro::Task<void> {
+             m_refreshReturned = false;
              if (pressSection(QStringLiteral("[ TRY AGAIN ]"))) {
                  QCoro::Task<void> reading = untilQuiet();
                  co_await std::move(reading);
@@ -140,6 +146,7 @@ std::vector<WalkAction> StoryDocumentWalkStore::operatorActions()
              }
              QCoro::Task<void> reading = m_t.store->refresh();
              co_await std::move(reading);
+             m_refreshReturned = true;
          },
          idle},
         {QStringLiteral("open-sheet"), [this](WalkRandom &r) { return openSheet(r, false); },

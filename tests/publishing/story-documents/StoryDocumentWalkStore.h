@@ -73,6 +73,9 @@ public:
     void held(const WalkView &view, WalkChecks &checks) override;
     QCoro::Task<void> settle() override;
     bool busy() const override;
+    // The store's refresh begins its read before it returns, or none (the
+    // section hidden, a save running); the section's retry is not followed.
+    bool readUnderWay() override;
     void settled(const WalkView &view, WalkChecks &checks) override;
     QWidget *screen() override;
     // What edits the open call sheet's draft only (a team member, a
@@ -159,6 +162,7 @@ private:
     };
     std::vector<SheetPress> m_sheetPresses;
     int m_pressesStarted = 0;
+    bool m_refreshReturned = true;
     // Sheet saves begun and not yet landed in the book.
     int m_pressesOut = 0;
     // Leaving mid-send alternates Escape and the composer's close.
