@@ -4,6 +4,7 @@
 #include "RelationshipPageViewFixture.h"
 
 #include "backend/ReadOnlyGuardURLProtocol.h"
+#include "design/controls/DeskButtonChrome.h"
 #include "platform/net/GuardedNetworkAccessManager.h"
 #include "relationships/brands/TovelBrandLibrary.h"
 #include "relationships/views/brands/BrandOrganisationList.h"
