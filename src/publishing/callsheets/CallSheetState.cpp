@@ -140,6 +140,13 @@ void CallSheetState::select(std::optional<QUuid> id)
     selectedCallSheetIdDidSet(previous);
 }
 
+void CallSheetState::followSelection(std::optional<QUuid> id)
+{
+    const quint64 stamp = m_selectionStamp;
+    select(id);
+    m_selectionStamp = stamp;
+}
+
 void CallSheetState::selectedCallSheetIdDidSet(std::optional<QUuid> previous)
 {
     if (previous == selectedCallSheetId)

@@ -90,6 +90,10 @@ public:
     void suspendForSignIn();
     // The change handler of every assignment to selectedCallSheetId.
     void selectedCallSheetIdDidSet(std::optional<QUuid> previous);
+    // The screen following its list (its sole row once the selected sheet
+    // left it): no choice of the operator's, so a write that selects its own
+    // sheet when its reload lands still does.
+    void followSelection(std::optional<QUuid> id);
     // Assigns the selection and runs its change handler.
     void select(std::optional<QUuid> id);
 

@@ -321,9 +321,7 @@ void PublishingDocumentsPage::pick(const QUuid &id)
         m_letters.selectCredential(next);
         return;
     }
-    const std::optional<QUuid> previous = m_sheets.selectedCallSheetId;
-    m_sheets.selectedCallSheetId = next;
-    m_sheets.selectedCallSheetIdDidSet(previous);
+    m_sheets.followSelection(next);
 }
 
 void PublishingDocumentsPage::reload()
