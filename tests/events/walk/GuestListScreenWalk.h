@@ -76,8 +76,11 @@ private:
     // (its index; none when there is none) other than the scene's own guest.
     GuestTableView *guestTable();
     std::optional<int> drawnLine(GuestTableView *table, WalkRandom &r) const;
-    // The VIP mark of a guest line as the stand-in holds it.
+    // The VIP mark of a guest line as the stand-in holds it (none: off the list).
     std::optional<bool> vipHeld(const UnifiedGuestRow &row) const;
+    // The mark a VIP click set where it lives: on the legacy contact or the
+    // member, which stay when their guest line has gone.
+    std::optional<bool> markHeld(GuestChannel channel, const QUuid &holder) const;
     QAbstractButton *sendButton();
     // The collaborator's guest's sheet and its Directory review.
     LegacyGuestDetailSheet *reviewSheet() const;
@@ -107,6 +110,7 @@ private:
     struct VipPress
     {
         UnifiedGuestRow row;
+        QUuid holder; // the legacy contact or member the click marks
         bool vip = false; // the mark the click asks for
         QString procedure;
         std::size_t ledgerFrom = 0;

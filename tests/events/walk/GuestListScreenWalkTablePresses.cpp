@@ -32,6 +32,16 @@ std::optional<bool> GuestListScreenWalkStore::vipHeld(const UnifiedGuestRow &row
     return std::nullopt;
 }
 
+std::optional<bool> GuestListScreenWalkStore::markHeld(GuestChannel channel, const QUuid &holder) const
+{
+    if (channel == GuestChannel::legacy) {
+        const QJsonObject *contact = m_t.events->contact(uuidText(holder));
+        return contact ? std::optional<bool>(contact->value(QStringLiteral("is_vip")).toBool()) : std::nullopt;
+    }
+    const std::optional<QJsonObject> member = m_t.events->member(uuidText(holder));
+    return member ? std::optional<bool>(member->value(QStringLiteral("tenant_is_vip")).toBool()) : std::nullopt;
+}
+
 GuestTableView *GuestListScreenWalkStore::guestTable()
 {
     if (!m_t.openEvent(m_eventId, EventDetailTab::guests))
@@ -189,6 +199,18 @@ QCoro::Task<void> GuestListScreenWalkStore::vip(WalkRandom &r)
     if (!viewport->rect().contains(at))
         co_return;
     press.vip = !press.row.isVip;
+    // Whom the click marks, as the console finds them in the list it shows.
+    if (press.row.channel == GuestChannel::legacy) {
+        for (const LegacyEventGuest &guest : std::as_const(m_t.store->legacyGuests)) {
+            if (guest.id == press.row.id)
+                press.holder = guest.legacyContactId;
+        }
+    } else {
+        for (const EventGuest &guest : std::as_const(m_t.store->guests)) {
+            if (guest.outId == press.row.id)
+                press.holder = guest.outMemberId.value_or(QUuid());
+        }
+    }
     press.procedure = QStringLiteral("/rest/v1/rpc/")
         + QString::fromLatin1(press.row.channel == GuestChannel::legacy ? EventsService::kSetLegacyContactVipProcedure
                                                                         : EventsService::kSetMemberVipProcedure);

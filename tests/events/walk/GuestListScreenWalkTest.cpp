@@ -280,7 +280,8 @@ void GuestListScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
                                           .arg(m_moved->by));
         m_moved.reset();
     }
-    // A VIP click shown saved holds its mark; one shown failed was not made.
+    // A VIP click shown saved holds its mark on whom it marked (their guest
+    // line may have gone since); one shown failed was not made.
     for (const VipPress &press : m_vipPresses) {
         const QString what = QStringLiteral("the VIP star of %1 clicked at step %2").arg(press.row.displayName).arg(press.step);
         bool answered = false;
@@ -289,7 +290,7 @@ void GuestListScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
             answered = answered || (a.path == press.procedure && a.status >= 200 && a.status < 300);
         }
         if (press.shown.kind == ShownOutcome::Kind::success)
-            checks.expect(WalkRule::shownIsTrue, vipHeld(press.row) == press.vip,
+            checks.expect(WalkRule::shownIsTrue, markHeld(press.row.channel, press.holder) == press.vip,
                           what + QStringLiteral(" shown made, and the stand-in's mark is not what it asked"));
         else if (press.shown.kind == ShownOutcome::Kind::failure && press.procedure.endsWith(QLatin1String("member_vip")))
             checks.expect(WalkRule::shownIsTrue, !answered, what + QStringLiteral(" was made, and shown: ") + press.shown.text);
@@ -469,6 +470,12 @@ const NamedWalkTrace kGuestListScreenTraces[] = {
     // was never read again and the colleague's member never showed.
     {"ASheetBackFromARecoveryIsLeftBeforeTheListIsRead",
      "seed 8: op:send-invitations; op:save-as-group; colleague:add-member; session:recovering; op:action-word"},
+    // A guest removed (made, its reread failed) still showed; the star
+    // clicked on its line marked the contact, shown made, and the walk read
+    // the mark off the guest line that had gone.
+    {"AStarOnARemovedGuestMarksItsContact",
+     "seed 1010: op:action-word; op:vip; op:send-invitations; op:add-group; op:cancel-group; op:action-word; "
+     "net:AppliedThenReadFails@remove-legacy-guest; op:remove-guest; op:vip"},
 };
 
 class GuestListScreenWalkTraceTest : public GuestListScreenWalkTest

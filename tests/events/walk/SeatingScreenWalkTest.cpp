@@ -56,8 +56,17 @@ void SeatingScreenWalkStore::judge(const SeatPress &press, WalkChecks &checks) c
         refusedByTheService = refusedByTheService || (a.path == press.procedure && a.status >= 400 && a.status < 500);
     }
     const QMap<QString, QString> held = seatsHeld();
+    const bool colleagueSince = std::any_of(ledger().colleague.cbegin(), ledger().colleague.cend(),
+                                            [&](const WalkLedger::Colleague &c) { return c.step >= press.step; });
+    // An unassign whose guest the colleague moved to another seat before the
+    // clearing arrived emptied the seat they had left, not them (the
+    // procedure names only the seat: the known fault the nothing-lost rule
+    // reports): shown not made is true of the guest it named.
+    const QString seatNow = held.key(press.guest);
+    const bool movedAway = !press.seats && colleagueSince && !seatNow.isEmpty() && seatNow != press.seat;
     if (press.shown.kind == ShownOutcome::Kind::failure) {
-        checks.expect(WalkRule::shownIsTrue, !applied, what + QStringLiteral(" was made, and shown: ") + press.shown.text);
+        checks.expect(WalkRule::shownIsTrue, !applied || movedAway,
+                      what + QStringLiteral(" was made, and shown: ") + press.shown.text);
         // Refused for what the layout holds now: the canvas shows the seat as
         // it is, unless the line says the layout could not be read.
         if (refusedByTheService && press.shown.text != QString::fromUtf8(EventsState::kSeatingConflictUnreadText))
@@ -69,8 +78,6 @@ void SeatingScreenWalkStore::judge(const SeatPress &press, WalkChecks &checks) c
     }
     if (press.shown.kind != ShownOutcome::Kind::success)
         return;
-    const bool colleagueSince = std::any_of(ledger().colleague.cbegin(), ledger().colleague.cend(),
-                                            [&](const WalkLedger::Colleague &c) { return c.step >= press.step; });
     if (colleagueSince)
         return;
     if (press.seats)
@@ -248,6 +255,11 @@ const NamedWalkTrace kSeatingScreenTraces[] = {
     {"AnOlderReadSaysNothingOverANewerPress",
      "seed 169: op:assign; stale:reload@select-table; op:reload; op:select-table; op:assign; op:escape; "
      "keychain:failsAfterReceipt/remove; net:GateRecovering@seat-mail; stale:reload@assign; op:escape; op:turn; op:reload"},
+    // The colleague swapped the shown guest away as the unassign arrived,
+    // its answer lost: the clearing emptied the seat they had left, and the
+    // check found them seated, so "not saved" was true of them.
+    {"AnUnassignWhoseGuestWasMovedAwayIsNotMadeForThem",
+     "seed 1093: inside:swap@unassign-seat; net:AppliedThenDropped@unassign-seat; op:open-taken; op:unassign"},
 };
 
 class SeatingScreenWalkTraceTest : public SeatingScreenWalkTest
