@@ -221,7 +221,7 @@ QCoro::Task<void> RealtimeClient::openSocketRun(CancelToken token)
     RealtimeSocket *socket = makeRealtimeSocket(m_options.sslConfiguration, std::move(handlers), this);
     m_socket = socket;
 
-    m_heartbeat.start([this, generation](CancelToken token) { return connectWatchRun(std::move(token), generation); });
+    m_heartbeat.start([this, generation](CancelToken watch) { return connectWatchRun(std::move(watch), generation); });
     setStatus(Status::Connecting);
     if (m_socket == socket)
         socket->open(url, m_options.socketHeaders);
