@@ -1,5 +1,6 @@
 #include "BackendTestSupport.h"
 
+#include "platform/async/NextSignal.h"
 #include "platform/async/CancelledError.h"
 #include "platform/async/CancelToken.h"
 #include "platform/net/EarlyConnection.h"
@@ -135,7 +136,7 @@ QCoro::Task<std::shared_ptr<HttpTransport>> transportWhenReady(QObject *ready, Q
                                                                std::shared_ptr<int> asked, bool fails)
 {
     ++*asked;
-    co_await qCoro(ready, &QObject::objectNameChanged);
+    co_await NextSignal(ready, &QObject::objectNameChanged);
     if (fails)
         throw std::runtime_error("no network code");
     co_return qtHttpTransport(network);

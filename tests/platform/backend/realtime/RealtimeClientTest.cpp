@@ -1,5 +1,6 @@
 #include "RealtimeTestSupport.h"
 
+#include "platform/async/NextSignal.h"
 #include "platform/backend/BackendError.h"
 #include "platform/backend/realtime/RealtimeChannelError.h"
 #include "platform/net/QtHttpTransport.h"
@@ -294,7 +295,7 @@ TEST_F(RealtimeClientTest, GuardRefusalOpensNothingUntilTheGuardAllowsIt)
 // The transport made once `ready` is set (the network code loaded later).
 QCoro::Task<std::shared_ptr<HttpTransport>> transportWhenReady(QObject *ready, QNetworkAccessManager *network)
 {
-    co_await qCoro(ready, &QObject::objectNameChanged);
+    co_await NextSignal(ready, &QObject::objectNameChanged);
     co_return qtHttpTransport(network);
 }
 
