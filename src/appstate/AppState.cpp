@@ -189,7 +189,6 @@ std::optional<QUuid> AppState::sessionUserId() const
 void AppState::setSessionGate(TovelSessionGate gate)
 {
     m_sessionGate = gate;
-    emit sessionGateChanged();
     m_auth.setGateForPolicy(gate);
     // While recovering, the auth client refreshes ahead with its back-off: the
     // first refresh the backend answers brings the gate back (handleRecovered),
@@ -198,6 +197,9 @@ void AppState::setSessionGate(TovelSessionGate gate)
     // Opening starts nothing here: the shell restarts its live work itself.
     if (gate != TovelSessionGate::open)
         stopLiveWork();
+    // Announced once all of it holds: a listener that reads or starts work
+    // at once (a read on the session's return) finds the state settled.
+    emit sessionGateChanged();
 }
 
 // Navigation and module gating.

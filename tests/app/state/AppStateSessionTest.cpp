@@ -75,6 +75,45 @@ TEST_F(Session, StandingWatchRepeatsAfterEachCheckEnds)
     EXPECT_TRUE(waitUntil([&] { return callsOf(kResolve) > stopped; }, kAuthFinishes));
 }
 
+// A listener of the gate that reads at once (a read begun on the session's
+// return) finds everything the gate decides already holding.
+TEST_F(Session, TheGateIsAnnouncedOnceItsStateHolds)
+{
+    AppState &s = newState();
+    signInAndOpen();
+    struct Seen
+    {
+        TovelSessionGate policy;
+        bool refreshesAhead;
+        bool watching;
+    };
+    std::optional<Seen> seen;
+    QObject::connect(&s, &AppState::sessionGateChanged, &s, [&] {
+        seen = Seen{s.auth().gateForPolicy(), s.auth().manager().client().auth().refreshesAhead(),
+                    s.hasStandingWatch()};
+    });
+    const struct
+    {
+        TovelSessionGate gate;
+        Seen expected;
+    } steps[] = {
+        {TovelSessionGate::recovering, {TovelSessionGate::recovering, true, false}},
+        {TovelSessionGate::open, {TovelSessionGate::open, false, false}},
+        {TovelSessionGate::signInRequired, {TovelSessionGate::signInRequired, false, false}},
+    };
+    s.startStandingWatch();
+    ASSERT_TRUE(s.hasStandingWatch());
+    for (const auto &step : steps) {
+        SCOPED_TRACE(int(step.gate));
+        seen.reset();
+        s.setSessionGate(step.gate);
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(seen->policy, step.expected.policy);
+        EXPECT_EQ(seen->refreshesAhead, step.expected.refreshesAhead);
+        EXPECT_EQ(seen->watching, step.expected.watching);
+    }
+}
+
 TEST_F(Session, StandingCheckRefreshesInPlace)
 {
     AppState &s = newState();
