@@ -1,14 +1,14 @@
 // The Settings walk's presses on the Documents page in the shell: the
 // letterhead's fields typed and [ SAVE CHANGES ] pressed once or twice, now
 // and then left for another page mid-send and come back to; the signature
-// replaced (the editor handed the file as its panel hands it) or removed.
+// replaced (its file picked in the panel [ UPLOAD SIGNATURE ] opens) or removed.
 #include "settings/SettingsWalkStore.h"
 
 #include "design/document/DocumentKit.h"
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "publishing/letters/PublishingState.h"
+#include "support/SeededWalkFilePanel.h"
 
-#include <QFileInfo>
 #include <QPlainTextEdit>
 
 namespace orvo::test::settings_walk {
@@ -180,21 +180,9 @@ QCoro::Task<void> SettingsWalkStore::signature(WalkRandom &r)
                            : QStringLiteral("the Documents page's signature");
     outcome.held = stored;
     outcome.heldBefore = stored();
-    // The record already names the path this upload writes (the same
-    // extension): the file is replaced before the record is sent, and stays
-    // so when the record is refused, so a refusal shown is true of it.
-    const QString named = textOf(heldStationery().value(QStringLiteral("verify_signature_path")));
-    if (!removal && !named.isEmpty() && named.endsWith(QStringLiteral("/signature.") + QFileInfo(path).suffix()))
-        outcome.heldBefore = true;
     ++m_screenPresses;
-    if (removal) {
-        if (!walkPress(remove))
-            co_return;
-    } else {
-        // [ UPLOAD SIGNATURE ] opens the system's panel, not driven here:
-        // the editor is handed the file as the panel hands it.
-        editor->uploadSignatureFile(path);
-    }
+    if (!(removal ? walkPress(remove) : walkPressPickingFile(upload, path)))
+        co_return;
     if (!publishing().stationery().saving)
         co_return;
     const int press = ++m_stationeryPresses;

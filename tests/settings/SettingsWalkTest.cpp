@@ -347,8 +347,8 @@ TEST_F(SettingsWalkTest, TurningReadOnlyLeavesTheDocumentsPageWhereItWas)
 }
 
 // A signature uploaded over the one the record already names, its record
-// refused: the file stands replaced while the page says the change was not
-// saved, which is true of the record the refusal is about.
+// refused: the page says the change was not saved, and the picture the
+// record names is the earlier one again.
 TEST_F(SettingsWalkTest, ARefusedSignatureRecordOverTheNamedFileIsShownNotSaved)
 {
     SettingsWalkStore walked = walkStore();

@@ -302,12 +302,46 @@ QCoro::Task<QString> PublishingService::uploadSignature(QUuid tenantId, QByteArr
     options.cacheMaxAge = std::chrono::seconds(3600);
     options.upsert = true;
     const StorageClient storage(c->http);
-    QCoro::Task<StorageUploadResult> upload = storage.upload(QString::fromLatin1(kStationeryBucket), path, data, options);
+    const QString bucket = QString::fromLatin1(kStationeryBucket);
+    // The upload replaces the file at the path, which the record may already
+    // name: what lies there is read first, to be put back should the record
+    // be refused (otherwise letters would print a picture nobody saved).
+    std::optional<QByteArray> earlier;
+    try {
+        QCoro::Task<QByteArray> reading = storage.download(bucket, path);
+        earlier = co_await std::move(reading);
+    } catch (const StorageError &e) {
+        if (!e.isNotFound())
+            throw;
+    }
+    QCoro::Task<StorageUploadResult> upload = storage.upload(bucket, path, data, options);
     co_await std::move(upload);
     const QJsonObject params{{QStringLiteral("p_path"), path}};
-    QCoro::Task<void> record = procedureIgnoringAnswer(c->http, QStringLiteral("orvo_verify_set_signature"), params);
-    co_await std::move(record);
-    co_return path;
+    std::exception_ptr refusal;
+    try {
+        QCoro::Task<void> record = procedureIgnoringAnswer(c->http, QStringLiteral("orvo_verify_set_signature"), params);
+        co_await std::move(record);
+    } catch (...) {
+        refusal = std::current_exception();
+    }
+    if (!refusal)
+        co_return path;
+    // Only a definite refusal: a lost answer may have been applied, and its
+    // check reads the file at the path.
+    if (WriteOutcome::ofFailure(refusal).kind() == WriteOutcome::Kind::refused) {
+        try {
+            if (earlier) {
+                QCoro::Task<StorageUploadResult> restoring = storage.upload(bucket, path, *earlier, options);
+                co_await std::move(restoring);
+            } else {
+                QCoro::Task<QList<StorageObject>> removing = storage.remove(bucket, {path});
+                co_await std::move(removing);
+            }
+        } catch (...) {
+            // The refusal is what the operator is told; the file stays as uploaded.
+        }
+    }
+    std::rethrow_exception(refusal);
 }
 
 QCoro::Task<void> PublishingService::clearSignature() const

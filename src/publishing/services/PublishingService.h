@@ -163,6 +163,7 @@ public:
     QCoro::Task<void> setLetterhead(QString footer, QString signatoryName, QString signatoryTitle) const;
     // The extension and type come from the image bytes (PNG or JPEG); any
     // other bytes are refused before anything is sent. Answers the stored path.
+    // A record refused puts back the file the upload replaced (or removes it).
     QCoro::Task<QString> uploadSignature(QUuid tenantId, QByteArray data) const;
     QCoro::Task<void> clearSignature() const;
     // Answers the confirmation sentence.

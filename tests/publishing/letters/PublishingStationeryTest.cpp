@@ -194,6 +194,41 @@ TEST_F(PublishingStationeryTest, AColleaguesDefaultsAreNoReceiptOfALostSave)
     }
 }
 
+// The upload replaces the file at the signature's path before the record is
+// sent; a record refused leaves the bucket as it was: the picture the record
+// names put back, or the new file gone when there was none.
+TEST_F(PublishingStationeryTest, ARefusedSignatureRecordLeavesTheStoredPictureAsItWas)
+{
+    const QString bucket = QString::fromLatin1(PublishingService::kStationeryBucket);
+    const QString signaturePath = QStringLiteral("tenants/%1/signature.png")
+                                      .arg(tenant().toString(QUuid::WithoutBraces).toLower());
+    const QByteArray earlier = QByteArrayLiteral("\x89PNG\r\n\x1a\n\0\0\0\rIHDR earlier");
+    const QByteArray replacing = QByteArrayLiteral("\x89PNG\r\n\x1a\n\0\0\0\rIHDR replacing");
+    struct Case
+    {
+        const char *name;
+        std::optional<QByteArray> stored; // at the path, named by the record
+    };
+    const Case cases[] = {{"with none stored", std::nullopt}, {"over the picture the record names", earlier}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject stationery{{"verify_signatory_name", "Ed"}};
+        if (c.stored) {
+            standIn.storage().putObject(bucket, signaturePath, *c.stored, "image/png");
+            stationery.insert(QStringLiteral("verify_signature_path"), signaturePath);
+        }
+        readyDefaults(stationery);
+        const quint64 fault = standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_verify_set_signature")),
+                                               localbackend::Fault::status(400, R"({"code":"P0001","message":"No."})"));
+        run(store->uploadSignature(context(), replacing));
+        standIn.removeFault(fault);
+        EXPECT_TRUE(store->stationery().error) << "the refusal is shown";
+        EXPECT_EQ(documents->stationery.value(QStringLiteral("verify_signature_path")).toString(),
+                  c.stored ? signaturePath : QString());
+        EXPECT_EQ(standIn.storage().objectData(bucket, signaturePath), c.stored);
+    }
+}
+
 // A save made whose answer is lost, a colleague's footer saved over it
 // before the check reads: the check cannot tell the save from one never made,
 // so it says the save may have been made (not that it failed), and the next
