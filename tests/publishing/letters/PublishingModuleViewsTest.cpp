@@ -20,6 +20,7 @@
 #include "support/ScreenshotGuard.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QCoreApplication>
 #include <QDir>
@@ -29,6 +30,9 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QToolButton>
+
+#include <algorithm>
+#include <functional>
 
 namespace orvo::test {
 namespace {
@@ -157,6 +161,64 @@ TEST_F(PublishingModuleViewsTest, TheListKeepsTheSelectionOnAListedLetter)
     page().segmentControl()->setSelection(QVariant::fromValue(int(LettersSegment::archived)));
     EXPECT_EQ(store->letters().segment, LettersSegment::archived);
     EXPECT_EQ(page().emptyState()->text(), QStringLiteral("No archived letters."));
+}
+
+// A send left unclear and settled by the letters read on the window's
+// return says "Sent to …" on its letter; the reads of later returns (the
+// window again, the page left and come back to) leave the notice standing.
+TEST_F(PublishingModuleViewsTest, ASettledUnclearSendsNoticeOutlivesLaterActivations)
+{
+    QJsonObject row = documents->letterRow({{"bearer_email", "ana@x.org"}});
+    documents->storeRenderedLetter(row);
+    documents->letters = {row};
+    publish();
+    makeFrame();
+    ASSERT_TRUE(waitUntil([&] { return loaded(); }, kStandInFinishes));
+    const VerifyCredential letter = store->letters().credentials.first();
+    store->selectCredential(letter.id);
+    const auto letterRead = localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read"));
+    standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-lor")),
+                     localbackend::Fault::applyThenDrop());
+    const quint64 unread = standIn.addFault(letterRead, localbackend::Fault::status(500, "down", "text/plain").persistent());
+    run(store->send(letter, context()));
+    standIn.removeFault(unread);
+    ASSERT_EQ(store->delivery().sendError, std::optional<QString>(QString::fromUtf8(PublishingState::kSendUnclearText)));
+
+    const auto says = [&] {
+        const QStringList lines = page().letterDetail()->detail()->statusLines();
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const QString &line) { return line.startsWith(QStringLiteral("Sent to ana@x.org")); });
+    };
+    const auto windowReturns = [&] {
+        const qsizetype reads = letterReads();
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        return waitUntil([&] { return letterReads() > reads && loaded(); }, kStandInFinishes);
+    };
+    ASSERT_TRUE(windowReturns());
+    ASSERT_TRUE(says()) << "settled by the read";
+
+    const struct
+    {
+        const char *name;
+        std::function<bool()> activation;
+    } later[] = {
+        {"the window again", windowReturns},
+        {"the page left and come back to",
+         [&] {
+             const qsizetype reads = letterReads();
+             store->openDestination(QStringLiteral("Editorial Desk"));
+             store->openDestination(QStringLiteral("Documents"));
+             return waitUntil([&] { return letterReads() > reads && loaded(); }, kStandInFinishes);
+         }},
+    };
+    for (const auto &step : later) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(step.activation());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(store->delivery().sentNotice);
+        EXPECT_TRUE(says()) << page().letterDetail()->detail()->statusLines().join(u'|').toStdString();
+        EXPECT_FALSE(store->delivery().sendError);
+    }
 }
 
 // Rebuilding a letter's fact plates re-lays out the whole detail column: a
