@@ -574,10 +574,11 @@ private:
                                                 quint64 *press = nullptr);
     // A lock, publish or unpublish through runSeatingWrite, its lost answer
     // checked by `holds` on the layout read back; `shownAtOnce` (the lock's
-    // switch) moves once the marks as shown are taken. True once applied.
+    // switch) moves once the marks as shown are taken; nothing is sent or
+    // checked before `after` (an earlier press) has ended. True once applied.
     QCoro::Task<bool> runSeatingMark(RosterWrite kind, QUuid eventId, Write<void> write,
                                      std::function<bool(const std::optional<SeatingLayout> &)> holds,
-                                     std::function<void()> shownAtOnce = {});
+                                     std::function<void()> shownAtOnce = {}, std::shared_ptr<RunTurn> after = {});
     // Seating changes whose layout read after a refusal or an unclear end is out.
     int m_seatingChangesEnding = 0;
     // The latest layout read's end: a read it overtook says what it read.

@@ -8,6 +8,8 @@
 #include "platform/json/UuidText.h"
 #include "workspace/WriteOutcome.h"
 
+#include <QScopeGuard>
+
 #include <memory>
 
 namespace orvo {
@@ -64,16 +66,42 @@ QCoro::Task<void> seatingMarkNothingToDo()
     co_return;
 }
 
+// A mark's call and check, once the press before it has ended: sent
+// beside it, the two could reach the backend in either order.
+QCoro::Task<void> seatingMarkAfter(std::shared_ptr<RunTurn> before, EventsState::Call<void> call, CancelToken token)
+{
+    RunTurnAwaiter waiting(std::move(before));
+    co_await waiting;
+    QCoro::Task<void> sending = call(std::move(token));
+    co_await std::move(sending);
+}
+
+QCoro::Task<bool> seatingMarkCheckAfter(std::shared_ptr<RunTurn> before,
+                                        std::function<QCoro::Task<bool>(CancelToken)> confirm, CancelToken token)
+{
+    RunTurnAwaiter waiting(std::move(before));
+    co_await waiting;
+    QCoro::Task<bool> checking = confirm(std::move(token));
+    const bool holds = co_await std::move(checking);
+    co_return holds;
+}
+
 } // namespace events_state_seating_marks
 
 using namespace events_state_seating_marks;
 
 QCoro::Task<bool> EventsState::runSeatingMark(RosterWrite kind, QUuid eventId, Write<void> write,
                                              std::function<bool(const std::optional<SeatingLayout> &)> holds,
-                                             std::function<void()> shownAtOnce)
+                                             std::function<void()> shownAtOnce, std::shared_ptr<RunTurn> after)
 {
     // The marks as she saw them, before the press shows its own.
     checkSeatingMark(write, service(), eventId, seatingMarksSeen(*this, eventId), std::move(holds));
+    if (after) {
+        write.call = [after, call = std::move(write.call)](CancelToken token) { return seatingMarkAfter(after, call, std::move(token)); };
+        write.confirm = [after, confirm = std::move(write.confirm)](CancelToken token) {
+            return seatingMarkCheckAfter(after, confirm, std::move(token));
+        };
+    }
     if (shownAtOnce) {
         shownAtOnce();
         emit changed();
@@ -106,12 +134,22 @@ QCoro::Task<void> EventsState::toggleSeatingLock(QUuid eventId)
     m_lockPressedLast.insert(eventId, locked);
     if (reversed)
         m_writeKeysOut.remove(write.key);
+    // Her presses go out one after another, each once the one before it has
+    // ended: a lock sent while an unlock is still out (or checked on a read
+    // made before that unlock) could be undone by it and still be shown saved.
+    std::shared_ptr<RunTurn> &last = m_lockPressTurns[eventId];
+    const std::shared_ptr<RunTurn> previous = takeTurn(last);
+    const std::shared_ptr<RunTurn> own = last;
+    const auto ended = qScopeGuard([own] { own->finish(); });
     QCoro::Task<bool> running = runSeatingMark(RosterWrite::seatingLock, eventId, std::move(write),
                                                [locked](const std::optional<SeatingLayout> &layout) {
                                                    return layout && layout->isLocked.value_or(false) == locked;
                                                },
-                                               [this, locked] { seatingLayout->isLocked = locked; });
+                                               [this, locked] { seatingLayout->isLocked = locked; }, previous);
     co_await std::move(running);
+    // A press that sent nothing ends after the one before it all the same.
+    RunTurnAwaiter waiting(previous);
+    co_await waiting;
 }
 
 QCoro::Task<bool> EventsState::publishSeating(QUuid eventId)

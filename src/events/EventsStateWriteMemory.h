@@ -4,6 +4,8 @@
 // what a first attempt saw, and the sends left unclear or part-way, so a
 // press again is checked against the first one and never mails twice.
 
+#include "platform/async/RunInTurn.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -11,6 +13,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
 namespace orvo {
@@ -42,6 +45,9 @@ struct EventsStateWriteMemory
     QSet<QString> m_writeKeysOut;
     // Which way the layout's lock was last pressed, by event.
     QHash<QUuid, bool> m_lockPressedLast;
+    // The latest press of the layout's lock, by event: the next one waits
+    // for it to end.
+    QHash<QUuid, std::shared_ptr<RunTurn>> m_lockPressTurns;
     // A status change left unclear: the event's stamp as the operator saw it
     // at its first press, which the press again checks against, so a change
     // seen in between is never taken for the first press's.

@@ -76,29 +76,76 @@ TEST_F(SeatingGuestTest, ALostMarkChangeTheReadCannotSettleIsNeverShownNotSaved)
     }
 }
 
-// The lock's answer slow on its way (made at once), the layout unlocked
-// again meanwhile, then locked again while that first answer is still out:
-// the last press is sent, not taken for the first one's end.
-TEST_F(SeatingGuestTest, ALockPressedAgainAfterAnUnlockIsSentWhileTheFirstAnswerIsOut)
+// The lock pressed again before the press before it has ended, that one's
+// request held at the stand-in (made at once with its answer held back, or
+// held whole, not made yet). Were the later press sent beside it, or checked
+// on a layout read before it was made, the backend could end up holding the
+// earlier one's word while the switch shows the later one's, shown saved;
+// and a lock again after an unlock is her newer word, never taken for the
+// first lock's end. Each press waits for the one before it, then goes out:
+// the stand-in holds what the last press asked and the switch shows it.
+struct LockTurnRow
 {
-    seatDinner(false);
+    const char *name;
+    // What each held lock request meets, in the order they arrive.
+    std::vector<localbackend::Fault::Action> held;
+    int presses = 0;
+};
+
+class SeatingLockTurnTest : public SeatingGuestTest, public ::testing::WithParamInterface<LockTurnRow>
+{
+};
+
+TEST_P(SeatingLockTurnTest, ALockPressWaitsForTheLockPressBeforeIt)
+{
+    const LockTurnRow &row = GetParam();
     const QString procedure = QString::fromLatin1(EventsService::kLockLayoutProcedure);
-    localbackend::Fault held;
-    held.action = localbackend::Fault::Action::HoldAnswer;
-    standIn.addFault(StandIn::rpcMatch(procedure), held);
-    QCoro::Task<void> first = store->toggleSeatingLock(eventId);
+    seatDinner(false);
+    for (const localbackend::Fault::Action action : row.held) {
+        localbackend::Fault fault;
+        fault.action = action;
+        standIn.addFault(StandIn::rpcMatch(procedure), fault);
+    }
+    const qsizetype before = standIn.rpcRequests(procedure).size();
+    std::vector<std::shared_ptr<detail::AwaitState<void>>> presses;
+    const auto press = [&] {
+        presses.push_back(std::make_shared<detail::AwaitState<void>>());
+        detail::drive<void>(store->toggleSeatingLock(eventId), presses.back());
+    };
+    press();
     ASSERT_TRUE(standIn.waitForSuspended());
-    await(store->toggleSeatingLock(eventId), kStandInFinishes);
-    ASSERT_FALSE(events->layouts[layoutKey()].value("is_locked").toBool()) << "unlocked again";
-    QCoro::Task<void> again = store->toggleSeatingLock(eventId);
-    standIn.releaseSuspended();
-    await(std::move(first), kStandInFinishes);
-    await(std::move(again), kStandInFinishes);
-    EXPECT_TRUE(events->layouts[layoutKey()].value("is_locked").toBool()) << "the last press holds";
+    for (int i = 1; i < row.presses; ++i)
+        press();
+    EXPECT_FALSE(waitUntil([&] { return standIn.rpcRequests(procedure).size() > before + 1; }, std::chrono::milliseconds(300)))
+        << "a later press went out while the first was held";
+    // What is held goes on, until every press has ended.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            standIn.releaseSuspended();
+            return std::all_of(presses.cbegin(), presses.cend(), [](const auto &p) { return p->done; });
+        },
+        kStandInFinishes));
+    QList<bool> sent;
+    for (const localbackend::HttpRequest &request : standIn.rpcRequests(procedure).mid(before))
+        sent.append(request.jsonBody().toObject().value("p_locked").toBool());
+    EXPECT_EQ(sent.size(), row.presses) << "each press sent once";
+    for (qsizetype i = 0; i < sent.size(); ++i)
+        EXPECT_EQ(sent.at(i), i % 2 == 0) << "press " << i << " sent out of turn";
+    const bool last = row.presses % 2 == 1;
+    EXPECT_EQ(events->layouts[layoutKey()].value("is_locked").toBool(), last) << "the last press holds";
     ASSERT_TRUE(store->seatingLayout);
-    EXPECT_TRUE(store->seatingLayout->isLocked.value_or(false)) << "shown locked";
+    EXPECT_EQ(store->seatingLayout->isLocked.value_or(false), last) << "shown as the last press asked";
     EXPECT_FALSE(store->seatingError) << store->seatingError.value_or(QString()).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SeatingMarks, SeatingLockTurnTest,
+    ::testing::Values(LockTurnRow{"AnUnlockWhileTheLockIsHeldWhole", {localbackend::Fault::Action::Suspend}, 2},
+                      LockTurnRow{"ALockAgainAfterAnUnlockWhileTheFirstsAnswerIsOut",
+                                  {localbackend::Fault::Action::HoldAnswer}, 3},
+                      LockTurnRow{"ALockAgainWhileTheFirstsAnswerAndTheUnlockAreHeld",
+                                  {localbackend::Fault::Action::HoldAnswer, localbackend::Fault::Action::Suspend}, 3}),
+    [](const ::testing::TestParamInfo<LockTurnRow> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace orvo::test

@@ -34,6 +34,7 @@ struct SeatPress
     bool seats = true; // it seats `guest` on `seat` (else it empties the seat of `guest`)
     std::size_t ledgerFrom = 0;
     std::size_t ledgerTo = 0;
+    std::size_t readsTo = 0; // the reads the stand-in had received as it ended
     int step = 0;
     ShownOutcome shown;
 };
@@ -121,6 +122,10 @@ private:
     QCoro::Task<void> colleagueSwaps(WalkRandom &r);
     QStringList unseatedGuests() const;
     void colleagueSeat(const QString &seat, const QString &guestId);
+    void colleagueChangedSeats();
+    // The colleague changed seats after the layout read that followed the
+    // press's refusal arrived: the canvas shows that read, not the change.
+    bool seatsChangedAfterRead(const SeatPress &press) const;
 
     void judge(const SeatPress &press, WalkChecks &checks) const;
 
@@ -139,6 +144,9 @@ private:
         int step = 0;
     };
     QHash<QString, Seating> m_colleagueSeated;
+    // The stand-in's latest request id as each of the colleague's seat
+    // changes was made: a read that arrived before it could not show it.
+    std::vector<quint64> m_colleagueSeatChanges;
     // Guests an operator's press named since (their seat is the operator's to change).
     QHash<QString, int> m_operatorNamed;
     // The canvas's scroll before a read of the layout, and whether it stayed.

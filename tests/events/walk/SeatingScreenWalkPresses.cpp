@@ -266,8 +266,12 @@ QCoro::Task<void> SeatingScreenWalkStore::runPress(SeatPress press, EventsState:
     if (!ended() || generation != m_generation)
         co_return;
     press.ledgerTo = ledger().answered.size();
+    press.readsTo = ledger().reads.size();
     const std::optional<QString> &error = store->seatingError;
-    press.shown = !error ? ShownOutcome::success()
+    // An empty line is a change made only once its outcome landed: one the
+    // session cut off (the sign-in asked meanwhile) showed nothing.
+    const std::optional<WriteOutcome> &landed = store->rosterWrite(kind).outcome();
+    press.shown = !error ? (landed && landed->isApplied() ? ShownOutcome::success() : ShownOutcome())
         : *error == QLatin1String(WriteOutcome::kUnclearText) || *error == QString::fromUtf8(WriteOutcome::kCheckingText)
         ? ShownOutcome::unclear(*error)
         : ShownOutcome::failure(*error);
@@ -319,6 +323,38 @@ void SeatingScreenWalkStore::colleagueSeat(const QString &seat, const QString &g
     assignments.append(entry);
     row->insert(QStringLiteral("assignments"), assignments);
     m_colleagueSeated.insert(guestId, {seat, step()});
+    colleagueChangedSeats();
+}
+
+void SeatingScreenWalkStore::colleagueChangedSeats()
+{
+    quint64 latest = 0;
+    if (!ledger().reads.empty())
+        latest = ledger().reads.back().id;
+    if (!ledger().answered.empty())
+        latest = std::max(latest, ledger().answered.back().id);
+    m_colleagueSeatChanges.push_back(latest);
+}
+
+bool SeatingScreenWalkStore::seatsChangedAfterRead(const SeatPress &press) const
+{
+    quint64 refused = 0;
+    for (std::size_t i = press.ledgerFrom; i < press.ledgerTo && i < ledger().answered.size(); ++i) {
+        if (ledger().answered.at(i).path == press.procedure)
+            refused = ledger().answered.at(i).id;
+    }
+    const QString layoutRead = QString::fromLatin1(EventsService::kSeatingLayoutProcedure);
+    std::optional<quint64> read;
+    for (std::size_t i = 0; i < press.readsTo && i < ledger().reads.size(); ++i) {
+        const WalkLedger::Read &r = ledger().reads.at(i);
+        if (r.id > refused && r.path.endsWith(layoutRead))
+            read = r.id;
+    }
+    // No read after the refusal: the canvas had to read the layout again.
+    if (!read)
+        return false;
+    return std::any_of(m_colleagueSeatChanges.cbegin(), m_colleagueSeatChanges.cend(),
+                       [&](quint64 latest) { return latest >= *read; });
 }
 
 std::vector<WalkAction> SeatingScreenWalkStore::colleagueActions()
@@ -388,6 +424,7 @@ QCoro::Task<void> SeatingScreenWalkStore::colleagueUnseats(WalkRandom &r)
     m_colleagueSeated.remove(assignments.at(index).toObject().value(QStringLiteral("guest_id")).toString().toLower());
     assignments.removeAt(index);
     row->insert(QStringLiteral("assignments"), assignments);
+    colleagueChangedSeats();
     co_return;
 }
 
@@ -429,6 +466,7 @@ QCoro::Task<void> SeatingScreenWalkStore::colleagueSwaps(WalkRandom &r)
     }
     row->insert(QStringLiteral("assignments"), assignments);
     m_colleagueSeated.insert(moved, {to, step()});
+    colleagueChangedSeats();
     // Another takes the seat.
     const QStringList unseated = unseatedGuests();
     if (!unseated.isEmpty())

@@ -42,6 +42,16 @@ std::vector<WalkControl> SeatingScreenWalkStore::controls()
     return out;
 }
 
+namespace {
+
+// A seat as a rule's message names it: empty, or whose guest sits there.
+QString seatShownAs(const QMap<QString, QString> &seated, const QString &seat)
+{
+    return seated.contains(seat) ? QStringLiteral("taken by %1").arg(seated.value(seat).left(8)) : QStringLiteral("empty");
+}
+
+} // namespace
+
 void SeatingScreenWalkStore::judge(const SeatPress &press, WalkChecks &checks) const
 {
     const QString what = press.what + QStringLiteral(" of step %1").arg(press.step);
@@ -68,13 +78,14 @@ void SeatingScreenWalkStore::judge(const SeatPress &press, WalkChecks &checks) c
         checks.expect(WalkRule::shownIsTrue, !applied || movedAway,
                       what + QStringLiteral(" was made, and shown: ") + press.shown.text);
         // Refused for what the layout holds now: the canvas shows the seat as
-        // it is, unless the line says the layout could not be read.
-        if (refusedByTheService && press.shown.text != QString::fromUtf8(EventsState::kSeatingConflictUnreadText))
+        // the read after the refusal found it, unless the line says the
+        // layout could not be read (a colleague's change after that read
+        // arrived is for the next one to show).
+        if (refusedByTheService && press.shown.text != QString::fromUtf8(EventsState::kSeatingConflictUnreadText)
+            && !seatsChangedAfterRead(press))
             checks.expect(WalkRule::shownIsTrue, seatsShown().value(press.seat) == held.value(press.seat),
                       what + QStringLiteral(" refused (\"%1\"), and its seat is shown %2 while the stand-in holds it %3")
-                                 .arg(press.shown.text,
-                                      seatsShown().contains(press.seat) ? QStringLiteral("taken") : QStringLiteral("empty"),
-                                      held.contains(press.seat) ? QStringLiteral("taken") : QStringLiteral("empty")));
+                                 .arg(press.shown.text, seatShownAs(seatsShown(), press.seat), seatShownAs(held, press.seat)));
     }
     if (press.shown.kind != ShownOutcome::Kind::success)
         return;
@@ -260,6 +271,19 @@ const NamedWalkTrace kSeatingScreenTraces[] = {
     // check found them seated, so "not saved" was true of them.
     {"AnUnassignWhoseGuestWasMovedAwayIsNotMadeForThem",
      "seed 1093: inside:swap@unassign-seat; net:AppliedThenDropped@unassign-seat; op:open-taken; op:unassign"},
+    // Not a fault of the editor: the colleague swapped guests once the
+    // read after the pick's refusal was answered; the canvas showed that
+    // read, and the walk judged it by the stand-in after the swap.
+    {"AChangeAfterTheConflictsReadIsTheNextReadsToShow",
+     "seed 1201: session:back; colleague:take-seat; inside:swap@seating; op:escape; net:LostThenCheckFails@move-seat; "
+     "net:release; net:release; op:escape; op:select-table; session:back; net:release; "
+     "net:RefusedWithCode@unassign-seat; keychain:refusing; op:open-seat; op:pick-guest"},
+    // Not a fault of the editor: the pick's refusal came back as the
+    // session asked for the sign-in, so it landed nowhere and the line
+    // stayed empty; the walk read the empty line as the seat made.
+    {"APickCutOffByTheSignInShowsNothing",
+     "seed 1121: net:AppliedThenReadFails@assign-seat; session:paused; op:assign; op:pick-guest; colleague:swap; "
+     "colleague:take-seat; session:back; net:release; op:pick-guest; session:signInRequired"},
 };
 
 class SeatingScreenWalkTraceTest : public SeatingScreenWalkTest
