@@ -596,6 +596,20 @@ const NamedWalkTrace kRelationshipFoundTraces[] = {
     {"TryAgainOnANewBrandKeepsTheKeysInItsField",
      "seed 193: keychain:failsOnce; net:RefusedWithCode@mutate; stale:reload@new-brand; session:signInRequired; "
      "session:back; op:reload; op:reload"},
+    // A new brand whose answer was lost and whose check could not read, a
+    // workspace read failing as it ended: the block said "could not be
+    // refreshed. Try again." over the save's own unclear words (timing: about
+    // one run in ten).
+    {"AnUnclearSaveKeepsItsWordsOverAFailedRead",
+     "seed 482: op:reload; op:edit-brand; stale:reload@edit-brand; op:step-done; net:AppliedThenTimedOut@mutate; "
+     "session:ended; op:reload; held:edit-lead@mutate; net:AppliedThenCheckFails@mutate; session:back; op:reload; "
+     "op:new-brand"},
+    // The new brand's 500 kept in the journal, read back as the session
+    // recovered: the form's "[ CANCEL ]" went off saying why on itself, but
+    // not marked as refused, so it read as turned off by the block.
+    {"ACancelHeldForAKeptChangeSaysItsOwnReason",
+     "seed 582: keychain:failsAfterReceipt/read; op:new-brand; net:ServerErrorNotApplied@mutate; op:new-brand; "
+     "session:ended; session:back; op:reload; op:reload; session:recovering"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Relationships, RelationshipWalkTraceTest, ::testing::ValuesIn(kRelationshipFoundTraces),
