@@ -289,5 +289,49 @@ TEST_F(BrandLibraryViewTest, ANewBrandComesBackSelected)
         << "listed between Atelier 2 and Atelier 10: " << listed(view).join(QStringLiteral(", ")).toStdString();
 }
 
+// The saved input could not be opened while a new brand was being typed:
+// the form's block offers "[ TRY AGAIN ]", which takes no focus from a
+// click, so the keys stay in the field (not on the form's scroll area) while
+// the journal is read again and after.
+TEST_F(BrandLibraryViewTest, TryAgainLeavesTheKeysInTheFieldBeingTyped)
+{
+    TovelBrandLibrary library(relationships(), {TovelOrganisationKind::brand(), QUuid(kViewVerrier), {}, {}, {}});
+    TovelBrandLibraryView view(&library);
+    pressNewBrand(view);
+    QApplication::setActiveWindow(&view);
+    // As a sign-in again does: the store starts over and its journal's read
+    // goes unanswered.
+    runs.keychain.failNextReads(1);
+    relationships().reset();
+    ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return relationships().journalUnopened(); }, kStandInFinishes));
+    QAbstractButton *again = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QAbstractButton *button : view.findChildren<QAbstractButton *>()) {
+            if (button->text() == QLatin1String("[ TRY AGAIN ]") && button->isVisible())
+                again = button;
+        }
+        return again != nullptr;
+    }));
+    QLineEdit *name = nullptr;
+    for (QLineEdit *field : view.findChildren<QLineEdit *>(QStringLiteral("brandName"))) {
+        if (field->isVisible())
+            name = field;
+    }
+    ASSERT_NE(name, nullptr);
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClicks(name, QStringLiteral("Atelier"));
+    ASSERT_TRUE(name->hasFocus());
+
+    QTest::mouseClick(again, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), name) << "the click moved the keys to "
+                                                  << (QApplication::focusWidget()
+                                                          ? QApplication::focusWidget()->metaObject()->className()
+                                                          : "nothing");
+    ASSERT_TRUE(waitUntil([&] { return relationships().canPerform(QStringLiteral("brand_create")); }, kStandInFinishes));
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    EXPECT_EQ(name->text(), QStringLiteral("Atelier"));
+}
+
 } // namespace
 } // namespace orvo::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "relationships/TovelRelationshipState.h"
+#include "relationships/views/TovelRelationshipFeedback.h"
 #include "support/WriteFaultRows.h"
 
 #include <QString>
@@ -13,8 +14,8 @@ namespace orvo::test {
 // What the store's feedback block tells the operator, as an outcome.
 inline ShownOutcome relationshipFeedbackShown(const TovelRelationshipState &state)
 {
-    const std::optional<QString> notice = state.refreshNotice() ? state.refreshNotice() : state.notice();
-    if (!notice)
+    const std::optional<QString> notice = TovelRelationshipFeedback::messageOf(state);
+    if (!notice || (!state.refreshNotice() && !state.notice()))
         return state.completedOperation() ? ShownOutcome::success() : ShownOutcome();
     // Saved with its receipt; only the read after it failed.
     if (*notice == QLatin1String("Saved. The latest details could not be refreshed. Check the change before saving again."))

@@ -78,6 +78,23 @@ TEST_F(RelationshipFeedbackTest, AnUnclearSaveOffersCheckAndRetry)
     shoot(QStringLiteral("feedback-unclear"));
 }
 
+// A read failing while a change may have been made leaves the change's own
+// words on the block: "could not be refreshed. Try again." over its CHECK and
+// RETRY would read as the change having failed.
+TEST_F(RelationshipFeedbackTest, AnUnclearSaveKeepsItsWordsOverAFailedRead)
+{
+    standIn.addFault(mutateMatch(), Fault::applyThenDrop());
+    EXPECT_FALSE(perform("relationship_note", {{QStringLiteral("id"), EditorialJSON::string(kStateRelationship)},
+                                               {QStringLiteral("detail"), EditorialJSON::string(QStringLiteral("Called"))}}));
+    ASSERT_TRUE(store->notice().has_value());
+    const QString said = *store->notice();
+    standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(TovelRelationshipState::kReadProcedure)), Fault::status(503));
+    EXPECT_FALSE(refresh());
+    ASSERT_TRUE(store->refreshNotice().has_value());
+    EXPECT_EQ(feedback->message()->text(), said);
+    EXPECT_EQ(row(), (QStringList{QStringLiteral("[ CHECK CHANGE ]"), QStringLiteral("[ RETRY ]")}));
+}
+
 TEST_F(RelationshipFeedbackTest, AReviewedConflictOffersKeepAndApplyButNoRetry)
 {
     data->brands[0].insert(QStringLiteral("revision"), 2);

@@ -130,23 +130,6 @@ public:
     // The feedback block's check reads the operation and the workspace only.
     QStringList notWriteControls() const override { return {QStringLiteral("[ CHECK CHANGE ]")}; }
 
-    // What rule 7 still finds on the library, not settled ("op:edit-brand;
-    // keychain:failsOnce; session:signInRequired; session:back; op:reload;
-    // op:reload", seed 86): the second reload presses the "[ TRY AGAIN ]" the
-    // brand form's feedback block shows while the journal could not be
-    // opened; the button takes no click focus, so the click gives it to the
-    // form page's QScrollArea. The press's own click, or the page's scroll
-    // area that should take none: not decided.
-    std::vector<KnownFault> knownFaults() const override
-    {
-        return {
-            {WalkRule::steady,
-             QStringLiteral("op:reload took the keyboard focus from QStackedWidget /QScrollArea /QWidget "
-                            "qt_scrollarea_viewport/QWidget /orvo::TovelBrandEditorView"),
-             "a click on the brand form's \"[ TRY AGAIN ]\" gives the keyboard focus to the form page's scroll area"},
-        };
-    }
-
     std::vector<WalkAction> colleagueActions() override
     {
         return {
@@ -603,6 +586,30 @@ const NamedWalkTrace kRelationshipFoundTraces[] = {
     // library's list model, and its current row went.
     {"ABrandArrivingKeepsTheListsCurrentRow",
      "seed 104: op:new-brand; op:edit-brand; net:ReadFails@workspace-read; op:new-brand; session:back; op:reload"},
+    // The saved input unopened after a sign-in again: the brand form's
+    // "[ TRY AGAIN ]", clicked while its name field held the keys, gave them
+    // to the form's scroll area (Qt hands a click's focus to the nearest
+    // container that takes one when the button takes none).
+    {"TryAgainOnTheBrandFormKeepsTheKeysInItsField",
+     "seed 86: colleague:edit-brand; op:edit-brand; keychain:failsOnce; session:signInRequired; session:back; "
+     "op:reload; op:reload"},
+    {"TryAgainOnANewBrandKeepsTheKeysInItsField",
+     "seed 193: keychain:failsOnce; net:RefusedWithCode@mutate; stale:reload@new-brand; session:signInRequired; "
+     "session:back; op:reload; op:reload"},
+    // A new brand whose answer was lost and whose check could not read, a
+    // workspace read failing as it ended: the block said "could not be
+    // refreshed. Try again." over the save's own unclear words (timing: about
+    // one run in ten).
+    {"AnUnclearSaveKeepsItsWordsOverAFailedRead",
+     "seed 482: op:reload; op:edit-brand; stale:reload@edit-brand; op:step-done; net:AppliedThenTimedOut@mutate; "
+     "session:ended; op:reload; held:edit-lead@mutate; net:AppliedThenCheckFails@mutate; session:back; op:reload; "
+     "op:new-brand"},
+    // The new brand's 500 kept in the journal, read back as the session
+    // recovered: the form's "[ CANCEL ]" went off saying why on itself, but
+    // not marked as refused, so it read as turned off by the block.
+    {"ACancelHeldForAKeptChangeSaysItsOwnReason",
+     "seed 582: keychain:failsAfterReceipt/read; op:new-brand; net:ServerErrorNotApplied@mutate; op:new-brand; "
+     "session:ended; session:back; op:reload; op:reload; session:recovering"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Relationships, RelationshipWalkTraceTest, ::testing::ValuesIn(kRelationshipFoundTraces),

@@ -16,13 +16,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QWidget>
+
+#include <optional>
+#include <utility>
 
 namespace orvo {
 
@@ -34,6 +39,8 @@ constexpr char kFocusReason[] = "orvoFocusReason";
 constexpr char kNamedByToolTip[] = "orvoNamedByToolTip";
 // A Return press this filter turned into Space; its release follows.
 constexpr char kReturnHeld[] = "orvoReturnHeld";
+// A container that takes the keys from a click on its own ground only.
+constexpr char kGroundFocus[] = "orvoGroundFocus";
 
 bool isReturn(const QKeyEvent &key)
 {
@@ -110,6 +117,13 @@ protected:
                     button->setProperty(kFocusReason, int(reason));
             }
             break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            groundClicked(watched, static_cast<QMouseEvent *>(event)->timestamp());
+            break;
+        case QEvent::MouseButtonRelease:
+            m_groundPress.reset();
+            break;
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -141,8 +155,9 @@ private:
                 ringFlatCaption(*button);
         } else if (auto *area = qobject_cast<QScrollArea *>(watched); area && area->focusPolicy() == Qt::StrongFocus) {
             // A page's scroll area is no control: Tab goes to what it holds
-            // (and scrolls it into view); a click still lets the arrows scroll.
-            area->setFocusPolicy(Qt::ClickFocus);
+            // (and scrolls it into view); a click on its ground or its bars
+            // still lets the arrows scroll.
+            takeFocusFromGround(*area);
         } else if (auto *label = qobject_cast<QLabel *>(watched)) {
             // A text one may select is still no control: a click lets the
             // keyboard select in it, Tab passes it (a label with links stays).
@@ -198,6 +213,32 @@ private:
         button.setAccessibleName(name);
         button.setProperty(kNamedByToolTip, name);
     }
+
+    // A press no control inside took (it reached the container) is on the
+    // container's ground; one on a scroll area's bar counts as its ground.
+    // Only the innermost such container takes it: the press goes on outward
+    // (the same moment, `stamp`) to the containers around it.
+    void groundClicked(QObject *watched, quint64 stamp)
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && qobject_cast<QScrollBar *>(widget)) {
+            for (QWidget *up = widget->parentWidget(); up && !up->isWindow(); up = up->parentWidget()) {
+                if (qobject_cast<QAbstractScrollArea *>(up)) {
+                    widget = up;
+                    break;
+                }
+            }
+        }
+        if (!widget || !widget->property(kGroundFocus).toBool() || !widget->isEnabled())
+            return;
+        if (std::exchange(m_groundPress, stamp) == stamp)
+            return;
+        if (!widget->hasFocus())
+            widget->setFocus(Qt::MouseFocusReason);
+    }
+
+    // The moment of the press a container took, until its release.
+    std::optional<quint64> m_groundPress;
 
     bool key(QObject *watched, QKeyEvent *key)
     {
@@ -265,6 +306,15 @@ void installConsoleKeys(QApplication &application)
     installed = new ConsoleKeys(&application);
     installConsoleAccessibility();
     application.installEventFilter(installed);
+}
+
+void takeFocusFromGround(QWidget &container)
+{
+    // Qt hands a click's focus to the nearest container taking click focus
+    // when the control clicked takes none (every console button): such a
+    // container takes none, and its own ground's presses give it the keys.
+    container.setFocusPolicy(Qt::NoFocus);
+    container.setProperty(kGroundFocus, true);
 }
 
 bool focusFirstControl(QWidget &container, Qt::FocusReason reason)

@@ -14,13 +14,21 @@ namespace orvo {
 //   (one focused by the program, a sheet's safe button, does not);
 // - Tab leaves a multi-line field, Ctrl+Tab types a tab character into it;
 // - Tab passes over a page's scroll area, and a label whose text may be
-//   selected, to the controls;
+//   selected, to the controls; a page's scroll area takes the keys from a
+//   click on its ground only (takeFocusFromGround);
 // - a list the keyboard focused is ringed (FocusRing), as is a field
 //   without a frame whose box does not show its focus;
 // - a field nothing names reads its prompt;
 // - a button showing no caption is named by its tooltip, without the key
 //   hint in brackets, unless it was given a name of its own.
 void installConsoleKeys(QApplication &application);
+
+// A container whose ground takes the keys from a click (a page, so Escape
+// reaches it) takes them from a click on its ground only: a click on a
+// control inside that takes no focus from a click, as the console's buttons
+// do, leaves the keys where they were (Qt would give them to the container).
+// Tab passes over it as over any container.
+void takeFocusFromGround(QWidget &container);
 
 // Gives the focus to the first control Tab stops at inside `container` (in
 // Tab's order), not to the container: a page shown in a sheet starts at its

@@ -4,6 +4,7 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 
@@ -71,13 +72,12 @@ SheetButtonRow sheetButtonBar(QWidget *bar, SheetButtonsPlacement placement, con
 
 void holdSheetOpenWhileSending(std::initializer_list<QAbstractButton *> leaving, bool sending)
 {
-    const QString stays = sending ? QString::fromUtf8(SheetLock::kStillWorkingText) : QString();
-    for (QAbstractButton *leave : leaving) {
-        leave->setEnabled(!sending);
-        // A tooltip set, even unchanged, is an event on the button.
-        if (leave->toolTip() != stays)
-            leave->setToolTip(stays);
-    }
+    // Off with its reason as every refused control is (its own tooltip kept
+    // for when the send ends), so it reads as off for a reason it says.
+    const std::optional<QString> stays =
+        sending ? std::optional<QString>(QString::fromUtf8(SheetLock::kStillWorkingText)) : std::nullopt;
+    for (QAbstractButton *leave : leaving)
+        setWriteControlState(*leave, !sending, stays);
 }
 
 SheetRowList sheetRowList(QWidget *parent)

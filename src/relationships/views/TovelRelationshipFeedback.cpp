@@ -110,11 +110,8 @@ void TovelRelationshipFeedback::refresh()
         return;
     }
     const TovelRelationshipState &state = *m_state;
-    // The store's own words first; else why nothing can be changed now.
     const std::optional<QString> refusal = state.writeRefusal();
-    std::optional<QString> text = state.refreshNotice() ? state.refreshNotice() : state.notice();
-    if (!text && state.phase() == EditorialLoad::loaded)
-        text = refusal;
+    const std::optional<QString> text = messageOf(state);
     if (!text) {
         setVisible(false);
         return;
@@ -137,6 +134,19 @@ void TovelRelationshipFeedback::refresh()
     if (!state.recoveryBlocked())
         m_discardConfirmation->setPresented(false);
     setVisible(true);
+}
+
+std::optional<QString> TovelRelationshipFeedback::messageOf(const TovelRelationshipState &state)
+{
+    // The store's own words first; else why nothing can be changed now.
+    const bool deciding = state.pending().has_value() && state.isBusy() && !state.quiet();
+    if (deciding && state.notice())
+        return state.notice();
+    if (state.refreshNotice())
+        return state.refreshNotice();
+    if (state.notice())
+        return state.notice();
+    return state.phase() == EditorialLoad::loaded ? state.writeRefusal() : std::nullopt;
 }
 
 void TovelRelationshipFeedback::paintEvent(QPaintEvent *)

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class QLabel;
 
@@ -34,6 +37,11 @@ public:
     // Reads a journal the keychain did not give again (a refresh of the store).
     OrvoCompactButton *readAgainButton() const noexcept { return m_readAgain; }
     OrvoWindowConfirmation *discardConfirmation() const noexcept { return m_discardConfirmation; }
+
+    // What the block says about `state` (none: it is hidden). A change that
+    // may have been made keeps its own words while it waits for a decision,
+    // over a read that failed since; otherwise a failed read comes first.
+    static std::optional<QString> messageOf(const TovelRelationshipState &state);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -211,6 +211,78 @@ TEST(ConsoleKeysTest, TabPassesOverAScrollAreaToWhatItHolds)
     EXPECT_TRUE(inside->hasFocus());
 }
 
+// A click on a console button (which takes no focus from a click) leaves
+// the keys in the field being typed, whatever holds the button: a page's
+// scroll area, a page that takes the keys from its ground, both. A click on
+// the ground (and on a scroll area's bar) still gives the container the keys.
+struct GroundCase
+{
+    const char *name;
+    bool scrolls;
+    bool page;
+};
+
+class GroundFocusTest : public ::testing::TestWithParam<GroundCase>
+{
+};
+
+TEST_P(GroundFocusTest, AButtonLeavesTheKeysAndTheGroundTakesThem)
+{
+    const GroundCase c = GetParam();
+    QWidget window;
+    window.resize(400, 300);
+    auto *outer = new QVBoxLayout(&window);
+    auto *page = new QWidget(&window);
+    if (c.page)
+        takeFocusFromGround(*page);
+    outer->addWidget(page);
+    auto *pageLayout = new QVBoxLayout(page);
+    QScrollArea *area = nullptr;
+    auto *content = new QWidget;
+    content->setMinimumHeight(c.scrolls ? 900 : 200);
+    if (c.scrolls) {
+        area = new QScrollArea(page);
+        area->setWidgetResizable(true);
+        area->setWidget(content);
+        pageLayout->addWidget(area);
+    } else {
+        content->setParent(page);
+        pageLayout->addWidget(content);
+    }
+    auto *column = new QVBoxLayout(content);
+    auto *field = new QLineEdit(content);
+    auto *button = new OrvoCompactButton(QStringLiteral("[ TRY AGAIN ]"), OrvoCompactButton::Kind::secondary, content);
+    column->addWidget(field);
+    column->addWidget(button);
+    column->addStretch(1);
+    ASSERT_TRUE(test::activate(&window));
+    QWidget *ground = c.scrolls ? static_cast<QWidget *>(area) : page;
+
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_TRUE(field->hasFocus());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(field->hasFocus()) << "the keys went to "
+                                   << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                                   : "nothing");
+
+    QTest::mouseClick(content, Qt::LeftButton, {}, QPoint(content->width() / 2, content->height() - 10));
+    EXPECT_TRUE(ground->hasFocus()) << "a click on the ground";
+    if (area) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::mouseClick(area->verticalScrollBar(), Qt::LeftButton);
+        EXPECT_TRUE(area->hasFocus()) << "a click on its bar";
+    }
+    // Tab still passes over the containers to the controls.
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_TRUE(button->hasFocus());
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, GroundFocusTest,
+                         ::testing::Values(GroundCase{"ScrollArea", true, false}, GroundCase{"Page", false, true},
+                                           GroundCase{"ScrollAreaInAPage", true, true}),
+                         [](const ::testing::TestParamInfo<GroundCase> &info) { return std::string(info.param.name); });
+
 // A button without a caption reads its tooltip, without the key hint, and
 // follows it; a name given by the program, or a caption, stays.
 TEST(ConsoleKeysTest, AButtonWithoutACaptionIsNamedByItsToolTip)

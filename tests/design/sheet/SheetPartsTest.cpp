@@ -1,6 +1,7 @@
 // The parts sheets build alike: the button row's placements, the hold on
 // leaving while a change is out, and the row list rebuilt from a row's click.
 #include "design/sheet/SheetParts.h"
+#include "design/kit/WriteControl.h"
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/sheet/SheetHost.h"
@@ -49,24 +50,29 @@ TEST(SheetPartsTest, ButtonRowPlacesCancelBeforeOrBesideTheAction)
     EXPECT_EQ(unnamed.row->contentsMargins(), QMargins());
 }
 
+// Held, a way out is off as a refused control is (its reason on itself);
+// once the send ends it is on with the tooltip it had before.
 TEST(SheetPartsTest, LeavingIsHeldWithItsReasonOnlyWhileSending)
 {
     QWidget sheet;
     const SheetHeader header = sheetHeader(QStringLiteral("NEW GROUP"), QStringLiteral("CREATE GROUP"), &sheet);
     const SheetButtonRow buttons = sheetButtonRow(&sheet);
     EXPECT_EQ(header.close->accessibleName(), QStringLiteral("Close"));
+    header.close->setToolTip(QStringLiteral("Close (Esc)"));
+    const std::pair<QAbstractButton *, QString> leaving[] = {{buttons.cancel, QString()},
+                                                             {header.close, QStringLiteral("Close (Esc)")}};
 
     holdSheetOpenWhileSending({buttons.cancel, header.close}, true);
-    for (QAbstractButton *leave : {static_cast<QAbstractButton *>(buttons.cancel),
-                                   static_cast<QAbstractButton *>(header.close)}) {
+    for (const auto &[leave, own] : leaving) {
         EXPECT_FALSE(leave->isEnabled());
         EXPECT_EQ(leave->toolTip(), QString::fromUtf8(SheetLock::kStillWorkingText));
+        EXPECT_TRUE(writeControlRefused(*leave));
     }
     holdSheetOpenWhileSending({buttons.cancel, header.close}, false);
-    for (QAbstractButton *leave : {static_cast<QAbstractButton *>(buttons.cancel),
-                                   static_cast<QAbstractButton *>(header.close)}) {
+    for (const auto &[leave, own] : leaving) {
         EXPECT_TRUE(leave->isEnabled());
-        EXPECT_TRUE(leave->toolTip().isEmpty());
+        EXPECT_EQ(leave->toolTip(), own);
+        EXPECT_FALSE(writeControlRefused(*leave));
     }
 }
 

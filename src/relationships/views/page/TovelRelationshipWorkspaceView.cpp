@@ -73,9 +73,10 @@ TovelRelationshipWorkspaceView::TovelRelationshipWorkspaceView(RelationshipPageV
 {
     Q_ASSERT(m_inputs.state);
     setObjectName(QStringLiteral("relationshipPage"));
-    // A click on the page's ground takes the focus (Escape then reaches it);
-    // Tab goes to its controls, not to the page itself.
-    setFocusPolicy(Qt::ClickFocus);
+    // A click on the page's ground takes the focus (Escape then reaches it),
+    // a click on one of its buttons leaves it where it was; Tab goes to its
+    // controls, not to the page itself.
+    takeFocusFromGround(*this);
     setThemedBackground(this, kc::ground());
     // Counted before the page state hears of it, so its rebuild sees the new count.
     const auto storeMoved = [this] { ++m_storeGeneration; };
