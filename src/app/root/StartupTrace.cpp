@@ -1,5 +1,6 @@
 #include "app/root/StartupTrace.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
@@ -135,11 +136,20 @@ void markFirstPaint(QWidget *widget, const char *name)
 {
     // With the mark, what the process has mapped by then:
     //   orvo-startup-libraries <count> <name>
+    // The count reads /proc/self/maps (about a millisecond), so it waits one
+    // turn: another mark of the same paint (the sign-in form's, after the
+    // window's) is not put later by this one's count.
     if (startup_trace_detail::on)
         afterFirstPaint(widget, [name] {
             mark(name);
-            std::fprintf(stderr, "orvo-startup-libraries %d %s\n", startup_trace_detail::mappedLibraries(), name);
-            std::fflush(stderr);
+            QMetaObject::invokeMethod(
+                qApp,
+                [name] {
+                    std::fprintf(stderr, "orvo-startup-libraries %d %s\n", startup_trace_detail::mappedLibraries(),
+                                 name);
+                    std::fflush(stderr);
+                },
+                Qt::QueuedConnection);
         });
 }
 
