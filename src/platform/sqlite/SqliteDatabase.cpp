@@ -65,13 +65,14 @@ SqliteDatabase::SqliteDatabase(const QString &path, std::chrono::milliseconds bu
     : m_path(path)
 {
     if (!sqlite::loadedApi())
-        throw SqliteError(SQLITE_CANTOPEN,
-                          QStringLiteral("SQLite could not be loaded (%1): %2").arg(QString::fromUtf8(sqlite::loadError()), path));
+        throw SqliteError(SQLITE_CANTOPEN, QStringLiteral("SQLite could not be loaded (%1): %2")
+                                               .arg(QString::fromUtf8(sqlite::loadError()), path));
     makeOwnerOnlyDatabaseFile(path);
     const int rc = sqlite::api().open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                    nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = m_db ? QString::fromUtf8(sqlite::api().errmsg(m_db)) : QString::fromUtf8(sqlite::api().errstr(rc));
+        const QString message = m_db ? QString::fromUtf8(sqlite::api().errmsg(m_db))
+                                     : QString::fromUtf8(sqlite::api().errstr(rc));
         const int code = m_db ? sqlite::api().extended_errcode(m_db) : rc;
         sqlite::api().close_v2(m_db);
         m_db = nullptr;

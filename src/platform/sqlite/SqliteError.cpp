@@ -15,7 +15,8 @@ void SqliteError::raise(sqlite3 *db, int rc)
 {
     // The connection's message belongs to its most recent failure, which is
     // not necessarily this one.
-    const bool connectionDescribesRc = db && (sqlite::api().extended_errcode(db) == rc || sqlite::api().errcode(db) == rc);
+    const bool connectionDescribesRc =
+        db && (sqlite::api().extended_errcode(db) == rc || sqlite::api().errcode(db) == rc);
     const char *message = connectionDescribesRc ? sqlite::api().errmsg(db) : sqlite::api().errstr(rc);
     throw SqliteError(rc, QString::fromUtf8(message));
 }
