@@ -10,11 +10,10 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <set>
-#include <string>
 #include <utility>
 #include <ctime>
 
+#include <link.h>
 #include <unistd.h>
 
 namespace orvo::startup_trace {
@@ -36,25 +35,23 @@ long residentKilobytes()
     return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
 }
 
-// How many shared libraries the process has mapped (distinct files).
+// How many shared libraries the process has loaded (the dynamic loader's
+// list, the ones with a path: the binary and the vDSO are not counted). The
+// loader's list, not /proc/self/maps: reading and parsing the maps took
+// about 0.7 ms, which held a second mark of the same paint (the sign-in
+// form's, after the window's).
 int mappedLibraries()
 {
-    std::FILE *maps = std::fopen("/proc/self/maps", "r");
-    if (!maps)
-        return -1;
-    std::set<std::string> files;
-    char line[4096];
-    while (std::fgets(line, sizeof line, maps)) {
-        const char *path = std::strchr(line, '/');
-        if (!path || !std::strstr(path, ".so"))
-            continue;
-        std::string file(path);
-        while (!file.empty() && (file.back() == '\n' || file.back() == ' '))
-            file.pop_back();
-        files.insert(file);
-    }
-    std::fclose(maps);
-    return int(files.size());
+    int count = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *counted) {
+            const char *name = info->dlpi_name;
+            if (name && name[0] == '/' && std::strstr(name, ".so"))
+                ++*static_cast<int *>(counted);
+            return 0;
+        },
+        &count);
+    return count;
 }
 
 // Acts once the first paint has been handled, then goes.

@@ -197,8 +197,13 @@ QCoro::Task<BackendResponse> BackendHttp::sendWith(std::shared_ptr<Shared> share
         return request;
     };
     TransportRequest first = build(bearer);
-    QCoro::Task<HttpTransport *> making = madeTransport(shared);
-    HttpTransport *transport = co_await std::move(making);
+    // Once made, the transport is read as it is: a coroutine frame per
+    // request only while it may still have to be made.
+    HttpTransport *transport = shared->transport.get();
+    if (!transport && shared->source) {
+        QCoro::Task<HttpTransport *> making = madeTransport(shared);
+        transport = co_await std::move(making);
+    }
     QCoro::Task<BackendResponse> sending = perform(transport, std::move(first), token);
     BackendResponse response = co_await std::move(sending);
     // A token the server found expired is renewed once; the refusal came

@@ -1,11 +1,10 @@
 #include "platform/sqlite/SqliteDatabase.h"
 
 #include "platform/sqlite/SqliteError.h"
+#include "platform/sqlite/SqliteLibrary.h"
 #include "platform/sqlite/SqliteTransaction.h"
 
 #include <QFile>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <limits>
@@ -65,24 +64,28 @@ void narrowCompanionFiles(const QString &path)
 SqliteDatabase::SqliteDatabase(const QString &path, std::chrono::milliseconds busyTimeout)
     : m_path(path)
 {
+    if (!sqlite::loadedApi())
+        throw SqliteError(SQLITE_CANTOPEN, QStringLiteral("SQLite could not be loaded (%1): %2")
+                                               .arg(QString::fromUtf8(sqlite::loadError()), path));
     makeOwnerOnlyDatabaseFile(path);
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    const int rc = sqlite::api().open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                    nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
-        const int code = m_db ? sqlite3_extended_errcode(m_db) : rc;
-        sqlite3_close_v2(m_db);
+        const QString message = m_db ? QString::fromUtf8(sqlite::api().errmsg(m_db))
+                                     : QString::fromUtf8(sqlite::api().errstr(rc));
+        const int code = m_db ? sqlite::api().extended_errcode(m_db) : rc;
+        sqlite::api().close_v2(m_db);
         m_db = nullptr;
         throw SqliteError(code, QStringLiteral("%1: %2").arg(message, path));
     }
     try {
-        sqlite3_extended_result_codes(m_db, 1);
+        sqlite::api().extended_result_codes(m_db, 1);
         const auto ms = std::min<std::chrono::milliseconds::rep>(busyTimeout.count(), std::numeric_limits<int>::max());
-        sqlite3_busy_timeout(m_db, int(ms));
+        sqlite::api().busy_timeout(m_db, int(ms));
         exec(QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL;"));
         narrowCompanionFiles(path);
     } catch (...) {
-        sqlite3_close_v2(m_db);
+        sqlite::api().close_v2(m_db);
         m_db = nullptr;
         throw;
     }
@@ -90,7 +93,8 @@ SqliteDatabase::SqliteDatabase(const QString &path, std::chrono::milliseconds bu
 
 SqliteDatabase::~SqliteDatabase()
 {
-    sqlite3_close_v2(m_db);
+    if (m_db)
+        sqlite::api().close_v2(m_db);
 }
 
 SqliteDatabase::SqliteDatabase(SqliteDatabase &&other) noexcept
@@ -102,7 +106,8 @@ SqliteDatabase::SqliteDatabase(SqliteDatabase &&other) noexcept
 SqliteDatabase &SqliteDatabase::operator=(SqliteDatabase &&other) noexcept
 {
     if (this != &other) {
-        sqlite3_close_v2(m_db);
+        if (m_db)
+            sqlite::api().close_v2(m_db);
         m_path = std::move(other.m_path);
         m_db = std::exchange(other.m_db, nullptr);
     }
@@ -133,10 +138,10 @@ SqliteDatabase SqliteDatabase::openVersioned(const QString &path, int version,
 void SqliteDatabase::exec(const QString &sql)
 {
     char *error = nullptr;
-    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const int rc = sqlite::api().exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error ? error : sqlite3_errstr(rc));
-        sqlite3_free(error);
+        const QString message = QString::fromUtf8(error ? error : sqlite::api().errstr(rc));
+        sqlite::api().free(error);
         throw SqliteError(rc, message);
     }
 }
@@ -146,7 +151,7 @@ SqliteStatement SqliteDatabase::prepare(const QString &sql)
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
-    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, &tail);
+    const int rc = sqlite::api().prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, &tail);
     if (rc != SQLITE_OK)
         SqliteError::raise(m_db, rc);
     SqliteStatement statement(stmt);
@@ -174,17 +179,17 @@ void SqliteDatabase::setUserVersion(int version)
 QByteArray SqliteDatabase::readBlob(const char *table, const char *column, qint64 rowId, qsizetype spare)
 {
     sqlite3_blob *blob = nullptr;
-    const int opened = sqlite3_blob_open(m_db, "main", table, column, rowId, 0, &blob);
+    const int opened = sqlite::api().blob_open(m_db, "main", table, column, rowId, 0, &blob);
     if (opened != SQLITE_OK) {
-        sqlite3_blob_close(blob);
+        sqlite::api().blob_close(blob);
         SqliteError::raise(m_db, opened);
     }
-    const int bytes = sqlite3_blob_bytes(blob);
+    const int bytes = sqlite::api().blob_bytes(blob);
     QByteArray out;
     out.reserve(bytes + spare);
     out.resize(bytes);
-    const int read = bytes > 0 ? sqlite3_blob_read(blob, out.data(), bytes, 0) : SQLITE_OK;
-    sqlite3_blob_close(blob);
+    const int read = bytes > 0 ? sqlite::api().blob_read(blob, out.data(), bytes, 0) : SQLITE_OK;
+    sqlite::api().blob_close(blob);
     if (read != SQLITE_OK)
         SqliteError::raise(m_db, read);
     return out;
@@ -194,32 +199,32 @@ void SqliteDatabase::readBlobInRanges(const char *table, const char *column, qin
                                       const std::function<void(qsizetype size, const BlobRange &read)> &read)
 {
     sqlite3_blob *blob = nullptr;
-    const int opened = sqlite3_blob_open(m_db, "main", table, column, rowId, 0, &blob);
+    const int opened = sqlite::api().blob_open(m_db, "main", table, column, rowId, 0, &blob);
     if (opened != SQLITE_OK) {
-        sqlite3_blob_close(blob);
+        sqlite::api().blob_close(blob);
         SqliteError::raise(m_db, opened);
     }
-    const std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob *)> closing(blob, sqlite3_blob_close);
+    const std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob *)> closing(blob, sqlite::api().blob_close);
     const BlobRange range = [this, blob](qsizetype offset, char *to, qsizetype bytes) {
         if (bytes <= 0)
             return;
         if (offset < 0 || offset > std::numeric_limits<int>::max() || bytes > std::numeric_limits<int>::max())
             SqliteError::raise(m_db, SQLITE_RANGE);
-        const int status = sqlite3_blob_read(blob, to, int(bytes), int(offset));
+        const int status = sqlite::api().blob_read(blob, to, int(bytes), int(offset));
         if (status != SQLITE_OK)
             SqliteError::raise(m_db, status);
     };
-    read(sqlite3_blob_bytes(blob), range);
+    read(sqlite::api().blob_bytes(blob), range);
 }
 
 qint64 SqliteDatabase::lastInsertRowId() const
 {
-    return sqlite3_last_insert_rowid(m_db);
+    return sqlite::api().last_insert_rowid(m_db);
 }
 
 int SqliteDatabase::changes() const
 {
-    return sqlite3_changes(m_db);
+    return sqlite::api().changes(m_db);
 }
 
 } // namespace orvo

@@ -1,6 +1,6 @@
 #include "platform/sqlite/SqliteError.h"
 
-#include <sqlite3.h>
+#include "platform/sqlite/SqliteLibrary.h"
 
 namespace orvo {
 
@@ -15,8 +15,9 @@ void SqliteError::raise(sqlite3 *db, int rc)
 {
     // The connection's message belongs to its most recent failure, which is
     // not necessarily this one.
-    const bool connectionDescribesRc = db && (sqlite3_extended_errcode(db) == rc || sqlite3_errcode(db) == rc);
-    const char *message = connectionDescribesRc ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const bool connectionDescribesRc =
+        db && (sqlite::api().extended_errcode(db) == rc || sqlite::api().errcode(db) == rc);
+    const char *message = connectionDescribesRc ? sqlite::api().errmsg(db) : sqlite::api().errstr(rc);
     throw SqliteError(rc, QString::fromUtf8(message));
 }
 

@@ -1,8 +1,7 @@
 #include "platform/sqlite/SqliteStatement.h"
 
 #include "platform/sqlite/SqliteError.h"
-
-#include <sqlite3.h>
+#include "platform/sqlite/SqliteLibrary.h"
 
 #include <utility>
 
@@ -10,7 +9,8 @@ namespace orvo {
 
 SqliteStatement::~SqliteStatement()
 {
-    sqlite3_finalize(m_stmt);
+    if (m_stmt)
+        sqlite::api().finalize(m_stmt);
 }
 
 SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
@@ -21,7 +21,8 @@ SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
 SqliteStatement &SqliteStatement::operator=(SqliteStatement &&other) noexcept
 {
     if (this != &other) {
-        sqlite3_finalize(m_stmt);
+        if (m_stmt)
+            sqlite::api().finalize(m_stmt);
         m_stmt = std::exchange(other.m_stmt, nullptr);
     }
     return *this;
@@ -30,36 +31,36 @@ SqliteStatement &SqliteStatement::operator=(SqliteStatement &&other) noexcept
 void SqliteStatement::check(int rc) const
 {
     if (rc != SQLITE_OK)
-        SqliteError::raise(sqlite3_db_handle(m_stmt), rc);
+        SqliteError::raise(sqlite::api().db_handle(m_stmt), rc);
 }
 
 void SqliteStatement::checkColumn(int column) const
 {
     // SQLite answers an out-of-range column with NULL, which would hide the bug.
-    if (column < 0 || column >= sqlite3_column_count(m_stmt))
+    if (column < 0 || column >= sqlite::api().column_count(m_stmt))
         throw SqliteError(SQLITE_RANGE, QStringLiteral("column index %1 out of range").arg(column));
 }
 
 void SqliteStatement::bindNull(int index)
 {
-    check(sqlite3_bind_null(m_stmt, index));
+    check(sqlite::api().bind_null(m_stmt, index));
 }
 
 void SqliteStatement::bindInt64(int index, qint64 value)
 {
-    check(sqlite3_bind_int64(m_stmt, index, value));
+    check(sqlite::api().bind_int64(m_stmt, index, value));
 }
 
 void SqliteStatement::bindDouble(int index, double value)
 {
-    check(sqlite3_bind_double(m_stmt, index, value));
+    check(sqlite::api().bind_double(m_stmt, index, value));
 }
 
 void SqliteStatement::bindText(int index, const QString &value)
 {
     const QByteArray utf8 = value.toUtf8();
     // constData() is never null, so empty text stays text rather than NULL.
-    check(sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+    check(sqlite::api().bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
                               SQLITE_UTF8));
 }
 
@@ -69,8 +70,8 @@ namespace {
 int bindBlobValue(sqlite3_stmt *statement, int index, const QByteArray &value, sqlite3_destructor_type kept)
 {
     if (value.isEmpty())
-        return sqlite3_bind_zeroblob(statement, index, 0);
-    return sqlite3_bind_blob64(statement, index, value.constData(), sqlite3_uint64(value.size()), kept);
+        return sqlite::api().bind_zeroblob(statement, index, 0);
+    return sqlite::api().bind_blob64(statement, index, value.constData(), sqlite3_uint64(value.size()), kept);
 }
 
 } // namespace
@@ -87,7 +88,7 @@ void SqliteStatement::bindBlobInPlace(int index, const QByteArray &value)
 
 int SqliteStatement::parameterIndex(const QString &name) const
 {
-    const int index = sqlite3_bind_parameter_index(m_stmt, name.toUtf8().constData());
+    const int index = sqlite::api().bind_parameter_index(m_stmt, name.toUtf8().constData());
     if (index == 0)
         throw SqliteError(SQLITE_RANGE, QStringLiteral("no parameter named %1").arg(name));
     return index;
@@ -120,53 +121,53 @@ void SqliteStatement::bindBlob(const QString &name, const QByteArray &value)
 
 bool SqliteStatement::step()
 {
-    const int rc = sqlite3_step(m_stmt);
+    const int rc = sqlite::api().step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    SqliteError::raise(sqlite3_db_handle(m_stmt), rc);
+    SqliteError::raise(sqlite::api().db_handle(m_stmt), rc);
 }
 
 void SqliteStatement::reset()
 {
     // The return value repeats the last step()'s failure, which step() has
     // already thrown.
-    sqlite3_reset(m_stmt);
+    sqlite::api().reset(m_stmt);
 }
 
 void SqliteStatement::clearBindings()
 {
-    check(sqlite3_clear_bindings(m_stmt));
+    check(sqlite::api().clear_bindings(m_stmt));
 }
 
 int SqliteStatement::columnCount() const
 {
-    return sqlite3_column_count(m_stmt);
+    return sqlite::api().column_count(m_stmt);
 }
 
 QString SqliteStatement::columnName(int column) const
 {
     checkColumn(column);
-    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
+    return QString::fromUtf8(sqlite::api().column_name(m_stmt, column));
 }
 
 bool SqliteStatement::isNull(int column) const
 {
     checkColumn(column);
-    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+    return sqlite::api().column_type(m_stmt, column) == SQLITE_NULL;
 }
 
 qint64 SqliteStatement::columnInt64(int column) const
 {
     checkColumn(column);
-    return sqlite3_column_int64(m_stmt, column);
+    return sqlite::api().column_int64(m_stmt, column);
 }
 
 double SqliteStatement::columnDouble(int column) const
 {
     checkColumn(column);
-    return sqlite3_column_double(m_stmt, column);
+    return sqlite::api().column_double(m_stmt, column);
 }
 
 QString SqliteStatement::columnText(int column) const
@@ -174,8 +175,8 @@ QString SqliteStatement::columnText(int column) const
     checkColumn(column);
     // Text first, then its length in bytes: that order leaves no conversion
     // between the two calls.
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-    const int bytes = sqlite3_column_bytes(m_stmt, column);
+    const auto *text = reinterpret_cast<const char *>(sqlite::api().column_text(m_stmt, column));
+    const int bytes = sqlite::api().column_bytes(m_stmt, column);
     if (!text)
         return {};
     return QString::fromUtf8(text, bytes);
@@ -184,8 +185,8 @@ QString SqliteStatement::columnText(int column) const
 QByteArray SqliteStatement::columnBlob(int column) const
 {
     checkColumn(column);
-    const auto *data = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));
-    const int bytes = sqlite3_column_bytes(m_stmt, column);
+    const auto *data = static_cast<const char *>(sqlite::api().column_blob(m_stmt, column));
+    const int bytes = sqlite::api().column_bytes(m_stmt, column);
     if (!data)
         return {};
     return QByteArray(data, bytes);

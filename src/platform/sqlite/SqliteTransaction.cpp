@@ -1,8 +1,7 @@
 #include "platform/sqlite/SqliteTransaction.h"
 
 #include "platform/sqlite/SqliteDatabase.h"
-
-#include <sqlite3.h>
+#include "platform/sqlite/SqliteLibrary.h"
 
 namespace orvo {
 
@@ -15,9 +14,9 @@ SqliteTransaction::SqliteTransaction(SqliteDatabase &db)
 SqliteTransaction::~SqliteTransaction()
 {
     // Some errors (SQLITE_FULL, SQLITE_IOERR, ...) have rolled back already.
-    if (m_committed || sqlite3_get_autocommit(m_db.handle()))
+    if (m_committed || sqlite::api().get_autocommit(m_db.handle()))
         return;
-    sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite::api().exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void SqliteTransaction::commit()
