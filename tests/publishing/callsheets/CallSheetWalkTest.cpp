@@ -412,6 +412,19 @@ const NamedWalkTrace kCallSheetWalkCases[] = {
      "stale:reload@edit-crew; inside:edit-crew-phone@crew-add; net:RefusedWithCode@represented; op:save-crew-again; "
      "op:edit-dietary; op:composer-type; session:blip; op:save-twice; op:send-sheet; op:cancel-made; op:edit-sheet; "
      "net:release; net:ServerErrorNotApplied@represented; stale:reload@switch-sheet"},
+    // A stored sheet's opening held at its crew read past its step, after
+    // another sheet's save: the settle pressed the composer's save as the
+    // opening landed, before the walk had noted it opened afresh, and judged
+    // it by what had been typed into the other sheet.
+    {"AnOpeningLandingLateIsJudgedByItsOwnTyping",
+     "seed 7441: op:edit-sheet; op:switch-sheet; net:Late@crew-read; op:edit-dietary"},
+    // A sheet's save whose read of the stored sheet was held, its answer
+    // worked out before a colleague saved a field of the sheet: the update
+    // went over the sheet as read, the known race, which the walk took for a
+    // write that never read it.
+    {"AColleaguesFieldWhileASavesSheetReadIsHeldIsTheKnownRace",
+     "seed 7454: session:blip; colleague:edit-crew-phone; net:Late@sheets-read; op:edit-dietary; op:composer-type; "
+     "colleague:edit-sheet"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest
