@@ -134,24 +134,18 @@ void CallSheetState::suspendForSignIn()
     emit changed();
 }
 
-void CallSheetState::select(std::optional<QUuid> id)
+void CallSheetState::select(std::optional<QUuid> id, Selected how)
 {
-    const std::optional<QUuid> previous = std::exchange(selectedCallSheetId, id);
-    selectedCallSheetIdDidSet(previous);
-}
-
-void CallSheetState::followSelection(std::optional<QUuid> id)
-{
-    const quint64 stamp = m_selectionStamp;
-    select(id);
-    m_selectionStamp = stamp;
-}
-
-void CallSheetState::selectedCallSheetIdDidSet(std::optional<QUuid> previous)
-{
-    if (previous == selectedCallSheetId)
+    if (id == selectedCallSheetId)
         return;
-    ++m_selectionStamp;
+    selectedCallSheetId = id;
+    if (how == Selected::chosen)
+        ++m_selectionStamp;
+    selectionChanged();
+}
+
+void CallSheetState::selectionChanged()
+{
     sentNotice.reset();
     sendError.reset();
     activateError.reset();

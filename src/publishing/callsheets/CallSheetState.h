@@ -88,14 +88,15 @@ public:
     // them (the mode, the drafts and the open sheets stay, hidden by their
     // hosts); searches stop and reads stop showing as busy.
     void suspendForSignIn();
-    // The change handler of every assignment to selectedCallSheetId.
-    void selectedCallSheetIdDidSet(std::optional<QUuid> previous);
-    // The screen following its list (its sole row once the selected sheet
-    // left it): no choice of the operator's, so a write that selects its own
-    // sheet when its reload lands still does.
-    void followSelection(std::optional<QUuid> id);
-    // Assigns the selection and runs its change handler.
-    void select(std::optional<QUuid> id);
+    // How a selection came. Chosen: the operator's press in a list, or what
+    // a write or a read chose (the write's own sheet, none once the sheet left
+    // the list); a write whose reload lands after it leaves it. Followed: a
+    // screen following its list (the Documents page taking its sole row once
+    // the selected sheet left it), no choice of the operator's, so such a
+    // write still selects its own sheet.
+    enum class Selected { chosen, followed };
+    // The one way the selection changes: assigns it and runs its change handler.
+    void select(std::optional<QUuid> id, Selected how = Selected::chosen);
 
     QList<CallSheetRead> filteredSheets() const;
     std::optional<CallSheetRead> selectedSheet() const;
@@ -253,6 +254,8 @@ signals:
     void crewDraftEdited();
 
 private:
+    // What follows a change of the selection: its notices and crew go.
+    void selectionChanged();
     std::optional<QString> m_contextualSaveHeld;
     QCoro::Task<std::optional<QByteArray>> downloadDocument(QUuid sheetId, bool catering);
     // Runs a write; when it was not applied, its sentence goes to `message`,
@@ -309,9 +312,9 @@ private:
         CallSheetDraft sent;
     };
     std::optional<UnsettledSave> m_unsettledSave;
-    // Bumped by every change of the selection: a write that selects its
-    // sheet once its reload lands does so only while the selection is where
-    // the press left it (or gone), never over a sheet chosen meanwhile.
+    // Bumped by every selection chosen: a write that selects its sheet once
+    // its reload lands does so only while the selection is where the press
+    // left it (or gone, or followed), never over a sheet chosen meanwhile.
     quint64 m_selectionStamp = 0;
     bool selectionKeptSince(quint64 stamp) const { return !selectedCallSheetId || m_selectionStamp == stamp; }
     WriteSlot m_activateWrites;

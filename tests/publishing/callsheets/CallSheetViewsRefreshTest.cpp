@@ -131,7 +131,8 @@ TEST_F(CallSheetViewsTest, ARefreshKeepsTheListAndDetailAsTheOperatorLeftThem)
 // the detail near its end: the scroll stays where it was, also for a moment
 // while the changed pieces are put in (a row given a phone takes another
 // shape; a count changed makes the delivery figures again; the header's line
-// of who is behind says another number).
+// of who is behind says another number; a crew read for the first time puts
+// its plate in above others).
 TEST_F(CallSheetViewsTest, ACrewReadAgainKeepsTheDetailsScroll)
 {
     struct Change
@@ -145,6 +146,9 @@ TEST_F(CallSheetViewsTest, ACrewReadAgainKeepsTheDetailsScroll)
         bool theirCopy = false;
         // A cancelled sheet whose cancel is read again at another time: its notice is made again.
         bool cancelledAgain = false;
+        // The crew is put on the sheet with the change: its plate is made
+        // between the day's and the hospital's, above the notes.
+        bool crewLater = false;
     };
     const Change changes[] = {
         {"sheet pane, a phone", CallSheetDetailView::Pane::sheet, false},
@@ -153,6 +157,8 @@ TEST_F(CallSheetViewsTest, ACrewReadAgainKeepsTheDetailsScroll)
         {"sheet pane, a phone and who is behind", CallSheetDetailView::Pane::sheet, false, true},
         {"sheet pane as the person, a phone and their note", CallSheetDetailView::Pane::sheet, false, false, true},
         {"sheet pane of a cancelled sheet, a phone and its notice", CallSheetDetailView::Pane::sheet, false, false, false,
+         true},
+        {"sheet pane, the crew read for the first time", CallSheetDetailView::Pane::sheet, false, false, false, false,
          true},
     };
     for (const Change &change : changes) {
@@ -168,19 +174,34 @@ TEST_F(CallSheetViewsTest, ACrewReadAgainKeepsTheDetailsScroll)
             sheet->insert("status", "cancelled");
             sheet->insert("cancelled_at", "2026-05-02T09:00:00Z");
         }
-        QUuid phoned;
-        for (int i = 0; i < 6; ++i) {
-            const QUuid row = addCrew(live, {{"role_key", "photo_assistant"}, {"slot_index", i + 1},
-                                             {"full_name", QStringLiteral("Assistant %1").arg(i)},
-                                             {"email", QStringLiteral("a%1@example.test").arg(i)}});
-            if (i == 2)
-                phoned = row;
+        if (change.crewLater) {
+            // Tall enough to scroll without its crew.
+            QJsonObject *sheet = localbackend::procedure_kit::rowWithId(documents->callSheets, uuidText(live).toLower());
+            sheet->insert("hospital_name", "St. Anne & Paul");
+            sheet->insert("hospital_address", "Via Roma 1");
+            sheet->insert("hospital_phone", "+39 06 7654321");
+            sheet->insert("general_notes", QStringList(30, QStringLiteral("Lunch & coffee on set.")).join('\n'));
+            publish();
         }
+        QUuid phoned;
+        const auto putCrew = [&] {
+            for (int i = 0; i < 6; ++i) {
+                const QUuid row = addCrew(live, {{"role_key", "photo_assistant"}, {"slot_index", i + 1},
+                                                 {"full_name", QStringLiteral("Assistant %1").arg(i)},
+                                                 {"email", QStringLiteral("a%1@example.test").arg(i)}});
+                if (i == 2)
+                    phoned = row;
+            }
+        };
+        if (!change.crewLater)
+            putCrew();
         store->segment = change.cancelledAgain ? CallSheetsSegment::cancelled : CallSheetsSegment::current;
         reload();
         makeColumn();
         store->select(live);
-        ASSERT_TRUE(waitUntil([&] { return store->crew.size() == 6; }, kBackendFinishes));
+        if (change.crewLater)
+            ASSERT_TRUE(run(store->loadCrew(live)));
+        ASSERT_TRUE(waitUntil([&] { return store->crew.size() == (change.crewLater ? 0 : 6); }, kBackendFinishes));
         detail().setPane(change.pane);
         if (change.theirCopy)
             detail().setViewerId(phoned);
@@ -207,6 +228,8 @@ TEST_F(CallSheetViewsTest, ACrewReadAgainKeepsTheDetailsScroll)
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         });
 
+        if (change.crewLater)
+            putCrew();
         QJsonObject *row = localbackend::procedure_kit::rowWithId(documents->recipients, uuidText(phoned).toLower());
         row->insert("phone_override", "+39 06 1234567");
         if (change.theirCopy)

@@ -135,8 +135,7 @@ TEST_F(CallSheetViewsTest, TheColumnShowsTheSelectedSheetWhateverTheSegment)
     reload();
     makeColumn();
     EXPECT_TRUE(column->showsPlaceholder());
-    store->selectedCallSheetId = QUuid::createUuid(); // no sheet of the store
-    store->selectedCallSheetIdDidSet(std::nullopt);
+    store->select(QUuid::createUuid()); // no sheet of the store
     EXPECT_TRUE(column->showsPlaceholder()) << "an unknown id is no empty detail";
     store->select(live);
     EXPECT_FALSE(column->showsPlaceholder());

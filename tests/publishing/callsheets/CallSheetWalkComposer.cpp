@@ -141,6 +141,12 @@ QCoro::Task<bool> CallSheetWalkStore::openComposerOn(QUuid id)
                                      && walkPress(detail->mainButton());
     if (!pressed)
         co_return false;
+    // A composer opened afresh: what was typed in another is not this one's.
+    // Noted as the press goes through, not once the opening lands: an opening
+    // held past its step lands as the walk goes on, and a save the settle
+    // presses then, or what a later step types, is this composer's.
+    m_composer.reset();
+    m_opened = Opened{step(), id, {}, {}};
     // The opening reads the crew and the dietary needs first: a read that
     // fails says so in the store's save error, one held keeps the step out.
     const std::optional<QString> before = m_state.saveError;
@@ -152,9 +158,6 @@ QCoro::Task<bool> CallSheetWalkStore::openComposerOn(QUuid id)
         QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
         co_await std::move(pause);
     }
-    // A composer opened afresh: what was typed in another is not this one's.
-    m_composer.reset();
-    m_opened = Opened{step(), id, {}, {}};
     co_return composerShown() != nullptr && step() == at;
 }
 
@@ -205,6 +208,9 @@ QCoro::Task<void> CallSheetWalkStore::composerPressTyping(WalkRandom *typeOn, bo
     const int created = madeCount();
     const std::optional<QUuid> selectedAtPress = m_state.selectedCallSheetId;
     noteOperatorWrite(outcome.sheet, outcome.fields, opened);
+    const QList<localbackend::HttpRequest> before = m_standIn.requests();
+    if (outcome.sheet)
+        m_sheetSavePressed = std::pair{lower(*outcome.sheet), before.isEmpty() ? 0 : before.last().id};
     if (twice)
         walkPressTwice(button);
     else

@@ -202,9 +202,11 @@ QCoro::Task<void> CallSheetWalkStore::colleagueSheet(WalkRandom &r)
     m_documents->publish();
     supersede(false, id, column);
     // As the sheet's update arrives, or once the read a save makes of the
-    // stored sheet just before its update is answered.
-    const bool insideSheetWrite = insideOf()
-        && (insideOf()->path == kUpdate || (insideOf()->path.startsWith(kSheetsRead) && m_state.saving));
+    // stored sheet just before its update is answered (or while that read's
+    // answer, worked out already, is held back).
+    const bool insideSheetWrite = (insideOf()
+        && (insideOf()->path == kUpdate || (insideOf()->path.startsWith(kSheetsRead) && m_state.saving)))
+        || sheetSaveBetweenReadAndWrite(id);
     m_colleagueChanges.push_back({step(), false, id, column, value, false, insideSheetWrite});
     co_return;
 }
@@ -262,6 +264,24 @@ bool CallSheetWalkStore::crewEditBetweenReadAndWrite(const QString &row) const
         if (request.path == kCrewUpdate)
             return false;
         read = read || request.path.startsWith(kCrewRead);
+    }
+    return read;
+}
+
+bool CallSheetWalkStore::sheetSaveBetweenReadAndWrite(const QString &sheet) const
+{
+    if (!m_state.saving || !m_sheetSavePressed || m_sheetSavePressed->first != sheet)
+        return false;
+    bool read = false;
+    for (const localbackend::HttpRequest &request : m_standIn.requests()) {
+        if (request.id <= m_sheetSavePressed->second)
+            continue;
+        if (request.path == kUpdate || request.path == kRepresented)
+            return false;
+        // The sheet's own read, not the list's.
+        read = read
+            || (request.path.startsWith(kSheetsRead)
+                && request.query.queryItemValue(QStringLiteral("id")).toLower() == QStringLiteral("eq.") + sheet);
     }
     return read;
 }

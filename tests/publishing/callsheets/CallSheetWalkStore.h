@@ -387,6 +387,9 @@ private:
     // stand-in and whose update has not: its answer (held back, say) was
     // worked out before a change landing now, the same gap.
     bool crewEditBetweenReadAndWrite(const QString &row) const;
+    // The same for a stored sheet's save from the composer: its read of the
+    // sheet has reached the stand-in and its update has not.
+    bool sheetSaveBetweenReadAndWrite(const QString &sheet) const;
 
     // Another version of the console stores the draft sheet's team in a form
     // this one cannot read (a role without its key), with crew on it: no save
@@ -450,6 +453,8 @@ private:
     int m_ownSelectionStep = -1;
     // The crew edit last pressed: its row, and the stand-in's last request then.
     std::optional<std::pair<QString, quint64>> m_crewEditPressed;
+    // The stored sheet's save last pressed: its sheet, and the stand-in's last request then.
+    std::optional<std::pair<QString, quint64>> m_sheetSavePressed;
     std::vector<Outcome> m_outcomes;
     std::vector<ColleagueChange> m_colleagueChanges;
     std::vector<OperatorWrite> m_operatorWrites;

@@ -401,6 +401,30 @@ const NamedWalkTrace kCallSheetWalkCases[] = {
      "net:AppliedThenDropped@crew-update; op:add-crew-linked; op:activate-made; op:edit-crew; op:edit-crew; "
      "colleague:edit-sheet; net:AppliedThen504@dietary; held:unreadable-team@cancel; op:edit-represented; "
      "net:GateRecovering@crew-add; op:reload; op:edit-sheet; stale:reload@send-sheet"},
+    // A reload held while the operator switched sheets, the detail at its
+    // end: the crew read after it put its plate in above the hospital's and
+    // the notes, shown before those were back in the pane, and the detail,
+    // laid out short for a moment, clamped its scroll.
+    {"ACrewPlateGoingInKeepsTheDetailsScroll",
+     "seed 158: op:edit-represented; colleague:edit-sheet; colleague:edit-crew-phone; op:edit-sheet; "
+     "op:activate-linked; op:add-crew-linked; colleague:edit-crew-phone; colleague:edit-sheet; op:new-sheet; "
+     "net:ServerErrorNotApplied@crew-update; colleague:edit-crew-phone; inside:edit-crew-phone@crew-add; "
+     "stale:reload@edit-crew; inside:edit-crew-phone@crew-add; net:RefusedWithCode@represented; op:save-crew-again; "
+     "op:edit-dietary; op:composer-type; session:blip; op:save-twice; op:send-sheet; op:cancel-made; op:edit-sheet; "
+     "net:release; net:ServerErrorNotApplied@represented; stale:reload@switch-sheet"},
+    // A stored sheet's opening held at its crew read past its step, after
+    // another sheet's save: the settle pressed the composer's save as the
+    // opening landed, before the walk had noted it opened afresh, and judged
+    // it by what had been typed into the other sheet.
+    {"AnOpeningLandingLateIsJudgedByItsOwnTyping",
+     "seed 7441: op:edit-sheet; op:switch-sheet; net:Late@crew-read; op:edit-dietary"},
+    // A sheet's save whose read of the stored sheet was held, its answer
+    // worked out before a colleague saved a field of the sheet: the update
+    // went over the sheet as read, the known race, which the walk took for a
+    // write that never read it.
+    {"AColleaguesFieldWhileASavesSheetReadIsHeldIsTheKnownRace",
+     "seed 7454: session:blip; colleague:edit-crew-phone; net:Late@sheets-read; op:edit-dietary; op:composer-type; "
+     "colleague:edit-sheet"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest

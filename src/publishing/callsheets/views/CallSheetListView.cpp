@@ -318,7 +318,7 @@ void CallSheetListView::moveSelection(int step)
 
 void CallSheetListView::selectSheet(const QUuid &id)
 {
-    m_state.select(id);
+    m_state.select(id, CallSheetState::Selected::chosen);
 }
 
 } // namespace orvo

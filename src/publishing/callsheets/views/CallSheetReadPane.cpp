@@ -383,6 +383,12 @@ void CallSheetReadPane::apply(const Shown &next)
     m_shown = next;
     while (QLayoutItem *item = m_column->takeAt(0))
         delete item;
+    // The pieces new here are shown once every piece is back in the column,
+    // not as each goes in nor at their queued show: showing one lays out the
+    // pane and the detail above it there and then, so one shown before the
+    // pieces under it were back would measure the detail short and clamp its
+    // scroll before the next layout pass.
+    QList<QWidget *> toShow;
 
     m_draftBanner = next.banner;
     if (next.banner && !m_banner) {
@@ -396,9 +402,12 @@ void CallSheetReadPane::apply(const Shown &next)
         m_banner = banner;
     }
     if (m_banner) {
-        m_banner->setVisible(next.banner);
-        if (next.banner)
+        if (next.banner) {
             m_column->addWidget(m_banner);
+            toShow.append(m_banner);
+        } else {
+            m_banner->hide();
+        }
     }
 
     if (cardChanged) {
@@ -410,9 +419,7 @@ void CallSheetReadPane::apply(const Shown &next)
         m_card = buildCard(next);
     }
     m_column->addWidget(m_card);
-    // Shown as it goes in, not at its queued show: a layout pass before that
-    // would make the pane shorter for a moment and clamp the detail's scroll.
-    m_card->show();
+    toShow.append(m_card);
 
     // Plates are kept by title; their facts change in place.
     QHash<QString, std::pair<LORFactPlate *, LORFactList *>> kept = std::exchange(m_plates, {});
@@ -425,7 +432,7 @@ void CallSheetReadPane::apply(const Shown &next)
         }
         made.second->setFacts(plate.facts);
         m_column->addWidget(made.first);
-        made.first->show();
+        toShow.append(made.first);
         m_plates.insert(plate.title, made);
     }
     for (const auto &gone : std::as_const(kept)) {
@@ -450,10 +457,15 @@ void CallSheetReadPane::apply(const Shown &next)
     if (m_notesPlate) {
         if (m_notes->text() != next.notes)
             m_notes->setText(next.notes);
-        m_notesPlate->setVisible(!next.notes.isEmpty());
-        if (!next.notes.isEmpty())
+        if (next.notes.isEmpty()) {
+            m_notesPlate->hide();
+        } else {
             m_column->addWidget(m_notesPlate);
+            toShow.append(m_notesPlate);
+        }
     }
+    for (QWidget *piece : std::as_const(toShow))
+        piece->show();
 }
 
 QWidget *CallSheetReadPane::buildCard(const Shown &next)

@@ -321,7 +321,7 @@ void PublishingDocumentsPage::pick(const QUuid &id)
         m_letters.selectCredential(next);
         return;
     }
-    m_sheets.followSelection(next);
+    m_sheets.select(next, CallSheetState::Selected::followed);
 }
 
 void PublishingDocumentsPage::reload()

@@ -28,10 +28,8 @@ ModuleEntry publishingModule(PublishingState &publishing, CallSheetState &callSh
             const std::optional<QUuid> credential = std::exchange(desk->selectedCredentialId, std::nullopt);
             desk->selectedCredentialDidChange(credential);
         }
-        if (sheets) {
-            const std::optional<QUuid> sheet = std::exchange(sheets->selectedCallSheetId, std::nullopt);
-            sheets->selectedCallSheetIdDidSet(sheet);
-        }
+        if (sheets)
+            sheets->select(std::nullopt);
     };
     if (deskInputs) {
         entry.makeView = [desk, sheets, deskInputs = std::move(deskInputs),
