@@ -447,6 +447,12 @@ const NamedWalkTrace kEventSendsTraces[] = {
      "op:std-hero; session:back; op:reschedule-again; colleague:std-hero; op:std-hero; net:RefusedWithCode@std-activate; "
      "op:reschedule; held:std-hero@reschedule-mail; op:std-hero; op:std-hero; colleague:std-hero; "
      "unclear:reschedule@AppliedThenTimedOut@reschedule-mail"},
+    // An event's cancellation still reading it before its send when the
+    // event was cancelled again from its overview: the console refused the
+    // second press with why, sent nothing, and the walk took the first
+    // press's receipt for the refused one's.
+    {"ACancelRefusedBesideTheEventsCancelIsNoFailureOfItsReceipt",
+     "seed 1261: net:GateRecovering@std-activate; stale:reload@cancel; op:switch-event; op:cancel"},
 };
 
 class EventSendsScreenWalkTraceTest : public EventSendsScreenWalkTest, public ::testing::WithParamInterface<NamedWalkTrace>

@@ -104,6 +104,12 @@ const NamedWalkTrace kChangesFoundTraces[] = {
      "seed 555: op:status-twice; op:segment; op:open-event; net:LostThenCheckFails@unarchive; op:reload; session:ended; "
      "op:status-twice; op:archive; op:status; net:Late@events; op:reload; op:status-twice; session:back; net:release; "
      "net:AppliedThenDropped@unarchive; op:status-twice; op:archive; stale:reload@segment"},
+    // An archive saved, its list read held; the event opened again and
+    // archived again from its overview, which the console refused with why
+    // beside the first one's read: the first archive, ending once the read
+    // landed, was judged by the refusal its overview then showed.
+    {"AnArchiveEndingUnderALaterRefusalIsNotJudgedByIt",
+     "seed 1: net:Late@events; op:archive; op:open-event; op:archive; net:release"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsChangesScreen, EventsChangesScreenWalkTraceTest, ::testing::ValuesIn(kChangesFoundTraces),
