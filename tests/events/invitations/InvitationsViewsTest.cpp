@@ -207,6 +207,30 @@ TEST_F(InvitationsViewsTest, SectionEnabledShowsBothChannelsWithTheirActions)
     EXPECT_TRUE(section.button(QStringLiteral("stdActivate")));
 }
 
+// The band is drawn again on every change of the store: the new drawing
+// shows at once, so a page laying out before the event loop turns never
+// finds the band empty (it would shrink and clamp the operator's scroll).
+TEST_F(InvitationsViewsTest, SectionDrawnAgainKeepsItsHeightThroughTheNextLayout)
+{
+    const QUuid eventId = richEvent();
+    sentAndLive(eventId);
+    openAndLoad(eventId);
+    for (const bool expanded : {false, true}) {
+        SCOPED_TRACE(expanded ? "expanded" : "folded");
+        EventStdSection section(*store, context, &images(), *store->selectedEvent);
+        section.resize(1100, 300);
+        section.show();
+        section.setExpanded(expanded);
+        QCoreApplication::processEvents();
+        const int drawn = section.sizeHint().height();
+        ASSERT_GT(drawn, 16);
+        store->publish();
+        // Laid out as the page is on its next request, before any queued show.
+        section.layout()->activate();
+        EXPECT_EQ(section.sizeHint().height(), drawn);
+    }
+}
+
 // Every legacy guest on the hold list e-mailed already: the send's
 // confirmation opens with its send off, and says why on it.
 TEST_F(InvitationsViewsTest, SendConfirmationWithNobodyLeftSaysWhyItsSendIsOff)

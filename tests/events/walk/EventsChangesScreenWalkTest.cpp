@@ -110,6 +110,11 @@ const NamedWalkTrace kChangesFoundTraces[] = {
     // landed, was judged by the refusal its overview then showed.
     {"AnArchiveEndingUnderALaterRefusalIsNotJudgedByIt",
      "seed 1: net:Late@events; op:archive; op:open-event; op:archive; net:release"},
+    // The list read again while the wallet switch's write landed: the
+    // save-the-date band, drawn again, was laid out empty for a turn and
+    // the page's scroll was clamped 23 px up.
+    {"TheBandDrawnAgainOnAReloadKeepsThePagesScroll",
+     "seed 93: op:status-twice; op:wallet; session:blip; stale:reload@wallet; op:reload"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsChangesScreen, EventsChangesScreenWalkTraceTest, ::testing::ValuesIn(kChangesFoundTraces),

@@ -151,6 +151,10 @@ void EventStdSection::rebuild()
     const std_section::Inputs in = inputs();
     m_body = std_section::isEnabled(in) ? buildStatusFrame(this) : buildDisabledCard(this);
     m_column->addWidget(m_body);
+    // Shown now, not on the layout's next turn: laid out without it the page
+    // would shrink meanwhile and clamp the operator's scroll.
+    if (isVisible())
+        m_body->show();
 }
 
 QWidget *EventStdSection::buildDisabledCard(QWidget *parent)
