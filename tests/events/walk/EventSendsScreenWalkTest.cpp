@@ -276,8 +276,8 @@ void EventSendsScreenWalkStore::settled(const WalkView &, WalkChecks &checks)
     // the picture, each spare's status.
     const bool live = stdMemberStatus() == QLatin1String("activated");
     // The band is built again on each change the store publishes (a late
-    // picture address, the workspace's logo), and a new build shows once
-    // the event loop turns: it is read as it stands, never mid-build.
+    // picture address, the workspace's logo): it is read once it shows a
+    // switch, never mid-build.
     bool shownLive = false;
     bool shownOff = false;
     waitUntil(
