@@ -142,6 +142,7 @@ void EventStdSection::sync()
 
 void EventStdSection::rebuild()
 {
+    const EventsFocusCarry focus(this, {m_body.data()});
     if (m_body) {
         // Deleted later: a click inside it may be running.
         m_body->hide();
@@ -155,6 +156,7 @@ void EventStdSection::rebuild()
     // would shrink meanwhile and clamp the operator's scroll.
     if (isVisible())
         m_body->show();
+    focus.restoreUnder(m_body);
 }
 
 QWidget *EventStdSection::buildDisabledCard(QWidget *parent)
