@@ -115,6 +115,12 @@ const NamedWalkTrace kChangesFoundTraces[] = {
     // the page's scroll was clamped 23 px up.
     {"TheBandDrawnAgainOnAReloadKeepsThePagesScroll",
      "seed 93: op:status-twice; op:wallet; session:blip; stale:reload@wallet; op:reload"},
+    // The status panel and the band drawn again over a blip of the session,
+    // the focus on a button inside them: it went along the Tab chain down
+    // the page, and the page scrolled after it.
+    {"APartDrawnAgainKeepsTheFocusAndThePagesScroll",
+     "seed 1498: op:reload; op:wallet; op:reload; op:wallet; op:wallet; op:wallet; held:archive@events; "
+     "stale:reload@status; op:wallet; op:status; session:blip"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsChangesScreen, EventsChangesScreenWalkTraceTest, ::testing::ValuesIn(kChangesFoundTraces),
