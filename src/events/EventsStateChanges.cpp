@@ -335,11 +335,11 @@ QCoro::Task<void> EventsState::setWalletEnabled(QUuid eventId, bool enabled)
     write.shown = [self, eventId, before, press](const WriteOutcome &outcome) {
         if (!self || outcome.kind() == WriteOutcome::Kind::checking)
             return;
-        // Its detail closed meanwhile, the list's line shows the latest
-        // change to end: this one saved, an older failure there is not its.
+        // The list's line shows the latest change to end: this one saved, an
+        // older failure there is not its, whether the detail closed meanwhile
+        // or the operator goes back to the list once it has ended.
         if (outcome.isApplied()) {
-            if (!self->shownEventId())
-                self->m_eventChanges.shown(outcome);
+            self->m_eventChanges.shown(outcome);
             return;
         }
         if (self->selectedEvent && self->selectedEvent->id == eventId)

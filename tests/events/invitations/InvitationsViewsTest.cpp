@@ -25,7 +25,9 @@
 #include <QDialog>
 #include <QImage>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -205,6 +207,65 @@ TEST_F(InvitationsViewsTest, SectionEnabledShowsBothChannelsWithTheirActions)
     EXPECT_EQ(store->stdMemberFeedback, QStringLiteral("Save-the-Date deactivated for Orvo members"));
     EXPECT_EQ(section.textOf(QStringLiteral("stdMemberFeedback")), QStringLiteral("Save-the-Date deactivated for Orvo members"));
     EXPECT_TRUE(section.button(QStringLiteral("stdActivate")));
+}
+
+// The band is drawn again on every change of the store: the new drawing
+// shows at once, so a page laying out before the event loop turns never
+// finds the band empty (it would shrink and clamp the operator's scroll).
+TEST_F(InvitationsViewsTest, SectionDrawnAgainKeepsItsHeightThroughTheNextLayout)
+{
+    const QUuid eventId = richEvent();
+    sentAndLive(eventId);
+    openAndLoad(eventId);
+    for (const bool expanded : {false, true}) {
+        SCOPED_TRACE(expanded ? "expanded" : "folded");
+        EventStdSection section(*store, context, &images(), *store->selectedEvent);
+        section.resize(1100, 300);
+        section.show();
+        section.setExpanded(expanded);
+        QCoreApplication::processEvents();
+        const int drawn = section.sizeHint().height();
+        ASSERT_GT(drawn, 16);
+        store->publish();
+        // Laid out as the page is on its next request, before any queued show.
+        section.layout()->activate();
+        EXPECT_EQ(section.sizeHint().height(), drawn);
+    }
+}
+
+// The band drawn again keeps the operator's focus on the control of the
+// same name: hidden with the old drawing, it would go along the Tab chain,
+// and the page around the band would scroll to wherever it landed.
+TEST_F(InvitationsViewsTest, SectionDrawnAgainKeepsTheOperatorsFocus)
+{
+    const QUuid eventId = richEvent();
+    sentAndLive(eventId);
+    openAndLoad(eventId);
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *before = new QPushButton(QStringLiteral("Before"), &window);
+    column->addWidget(before);
+    auto *section = new EventStdSection(*store, context, &images(), *store->selectedEvent, &window);
+    column->addWidget(section);
+    column->addWidget(new QPushButton(QStringLiteral("After"), &window));
+    window.resize(1100, 400);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    section->setExpanded(true);
+    QCoreApplication::processEvents();
+    for (const QString &name : {QStringLiteral("stdSend"), QStringLiteral("stdDeactivate")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QPointer<QAbstractButton> button = section->button(name);
+        ASSERT_TRUE(button);
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), button.data());
+        store->publish();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(button) << "drawn again";
+        EXPECT_EQ(QApplication::focusWidget(), section->button(name));
+    }
 }
 
 // Every legacy guest on the hold list e-mailed already: the send's

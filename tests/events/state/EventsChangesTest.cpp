@@ -110,33 +110,44 @@ TEST_F(EventsChangesTest, WalletSwitchTurnedDownIsSaidWhereTheOperatorLooks)
     }
 }
 
-// A switch saved once its detail closed (the list shown again) is the
-// latest change to end: the list's line no longer reads an older change's
-// failure as the switch's.
+// A switch saved is the latest change to end, whether its detail closed
+// before it ended or the operator goes back to the list once it has: the
+// list's line no longer reads an older change's failure as the switch's.
 TEST_F(EventsChangesTest, ASwitchSavedWithItsDetailClosedTakesTheListsLine)
 {
-    const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
-    openAndLoad(eventId);
-    ASSERT_TRUE(store->selectedEvent);
-    standIn.fail(QString::fromLatin1(EventsService::kSetEventStatusProcedure), QStringLiteral("P0001"),
-                 QStringLiteral("Publishing is not allowed."));
-    await(store->setEventStatus(eventId, QStringLiteral("active"), std::nullopt), kStandInFinishes);
-    ASSERT_TRUE(store->eventChangeWrite().outcome());
-    ASSERT_FALSE(store->eventChangeWrite().outcome()->isApplied()) << "the list says the status was not saved";
+    for (const bool closedBeforeItEnds : {true, false}) {
+        SCOPED_TRACE(closedBeforeItEnds ? "the detail closed while the switch is out" : "the detail closed once it ended");
+        const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
+        openAndLoad(eventId);
+        ASSERT_TRUE(store->selectedEvent);
+        const quint64 refused = standIn.addFault(
+            StandIn::rpcMatch(QString::fromLatin1(EventsService::kSetEventStatusProcedure)),
+            localbackend::Fault::status(400, R"({"code":"P0001","message":"Publishing is not allowed."})"));
+        await(store->setEventStatus(eventId, QStringLiteral("active"), std::nullopt), kStandInFinishes);
+        standIn.removeFault(refused);
+        ASSERT_TRUE(store->eventChangeWrite().outcome());
+        ASSERT_FALSE(store->eventChangeWrite().outcome()->isApplied()) << "the list says the status was not saved";
 
-    const quint64 held = standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(EventsService::kSetWalletEnabledProcedure)),
-                                          localbackend::Fault::suspend());
-    RunningTask running(store->setWalletEnabled(eventId, true));
-    ASSERT_TRUE(standIn.waitForSuspended());
-    // As the list's back leaves the detail.
-    store->selectedEventId.reset();
-    store->selectedEvent.reset();
-    standIn.releaseSuspended();
-    ASSERT_TRUE(running.finish());
-    standIn.removeFault(held);
-    ASSERT_TRUE(events->event(uuidText(eventId))->value(QStringLiteral("wallet_pass_enabled")).toBool());
-    const std::optional<WriteOutcome> &line = store->eventChangeWrite().outcome();
-    EXPECT_TRUE(!line || line->isApplied()) << line->message().toStdString();
+        const quint64 held = standIn.addFault(
+            StandIn::rpcMatch(QString::fromLatin1(EventsService::kSetWalletEnabledProcedure)), localbackend::Fault::suspend());
+        RunningTask running(store->setWalletEnabled(eventId, true));
+        ASSERT_TRUE(standIn.waitForSuspended());
+        const auto leaveTheDetail = [this] {
+            // As the list's back leaves the detail.
+            store->selectedEventId.reset();
+            store->selectedEvent.reset();
+        };
+        if (closedBeforeItEnds)
+            leaveTheDetail();
+        standIn.releaseSuspended();
+        ASSERT_TRUE(running.finish());
+        standIn.removeFault(held);
+        if (!closedBeforeItEnds)
+            leaveTheDetail();
+        ASSERT_TRUE(events->event(uuidText(eventId))->value(QStringLiteral("wallet_pass_enabled")).toBool());
+        const std::optional<WriteOutcome> &line = store->eventChangeWrite().outcome();
+        EXPECT_TRUE(!line || line->isApplied()) << line->message().toStdString();
+    }
 }
 
 TEST_F(EventsChangesTest, FilteredEventsAndTabs)

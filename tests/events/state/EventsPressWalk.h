@@ -231,6 +231,13 @@ private:
         const QString shown = QString::fromLatin1(shownKindName(press.shown.kind)) + QStringLiteral(": ") + press.shown.text;
         const bool theirs =
             !press.column.isEmpty() && colleagueChanged(press.column, press.joinedFrom.value_or(press.step), press.recordId);
+        // The console's own refusal of a change beside another of the event:
+        // it is given only to a press that sent nothing, whichever press it
+        // was (this one, or a later one that took the line it shows on), so
+        // it says nothing of what this press sent.
+        if (press.shown.kind == ShownOutcome::Kind::failure
+            && press.shown.text == QString::fromUtf8(EventsState::kEventChangeOutText))
+            return;
         if (press.shown.kind == ShownOutcome::Kind::failure) {
             // A receipt shown as a failure. An answer that may say no in its
             // body is no proof: what the stand-in holds tells, unless the

@@ -119,8 +119,8 @@ private:
     // (empty: it shows the store's state, or no band is due on screen).
     QString bandDiffers() const;
     // Waits, within the screen's bound, until the band shows what the store
-    // holds: it is built again on each change and shows once the event loop
-    // turns, so a read at once may meet the old build or none. When it never
+    // holds: it is built again on each change the store publishes, so a read
+    // between a change and its publish meets the old build. When it never
     // does, what it shows is kept for the step's check (a screen fault).
     void untilBandSettled() const;
     QCoro::Task<void> untilIdle(std::function<bool()> running);

@@ -276,8 +276,8 @@ void EventSendsScreenWalkStore::settled(const WalkView &, WalkChecks &checks)
     // the picture, each spare's status.
     const bool live = stdMemberStatus() == QLatin1String("activated");
     // The band is built again on each change the store publishes (a late
-    // picture address, the workspace's logo), and a new build shows once
-    // the event loop turns: it is read as it stands, never mid-build.
+    // picture address, the workspace's logo): it is read once it shows a
+    // switch, never mid-build.
     bool shownLive = false;
     bool shownOff = false;
     waitUntil(
@@ -447,6 +447,12 @@ const NamedWalkTrace kEventSendsTraces[] = {
      "op:std-hero; session:back; op:reschedule-again; colleague:std-hero; op:std-hero; net:RefusedWithCode@std-activate; "
      "op:reschedule; held:std-hero@reschedule-mail; op:std-hero; op:std-hero; colleague:std-hero; "
      "unclear:reschedule@AppliedThenTimedOut@reschedule-mail"},
+    // An event's cancellation still reading it before its send when the
+    // event was cancelled again from its overview: the console refused the
+    // second press with why, sent nothing, and the walk took the first
+    // press's receipt for the refused one's.
+    {"ACancelRefusedBesideTheEventsCancelIsNoFailureOfItsReceipt",
+     "seed 1261: net:GateRecovering@std-activate; stale:reload@cancel; op:switch-event; op:cancel"},
 };
 
 class EventSendsScreenWalkTraceTest : public EventSendsScreenWalkTest, public ::testing::WithParamInterface<NamedWalkTrace>

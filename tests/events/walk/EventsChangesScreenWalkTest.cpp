@@ -104,6 +104,23 @@ const NamedWalkTrace kChangesFoundTraces[] = {
      "seed 555: op:status-twice; op:segment; op:open-event; net:LostThenCheckFails@unarchive; op:reload; session:ended; "
      "op:status-twice; op:archive; op:status; net:Late@events; op:reload; op:status-twice; session:back; net:release; "
      "net:AppliedThenDropped@unarchive; op:status-twice; op:archive; stale:reload@segment"},
+    // An archive saved, its list read held; the event opened again and
+    // archived again from its overview, which the console refused with why
+    // beside the first one's read: the first archive, ending once the read
+    // landed, was judged by the refusal its overview then showed.
+    {"AnArchiveEndingUnderALaterRefusalIsNotJudgedByIt",
+     "seed 1: net:Late@events; op:archive; op:open-event; op:archive; net:release"},
+    // The list read again while the wallet switch's write landed: the
+    // save-the-date band, drawn again, was laid out empty for a turn and
+    // the page's scroll was clamped 23 px up.
+    {"TheBandDrawnAgainOnAReloadKeepsThePagesScroll",
+     "seed 93: op:status-twice; op:wallet; session:blip; stale:reload@wallet; op:reload"},
+    // The status panel and the band drawn again over a blip of the session,
+    // the focus on a button inside them: it went along the Tab chain down
+    // the page, and the page scrolled after it.
+    {"APartDrawnAgainKeepsTheFocusAndThePagesScroll",
+     "seed 1498: op:reload; op:wallet; op:reload; op:wallet; op:wallet; op:wallet; held:archive@events; "
+     "stale:reload@status; op:wallet; op:status; session:blip"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsChangesScreen, EventsChangesScreenWalkTraceTest, ::testing::ValuesIn(kChangesFoundTraces),

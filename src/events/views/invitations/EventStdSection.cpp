@@ -142,6 +142,7 @@ void EventStdSection::sync()
 
 void EventStdSection::rebuild()
 {
+    const EventsFocusCarry focus(this, {m_body.data()});
     if (m_body) {
         // Deleted later: a click inside it may be running.
         m_body->hide();
@@ -151,6 +152,11 @@ void EventStdSection::rebuild()
     const std_section::Inputs in = inputs();
     m_body = std_section::isEnabled(in) ? buildStatusFrame(this) : buildDisabledCard(this);
     m_column->addWidget(m_body);
+    // Shown now, not on the layout's next turn: laid out without it the page
+    // would shrink meanwhile and clamp the operator's scroll.
+    if (isVisible())
+        m_body->show();
+    focus.restoreUnder(m_body);
 }
 
 QWidget *EventStdSection::buildDisabledCard(QWidget *parent)

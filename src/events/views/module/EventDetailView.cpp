@@ -294,6 +294,16 @@ void EventDetailView::rebuild()
     const QList<QWidget *> kept{sameHeader ? m_header.data() : nullptr, sameError ? m_error.data() : nullptr,
                                 samePanel ? m_panelHost.data() : nullptr, sameTabBar ? m_tabBar.data() : nullptr,
                                 m_tabContent.data(), m_stdSection.data()};
+    QList<QWidget *> leaving;
+    for (int i = 0; i < m_column->count(); ++i) {
+        if (QWidget *widget = m_column->itemAt(i)->widget(); widget && !kept.contains(widget))
+            leaving.append(widget);
+    }
+    if (tabKey != m_tabKey)
+        leaving.append(m_tabContent.data());
+    if (stdKey != m_stdKey)
+        leaving.append(m_stdSection.data());
+    const EventsFocusCarry focus(m_body, leaving);
     while (QLayoutItem *item = m_column->takeAt(0)) {
         QWidget *widget = item->widget();
         // The tab keeps its own state (scroll, zoom, typed search) while the
@@ -362,6 +372,7 @@ void EventDetailView::rebuild()
                 part->show();
         }
     }
+    focus.restoreUnder(m_body);
 }
 
 QWidget *EventDetailView::buildHeader(const EventRow &event, QWidget *parent)
