@@ -278,6 +278,12 @@ const NamedWalkTrace kEditorTraces[] = {
     // opened only as the answer was let go, and the event left, scrolled,
     // read as moved to its top by the reload.
     {"ACreateUnderAHeldReloadEndsInItsOwnStep", "seed 8: op:add-table; stale:reload@create"},
+    // A colleague's description change drew the overview's media column
+    // again while its [ EDIT MEDIA ] held the focus: the focus went on to
+    // the next control as Tab does and the page scrolled up to it.
+    {"AColleaguesChangeKeepsTheFocusAndTheScroll",
+     "seed 136: net:ReadFails@events; op:edit; session:back; stale:reload@send-invitations-twice; "
+     "colleague:create-alike; colleague:edit-description"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsEditor, EventsEditorWalkTraceTest, ::testing::ValuesIn(kEditorTraces),
