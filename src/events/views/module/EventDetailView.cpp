@@ -1,8 +1,8 @@
 #include "events/views/module/EventDetailView.h"
 
+#include "design/access/HeldFocus.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
-#include "design/kit/HeldFocus.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/kit/WriteControl.h"
 #include "design/sheet/SheetHost.h"

@@ -1,8 +1,8 @@
 #include "events/views/overview/EventOverviewTab.h"
 
 #include "appstate/AppState.h"
+#include "design/access/HeldFocus.h"
 #include "design/controls/DeskButtonChrome.h"
-#include "design/kit/HeldFocus.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"

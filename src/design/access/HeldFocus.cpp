@@ -1,4 +1,4 @@
-#include "design/kit/HeldFocus.h"
+#include "design/access/HeldFocus.h"
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/surfaces/FocusRing.h"
