@@ -91,7 +91,7 @@ QCoro::Task<void> GuestListScreenWalkStore::openAdd(WalkRandom &r)
     if (!m_t.openEvent(m_eventId, EventDetailTab::guests))
         co_return;
     QAbstractButton *button = nullptr;
-    waitUntil([&] { return (button = shown(m_t.module()->detailView(), QStringLiteral("addGuest"))) != nullptr; }, kScreenAppears);
+    m_t.untilShownOrClosed([&] { return (button = shown(m_t.module()->detailView(), QStringLiteral("addGuest"))) != nullptr; });
     if (!press(button) || !waitUntil([&] { return addSheet() != nullptr || m_t.sheetCannotShowNow(); }, kScreenAppears)
         || !addSheet())
         co_return;
