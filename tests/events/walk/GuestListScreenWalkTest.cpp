@@ -476,6 +476,12 @@ const NamedWalkTrace kGuestListScreenTraces[] = {
     {"AStarOnARemovedGuestMarksItsContact",
      "seed 1010: op:action-word; op:vip; op:send-invitations; op:add-group; op:cancel-group; op:action-word; "
      "net:AppliedThenReadFails@remove-legacy-guest; op:remove-guest; op:vip"},
+    // A collaborator's guest removed (made, its check failed) was opened on
+    // her line still shown: [ ADD TO DIRECTORY ] took her contact in, and
+    // her sheet, reading the copy it opened with, still asked for it.
+    {"ASheetWhoseGuestLeftStopsAskingOnceTakenIn",
+     "seed 1745: net:AppliedThenCheckFails@remove-legacy-guest; op:add-group; op:cancel-group; op:remove-guest; "
+     "op:open-review-guest; session:back; op:add-to-directory"},
 };
 
 class GuestListScreenWalkTraceTest : public GuestListScreenWalkTest
