@@ -6,7 +6,6 @@
 #include "design/theme/ThemeManager.h"
 #include "events/records/EventTimestamp.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -329,31 +328,6 @@ QWidget *eventConfirmation(QDialog &dialog, const EventConfirmation &confirmatio
     QObject::connect(backButton, &QAbstractButton::clicked, content, [back = std::move(back)] { back(); });
     QObject::connect(confirmButton, &QAbstractButton::clicked, content, [confirm = std::move(confirm)] { confirm(); });
     return content;
-}
-
-EventsFocusCarry::EventsFocusCarry(QWidget *holder, const QList<QWidget *> &leaving)
-    : m_holder(holder)
-{
-    QWidget *focused = QApplication::focusWidget();
-    if (!focused || !holder)
-        return;
-    for (QWidget *part : leaving) {
-        if (part && (part == focused || part->isAncestorOf(focused))) {
-            m_name = focused->objectName();
-            // Set in code, the focus moves no scroll.
-            holder->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-}
-
-void EventsFocusCarry::restoreUnder(QWidget *root) const
-{
-    if (!root || !m_holder || !m_holder->hasFocus() || m_name.isEmpty())
-        return;
-    QWidget *again = root->findChild<QWidget *>(m_name);
-    if (again && again->isVisible() && again->isEnabled() && again->focusPolicy() != Qt::NoFocus)
-        again->setFocus(Qt::OtherFocusReason);
 }
 
 EventConfirmation deleteEventConfirmation(const QString &title)

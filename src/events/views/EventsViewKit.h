@@ -4,8 +4,6 @@
 #include "events/records/EventRow.h"
 
 #include <QDateTime>
-#include <QList>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -108,24 +106,6 @@ protected:
 
 private:
     Look m_look;
-};
-
-// The operator's focus through a part drawn again: a focus inside the old
-// part is parked on `holder` before it goes (hidden, a focused widget would
-// hand the focus along the Tab chain, and the scroll area around it scrolls
-// to each widget it lands on), then put on the widget of the same name in
-// what was drawn instead, if it takes it; otherwise it stays parked.
-class EventsFocusCarry
-{
-public:
-    // Parks the focus when it is inside one of `leaving`.
-    EventsFocusCarry(QWidget *holder, const QList<QWidget *> &leaving);
-    // Puts it on the widget of the name it had under `root`.
-    void restoreUnder(QWidget *root) const;
-
-private:
-    QPointer<QWidget> m_holder;
-    QString m_name;
 };
 
 // A confirmation of the events screens: 420 points wide, a title in

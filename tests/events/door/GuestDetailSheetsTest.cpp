@@ -410,5 +410,47 @@ TEST_F(GuestDetailSheetsTest, LegacyAddressReviewAndPresentation)
     EXPECT_FALSE(store->selectedLegacyGuestId);
 }
 
+// A guest taken off the event meanwhile (a removal whose answer was lost)
+// is still open on her sheet: [ ADD TO DIRECTORY ] takes her contact in,
+// and the sheet stops asking for it, though the list read after it no
+// longer holds her.
+TEST_F(GuestDetailSheetsTest, ASheetWhoseGuestLeftTheListShowsHerTakenIn)
+{
+    const QUuid eventId = addCompanionEvent(QStringLiteral("Gala"));
+    const QUuid guestId = addLegacyGuest(
+        eventId, QStringLiteral("Ines & Co"),
+        QJsonObject{{QStringLiteral("directory_status"), QStringLiteral("pending_review")},
+                    {QStringLiteral("added_via_share_id"), uuidText(QUuid::createUuid())},
+                    {QStringLiteral("added_by_collaborator_name"), QStringLiteral("Lou")}});
+    openAndLoad(eventId);
+    QWidget host;
+    host.resize(900, 700);
+    host.show();
+    GuestDetailPresenter presenter(&host, *store, nullptr);
+    store->selectedLegacyGuestId = guestId;
+    store->publish();
+    ASSERT_TRUE(presenter.legacySheet()->isShown());
+    auto *sheet = qobject_cast<LegacyGuestDetailSheet *>(presenter.legacySheet()->content());
+    ASSERT_TRUE(sheet);
+    ASSERT_NE(shown<QWidget>(*sheet, QStringLiteral("guestDirectoryReview")), nullptr);
+
+    const localbackend::EventsStandIn::LegacyGuestAt at = events->legacyGuest(uuidText(guestId));
+    ASSERT_TRUE(at.row);
+    const QString contactId = at.row->value(QStringLiteral("legacy_contact_id")).toString();
+    QList<QJsonObject> &rows = events->legacyGuests[at.eventId];
+    rows.removeIf([&](const QJsonObject &row) {
+        return row.value(QStringLiteral("id")).toString().compare(uuidText(guestId), Qt::CaseInsensitive) == 0;
+    });
+
+    click(shown<QWidget>(*sheet, QStringLiteral("guestAddToDirectory")));
+    ASSERT_TRUE(settle([&] { return !sheet->model().isConfirmingDirectory() && !store->isLoadingLegacyGuests; }));
+    ASSERT_EQ(legacyGuest(guestId), nullptr) << "the list read after the press no longer holds her";
+    ASSERT_EQ(standIn.callsOf(QString::fromLatin1(EventsService::kConfirmDirectoryContactProcedure)).size(), 1);
+    ASSERT_FALSE(contactId.isEmpty());
+    EXPECT_FALSE(sheet->model().sheetError());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown<QWidget>(*sheet, QStringLiteral("guestDirectoryReview")), nullptr) << "taken in, not asked again";
+}
+
 } // namespace
 } // namespace orvo::test

@@ -3,6 +3,7 @@
 #include "backend/TovelSessionGate.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/sheet/SheetHost.h"
+#include "design/surfaces/FocusRing.h"
 #include "events/preview/InvitationPreviewTexts.h"
 #include "events/service/EventsService.h"
 #include "events/views/invitations/EventStdSection.h"
@@ -14,6 +15,7 @@
 #include "workspace/WriteOutcome.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QScrollArea>
@@ -177,6 +179,76 @@ TEST_F(EventsModuleViewTest, ThePageKeepsTheOperatorsScroll)
     await(store->loadEventDetail(id, true), kStandInFinishes);
     settleEventsLayouts();
     EXPECT_EQ(page->value(), again);
+}
+
+// Another operator's change of a field the page shows draws the parts that
+// show it again: the control the operator is on keeps the focus, ringed as
+// it was, and the page stays where it was scrolled.
+TEST_F(EventsModuleViewTest, AChangeOfTheEventKeepsTheFocusAndTheScroll)
+{
+    const QUuid id = addEvent(QStringLiteral("Harbour Dinner"), QStringLiteral("dinner"),
+                              {{QStringLiteral("starts_at"), eventsDaysFromNow(10)},
+                               {QStringLiteral("status"), QStringLiteral("planning")},
+                               {QStringLiteral("description_short"), QStringLiteral("An evening")}});
+    for (const QString &name : {QStringLiteral("Ana Costa"), QStringLiteral("Ben Ode"), QStringLiteral("Kenji Mori")})
+        addGuest(id, name);
+    EventsModuleView module(*store, TenantContext{});
+    module.resize(1100, 420);
+    module.show();
+    QApplication::setActiveWindow(&module);
+    ASSERT_TRUE(waitUntil([&] { return store->events.size() == 1; }, kStandInFinishes));
+    ASSERT_TRUE(open(module, QStringLiteral("Harbour Dinner")));
+    EventDetailView *detail = module.detailView();
+    QScrollBar *page = detail->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly)->verticalScrollBar();
+    settleEventsLayouts();
+    ASSERT_GT(page->maximum(), 200) << "the fixture's page must scroll";
+
+    // The header's, the status panel's and the overview's media column's
+    // controls, under a change of the description (which the header, the
+    // status panel and the details card show) and of the hero (which the
+    // media column shows).
+    const auto changeAtStandIn = [&](const QString &column, const QString &value) {
+        for (QJsonObject &event : events->events)
+            if (event.value(QStringLiteral("id")).toString() == uuidText(id).toLower())
+                event.insert(column, value);
+        events->publishEvents();
+        await(store->refreshEvent(id, true), kStandInFinishes);
+    };
+    struct Case
+    {
+        const char *control;
+        const char *column;
+    };
+    int round = 0;
+    for (const Case &c : {Case{"editDetails", "description_short"}, Case{"walletToggle", "description_short"},
+                          Case{"editMedia", "description_short"}, Case{"editMedia", "hero_image_path"}}) {
+        SCOPED_TRACE(std::string(c.control) + " under a change of " + c.column);
+        QAbstractButton *control = detail->button(QString::fromLatin1(c.control));
+        ASSERT_NE(control, nullptr);
+        const auto ringed = [](const QWidget *focus) {
+            const auto *chrome = qobject_cast<const DeskButtonChrome *>(focus);
+            return showsFocusRing(focus) || (chrome && chrome->showsFocusRings());
+        };
+        control->setFocus(Qt::TabFocusReason);
+        settleEventsLayouts();
+        const bool ringedBefore = ringed(control);
+        page->setValue(page->maximum() / 2 + 7);
+        const int left = page->value();
+        const QPointer<QWidget> media = detail->findChild<QWidget *>(QStringLiteral("overviewMedia"));
+        const bool hero = c.column == std::string_view("hero_image_path");
+        const QString value = QStringLiteral("changed-elsewhere-%1.png").arg(++round);
+        changeAtStandIn(QString::fromLatin1(c.column), value);
+        ASSERT_EQ(hero ? store->selectedEvent->heroImagePath : store->selectedEvent->descriptionShort, value);
+        settleEventsLayouts();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_EQ(focus ? focus->objectName() : QString(), QString::fromLatin1(c.control));
+        EXPECT_EQ(ringed(focus), ringedBefore) << "ringed as it was";
+        EXPECT_EQ(page->value(), left);
+        if (!hero)
+            EXPECT_TRUE(media && media == detail->findChild<QWidget *>(QStringLiteral("overviewMedia")))
+                << "the media column, which shows none of it, stays (its video plays on)";
+    }
 }
 
 // Activation asks first and stays open until the change returns; the status

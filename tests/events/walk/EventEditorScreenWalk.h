@@ -136,6 +136,11 @@ public:
         std::function<SheetHost *()> shownSheet;
         std::function<bool()> sheetCannotShowNow;
         std::function<QWidget *()> module;
+        // Waits until the condition holds or what it waits for cannot come
+        // now (the session closed, the console quiet); answers the condition.
+        std::function<bool(const std::function<bool()> &)> untilShownOrClosed;
+        // The same, or until the console has been quiet a while without it.
+        std::function<bool(const std::function<bool()> &)> untilShownOrQuiet;
     };
 
     EventsEditorWalkStore(StandIn &standIn, EventsState &store, std::shared_ptr<localbackend::EventsStandIn> events,

@@ -58,11 +58,13 @@ bool EventsEditorWalkStore::seatingReadable() const
 bool EventsEditorWalkStore::seatingShown() const
 {
     // No read goes out while the session is not active: no layout comes then.
-    waitUntil([this] {
+    // A read that failed leaves the editor without one until its retry is
+    // pressed: none comes once the console is quiet.
+    m_hooks.untilShownOrQuiet([this] {
         return (seatingEditor() && m_store.seatingLayout && !m_store.isLoadingSeating)
             || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active
             || (m_store.appState() && m_store.appState()->sessionGate() != TovelSessionGate::open);
-    }, screen_walk::kScreenAppears);
+    });
     return seatingEditor() && m_store.seatingLayout;
 }
 

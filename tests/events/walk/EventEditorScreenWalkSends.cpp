@@ -36,11 +36,13 @@ QAbstractButton *EventsEditorWalkStore::confirmation() const
 {
     // The confirmation counts whom it sends to from the event's detail: on
     // once that is read, unless nobody is left.
+    // While the session is closed the detail is not read: its count does not
+    // come now.
     QAbstractButton *confirm = nullptr;
-    waitUntil([&] {
+    m_hooks.untilShownOrClosed([&] {
         confirm = screen_walk::shown(sheetContent(), QStringLiteral("confirmAction"));
         return (confirm && (confirm->isEnabled() || !m_store.isLoadingDetail)) || m_hooks.sheetCannotShowNow();
-    }, screen_walk::kScreenAppears);
+    });
     return confirm;
 }
 
@@ -76,8 +78,9 @@ bool EventsEditorWalkStore::onDetail(EventDetailTab tab, QUuid eventId)
 bool EventsEditorWalkStore::stdBandShown()
 {
     // The band asks for the save-the-date's state as it opens, folded: the
-    // operator unfolds it. Not there (its state unread): no send to press.
-    return waitUntil([this] {
+    // operator unfolds it. Not there (its state unread): no send to press,
+    // and none comes while the session is closed.
+    return m_hooks.untilShownOrClosed([this] {
         EventDetailView *detail = m_hooks.detail();
         QWidget *section = detail ? detail->stdSection() : nullptr;
         if (!section || !section->isVisible())
@@ -86,7 +89,7 @@ bool EventsEditorWalkStore::stdBandShown()
         if (frame && !frame->isExpanded())
             screen_walk::press(screen_walk::shown(frame, QStringLiteral("frameHeader")));
         return screen_walk::shown(section, QStringLiteral("stdSend")) != nullptr;
-    }, screen_walk::kScreenAppears);
+    });
 }
 
 QCoro::Task<void> EventsEditorWalkStore::sendRun(EditorSendPress press, std::function<bool()> start, std::function<void()> again,

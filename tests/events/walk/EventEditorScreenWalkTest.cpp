@@ -123,6 +123,8 @@ protected:
         hooks.shownSheet = [this] { return shownSheet(); };
         hooks.sheetCannotShowNow = [this] { return sheetCannotShowNow(); };
         hooks.module = [this]() -> QWidget * { return module(); };
+        hooks.untilShownOrClosed = [this](const std::function<bool()> &shownNow) { return untilShownOrClosed(shownNow); };
+        hooks.untilShownOrQuiet = [this](const std::function<bool()> &shownNow) { return untilShownOrQuiet(shownNow); };
         return EventsEditorWalkStore(standIn, *store, events, mail, std::move(hooks));
     }
 
@@ -278,6 +280,18 @@ const NamedWalkTrace kEditorTraces[] = {
     // opened only as the answer was let go, and the event left, scrolled,
     // read as moved to its top by the reload.
     {"ACreateUnderAHeldReloadEndsInItsOwnStep", "seed 8: op:add-table; stale:reload@create"},
+    // A colleague's description change drew the overview's media column
+    // again while its [ EDIT MEDIA ] held the focus: the focus went on to
+    // the next control as Tab does and the page scrolled up to it.
+    // The settle went back to the walk's event while the event a create had
+    // opened in its place still loaded: the walk took the loading page for
+    // no detail, waited for the list, and left the made event shown.
+    {"TheWayBackWaitsForAnEventStillLoading",
+     "seed 1015: net:AppliedThen504@issue-std; net:release; session:ended; net:ReadFails@events; op:open-event; "
+     "session:back; op:create"},
+    {"AColleaguesChangeKeepsTheFocusAndTheScroll",
+     "seed 136: net:ReadFails@events; op:edit; session:back; stale:reload@send-invitations-twice; "
+     "colleague:create-alike; colleague:edit-description"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsEditor, EventsEditorWalkTraceTest, ::testing::ValuesIn(kEditorTraces),

@@ -311,6 +311,12 @@ protected:
     {
         if (!module())
             return false;
+        // An event still loading shows its progress without a way back: the
+        // operator waits for it (one the console opened in place of a create).
+        if (!detailShows(eventId) && module()->area() == EventsModuleView::Area::detailLoading)
+            untilShownOrQuiet([&] { return !module() || module()->area() != EventsModuleView::Area::detailLoading; });
+        if (!module())
+            return false;
         if (!detailShows(eventId)) {
             // A way back the operator cannot press (under a sheet) leads nowhere.
             if (module()->area() == EventsModuleView::Area::detail && !screen_walk::press(module()->backButton()))
@@ -333,8 +339,7 @@ protected:
         QPointer<EventDetailView> detail = module()->detailView();
         // The tab bar shows once the detail is laid out.
         QAbstractButton *button = nullptr;
-        waitUntil([&] { return (button = screen_walk::shown(detail.data(), QStringLiteral("tab:") + eventDetailTabTitle(tab))) != nullptr; },
-                  screen_walk::kScreenAppears);
+        untilShownOrClosed([&] { return (button = screen_walk::shown(detail.data(), QStringLiteral("tab:") + eventDetailTabTitle(tab))) != nullptr; });
         if (store->detailTab != tab && !screen_walk::press(button))
             return false;
         return waitUntil([&] { return store->detailTab == tab; }, screen_walk::kScreenAppears);
@@ -368,6 +373,37 @@ protected:
             },
             screen_walk::kScreenAppears);
         return shownOrQuiet && shownNow();
+    }
+
+    // No data call goes out: the session gate is closed or the backend
+    // session is not active (the guard refuses them).
+    bool sessionClosed()
+    {
+        return appState().sessionGate() != TovelSessionGate::open
+            || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active;
+    }
+
+    // Waits until what a press shows is there, or until it cannot come now:
+    // the session closed and the console quiet a while (no answer out, none
+    // held). A detail hidden or unread then stays so until the session is
+    // back, which is a later step's.
+    bool untilShownOrClosed(const std::function<bool()> &shownNow)
+    {
+        QElapsedTimer quiet;
+        waitUntil(
+            [&] {
+                if (shownNow())
+                    return true;
+                if (!sessionClosed() || !networkIdle() || !standIn.suspendedRequests().isEmpty()) {
+                    quiet.invalidate();
+                    return false;
+                }
+                if (!quiet.isValid())
+                    quiet.start();
+                return quiet.elapsed() >= kQuietEnough.count();
+            },
+            screen_walk::kScreenAppears);
+        return shownNow();
     }
 
     // Waits, as a step may, until a request to the procedure was sent after

@@ -47,8 +47,8 @@ GuestTableView *GuestListScreenWalkStore::guestTable()
     if (!m_t.openEvent(m_eventId, EventDetailTab::guests))
         return nullptr;
     EventGuestsView *view = nullptr;
-    waitUntil([&] { return (view = m_t.module()->detailView()->findChild<EventGuestsView *>()) && view->isVisible(); },
-              kScreenAppears);
+    m_t.untilShownOrClosed(
+        [&] { return (view = m_t.module()->detailView()->findChild<EventGuestsView *>()) && view->isVisible(); });
     return view && view->isVisible() ? view->table() : nullptr;
 }
 

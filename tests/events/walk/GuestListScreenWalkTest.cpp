@@ -91,7 +91,7 @@ QCoro::Task<void> GuestListScreenWalkStore::openAdd(WalkRandom &r)
     if (!m_t.openEvent(m_eventId, EventDetailTab::guests))
         co_return;
     QAbstractButton *button = nullptr;
-    waitUntil([&] { return (button = shown(m_t.module()->detailView(), QStringLiteral("addGuest"))) != nullptr; }, kScreenAppears);
+    m_t.untilShownOrClosed([&] { return (button = shown(m_t.module()->detailView(), QStringLiteral("addGuest"))) != nullptr; });
     if (!press(button) || !waitUntil([&] { return addSheet() != nullptr || m_t.sheetCannotShowNow(); }, kScreenAppears)
         || !addSheet())
         co_return;
@@ -476,6 +476,12 @@ const NamedWalkTrace kGuestListScreenTraces[] = {
     {"AStarOnARemovedGuestMarksItsContact",
      "seed 1010: op:action-word; op:vip; op:send-invitations; op:add-group; op:cancel-group; op:action-word; "
      "net:AppliedThenReadFails@remove-legacy-guest; op:remove-guest; op:vip"},
+    // A collaborator's guest removed (made, its check failed) was opened on
+    // her line still shown: [ ADD TO DIRECTORY ] took her contact in, and
+    // her sheet, reading the copy it opened with, still asked for it.
+    {"ASheetWhoseGuestLeftStopsAskingOnceTakenIn",
+     "seed 1745: net:AppliedThenCheckFails@remove-legacy-guest; op:add-group; op:cancel-group; op:remove-guest; "
+     "op:open-review-guest; session:back; op:add-to-directory"},
 };
 
 class GuestListScreenWalkTraceTest : public GuestListScreenWalkTest

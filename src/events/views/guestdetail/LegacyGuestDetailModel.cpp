@@ -114,6 +114,10 @@ QCoro::Task<void> LegacyGuestDetailModel::addToDirectory()
     m_confirmingDirectory = false;
     if (!confirmed && state)
         setError(ownWord());
+    // The copy the sheet opened with speaks for a guest the list no longer
+    // holds (taken off the event meanwhile): her contact is in now.
+    if (confirmed)
+        m_guest.directoryStatus = QStringLiteral("active");
     emit changed();
 }
 

@@ -1,5 +1,6 @@
 #include "events/views/invitations/EventStdSection.h"
 
+#include "design/access/HeldFocus.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/images/TovelImageCache.h"
@@ -142,13 +143,13 @@ void EventStdSection::sync()
 
 void EventStdSection::rebuild()
 {
-    const EventsFocusCarry focus(this, {m_body.data()});
-    if (m_body) {
-        // Deleted later: a click inside it may be running.
-        m_body->hide();
-        m_body->setParent(nullptr);
-        m_body->deleteLater();
-    }
+    // The old drawing stays up until the new one shows: one holding the
+    // operator's focus hands it over first (hidden first, it would pass the
+    // focus along the Tab chain and scroll the page to each stop).
+    const QPointer<QWidget> old = m_body;
+    const HeldFocus focus = HeldFocus::in(old);
+    if (old)
+        m_column->removeWidget(old);
     const std_section::Inputs in = inputs();
     m_body = std_section::isEnabled(in) ? buildStatusFrame(this) : buildDisabledCard(this);
     m_column->addWidget(m_body);
@@ -156,7 +157,13 @@ void EventStdSection::rebuild()
     // would shrink meanwhile and clamp the operator's scroll.
     if (isVisible())
         m_body->show();
-    focus.restoreUnder(m_body);
+    focus.handTo(m_body);
+    if (old) {
+        // Deleted later: a click inside it may be running.
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
 }
 
 QWidget *EventStdSection::buildDisabledCard(QWidget *parent)

@@ -1,5 +1,6 @@
 #include "events/views/module/EventDetailView.h"
 
+#include "design/access/HeldFocus.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
@@ -294,29 +295,36 @@ void EventDetailView::rebuild()
     const QList<QWidget *> kept{sameHeader ? m_header.data() : nullptr, sameError ? m_error.data() : nullptr,
                                 samePanel ? m_panelHost.data() : nullptr, sameTabBar ? m_tabBar.data() : nullptr,
                                 m_tabContent.data(), m_stdSection.data()};
-    QList<QWidget *> leaving;
-    for (int i = 0; i < m_column->count(); ++i) {
-        if (QWidget *widget = m_column->itemAt(i)->widget(); widget && !kept.contains(widget))
-            leaving.append(widget);
+    // A part drawn again that holds the operator's focus hands it to its new
+    // drawing before it goes.
+    HeldFocus focus;
+    QPointer<QWidget> *focusPart = nullptr;
+    for (QPointer<QWidget> *part : {&m_header, &m_panelHost, &m_tabBar}) {
+        if (*part && !kept.contains(part->data()))
+            if (HeldFocus held = HeldFocus::in(*part); held.held()) {
+                focus = held;
+                focusPart = part;
+            }
     }
-    if (tabKey != m_tabKey)
-        leaving.append(m_tabContent.data());
-    if (stdKey != m_stdKey)
-        leaving.append(m_stdSection.data());
-    const EventsFocusCarry focus(m_body, leaving);
+    // The tab keeps its own state (scroll, zoom, typed search) while the
+    // parts around it are redrawn; the others stay up until the new ones are.
+    QList<QPointer<QWidget>> leaving;
     while (QLayoutItem *item = m_column->takeAt(0)) {
-        QWidget *widget = item->widget();
-        // The tab keeps its own state (scroll, zoom, typed search) while the
-        // parts around it are redrawn.
-        if (widget && !kept.contains(widget)) {
-            // Out of the tree at once, so lookups see only what is shown;
-            // deleted later, since a click inside it may be running.
+        if (QWidget *widget = item->widget(); widget && !kept.contains(widget))
+            leaving.append(widget);
+        delete item;
+    }
+    // Out of the tree at once, so lookups see only what is shown; deleted
+    // later, since a click inside it may be running.
+    const auto retire = [&leaving] {
+        for (const QPointer<QWidget> &widget : std::as_const(leaving)) {
+            if (!widget)
+                continue;
             widget->hide();
             widget->setParent(nullptr);
             widget->deleteLater();
         }
-        delete item;
-    }
+    };
     if (!samePanel)
         m_statusPanel = nullptr;
     if (tabKey != m_tabKey) {
@@ -329,8 +337,10 @@ void EventDetailView::rebuild()
         eventsDropScreen(m_stdSection);
     m_stdKey = stdKey;
     m_drawn = drawn;
-    if (!event)
+    if (!event) {
+        retire();
         return;
+    }
     if (!sameHeader)
         m_header = buildHeader(*event, m_body);
     m_column->addWidget(m_header);
@@ -372,7 +382,9 @@ void EventDetailView::rebuild()
                 part->show();
         }
     }
-    focus.restoreUnder(m_body);
+    if (focusPart)
+        focus.handTo(*focusPart);
+    retire();
 }
 
 QWidget *EventDetailView::buildHeader(const EventRow &event, QWidget *parent)

@@ -1,6 +1,7 @@
 #include "events/views/overview/EventOverviewTab.h"
 
 #include "appstate/AppState.h"
+#include "design/access/HeldFocus.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
@@ -114,11 +115,27 @@ void EventOverviewTab::sync()
     const AppState *app = state.appState();
     const bool ready = app && app->phase().readyContext();
     const bool readOnly = (!ready && m_madeReadOnly) || workspaceWritesRefused(app);
+    // A column drawn again stays up until its new drawing is: the control
+    // the operator is on hands its focus over first.
+    QList<QPointer<QWidget>> leaving;
+    HeldFocus focus;
+    QPointer<QWidget> *focusPart = nullptr;
+    const auto leave = [&](QPointer<QWidget> &part) {
+        if (!part)
+            return;
+        if (HeldFocus held = HeldFocus::in(part); held.held()) {
+            focus = held;
+            focusPart = &part;
+        }
+        m_grid->removeWidget(part);
+        leaving.append(part);
+        part = nullptr;
+    };
     if (readOnly != m_isReadOnly) {
         // Both columns are built again with their controls refused or offered.
         m_isReadOnly = readOnly;
-        overviewRetire(m_left);
-        overviewRetire(m_media);
+        leave(m_left);
+        leave(m_media);
     }
     bool rebuilt = false;
     if (!m_left) {
@@ -138,10 +155,17 @@ void EventOverviewTab::sync()
         rebuilt = true;
     }
     showLeft(event);
-    MediaInputs media{event, state.heroMediaURL, state.heroMediaRevision, state.stdHeroMediaURL,
+    MediaInputs media{event.id,
+                      event.invitationMediaPath,
+                      event.heroImagePath,
+                      event.invitationMediaUrl,
+                      event.invitationMediaKind,
+                      state.heroMediaURL,
+                      state.heroMediaRevision,
+                      state.stdHeroMediaURL,
                       state.stdState && state.stdState->stdEnabled};
     if (!m_media || m_mediaInputs != media) {
-        overviewRetire(m_media);
+        leave(m_media);
         // A new revision makes a new card, which looks its medium up again.
         m_media = overview_cards::mediaColumn(state, event, m_isReadOnly, m_state->imageCache(),
                                               [this] { editMedia(); }, this);
@@ -152,6 +176,10 @@ void EventOverviewTab::sync()
         m_arrangedTwoColumns.reset();
         arrange(width());
     }
+    if (focusPart)
+        focus.handTo(*focusPart);
+    for (QPointer<QWidget> &part : leaving)
+        overviewRetire(part);
 }
 
 void EventOverviewTab::arrange(int width)

@@ -58,9 +58,14 @@ protected:
 private:
     // What each part is drawn from; a part is rebuilt only when its inputs
     // change, and the guest snapshot and the danger zone change in place.
+    // The media column shows the event's media and none of its other fields.
     struct MediaInputs
     {
-        EventRow event;
+        QUuid eventId;
+        std::optional<QString> invitationMediaPath;
+        std::optional<QString> heroImagePath;
+        std::optional<QString> invitationMediaUrl;
+        std::optional<QString> invitationMediaKind;
         std::optional<QUrl> heroURL;
         qint64 heroRevision = 0;
         std::optional<QUrl> stdURL;

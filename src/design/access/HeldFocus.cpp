@@ -1,0 +1,60 @@
+#include "design/access/HeldFocus.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/surfaces/FocusRing.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QScrollBar>
+
+#include <utility>
+#include <vector>
+
+namespace orvo {
+
+HeldFocus HeldFocus::in(const QWidget *part)
+{
+    HeldFocus held;
+    QWidget *focus = QApplication::focusWidget();
+    if (!part || !focus || !part->isAncestorOf(focus) || focus->objectName().isEmpty())
+        return held;
+    held.m_holder = focus;
+    held.m_name = focus->objectName();
+    held.m_kind = focus->metaObject();
+    const auto *chrome = qobject_cast<const DeskButtonChrome *>(focus);
+    held.m_byKeyboard = showsFocusRing(focus) || (chrome && chrome->showsFocusRings());
+    return held;
+}
+
+bool HeldFocus::handTo(QWidget *fresh) const
+{
+    if (!m_holder || !fresh || QApplication::focusWidget() != m_holder)
+        return false;
+    QWidget *again = nullptr;
+    for (QWidget *candidate : fresh->findChildren<QWidget *>(m_name)) {
+        if (candidate->metaObject() == m_kind && candidate->isVisible() && candidate->isEnabled()
+            && candidate->focusPolicy() != Qt::NoFocus) {
+            again = candidate;
+            break;
+        }
+    }
+    if (!again)
+        return false;
+    // A ring rising on the keyboard's focus scrolls to show it, measured
+    // where the new part's layout has not put it yet: the page stays.
+    std::vector<std::pair<QPointer<QScrollBar>, int>> places;
+    for (QWidget *up = fresh->parentWidget(); up; up = up->parentWidget()) {
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(up)) {
+            for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+                places.emplace_back(bar, bar->value());
+        }
+    }
+    again->setFocus(m_byKeyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    for (const auto &[bar, value] : places) {
+        if (bar)
+            bar->setValue(value);
+    }
+    return QApplication::focusWidget() == again;
+}
+
+} // namespace orvo

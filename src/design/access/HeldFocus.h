@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+namespace orvo {
+
+// The operator's focus inside a part of a screen that is drawn anew. Hiding
+// a part that holds the focus passes it on as Tab does: to the next control,
+// ringed, its scroll areas moved to show it. Taken from the old part before
+// it goes, it gives the focus to the new part's control of the same name and
+// kind, ringed as before, while the old one is still up, and leaves the
+// scroll areas round it where the operator had them.
+class HeldFocus
+{
+public:
+    // What holds the focus inside `part`; nothing when the focus is elsewhere.
+    static HeldFocus in(const QWidget *part);
+    bool held() const { return !m_holder.isNull(); }
+
+    // Gives the focus to `fresh`'s counterpart of the holder (shown, enabled,
+    // taking focus); answers whether it did. Call before the old part hides.
+    bool handTo(QWidget *fresh) const;
+
+private:
+    QPointer<QWidget> m_holder;
+    QString m_name;
+    const QMetaObject *m_kind = nullptr;
+    bool m_byKeyboard = false;
+};
+
+} // namespace orvo
