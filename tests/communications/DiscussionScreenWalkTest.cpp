@@ -104,6 +104,11 @@ const NamedWalkTrace kDiscussionScreenCases[] = {
     {"TheArchivedConversationsMenuSaysWhyItIsOff",
      "seed 209: net:AppliedThenTimedOut@private-reply; keychain:slow; op:archive; held:post-many@private-reply; "
      "session:signInRequired"},
+    // A note sent under a lost answer whose check was held back, then let
+    // go: the note that did not go came back into the composer it had
+    // emptied, which the walk took for a change to what was being typed.
+    {"ANoteThatDidNotGoComesBackIntoItsComposer",
+     "seed 1189: net:Late@operation; unclear:type-send@LostThenCheckFails@mutate; net:release"},
 };
 
 class DiscussionScreenWalkCaseTest : public DiscussionScreenWalkTest

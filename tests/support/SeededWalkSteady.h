@@ -103,6 +103,17 @@ inline std::optional<int> editorCaret(const QWidget &widget)
     return std::nullopt;
 }
 
+inline bool editorReadOnly(const QWidget &widget)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(&widget))
+        return line->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(&widget))
+        return plain->isReadOnly();
+    if (const auto *rich = qobject_cast<const QTextEdit *>(&widget))
+        return rich->isReadOnly();
+    return false;
+}
+
 inline bool isEditor(const QWidget &widget)
 {
     return qobject_cast<const QLineEdit *>(&widget) || qobject_cast<const QPlainTextEdit *>(&widget)
@@ -130,6 +141,8 @@ struct WalkSteadySnapshot
         bool focused = false;
         // In a sheet over the window: what was typed there, focused or not.
         bool inSheet = false;
+        // Nothing can be typed in it (a composer held while its note is out).
+        bool readOnly = false;
     };
 
     bool taken = false;
@@ -191,7 +204,7 @@ struct WalkSteadySnapshot
             }
             if (isEditor(*widget) && widget->isEnabled())
                 shot.editors.emplace(key, Editor{editorText(*widget), editorCaret(*widget).value_or(0), widget == focused,
-                                                 widget->window() != &root});
+                                                 widget->window() != &root, editorReadOnly(*widget)});
         }
         return shot;
     }
@@ -253,7 +266,12 @@ struct WalkSteadySnapshot
             if (now == after.editors.end())
                 continue;
             // What the operator has in the field they type in stays, and the
-            // caret in it.
+            // caret in it. A field held empty while the operator's own write
+            // is out holds nothing typed: that write's answer may put its
+            // text back (a note that did not go returns to the composer).
+            // The caret comes back with the text.
+            if (ownAnswers && editor.readOnly && editor.text.isEmpty())
+                continue;
             if ((editor.focused || (editor.inSheet && !ownAnswers)) && now->second.text != editor.text)
                 checks.fail(WalkRule::steady, QStringLiteral("%1 replaced what was being typed in %2: \"%3\" became \"%4\"")
                                                   .arg(when, key, editor.text, now->second.text));

@@ -8,10 +8,12 @@
 #include "support/SeededWalkSteady.h"
 #include "platform/net/GuardedNetworkAccessManager.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -264,6 +266,48 @@ TEST(SeededWalkSteady, ComparesWhatIsStillThere)
         c.change();
         WalkChecks checks;
         before.compare(WalkSteadySnapshot::of(&list, {}), QStringLiteral("the step"), checks);
+        EXPECT_EQ(checks.broke(WalkRule::steady), c.moves);
+    }
+}
+
+// What is typed in the focused field stays; a field held empty and closed to
+// typing while the operator's own write is out may get that write's text back
+// as its answer lands, and only then.
+TEST(SeededWalkSteady, KeepsWhatIsTypedInTheFocusedField)
+{
+    struct Case
+    {
+        const char *name;
+        const char *before;
+        bool readOnly;
+        bool ownAnswers;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"typed text replaced", "typed", false, false, true},
+        {"typed text replaced as an own answer lands", "typed", false, true, true},
+        {"held text replaced as an own answer lands", "typed", true, true, true},
+        {"an open empty field filled as an own answer lands", "", false, true, true},
+        {"a held empty field filled by another step", "", true, false, true},
+        {"a held empty field filled as an own answer lands", "", true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto *field = new QPlainTextEdit(&window);
+        window.show();
+        field->setFocus();
+        QApplication::setActiveWindow(&window);
+        QCoreApplication::processEvents();
+        field->setPlainText(QString::fromLatin1(c.before));
+        field->setReadOnly(c.readOnly);
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        const WalkSteadySnapshot before = WalkSteadySnapshot::of(&window, {});
+        field->setPlainText(QStringLiteral("the note that did not go"));
+        field->moveCursor(QTextCursor::End);
+        field->setReadOnly(false);
+        WalkChecks checks;
+        before.compare(WalkSteadySnapshot::of(&window, {}), QStringLiteral("the step"), checks, c.ownAnswers);
         EXPECT_EQ(checks.broke(WalkRule::steady), c.moves);
     }
 }
