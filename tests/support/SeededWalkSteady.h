@@ -159,6 +159,27 @@ struct WalkSteadySnapshot
     bool focusInSheet = false; // the focus is in a sheet over the screen's window
     QStringList marks;
 
+    // What the window's own parts queued for their next turn runs first
+    // (a feed placed at its end a turn after the layout it follows): a look
+    // is of the screen as that turn leaves it, so a move the step queued is
+    // the step's, not the next one's. Only the window's objects: a reply's
+    // answer still waits its turn.
+    static void settleQueuedTurn(QWidget &root)
+    {
+        QList<QPointer<QObject>> objects{&root};
+        for (QObject *child : root.findChildren<QObject *>())
+            objects.append(child);
+        // A layout may ask for a placement and a placement for a layout.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const QPointer<QObject> &object : std::as_const(objects)) {
+                if (object)
+                    QCoreApplication::sendPostedEvents(object, QEvent::LayoutRequest);
+                if (object)
+                    QCoreApplication::sendPostedEvents(object, QEvent::MetaCall);
+            }
+        }
+    }
+
     // The screen's window as it is now; deferred deletions run first, so a
     // part built again shows as the new copy, not the old one.
     static WalkSteadySnapshot of(QWidget *screen, const QStringList &marks)
@@ -170,6 +191,7 @@ struct WalkSteadySnapshot
             return shot;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QWidget &root = *screen->window();
+        settleQueuedTurn(root);
         shot.taken = true;
         QHash<QString, int> places;
         QHash<const QWidget *, QString> paths;

@@ -350,5 +350,33 @@ TEST(SeededWalkSteady, AScrollKeepsItsPlaceOrTheNearestLeft)
     }
 }
 
+// A view that follows its end a turn after its content grew: the look after
+// the step that grew it is taken once that turn has run, so the next step is
+// not charged with the move.
+TEST(SeededWalkSteady, ALookIsOfTheScreenAsItsQueuedTurnLeavesIt)
+{
+    QScrollArea area;
+    area.resize(200, 200);
+    auto *content = new QWidget;
+    content->setFixedSize(180, 1000);
+    area.setWidget(content);
+    area.show();
+    QScrollBar *bar = area.verticalScrollBar();
+    bar->setValue(bar->maximum());
+    const WalkSteadySnapshot before = WalkSteadySnapshot::of(&area, {});
+    // The step: more content, the end followed on the next turn.
+    content->setFixedSize(180, 1300);
+    QMetaObject::invokeMethod(&area, [bar] { bar->setValue(bar->maximum()); }, Qt::QueuedConnection);
+    const WalkSteadySnapshot afterStep = WalkSteadySnapshot::of(&area, {});
+    WalkChecks stepChecks;
+    before.compare(afterStep, QStringLiteral("the step"), stepChecks);
+    EXPECT_FALSE(stepChecks.broke(WalkRule::steady));
+    // The next step moves nothing of its own.
+    QCoreApplication::processEvents();
+    WalkChecks nextChecks;
+    afterStep.compare(WalkSteadySnapshot::of(&area, {}), QStringLiteral("the next step"), nextChecks);
+    EXPECT_FALSE(nextChecks.broke(WalkRule::steady));
+}
+
 } // namespace
 } // namespace orvo::test
