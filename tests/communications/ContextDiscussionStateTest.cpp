@@ -125,6 +125,39 @@ TEST_F(ContextDiscussionStateTest, LostAnswerKeepsTheOperationAndTheRetrySendsTh
     EXPECT_FALSE(protectedInput(*store->journalScope())->pending.has_value());
 }
 
+// A kept note whose answer was lost, opened again from its protected copy
+// (the discussion left and come back): its retry asks the backend first, so a
+// note already made is not sent again, and is shown made.
+TEST_F(ContextDiscussionStateTest, AKeptOperationOpenedAgainIsCheckedBeforeItIsSentAgain)
+{
+    open("coast");
+    const QString body = QStringLiteral("Made though unanswered & kept");
+    store->setText(body, {});
+    const QString mutate = QStringLiteral("orvo_tovel_mutate_context");
+    standIn.addFault(StandIn::rpcMatch(mutate), Fault::applyThenDrop());
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_operation")),
+                     Fault::respond(postgrestError(500, "XX000", "check failed")));
+    finish(store->send());
+    standIn.clearFaults();
+    AppState &app = session->appState();
+    if (app.sessionGate() == TovelSessionGate::recovering)
+        finish(app.handleRecovered());
+    ASSERT_TRUE(store->input().pending.has_value());
+    const QUuid kept = store->input().pending->id;
+    store->close();
+    store = makeStore();
+    open("coast");
+    ASSERT_TRUE(store->input().pending.has_value());
+    ASSERT_EQ(store->input().pending->id, kept);
+
+    const qsizetype sent = standIn.callsOf(mutate).size();
+    finish(store->perform());
+    EXPECT_EQ(standIn.callsOf(mutate).size(), sent) << "found made by the check, not sent again";
+    EXPECT_FALSE(store->input().pending.has_value());
+    EXPECT_TRUE(store->input().text.isEmpty());
+    EXPECT_EQ(messagesWithBody(body), 1);
+}
+
 // A kept note or edit whose retry is made empties the composer or the editor
 // of what it carried only: text typed there after it (the kept operation
 // came back with its input) stays, and in the protected copy.

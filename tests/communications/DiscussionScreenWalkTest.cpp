@@ -121,6 +121,12 @@ const NamedWalkTrace kDiscussionScreenCases[] = {
      "inside:delete-operators-message@react; op:type-send; op:archive; colleague:teammate-posts; "
      "unclear:type-send@AppliedThenDropped@mutate; unclear:type-send@LostThenCheckFails@mutate; session:recovering; "
      "held:teammate-posts@private-reply; colleague:teammate-posts"},
+    // A note made though its answer was lost, kept, the page opened again
+    // from the kept copy: its retry went without a check, was refused, and
+    // the note sent again was posted twice.
+    {"AKeptNoteOpenedAgainIsCheckedBeforeItsRetry",
+     "seed 1367: unclear:type-send@AppliedThenCheckFails@mutate; net:ErrorWithoutSuccess@mutate; session:back; "
+     "op:open-record-page; op:check-retry; op:send-twice"},
 };
 
 class DiscussionScreenWalkCaseTest : public DiscussionScreenWalkTest

@@ -199,6 +199,8 @@ public:
 
     // The procedure each action goes to.
     static QString procedureFor(const QString &action);
+    // The write key of an operation: the same for every store that sends it.
+    static QString operationKey(const QUuid &id);
 
 signals:
     // A read mark was confirmed.

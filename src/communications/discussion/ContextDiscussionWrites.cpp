@@ -125,6 +125,11 @@ QCoro::Task<bool> operationCommitted(ContextTransport transport, QUuid id, std::
     co_return applied;
 }
 
+QString ContextDiscussionState::operationKey(const QUuid &id)
+{
+    return QStringLiteral("context:") + uuidText(id);
+}
+
 QString ContextDiscussionState::procedureFor(const QString &action)
 {
     if (action == QLatin1String("react"))
@@ -189,7 +194,7 @@ QCoro::Task<std::optional<QUuid>> ContextDiscussionState::perform()
     Write<QJsonValue> write = contextOperationWrite(
         transport, procedure, operation,
         [](const QJsonValue &answer) { (void)ContextResponse::fromJson(JsonReader::fromValue(answer)); }, checkedNotApplied);
-    write.key = QStringLiteral("context:") + uuidText(operation.id);
+    write.key = operationKey(operation.id);
     write.ticket = [this, epoch] { return m_epoch == epoch; };
 
     const WriteResult<QJsonValue> result = co_await runWrite(m_operations, std::move(write));
