@@ -126,36 +126,62 @@ TEST_F(ContextDiscussionStateTest, LostAnswerKeepsTheOperationAndTheRetrySendsTh
 }
 
 // A kept note whose answer was lost, opened again from its protected copy
-// (the discussion left and come back): its retry asks the backend first, so a
-// note already made is not sent again, and is shown made.
+// (the discussion left and come back): its retry asks the backend first. A
+// note already made is not sent again and is shown made; one not made goes,
+// and a refusal of it ends the change with its own reason, the text kept.
 TEST_F(ContextDiscussionStateTest, AKeptOperationOpenedAgainIsCheckedBeforeItIsSentAgain)
 {
-    open("coast");
-    const QString body = QStringLiteral("Made though unanswered & kept");
-    store->setText(body, {});
+    struct Case
+    {
+        const char *name;
+        bool made;
+    };
     const QString mutate = QStringLiteral("orvo_tovel_mutate_context");
-    standIn.addFault(StandIn::rpcMatch(mutate), Fault::applyThenDrop());
-    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_operation")),
-                     Fault::respond(postgrestError(500, "XX000", "check failed")));
-    finish(store->send());
-    standIn.clearFaults();
-    AppState &app = session->appState();
-    if (app.sessionGate() == TovelSessionGate::recovering)
-        finish(app.handleRecovered());
-    ASSERT_TRUE(store->input().pending.has_value());
-    const QUuid kept = store->input().pending->id;
-    store->close();
-    store = makeStore();
-    open("coast");
-    ASSERT_TRUE(store->input().pending.has_value());
-    ASSERT_EQ(store->input().pending->id, kept);
+    for (const Case &c : {Case{"made", true}, Case{"not made, then refused", false}}) {
+        SCOPED_TRACE(c.name);
+        open("coast");
+        const QString body = QStringLiteral("Kept & opened again: %1").arg(QLatin1String(c.name));
+        store->setText(body, {});
+        standIn.addFault(StandIn::rpcMatch(mutate), c.made ? Fault::applyThenDrop() : Fault::drop());
+        standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_operation")),
+                         Fault::respond(postgrestError(500, "XX000", "check failed")));
+        finish(store->send());
+        standIn.clearFaults();
+        AppState &app = session->appState();
+        if (app.sessionGate() == TovelSessionGate::recovering)
+            finish(app.handleRecovered());
+        ASSERT_TRUE(store->input().pending.has_value());
+        const QUuid kept = store->input().pending->id;
+        store->close();
+        store = makeStore();
+        open("coast");
+        ASSERT_TRUE(store->input().pending.has_value());
+        ASSERT_EQ(store->input().pending->id, kept);
 
-    const qsizetype sent = standIn.callsOf(mutate).size();
-    finish(store->perform());
-    EXPECT_EQ(standIn.callsOf(mutate).size(), sent) << "found made by the check, not sent again";
-    EXPECT_FALSE(store->input().pending.has_value());
-    EXPECT_TRUE(store->input().text.isEmpty());
-    EXPECT_EQ(messagesWithBody(body), 1);
+        // Every send that reached the stand-in, answered by its handler or by a fault.
+        const auto sends = [&] {
+            const QList<localbackend::HttpRequest> log = standIn.requests();
+            return std::count_if(log.begin(), log.end(), [&](const localbackend::HttpRequest &r) { return r.path.endsWith(mutate); });
+        };
+        const auto sent = sends();
+        if (!c.made)
+            standIn.addFault(StandIn::rpcMatch(mutate), Fault::respond(postgrestError(400, "P0001", "Refused here")));
+        finish(store->perform());
+        standIn.clearFaults();
+        EXPECT_FALSE(store->input().pending.has_value());
+        EXPECT_EQ(messagesWithBody(body), c.made ? 1 : 0);
+        if (c.made) {
+            EXPECT_EQ(sends(), sent) << "found made by the check, not sent again";
+            EXPECT_TRUE(store->input().text.isEmpty());
+        } else {
+            EXPECT_EQ(sends(), sent + 1) << "found absent, sent once";
+            EXPECT_EQ(store->input().text, body);
+            EXPECT_NE(store->notice(), QString::fromLatin1(ContextDiscussionState::kUnsentRetainedText))
+                << "the refusal's own reason: " << store->notice().value_or(QString()).toStdString();
+        }
+        store->close();
+        store = makeStore();
+    }
 }
 
 // A kept note or edit whose retry is made empties the composer or the editor

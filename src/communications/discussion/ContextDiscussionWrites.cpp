@@ -98,7 +98,11 @@ WorkspaceStore::Write<QJsonValue> contextOperationWrite(ContextTransport transpo
                                       {QStringLiteral("p_action"), operation.action},
                                       {QStringLiteral("p_payload"), operation.payload}};
     WorkspaceStore::Write<QJsonValue> write;
-    write.call = [transport, procedure, params](CancelToken) { return sendOperation(transport, procedure, params); };
+    write.call = [transport, procedure, params, checkedNotApplied](CancelToken) {
+        // Sent after a check found it absent: the answer to this send decides.
+        *checkedNotApplied = false;
+        return sendOperation(transport, procedure, params);
+    };
     write.confirm = [transport, id = operation.id, checkedNotApplied](CancelToken) {
         return operationCommitted(transport, id, checkedNotApplied);
     };
