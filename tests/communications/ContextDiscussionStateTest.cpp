@@ -241,6 +241,51 @@ TEST_F(ContextDiscussionStateTest, AKeptChangeMadeLeavesTheTextTypedAfterIt)
     }
 }
 
+// A kept note that did not go (its retry refused, or the review's check
+// finding it absent) with other text typed after it: both stay in the input,
+// the kept note first, and in the protected copy.
+TEST_F(ContextDiscussionStateTest, AKeptNoteThatDidNotGoComesBackBesideTheTextTypedAfterIt)
+{
+    struct Case
+    {
+        const char *name;
+        bool review;
+    };
+    const QString mutate = QStringLiteral("orvo_tovel_mutate_context");
+    const QString operation = QStringLiteral("orvo_tovel_context_operation");
+    for (const Case &c : {Case{"retry refused", false}, Case{"review finds it absent", true}}) {
+        SCOPED_TRACE(c.name);
+        open("coast");
+        const QString kept = QStringLiteral("Kept & not sent: %1").arg(QLatin1String(c.name));
+        const QString later = QStringLiteral("Typed after it");
+        store->setText(kept, {});
+        standIn.addFault(StandIn::rpcMatch(mutate), Fault::drop());
+        standIn.addFault(StandIn::rpcMatch(operation), Fault::respond(postgrestError(500, "XX000", "check failed")));
+        finish(store->send());
+        standIn.clearFaults();
+        AppState &app = session->appState();
+        if (app.sessionGate() == TovelSessionGate::recovering)
+            finish(app.handleRecovered());
+        ASSERT_TRUE(store->input().pending.has_value());
+        store->setText(later, {});
+        if (c.review) {
+            finish(store->settle());
+        } else {
+            standIn.addFault(StandIn::rpcMatch(mutate), Fault::respond(postgrestError(400, "P0001", "Refused here")));
+            finish(store->perform());
+            standIn.clearFaults();
+        }
+        EXPECT_FALSE(store->input().pending.has_value());
+        EXPECT_EQ(messagesWithBody(kept), 0);
+        EXPECT_EQ(store->input().text, kept + QStringLiteral("\n\n") + later);
+        const std::optional<ContextSavedInput> saved = protectedInput(*store->journalScope());
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ(saved->text, store->input().text);
+        store->close();
+        store = makeStore();
+    }
+}
+
 // The check finds a note whose answer was lost committed: the note is sent,
 // shown from the page and no longer as on its way, and the thread goes on
 // taking what its reads bring.

@@ -234,6 +234,7 @@ QCoro::Task<std::optional<QUuid>> ContextDiscussionState::perform()
             notice = QString::fromLatin1(kNeedsCheckingText);
         } else {
             // A definite no ends the change with its reason; what was typed stays.
+            returnUnsent(operation);
             m_input.pending.reset();
             emit changed();
             co_await saveInput();
@@ -295,6 +296,17 @@ void ContextDiscussionState::succeeded(const ContextPendingOperation &operation,
     emit changed();
 }
 
+void ContextDiscussionState::returnUnsent(const ContextPendingOperation &operation)
+{
+    if (operation.action != QLatin1String("post") && operation.action != QLatin1String("private_reply"))
+        return;
+    const ContextValue body = operation.payload.value(QStringLiteral("body"));
+    const QString *sent = body.string();
+    if (!sent || sent->trimmed().isEmpty() || m_input.text.contains(*sent))
+        return;
+    m_input.text = m_input.text.trimmed().isEmpty() ? *sent : *sent + QStringLiteral("\n\n") + m_input.text;
+}
+
 QCoro::Task<void> ContextDiscussionState::settle()
 {
     if (!m_input.pending || m_busy)
@@ -320,6 +332,7 @@ QCoro::Task<void> ContextDiscussionState::settle()
         co_await perform();
         co_return;
     }
+    returnUnsent(*m_input.pending);
     m_input.pending.reset();
     emit changed();
     co_await saveInput();
