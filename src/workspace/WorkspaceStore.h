@@ -143,6 +143,11 @@ protected:
     template <typename T>
     QCoro::Task<WriteResult<T>> runWrite(WriteSlot &slot, Write<T> write);
 
+    // A write of `key` left unclear before this store began (its operation
+    // kept in a protected copy): confirmed before it is sent again, as one
+    // this store left unclear.
+    static void keepUnsettled(WriteSlot &slot, const QString &key) { slot.m_unsettledKeys.insert(key); }
+
     // The stamp of the workspace the store serves right now.
     std::optional<TovelWorkspaceStamp> currentStamp() const;
     bool stillCurrent(const std::optional<TovelWorkspaceStamp> &stamp) const;

@@ -125,6 +125,65 @@ TEST_F(ContextDiscussionStateTest, LostAnswerKeepsTheOperationAndTheRetrySendsTh
     EXPECT_FALSE(protectedInput(*store->journalScope())->pending.has_value());
 }
 
+// A kept note whose answer was lost, opened again from its protected copy
+// (the discussion left and come back): its retry asks the backend first. A
+// note already made is not sent again and is shown made; one not made goes,
+// and a refusal of it ends the change with its own reason, the text kept.
+TEST_F(ContextDiscussionStateTest, AKeptOperationOpenedAgainIsCheckedBeforeItIsSentAgain)
+{
+    struct Case
+    {
+        const char *name;
+        bool made;
+    };
+    const QString mutate = QStringLiteral("orvo_tovel_mutate_context");
+    for (const Case &c : {Case{"made", true}, Case{"not made, then refused", false}}) {
+        SCOPED_TRACE(c.name);
+        open("coast");
+        const QString body = QStringLiteral("Kept & opened again: %1").arg(QLatin1String(c.name));
+        store->setText(body, {});
+        standIn.addFault(StandIn::rpcMatch(mutate), c.made ? Fault::applyThenDrop() : Fault::drop());
+        standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_operation")),
+                         Fault::respond(postgrestError(500, "XX000", "check failed")));
+        finish(store->send());
+        standIn.clearFaults();
+        AppState &app = session->appState();
+        if (app.sessionGate() == TovelSessionGate::recovering)
+            finish(app.handleRecovered());
+        ASSERT_TRUE(store->input().pending.has_value());
+        const QUuid kept = store->input().pending->id;
+        store->close();
+        store = makeStore();
+        open("coast");
+        ASSERT_TRUE(store->input().pending.has_value());
+        ASSERT_EQ(store->input().pending->id, kept);
+
+        // Every send that reached the stand-in, answered by its handler or by a fault.
+        const auto sends = [&] {
+            const QList<localbackend::HttpRequest> log = standIn.requests();
+            return std::count_if(log.begin(), log.end(), [&](const localbackend::HttpRequest &r) { return r.path.endsWith(mutate); });
+        };
+        const auto sent = sends();
+        if (!c.made)
+            standIn.addFault(StandIn::rpcMatch(mutate), Fault::respond(postgrestError(400, "P0001", "Refused here")));
+        finish(store->perform());
+        standIn.clearFaults();
+        EXPECT_FALSE(store->input().pending.has_value());
+        EXPECT_EQ(messagesWithBody(body), c.made ? 1 : 0);
+        if (c.made) {
+            EXPECT_EQ(sends(), sent) << "found made by the check, not sent again";
+            EXPECT_TRUE(store->input().text.isEmpty());
+        } else {
+            EXPECT_EQ(sends(), sent + 1) << "found absent, sent once";
+            EXPECT_EQ(store->input().text, body);
+            EXPECT_NE(store->notice(), QString::fromLatin1(ContextDiscussionState::kUnsentRetainedText))
+                << "the refusal's own reason: " << store->notice().value_or(QString()).toStdString();
+        }
+        store->close();
+        store = makeStore();
+    }
+}
+
 // A kept note or edit whose retry is made empties the composer or the editor
 // of what it carried only: text typed there after it (the kept operation
 // came back with its input) stays, and in the protected copy.
@@ -179,6 +238,51 @@ TEST_F(ContextDiscussionStateTest, AKeptChangeMadeLeavesTheTextTypedAfterIt)
         EXPECT_EQ(typed(*saved), later);
         EXPECT_FALSE(saved->pending.has_value());
         store->close();
+    }
+}
+
+// A kept note that did not go (its retry refused, or the review's check
+// finding it absent) with other text typed after it: both stay in the input,
+// the kept note first, and in the protected copy.
+TEST_F(ContextDiscussionStateTest, AKeptNoteThatDidNotGoComesBackBesideTheTextTypedAfterIt)
+{
+    struct Case
+    {
+        const char *name;
+        bool review;
+    };
+    const QString mutate = QStringLiteral("orvo_tovel_mutate_context");
+    const QString operation = QStringLiteral("orvo_tovel_context_operation");
+    for (const Case &c : {Case{"retry refused", false}, Case{"review finds it absent", true}}) {
+        SCOPED_TRACE(c.name);
+        open("coast");
+        const QString kept = QStringLiteral("Kept & not sent: %1").arg(QLatin1String(c.name));
+        const QString later = QStringLiteral("Typed after it");
+        store->setText(kept, {});
+        standIn.addFault(StandIn::rpcMatch(mutate), Fault::drop());
+        standIn.addFault(StandIn::rpcMatch(operation), Fault::respond(postgrestError(500, "XX000", "check failed")));
+        finish(store->send());
+        standIn.clearFaults();
+        AppState &app = session->appState();
+        if (app.sessionGate() == TovelSessionGate::recovering)
+            finish(app.handleRecovered());
+        ASSERT_TRUE(store->input().pending.has_value());
+        store->setText(later, {});
+        if (c.review) {
+            finish(store->settle());
+        } else {
+            standIn.addFault(StandIn::rpcMatch(mutate), Fault::respond(postgrestError(400, "P0001", "Refused here")));
+            finish(store->perform());
+            standIn.clearFaults();
+        }
+        EXPECT_FALSE(store->input().pending.has_value());
+        EXPECT_EQ(messagesWithBody(kept), 0);
+        EXPECT_EQ(store->input().text, kept + QStringLiteral("\n\n") + later);
+        const std::optional<ContextSavedInput> saved = protectedInput(*store->journalScope());
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ(saved->text, store->input().text);
+        store->close();
+        store = makeStore();
     }
 }
 

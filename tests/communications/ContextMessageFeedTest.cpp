@@ -133,6 +133,8 @@ TEST(ContextFeedPositionTest, AnchorsGiveOneJumpPerTargetTheBottomWhileFollowing
         {"scrolled up, a colleague's message", anchor(0, 11), false, Position::Preserve{}, false},
         {"scrolled up, the operator's own note", anchor(0, 12, false, std::nullopt, true), std::nullopt,
          Position::Bottom{}, true},
+        {"scrolled up while it goes, a colleague's message moves the window on",
+         anchor(1, 12, false, std::nullopt, true), false, Position::Preserve{}, false},
         {"scrolled up again, the note's confirmation in its place", anchor(0, 14), false, Position::Preserve{}, false},
         {"the next note", anchor(0, 15, false, std::nullopt, true), std::nullopt, Position::Bottom{}, true},
         {"a target jumps", anchor(0, 12, false, 3), std::nullopt, Position::Target{nth(3)}, false},
@@ -186,6 +188,18 @@ TEST(ContextMessageFeedTest, ScrolledUpAColleaguesMessageDoesNotScrollAndTheOper
     EXPECT_TRUE(waitUntil([&] { return shown.feed->sendingShown(); }, std::chrono::seconds(2)));
     shown.show(c, QUuid::createUuid());
     EXPECT_FALSE(shown.feed->sendingShown());
+
+    // Scrolled up while it goes, a colleague's message read in beside it (the
+    // window read moves on by one) leaves the operator where they read.
+    const QUuid going = QUuid::createUuid();
+    shown.show(c, going);
+    shown.bar().setValue(shown.bar().maximum() - 200);
+    shown.settle();
+    const int besideAt = shown.bar().value();
+    c.rows.removeFirst();
+    c.rows.append(row(message(43)));
+    shown.show(c, going);
+    EXPECT_EQ(shown.bar().value(), besideAt) << "a colleague's message beside the note on its way";
 
     // Scrolled up while it goes, its confirmation lands where the note was.
     shown.bar().setValue(shown.bar().maximum() - 200);

@@ -104,6 +104,29 @@ const NamedWalkTrace kDiscussionScreenCases[] = {
     {"TheArchivedConversationsMenuSaysWhyItIsOff",
      "seed 209: net:AppliedThenTimedOut@private-reply; keychain:slow; op:archive; held:post-many@private-reply; "
      "session:signInRequired"},
+    // A note sent under a lost answer whose check was held back, then let
+    // go: the note that did not go came back into the composer it had
+    // emptied, which the walk took for a change to what was being typed.
+    {"ANoteThatDidNotGoComesBackIntoItsComposer",
+     "seed 1189: net:Late@operation; unclear:type-send@LostThenCheckFails@mutate; net:release"},
+    // A read that landed as the session recovered left the feed's move to
+    // its end for the next turn, after the step's look: the feed, following
+    // its end all along, was charged to the teammate's post that came next.
+    {"AFeedFollowingItsEndIsPlacedWithinTheStepThatGrewIt",
+     "seed 1106: op:leave-and-back; net:AppliedThenTimedOut@private-reply; op:resize; "
+     "unclear:type-send@AppliedThenDropped@mutate; net:release; net:ErrorWithoutSuccess@private-reply; op:open-in-inbox; "
+     "colleague:edit-operators-message; held:delete-operators-message@private-reply; "
+     "net:ServerErrorNotApplied@private-reply; colleague:delete-operators-message; inside:teammate-posts@react; "
+     "op:type-send; net:SaysNo@react; op:send-twice; colleague:post; op:remove-own; "
+     "inside:delete-operators-message@react; op:type-send; op:archive; colleague:teammate-posts; "
+     "unclear:type-send@AppliedThenDropped@mutate; unclear:type-send@LostThenCheckFails@mutate; session:recovering; "
+     "held:teammate-posts@private-reply; colleague:teammate-posts"},
+    // A note made though its answer was lost, kept, the page opened again
+    // from the kept copy: its retry went without a check, was refused, and
+    // the note sent again was posted twice.
+    {"AKeptNoteOpenedAgainIsCheckedBeforeItsRetry",
+     "seed 1367: unclear:type-send@AppliedThenCheckFails@mutate; net:ErrorWithoutSuccess@mutate; session:back; "
+     "op:open-record-page; op:check-retry; op:send-twice"},
 };
 
 class DiscussionScreenWalkCaseTest : public DiscussionScreenWalkTest

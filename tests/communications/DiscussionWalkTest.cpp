@@ -116,5 +116,15 @@ TEST_F(DiscussionWalkTest, ANoteNoCheckCanSettleStaysKept)
     runWalkTrace(walkContext(), walked, QStringLiteral("seed 8: unclear:send-note-twice@LostThenCheckFails@mutate"));
 }
 
+// A note kept after its send was lost, a new one typed after it, then the
+// kept one refused (the conversation archived meanwhile): the refusal dropped
+// the kept note's text, whose only copy was its operation.
+TEST_F(DiscussionWalkTest, AKeptNoteRefusedComesBackBesideTheNoteTypedAfterIt)
+{
+    DiscussionWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1339: colleague:archive; unclear:send-note@LostThenCheckFails@mutate; op:send-note"));
+}
+
 } // namespace
 } // namespace orvo::test

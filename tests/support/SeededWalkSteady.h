@@ -103,6 +103,17 @@ inline std::optional<int> editorCaret(const QWidget &widget)
     return std::nullopt;
 }
 
+inline bool editorReadOnly(const QWidget &widget)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(&widget))
+        return line->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(&widget))
+        return plain->isReadOnly();
+    if (const auto *rich = qobject_cast<const QTextEdit *>(&widget))
+        return rich->isReadOnly();
+    return false;
+}
+
 inline bool isEditor(const QWidget &widget)
 {
     return qobject_cast<const QLineEdit *>(&widget) || qobject_cast<const QPlainTextEdit *>(&widget)
@@ -130,6 +141,8 @@ struct WalkSteadySnapshot
         bool focused = false;
         // In a sheet over the window: what was typed there, focused or not.
         bool inSheet = false;
+        // Nothing can be typed in it (a composer held while its note is out).
+        bool readOnly = false;
     };
 
     bool taken = false;
@@ -146,6 +159,27 @@ struct WalkSteadySnapshot
     bool focusInSheet = false; // the focus is in a sheet over the screen's window
     QStringList marks;
 
+    // What the window's own parts queued for their next turn runs first
+    // (a feed placed at its end a turn after the layout it follows): a look
+    // is of the screen as that turn leaves it, so a move the step queued is
+    // the step's, not the next one's. Only the window's objects: a reply's
+    // answer still waits its turn.
+    static void settleQueuedTurn(QWidget &root)
+    {
+        QList<QPointer<QObject>> objects{&root};
+        for (QObject *child : root.findChildren<QObject *>())
+            objects.append(child);
+        // A layout may ask for a placement and a placement for a layout.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const QPointer<QObject> &object : std::as_const(objects)) {
+                if (object)
+                    QCoreApplication::sendPostedEvents(object, QEvent::LayoutRequest);
+                if (object)
+                    QCoreApplication::sendPostedEvents(object, QEvent::MetaCall);
+            }
+        }
+    }
+
     // The screen's window as it is now; deferred deletions run first, so a
     // part built again shows as the new copy, not the old one.
     static WalkSteadySnapshot of(QWidget *screen, const QStringList &marks)
@@ -157,6 +191,7 @@ struct WalkSteadySnapshot
             return shot;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QWidget &root = *screen->window();
+        settleQueuedTurn(root);
         shot.taken = true;
         QHash<QString, int> places;
         QHash<const QWidget *, QString> paths;
@@ -191,7 +226,7 @@ struct WalkSteadySnapshot
             }
             if (isEditor(*widget) && widget->isEnabled())
                 shot.editors.emplace(key, Editor{editorText(*widget), editorCaret(*widget).value_or(0), widget == focused,
-                                                 widget->window() != &root});
+                                                 widget->window() != &root, editorReadOnly(*widget)});
         }
         return shot;
     }
@@ -253,7 +288,12 @@ struct WalkSteadySnapshot
             if (now == after.editors.end())
                 continue;
             // What the operator has in the field they type in stays, and the
-            // caret in it.
+            // caret in it. A field held empty while the operator's own write
+            // is out holds nothing typed: that write's answer may put its
+            // text back (a note that did not go returns to the composer).
+            // The caret comes back with the text.
+            if (ownAnswers && editor.readOnly && editor.text.isEmpty())
+                continue;
             if ((editor.focused || (editor.inSheet && !ownAnswers)) && now->second.text != editor.text)
                 checks.fail(WalkRule::steady, QStringLiteral("%1 replaced what was being typed in %2: \"%3\" became \"%4\"")
                                                   .arg(when, key, editor.text, now->second.text));

@@ -72,6 +72,10 @@ QCoro::Task<void> ContextDiscussionState::loadInput(QString key)
     }
     m_journalScope = key;
     m_input = std::move(*read);
+    // A kept operation's answer was lost (or never came): its retry asks
+    // the backend first, whichever store sent it.
+    if (m_input.pending)
+        keepUnsettled(m_operations, operationKey(m_input.pending->id));
     m_protectedBody = m_input.toBody();
     m_inputReady = true;
     emit changed();

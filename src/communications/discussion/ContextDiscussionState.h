@@ -199,6 +199,8 @@ public:
 
     // The procedure each action goes to.
     static QString procedureFor(const QString &action);
+    // The write key of an operation: the same for every store that sends it.
+    static QString operationKey(const QUuid &id);
 
 signals:
     // A read mark was confirmed.
@@ -215,6 +217,9 @@ private:
     void readFailed(const std::exception_ptr &failure, qint64 epoch);
     void finishOperation();
     void succeeded(const ContextPendingOperation &operation, const std::optional<ContextResponse> &answer);
+    // A kept note that did not go ends: its text is the input's again, ahead
+    // of anything typed after it.
+    void returnUnsent(const ContextPendingOperation &operation);
     void setPhase(Phase phase);
     void setBusy(bool busy);
     void setInput(ContextSavedInput input);

@@ -98,7 +98,11 @@ WorkspaceStore::Write<QJsonValue> contextOperationWrite(ContextTransport transpo
                                       {QStringLiteral("p_action"), operation.action},
                                       {QStringLiteral("p_payload"), operation.payload}};
     WorkspaceStore::Write<QJsonValue> write;
-    write.call = [transport, procedure, params](CancelToken) { return sendOperation(transport, procedure, params); };
+    write.call = [transport, procedure, params, checkedNotApplied](CancelToken) {
+        // Sent after a check found it absent: the answer to this send decides.
+        *checkedNotApplied = false;
+        return sendOperation(transport, procedure, params);
+    };
     write.confirm = [transport, id = operation.id, checkedNotApplied](CancelToken) {
         return operationCommitted(transport, id, checkedNotApplied);
     };
@@ -123,6 +127,11 @@ QCoro::Task<bool> operationCommitted(ContextTransport transport, QUuid id, std::
     const bool applied = state == QLatin1String("committed");
     *checkedNotApplied = !applied;
     co_return applied;
+}
+
+QString ContextDiscussionState::operationKey(const QUuid &id)
+{
+    return QStringLiteral("context:") + uuidText(id);
 }
 
 QString ContextDiscussionState::procedureFor(const QString &action)
@@ -189,7 +198,7 @@ QCoro::Task<std::optional<QUuid>> ContextDiscussionState::perform()
     Write<QJsonValue> write = contextOperationWrite(
         transport, procedure, operation,
         [](const QJsonValue &answer) { (void)ContextResponse::fromJson(JsonReader::fromValue(answer)); }, checkedNotApplied);
-    write.key = QStringLiteral("context:") + uuidText(operation.id);
+    write.key = operationKey(operation.id);
     write.ticket = [this, epoch] { return m_epoch == epoch; };
 
     const WriteResult<QJsonValue> result = co_await runWrite(m_operations, std::move(write));
@@ -225,6 +234,7 @@ QCoro::Task<std::optional<QUuid>> ContextDiscussionState::perform()
             notice = QString::fromLatin1(kNeedsCheckingText);
         } else {
             // A definite no ends the change with its reason; what was typed stays.
+            returnUnsent(operation);
             m_input.pending.reset();
             emit changed();
             co_await saveInput();
@@ -286,6 +296,17 @@ void ContextDiscussionState::succeeded(const ContextPendingOperation &operation,
     emit changed();
 }
 
+void ContextDiscussionState::returnUnsent(const ContextPendingOperation &operation)
+{
+    if (operation.action != QLatin1String("post") && operation.action != QLatin1String("private_reply"))
+        return;
+    const ContextValue body = operation.payload.value(QStringLiteral("body"));
+    const QString *sent = body.string();
+    if (!sent || sent->trimmed().isEmpty() || m_input.text.contains(*sent))
+        return;
+    m_input.text = m_input.text.trimmed().isEmpty() ? *sent : *sent + QStringLiteral("\n\n") + m_input.text;
+}
+
 QCoro::Task<void> ContextDiscussionState::settle()
 {
     if (!m_input.pending || m_busy)
@@ -311,6 +332,7 @@ QCoro::Task<void> ContextDiscussionState::settle()
         co_await perform();
         co_return;
     }
+    returnUnsent(*m_input.pending);
     m_input.pending.reset();
     emit changed();
     co_await saveInput();

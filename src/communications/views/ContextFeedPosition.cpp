@@ -10,6 +10,9 @@ ContextFeedPosition::Move ContextFeedPosition::apply(const ContextFeedAnchor &an
 {
     const bool sameScope = scope && *scope == anchor.scope;
     const bool changed = first != anchor.first || last != anchor.last;
+    // The operator's note brings the end into view as it comes; redraws
+    // while it goes (a colleague's message read in beside it) do not.
+    const bool noteCame = anchor.ownNote && last != anchor.last;
     const bool historyEnded = history && !anchor.history;
     if (!sameScope) {
         followsBottom = true;
@@ -33,7 +36,7 @@ ContextFeedPosition::Move ContextFeedPosition::apply(const ContextFeedAnchor &an
         followsBottom = true;
         return Bottom{};
     }
-    if (changed && (anchor.ownNote || followsBottom)) {
+    if (changed && (noteCame || followsBottom)) {
         followsBottom = true;
         return Bottom{};
     }

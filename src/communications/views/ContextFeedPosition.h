@@ -22,9 +22,10 @@ struct ContextFeedAnchor
     std::optional<QUuid> last;  // the note being sent, else the last message
     bool history = false;       // earlier messages are being read
     std::optional<QUuid> target; // a message to reveal, only when it is in the page
-    // The newest entry is the operator's note on its way. Their message read
-    // back (its confirmation, or one sent elsewhere) is not: it lands like
-    // any other and moves the feed only while the operator follows the end.
+    // The newest entry is the operator's note on its way: the feed goes to
+    // its end as the note comes. Their message read back (its confirmation,
+    // or one sent elsewhere) is not: it lands like any other and moves the
+    // feed only while the operator follows the end.
     bool ownNote = false;
 };
 

@@ -8,10 +8,12 @@
 #include "support/SeededWalkSteady.h"
 #include "platform/net/GuardedNetworkAccessManager.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -268,6 +270,48 @@ TEST(SeededWalkSteady, ComparesWhatIsStillThere)
     }
 }
 
+// What is typed in the focused field stays; a field held empty and closed to
+// typing while the operator's own write is out may get that write's text back
+// as its answer lands, and only then.
+TEST(SeededWalkSteady, KeepsWhatIsTypedInTheFocusedField)
+{
+    struct Case
+    {
+        const char *name;
+        const char *before;
+        bool readOnly;
+        bool ownAnswers;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"typed text replaced", "typed", false, false, true},
+        {"typed text replaced as an own answer lands", "typed", false, true, true},
+        {"held text replaced as an own answer lands", "typed", true, true, true},
+        {"an open empty field filled as an own answer lands", "", false, true, true},
+        {"a held empty field filled by another step", "", true, false, true},
+        {"a held empty field filled as an own answer lands", "", true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto *field = new QPlainTextEdit(&window);
+        window.show();
+        field->setFocus();
+        QApplication::setActiveWindow(&window);
+        QCoreApplication::processEvents();
+        field->setPlainText(QString::fromLatin1(c.before));
+        field->setReadOnly(c.readOnly);
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        const WalkSteadySnapshot before = WalkSteadySnapshot::of(&window, {});
+        field->setPlainText(QStringLiteral("the note that did not go"));
+        field->moveCursor(QTextCursor::End);
+        field->setReadOnly(false);
+        WalkChecks checks;
+        before.compare(WalkSteadySnapshot::of(&window, {}), QStringLiteral("the step"), checks, c.ownAnswers);
+        EXPECT_EQ(checks.broke(WalkRule::steady), c.moves);
+    }
+}
+
 // A scroll area keeps its place; one whose content got shorter than the place
 // shown stands at its new end, the nearest place left, which is no fault. A
 // view left short of its end while its content is back is one.
@@ -304,6 +348,34 @@ TEST(SeededWalkSteady, AScrollKeepsItsPlaceOrTheNearestLeft)
         before.compare(WalkSteadySnapshot::of(&area, {}), QStringLiteral("the step"), checks);
         EXPECT_EQ(checks.broke(WalkRule::steady), c.moves);
     }
+}
+
+// A view that follows its end a turn after its content grew: the look after
+// the step that grew it is taken once that turn has run, so the next step is
+// not charged with the move.
+TEST(SeededWalkSteady, ALookIsOfTheScreenAsItsQueuedTurnLeavesIt)
+{
+    QScrollArea area;
+    area.resize(200, 200);
+    auto *content = new QWidget;
+    content->setFixedSize(180, 1000);
+    area.setWidget(content);
+    area.show();
+    QScrollBar *bar = area.verticalScrollBar();
+    bar->setValue(bar->maximum());
+    const WalkSteadySnapshot before = WalkSteadySnapshot::of(&area, {});
+    // The step: more content, the end followed on the next turn.
+    content->setFixedSize(180, 1300);
+    QMetaObject::invokeMethod(&area, [bar] { bar->setValue(bar->maximum()); }, Qt::QueuedConnection);
+    const WalkSteadySnapshot afterStep = WalkSteadySnapshot::of(&area, {});
+    WalkChecks stepChecks;
+    before.compare(afterStep, QStringLiteral("the step"), stepChecks);
+    EXPECT_FALSE(stepChecks.broke(WalkRule::steady));
+    // The next step moves nothing of its own.
+    QCoreApplication::processEvents();
+    WalkChecks nextChecks;
+    afterStep.compare(WalkSteadySnapshot::of(&area, {}), QStringLiteral("the next step"), nextChecks);
+    EXPECT_FALSE(nextChecks.broke(WalkRule::steady));
 }
 
 } // namespace
