@@ -1,6 +1,7 @@
 #include "overview/views/OverviewModuleView.h"
 
 #include "appstate/AppState.h"
+#include "design/access/ConsoleKeys.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/images/OperatorPortrait.h"
 #include "design/kit/KitColors.h"
@@ -113,8 +114,10 @@ OverviewModuleView::OverviewModuleView(Stores stores, QWidget *parent)
     , m_stores(std::move(stores))
 {
     setObjectName(QStringLiteral("overviewModule"));
-    // A click takes the keys (Escape ends editing); Tab goes to the controls.
-    setFocusPolicy(Qt::ClickFocus);
+    // A click on the page's ground takes the keys (Escape ends editing), a
+    // click on one of its buttons leaves them where they were; Tab goes to
+    // the controls.
+    takeFocusFromGround(*this);
     setThemedBackground(this, kc::ground());
     setOperatorPortraitSource(this, m_stores.portraits);
     OverviewState &state = *m_stores.state;

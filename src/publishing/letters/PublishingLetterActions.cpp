@@ -364,6 +364,10 @@ QCoro::Task<void> PublishingState::send(VerifyCredential letter, TenantContext c
     m_delivery.sending = true;
     m_delivery.sendError.reset();
     m_delivery.sentNotice.reset();
+    // The send's outcome is what the letter tells from now on: an unclear
+    // activation before it is no longer settled over its notice.
+    m_delivery.activateError.reset();
+    m_delivery.activationUnsettled = false;
     emit changed();
     const QString keyName = letterSendKeyName(context.tenantId, letter.id);
     QHash<QString, UnsettledLetterSend> &sends = unsettledLetterSends();

@@ -16,6 +16,7 @@
 #include "publishing/records/CallSheetRead.h"
 #include "overview/views/OverviewWidgetChrome.h"
 #include "publishing/callsheets/CallSheetState.h"
+#include "support/GroundClicks.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include <QDialog>
@@ -70,6 +71,41 @@ TEST_F(OverviewEditModeTest, EscapeEndsADragThenClosesTheSheetThenLeavesEditMode
     EXPECT_TRUE(session.isEditing());
     escape();
     EXPECT_FALSE(session.isEditing());
+}
+
+// A click on a card's size button (which takes no focus from a click)
+// leaves the keys on the control that held them; a click on the page's
+// ground (its scroll area's) still takes the keys, so Escape reaches the page.
+TEST_F(OverviewEditModeTest, AClickOnACardsButtonLeavesTheKeysAndTheGroundTakesThem)
+{
+    edit();
+    QApplication::setActiveWindow(view.get());
+    auto *done = find<QAbstractButton>(QStringLiteral("done"), view.get());
+    ASSERT_TRUE(done && done->isVisible());
+    done->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(done->hasFocus());
+    int clicked = 0;
+    for (OverviewWidgetChrome *chrome : view->field()->findChildren<OverviewWidgetChrome *>()) {
+        for (QAbstractButton *size : chrome->findChildren<QAbstractButton *>()) {
+            if (!size->objectName().startsWith(QLatin1String("widgetSize-")) || !size->isChecked() || !size->isVisible())
+                continue;
+            QTest::mouseClick(size, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(done->hasFocus()) << chrome->objectName().toStdString() << " gave the keys to " << keysHolder();
+            ++clicked;
+        }
+        if (clicked)
+            break;
+    }
+    ASSERT_GT(clicked, 0) << "a card offers its sizes";
+
+    auto *scroll = find<QScrollArea>(QStringLiteral("overviewScroll"), view.get());
+    ASSERT_TRUE(scroll);
+    QTest::mouseClick(scroll->verticalScrollBar(), Qt::LeftButton);
+    EXPECT_TRUE(view->isAncestorOf(QApplication::focusWidget()) && !done->hasFocus())
+        << "a click on the page's ground gave the keys to " << keysHolder();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(state->editSession().isEditing()) << "Escape left edit mode";
 }
 
 // In edit mode no card's controls (sizes, settings, removal) lie over a text

@@ -10,6 +10,7 @@
 #include "publishing/screens/desk/EditorialDeskSheets.h"
 #include "publishing/forms/views/EditorialIssueFormView.h"
 #include "publishing/forms/views/EditorialPersonFormView.h"
+#include "support/GroundClicks.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -250,6 +251,38 @@ TEST_F(DeskViewTest, TheSearchPlaceholderFitsWithTheInspectorOpen)
         EXPECT_GE(text.width() - 4 - clear, search->fontMetrics().horizontalAdvance(search->placeholderText()))
             << "field " << search->width();
     }
+}
+
+// The search being typed keeps the keys while the list's sort captions and
+// the inspector's toggle (which take no focus from a click) are clicked; a click on the desk's own ground still
+// gives the desk the keys, so Ctrl+R reaches it.
+TEST_F(DeskViewTest, AClickOnAButtonLeavesTheKeysInTheSearchAndTheGroundTakesThem)
+{
+    EditorialDeskView &view = showDesk();
+    ASSERT_TRUE(waitUntil([&] { return desk().canWrite(); }, kStandInFinishes));
+    QApplication::setActiveWindow(&view);
+    auto *search = view.findChild<QLineEdit *>(QStringLiteral("shortlistSearch"));
+    ASSERT_TRUE(search && search->isVisible());
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::keyClicks(search, QStringLiteral("Ad"));
+    ASSERT_TRUE(search->hasFocus());
+    QStringList clicked;
+    for (QAbstractButton *button : view.findChildren<QAbstractButton *>()) {
+        const QString name = button->objectName();
+        if (!(name.startsWith(QLatin1String("sort:")) || name == QLatin1String("inspectorToggle")) || !button->isVisible())
+            continue;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(search->hasFocus()) << name.toStdString() << " gave the keys to " << keysHolder();
+        clicked.append(name);
+    }
+    ASSERT_GT(clicked.size(), 1) << "the desk shows its list's sort captions and the inspector's toggle";
+    EXPECT_EQ(search->text(), QStringLiteral("Ad"));
+
+    const std::optional<QPoint> ground = pageGroundPoint(view);
+    ASSERT_TRUE(ground);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, *ground);
+    EXPECT_TRUE(view.hasFocus()) << "a click on the desk's ground gave the keys to " << keysHolder();
 }
 
 TEST_F(DeskViewTest, TheSheetsAreSizedFromTheDesksOwnWindow)

@@ -211,6 +211,47 @@ TEST_F(PublishingStateTest, AnUnclearSendIsSettledByTheLettersReadShowingItsDeli
     }
 }
 
+// An activation left unclear (its answer lost, the letter unread), then the
+// letter sent: the send's notice stays through a later read that shows the
+// letter held (the activation landing late, or a colleague's), whether the
+// read the send made itself showed it held or not.
+TEST_F(PublishingStateTest, ASendAfterAnUnclearActivationKeepsItsNoticeThroughALaterRead)
+{
+    const auto letterRead = localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read"));
+    for (const bool applied : {true, false}) {
+        SCOPED_TRACE(applied ? "the activation applied" : "the activation lost");
+        QJsonObject row = documents->letterRow(
+            {{"bearer_email", "ana@x.org"}, {"bearer_member_id", QUuid::createUuid().toString(QUuid::WithoutBraces)}});
+        documents->storeRenderedLetter(row);
+        documents->letters = {row};
+        publish();
+        load();
+        const VerifyCredential letter = store->letters().credentials.first();
+        store->selectCredential(letter.id);
+        standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_activate_lor_holding")),
+                         applied ? localbackend::Fault::applyThenDrop() : localbackend::Fault::drop());
+        const quint64 unread = standIn.addFault(letterRead, localbackend::Fault::status(500, "down", "text/plain").persistent());
+        run(store->activate(letter, context()));
+        standIn.removeFault(unread);
+        ASSERT_TRUE(store->delivery().activateError);
+        ASSERT_TRUE(store->delivery().activationUnsettled);
+
+        run(store->send(*store->selectedCredential(), context()));
+        ASSERT_TRUE(store->delivery().sentNotice);
+        ASSERT_TRUE(store->delivery().sentNotice->startsWith(QStringLiteral("Sent to ana@x.org from ")))
+            << store->delivery().sentNotice->toStdString();
+        EXPECT_FALSE(store->delivery().activateError) << store->delivery().activateError.value_or(QString()).toStdString();
+        documents->letters.first().insert("held_in_orvo_id", true);
+        publish();
+        load();
+        ASSERT_TRUE(store->selectedCredential() && store->selectedCredential()->heldInOrvoId);
+        ASSERT_TRUE(store->delivery().sentNotice);
+        EXPECT_TRUE(store->delivery().sentNotice->startsWith(QStringLiteral("Sent to ana@x.org from ")))
+            << store->delivery().sentNotice->toStdString();
+        EXPECT_FALSE(store->delivery().activateError) << store->delivery().activateError.value_or(QString()).toStdString();
+    }
+}
+
 TEST_F(PublishingStateTest, ASendRefusedForALetterAColleagueWithdrewShowsTheWithdrawal)
 {
     QJsonObject row = documents->letterRow({{"bearer_email", "ana@x.org"}});

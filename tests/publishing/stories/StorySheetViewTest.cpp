@@ -10,6 +10,7 @@
 #include "publishing/production/views/EditorialScopeFormView.h"
 #include "publishing/screens/story-sheet/StorySheetItemSheets.h"
 #include "publishing/screens/story-sheet/StorySheetView.h"
+#include "support/GroundClicks.h"
 #include "support/ThemeScreenshots.h"
 #include "support/WriteControls.h"
 #include "support/WriteGuardCases.h"
@@ -211,6 +212,42 @@ TEST_F(StorySheetViewTest, EscapeTakesTheHintThenTheEditThenCloses)
     EXPECT_FALSE(part(QStringLiteral("storyEditField")));
     QTest::keyClick(view.get(), Qt::Key_Escape);
     EXPECT_EQ(closed, 1);
+}
+
+// The title being typed keeps the keys while the sheet's page buttons (which
+// take no focus from a click) are clicked; a click on the sheet's own ground
+// still gives the sheet the keys, so Escape reaches it.
+TEST_F(StorySheetViewTest, AClickOnAButtonLeavesTheKeysInTheTitleAndTheGroundTakesThem)
+{
+    loaded();
+    show();
+    QApplication::setActiveWindow(view.get());
+    part<QAbstractButton>(QStringLiteral("storyTitle"))->click();
+    QLineEdit *field = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        field = part<QLineEdit>(QStringLiteral("storyEditField"));
+        return field && field->isVisible();
+    }));
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClicks(field, QStringLiteral("line"));
+    ASSERT_TRUE(field->hasFocus());
+    for (const char *name : {"storyPageTeam", "storyPageFiles", "storyPageOverview"}) {
+        auto *button = part<QAbstractButton>(QString::fromLatin1(name));
+        ASSERT_TRUE(button && button->isVisible()) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        auto *typed = part<QLineEdit>(QStringLiteral("storyEditField"));
+        ASSERT_TRUE(typed) << name << " ended the edit";
+        EXPECT_TRUE(typed->hasFocus()) << name << " gave the keys to " << keysHolder();
+        EXPECT_EQ(typed->text(), QStringLiteral("Coastline"));
+    }
+
+    const std::optional<QPoint> ground = pageGroundPoint(*view);
+    ASSERT_TRUE(ground);
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, *ground);
+    EXPECT_TRUE(view->hasFocus()) << "a click on the sheet's ground gave the keys to " << keysHolder();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(view->confirmation()->isPresented()) << "Escape asks before the edit goes";
 }
 
 TEST_F(StorySheetViewTest, ABuildAgainDuringATitleEditKeepsItOpenAndSendsNothing)

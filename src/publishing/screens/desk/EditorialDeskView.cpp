@@ -3,6 +3,7 @@
 #include "design/images/OperatorPortrait.h"
 
 #include "appstate/AppState.h"
+#include "design/access/ConsoleKeys.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/panel/EditorialEmptyState.h"
@@ -77,8 +78,9 @@ EditorialDeskView::EditorialDeskView(EditorialDeskState &desk, EditorialDeskInpu
       m_lastOpenedStory(desk.openedStory())
 {
     setObjectName(QStringLiteral("editorialDesk"));
-    // A click takes the desk's keys; Tab goes to its controls.
-    setFocusPolicy(Qt::ClickFocus);
+    // A click on the desk's ground takes its keys, a click on one of its
+    // buttons leaves them where they were; Tab goes to its controls.
+    takeFocusFromGround(*this);
     setThemedBackground(this, palette::entry(palette::Name::canvas));
     setThemedInk(this, palette::entry(palette::Name::textPrimary));
 

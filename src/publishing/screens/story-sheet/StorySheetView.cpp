@@ -3,6 +3,7 @@
 #include "publishing/references/views/EditorialMoodboardView.h"
 
 #include "appstate/AppState.h"
+#include "design/access/ConsoleKeys.h"
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoFilterMenu.h"
@@ -150,9 +151,10 @@ EditorialStorySheetView::EditorialStorySheetView(EditorialStorySheet &sheet, Sto
         return m_moodboard;
     };
     setObjectName(QStringLiteral("storySheet"));
-    // A click on the sheet's ground takes the focus (Escape then reaches it);
-    // Tab goes to its controls, not to the sheet itself.
-    setFocusPolicy(Qt::ClickFocus);
+    // A click on the sheet's ground takes the focus (Escape then reaches it),
+    // a click on one of its buttons leaves it where it was; Tab goes to its
+    // controls, not to the sheet itself.
+    takeFocusFromGround(*this);
     m_stripPadding = new OrvoTransition(0.0, this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
