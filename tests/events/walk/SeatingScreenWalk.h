@@ -24,6 +24,17 @@ namespace orvo::test {
 
 inline QString seatingRpcPath(const char *procedure) { return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure); }
 
+// What the seating line says of a press as it ends. An empty line is a
+// change made only once the press's own outcome landed as applied: one the
+// session cut off (the sign-in asked meanwhile) landed nowhere and showed
+// nothing.
+inline ShownOutcome seatingLineShown(const std::optional<QString> &line, const std::optional<WriteOutcome> &landed)
+{
+    if (!line)
+        return landed && landed->isApplied() ? ShownOutcome::success() : ShownOutcome();
+    return shownFromErrorText(line);
+}
+
 // One seating press of the operator, judged once it ended.
 struct SeatPress
 {

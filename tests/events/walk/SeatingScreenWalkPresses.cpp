@@ -267,14 +267,7 @@ QCoro::Task<void> SeatingScreenWalkStore::runPress(SeatPress press, EventsState:
         co_return;
     press.ledgerTo = ledger().answered.size();
     press.readsTo = ledger().reads.size();
-    const std::optional<QString> &error = store->seatingError;
-    // An empty line is a change made only once its outcome landed: one the
-    // session cut off (the sign-in asked meanwhile) showed nothing.
-    const std::optional<WriteOutcome> &landed = store->rosterWrite(kind).outcome();
-    press.shown = !error ? (landed && landed->isApplied() ? ShownOutcome::success() : ShownOutcome())
-        : *error == QLatin1String(WriteOutcome::kUnclearText) || *error == QString::fromUtf8(WriteOutcome::kCheckingText)
-        ? ShownOutcome::unclear(*error)
-        : ShownOutcome::failure(*error);
+    press.shown = seatingLineShown(store->seatingError, store->rosterWrite(kind).outcome());
     m_presses.push_back(press);
 }
 

@@ -79,11 +79,10 @@ QCoro::Task<void> SeatingScreenWalkStore::pressTableTool(bool turn)
     if (tableSavesRun() || !m_t.networkIdle() || generation != m_generation)
         co_return;
     press.ledgerTo = ledger().answered.size();
-    const std::optional<QString> &error = m_t.store->seatingError;
-    press.shown = !error ? ShownOutcome::success()
-        : *error == QLatin1String(WriteOutcome::kUnclearText) || *error == QString::fromUtf8(WriteOutcome::kCheckingText)
-        ? ShownOutcome::unclear(*error)
-        : ShownOutcome::failure(*error);
+    press.shown = seatingLineShown(m_t.store->seatingError,
+                                   m_t.store->rosterWrite(turn ? EventsState::RosterWrite::elementTransform
+                                                               : EventsState::RosterWrite::elementEndSeats)
+                                       .outcome());
     m_tablePresses.push_back(press);
 }
 
