@@ -358,21 +358,7 @@ protected:
     // (a search's pause).
     bool untilShownOrQuiet(const std::function<bool()> &shownNow)
     {
-        QElapsedTimer quiet;
-        const bool shownOrQuiet = waitUntil(
-            [&] {
-                if (shownNow())
-                    return true;
-                if (!networkIdle() || !standIn.suspendedRequests().isEmpty()) {
-                    quiet.invalidate();
-                    return false;
-                }
-                if (!quiet.isValid())
-                    quiet.start();
-                return quiet.elapsed() >= kQuietEnough.count();
-            },
-            screen_walk::kScreenAppears);
-        return shownOrQuiet && shownNow();
+        return untilShownOrQuietWhile(shownNow, [] { return true; });
     }
 
     // No data call goes out: the session gate is closed or the backend
@@ -389,12 +375,18 @@ protected:
     // back, which is a later step's.
     bool untilShownOrClosed(const std::function<bool()> &shownNow)
     {
+        return untilShownOrQuietWhile(shownNow, [this] { return sessionClosed(); });
+    }
+
+    // What both waits share: the quiet counts only while `mayEnd` holds.
+    bool untilShownOrQuietWhile(const std::function<bool()> &shownNow, const std::function<bool()> &mayEnd)
+    {
         QElapsedTimer quiet;
         waitUntil(
             [&] {
                 if (shownNow())
                     return true;
-                if (!sessionClosed() || !networkIdle() || !standIn.suspendedRequests().isEmpty()) {
+                if (!mayEnd() || !networkIdle() || !standIn.suspendedRequests().isEmpty()) {
                     quiet.invalidate();
                     return false;
                 }
