@@ -126,5 +126,16 @@ TEST_F(DiscussionWalkTest, AKeptNoteRefusedComesBackBesideTheNoteTypedAfterIt)
                  QStringLiteral("seed 1339: colleague:archive; unclear:send-note@LostThenCheckFails@mutate; op:send-note"));
 }
 
+// A note sent while the keychain is slow and another discussion's read is
+// held: its protection waited on the keychain, not on the held read, so the
+// step ends with its send and the next note is typed after it, never over it.
+TEST_F(DiscussionWalkTest, ANoteProtectedSlowlyBesideAHeldReadEndsBeforeTheNextIsTyped)
+{
+    DiscussionWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1339: op:send-note-twice; keychain:slow; net:Late@read; op:reopen; op:open-another; "
+                                "unclear:send-note@LostThenCheckFails@mutate; op:send-note; net:release"));
+}
+
 } // namespace
 } // namespace orvo::test

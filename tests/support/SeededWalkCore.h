@@ -12,6 +12,7 @@
 #include "support/WriteFaultMatrix.h"
 #include "appstate/AppState.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
+#include "platform/keychain/InMemoryKeychainStore.h"
 #include "backend/TovelSessionGate.h"
 #include "localbackend/HttpRequest.h"
 #include "localbackend/LocalBackend.h"
@@ -190,7 +191,9 @@ protected:
                 const qsizetype held = m_context.standIn.suspendedRequests().size();
                 if (held > heldBefore)
                     return true;
-                if (held == 0 || !unheldRepliesRunning().isEmpty())
+                // A keychain call waiting out its delay is the step's own
+                // work, not a held answer: it ends by itself.
+                if (held == 0 || !unheldRepliesRunning().isEmpty() || keychainCallsWaiting())
                     still.setRemainingTime(kWalkHeldStill);
                 return held > 0 && (quiet.hasExpired() || still.hasExpired());
             },
@@ -217,6 +220,8 @@ protected:
         QCoreApplication::processEvents();
         endReadFaults();
     }
+
+    bool keychainCallsWaiting() const { return m_context.keychain && m_context.keychain->callsWaiting() > 0; }
 
     static bool requestWritesSomething(const localbackend::HttpRequest &request)
     {
