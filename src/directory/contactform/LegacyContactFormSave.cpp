@@ -309,12 +309,16 @@ QCoro::Task<void> LegacyContactFormModel::runSave(std::shared_ptr<LegacyContactF
     const LegacyUpdateParams changes = m_updateBase
         ? legacy_form::updateParams(contact.id, m_updateBase->fields, m_updateBase->isVip, m_fields, m_isVip)
         : legacy_form::updateParams(contact, m_fields, m_isVip);
-    QCoro::Task<bool> updating = updateContact(changes);
-    if (!co_await std::move(updating)) {
-        endSave();
-        co_return;
+    // Nothing typed changed (only the photo or the preferences did): no
+    // update goes out, their own writes carry the change.
+    if (legacy_form::changesAnything(changes)) {
+        QCoro::Task<bool> updating = updateContact(changes);
+        if (!co_await std::move(updating)) {
+            endSave();
+            co_return;
+        }
+        refreshStore();
     }
-    refreshStore();
     QCoro::Task<bool> storing = photoStep(contact.id, false);
     const bool photoStored = co_await std::move(storing);
     QCoro::Task<bool> committing = commitDietary(contact.id);

@@ -300,6 +300,47 @@ TEST_F(ContactFormSaveTest, EditRemovesStoredPhotoUnlessANewOneWasPicked)
     EXPECT_EQ(cleared.keys(), QStringList{QStringLiteral("p_contact_id")});
 }
 
+// An edit that changes only the photo writes the photo alone: an update
+// of the contact's id with nothing in it would change nothing.
+TEST_F(ContactFormSaveTest, AnEditOfThePhotoAloneSendsNoUpdate)
+{
+    storedContact();
+    struct Case
+    {
+        const char *name;
+        std::function<void(LegacyContactFormModel &)> edit;
+        qsizetype updates;
+    };
+    const Case cases[] = {
+        {"a new photo picked", [&](LegacyContactFormModel &m) { m.pickPhotoFile(pictureFile()); }, 0},
+        {"the stored photo removed", [](LegacyContactFormModel &m) { m.removePhoto(); }, 0},
+        {"a name typed with a new photo",
+         [&](LegacyContactFormModel &m) {
+             m.setText(Field::firstName, QStringLiteral("Beatrix"));
+             m.pickPhotoFile(pictureFile());
+         },
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const LegacyContact contact = LegacyContact::fromJson(JsonReader(*directory->legacyContact(uuidText(kFormContact))));
+        auto model = form(LegacyContactFormMode::edit(contact));
+        QSignalSpy dismissed(model.get(), &LegacyContactFormModel::dismissRequested);
+        if (contact.avatarUrl)
+            ASSERT_TRUE(waitUntil([&] { return model->existingAvatarUrl().has_value(); }, kBackendFinishes));
+        const qsizetype updatesBefore = callCount(LegacyContactsService::kUpdateProcedure);
+        const qsizetype photosBefore = callCount(LegacyContactsService::kSetAvatarProcedure);
+        c.edit(*model);
+        model->save();
+        ASSERT_TRUE(settled(model));
+        EXPECT_EQ(dismissed.count(), 1) << "saved";
+        EXPECT_EQ(callCount(LegacyContactsService::kUpdateProcedure), updatesBefore + c.updates);
+        EXPECT_EQ(callCount(LegacyContactsService::kSetAvatarProcedure), photosBefore + 1) << "the photo's own write";
+    }
+    EXPECT_EQ(directory->legacyContact(uuidText(kFormContact))->value(QStringLiteral("first_name")).toString(),
+              QStringLiteral("Beatrix"));
+}
+
 TEST_F(ContactFormSaveTest, AdapterRoadCreatesThroughTheOpenerOnly)
 {
     QStringList calls;
