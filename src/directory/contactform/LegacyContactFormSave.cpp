@@ -397,7 +397,7 @@ QCoro::Task<bool> LegacyContactFormModel::updateContact(LegacyUpdateParams param
 QCoro::Task<bool> LegacyContactFormModel::photoStep(QUuid contactId, bool created)
 {
     const LegacyContactsService contacts = m_service;
-    const bool hadPhoto = !created && m_mode.contact && m_mode.contact->avatarUrl;
+    bool hadPhoto = !created && m_mode.contact && m_mode.contact->avatarUrl;
     std::optional<WriteOutcome> outcome;
     if (m_avatarData) {
         Write<QString> write;
@@ -405,6 +405,31 @@ QCoro::Task<bool> LegacyContactFormModel::photoStep(QUuid contactId, bool create
         std::optional<QString> current;
         if (hadPhoto)
             current = m_mode.contact->avatarUrl;
+        // The photo the contact holds now, not the one the form opened with:
+        // a picture stored since (a colleague's, or an earlier save's not yet
+        // read back) is never overwritten. Unread, nothing is sent blind.
+        if (!created) {
+            QPointer<LegacyContactFormModel> self(this);
+            std::optional<LegacyContact> held;
+            bool read = true;
+            try {
+                QCoro::Task<std::optional<LegacyContact>> reading = contacts.getLegacyContact(contactId);
+                held = co_await std::move(reading);
+            } catch (...) {
+                read = false;
+            }
+            if (!self)
+                co_return false;
+            if (!read) {
+                m_photoError = QStringLiteral("Contact saved. The photo could not be stored: its current photo could not be read.");
+                emit changed();
+                co_return false;
+            }
+            if (held) {
+                current = held->avatarUrl;
+                hadPhoto = current.has_value();
+            }
+        }
         write.call = [contacts, contactId, bytes = *m_avatarData, current](CancelToken token) {
             return contacts.replaceAvatar(contactId, bytes, current, std::move(token));
         };

@@ -341,6 +341,28 @@ TEST_F(ContactFormSaveTest, AnEditOfThePhotoAloneSendsNoUpdate)
               QStringLiteral("Beatrix"));
 }
 
+// A photo stored since the form opened (here a colleague's, at the very
+// path a new picture of that type takes) is the one a refused replace
+// must leave as it was.
+TEST_F(ContactFormSaveTest, ARefusedReplaceKeepsAPhotoStoredSinceTheFormOpened)
+{
+    const LegacyContact contact = storedContact();
+    auto model = form(LegacyContactFormMode::edit(contact));
+    const QString theirs = QStringLiteral("tenants/") + kDirectoryTenant.toString(QUuid::WithoutBraces)
+        + QStringLiteral("/contacts/") + kFormContact.toString(QUuid::WithoutBraces) + QStringLiteral(".jpg");
+    const QByteArray theirBytes = QByteArrayLiteral("\xFF\xD8\xFF their picture");
+    standIn.storage().putObject(photoBucket(), theirs, theirBytes, "image/jpeg");
+    directory->legacy.last().insert(QStringLiteral("avatar_url"), theirs);
+    standIn.fail(procedure(LegacyContactsService::kSetAvatarProcedure), QStringLiteral("22023"), QStringLiteral("refused"));
+
+    model->pickPhotoFile(pictureFile("JPG", QStringLiteral("photo.jpeg")));
+    model->save();
+    ASSERT_TRUE(settled(model));
+    EXPECT_TRUE(model->photoError().has_value());
+    EXPECT_EQ(standIn.storage().objectData(photoBucket(), theirs), std::optional<QByteArray>(theirBytes));
+    EXPECT_EQ(directory->legacyContact(uuidText(kFormContact))->value(QStringLiteral("avatar_url")).toString(), theirs);
+}
+
 TEST_F(ContactFormSaveTest, AdapterRoadCreatesThroughTheOpenerOnly)
 {
     QStringList calls;
