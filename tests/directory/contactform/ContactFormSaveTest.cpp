@@ -342,25 +342,44 @@ TEST_F(ContactFormSaveTest, AnEditOfThePhotoAloneSendsNoUpdate)
 }
 
 // A photo stored since the form opened (here a colleague's, at the very
-// path a new picture of that type takes) is the one a refused replace
-// must leave as it was.
-TEST_F(ContactFormSaveTest, ARefusedReplaceKeepsAPhotoStoredSinceTheFormOpened)
+// path a new picture of that type takes) is left as it was by a replace
+// that is refused, and by one that cannot read the contact first.
+TEST_F(ContactFormSaveTest, AReplaceThatFailsKeepsAPhotoStoredSinceTheFormOpened)
 {
     const LegacyContact contact = storedContact();
-    auto model = form(LegacyContactFormMode::edit(contact));
     const QString theirs = QStringLiteral("tenants/") + kDirectoryTenant.toString(QUuid::WithoutBraces)
         + QStringLiteral("/contacts/") + kFormContact.toString(QUuid::WithoutBraces) + QStringLiteral(".jpg");
     const QByteArray theirBytes = QByteArrayLiteral("\xFF\xD8\xFF their picture");
-    standIn.storage().putObject(photoBucket(), theirs, theirBytes, "image/jpeg");
-    directory->legacy.last().insert(QStringLiteral("avatar_url"), theirs);
-    standIn.fail(procedure(LegacyContactsService::kSetAvatarProcedure), QStringLiteral("22023"), QStringLiteral("refused"));
+    struct Case
+    {
+        const char *name;
+        std::function<void(StandIn &)> fail;
+    };
+    const Case cases[] = {
+        {"the photo-set refused", [](StandIn &stand) {
+             stand.fail(procedure(LegacyContactsService::kSetAvatarProcedure), QStringLiteral("22023"), QStringLiteral("refused"));
+         }},
+        {"the contact unread", [](StandIn &stand) {
+             stand.addFault(StandIn::rpcMatch(procedure(LegacyContactsService::kGetProcedure)),
+                            localbackend::Fault::status(500).persistent());
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        standIn.clearFaults();
+        directory->legacy.last().remove(QStringLiteral("avatar_url"));
+        auto model = form(LegacyContactFormMode::edit(contact));
+        standIn.storage().putObject(photoBucket(), theirs, theirBytes, "image/jpeg");
+        directory->legacy.last().insert(QStringLiteral("avatar_url"), theirs);
+        c.fail(standIn);
 
-    model->pickPhotoFile(pictureFile("JPG", QStringLiteral("photo.jpeg")));
-    model->save();
-    ASSERT_TRUE(settled(model));
-    EXPECT_TRUE(model->photoError().has_value());
-    EXPECT_EQ(standIn.storage().objectData(photoBucket(), theirs), std::optional<QByteArray>(theirBytes));
-    EXPECT_EQ(directory->legacyContact(uuidText(kFormContact))->value(QStringLiteral("avatar_url")).toString(), theirs);
+        model->pickPhotoFile(pictureFile("JPG", QStringLiteral("photo.jpeg")));
+        model->save();
+        ASSERT_TRUE(settled(model));
+        EXPECT_TRUE(model->photoError().has_value());
+        EXPECT_EQ(standIn.storage().objectData(photoBucket(), theirs), std::optional<QByteArray>(theirBytes));
+        EXPECT_EQ(directory->legacyContact(uuidText(kFormContact))->value(QStringLiteral("avatar_url")).toString(), theirs);
+    }
 }
 
 TEST_F(ContactFormSaveTest, AdapterRoadCreatesThroughTheOpenerOnly)
