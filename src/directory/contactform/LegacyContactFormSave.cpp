@@ -309,12 +309,16 @@ QCoro::Task<void> LegacyContactFormModel::runSave(std::shared_ptr<LegacyContactF
     const LegacyUpdateParams changes = m_updateBase
         ? legacy_form::updateParams(contact.id, m_updateBase->fields, m_updateBase->isVip, m_fields, m_isVip)
         : legacy_form::updateParams(contact, m_fields, m_isVip);
-    QCoro::Task<bool> updating = updateContact(changes);
-    if (!co_await std::move(updating)) {
-        endSave();
-        co_return;
+    // Nothing typed changed (only the photo or the preferences did): no
+    // update goes out, their own writes carry the change.
+    if (legacy_form::changesAnything(changes)) {
+        QCoro::Task<bool> updating = updateContact(changes);
+        if (!co_await std::move(updating)) {
+            endSave();
+            co_return;
+        }
+        refreshStore();
     }
-    refreshStore();
     QCoro::Task<bool> storing = photoStep(contact.id, false);
     const bool photoStored = co_await std::move(storing);
     QCoro::Task<bool> committing = commitDietary(contact.id);
@@ -393,7 +397,7 @@ QCoro::Task<bool> LegacyContactFormModel::updateContact(LegacyUpdateParams param
 QCoro::Task<bool> LegacyContactFormModel::photoStep(QUuid contactId, bool created)
 {
     const LegacyContactsService contacts = m_service;
-    const bool hadPhoto = !created && m_mode.contact && m_mode.contact->avatarUrl;
+    bool hadPhoto = !created && m_mode.contact && m_mode.contact->avatarUrl;
     std::optional<WriteOutcome> outcome;
     if (m_avatarData) {
         Write<QString> write;
@@ -401,6 +405,31 @@ QCoro::Task<bool> LegacyContactFormModel::photoStep(QUuid contactId, bool create
         std::optional<QString> current;
         if (hadPhoto)
             current = m_mode.contact->avatarUrl;
+        // The photo the contact holds now, not the one the form opened with:
+        // a picture stored since (a colleague's, or an earlier save's not yet
+        // read back) is never overwritten. Unread, nothing is sent blind.
+        if (!created) {
+            QPointer<LegacyContactFormModel> self(this);
+            std::optional<LegacyContact> held;
+            bool read = true;
+            try {
+                QCoro::Task<std::optional<LegacyContact>> reading = contacts.getLegacyContact(contactId);
+                held = co_await std::move(reading);
+            } catch (...) {
+                read = false;
+            }
+            if (!self)
+                co_return false;
+            if (!read) {
+                m_photoError = QStringLiteral("Contact saved. The photo could not be stored: its current photo could not be read.");
+                emit changed();
+                co_return false;
+            }
+            if (held) {
+                current = held->avatarUrl;
+                hadPhoto = current.has_value();
+            }
+        }
         write.call = [contacts, contactId, bytes = *m_avatarData, current](CancelToken token) {
             return contacts.replaceAvatar(contactId, bytes, current, std::move(token));
         };

@@ -190,6 +190,12 @@ LegacyUpdateParams updateParams(const QUuid &contactId, const QStringList &from,
     return params;
 }
 
+bool changesAnything(const LegacyUpdateParams &params)
+{
+    // Only present keys are sent: the id alone is a key of its own.
+    return params.toJson().size() > 1;
+}
+
 LegacyContact contactAsCreated(const QUuid &id, const LegacyCreateParams &sent)
 {
     LegacyContact contact;

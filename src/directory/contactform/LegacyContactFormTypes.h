@@ -91,6 +91,8 @@ LegacyUpdateParams updateParams(const LegacyContact &contact, const QStringList 
 // The changes from the input as it read at `from` (every field, in form order).
 LegacyUpdateParams updateParams(const QUuid &contactId, const QStringList &from, bool fromVip, const QStringList &fields,
                                 bool isVip);
+// Whether the update carries any change (not only the contact's id).
+bool changesAnything(const LegacyUpdateParams &params);
 // The contact a create made, as it sent it.
 LegacyContact contactAsCreated(const QUuid &id, const LegacyCreateParams &sent);
 

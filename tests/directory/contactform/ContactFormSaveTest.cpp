@@ -300,6 +300,88 @@ TEST_F(ContactFormSaveTest, EditRemovesStoredPhotoUnlessANewOneWasPicked)
     EXPECT_EQ(cleared.keys(), QStringList{QStringLiteral("p_contact_id")});
 }
 
+// An edit that changes only the photo writes the photo alone: an update
+// of the contact's id with nothing in it would change nothing.
+TEST_F(ContactFormSaveTest, AnEditOfThePhotoAloneSendsNoUpdate)
+{
+    storedContact();
+    struct Case
+    {
+        const char *name;
+        std::function<void(LegacyContactFormModel &)> edit;
+        qsizetype updates;
+    };
+    const Case cases[] = {
+        {"a new photo picked", [&](LegacyContactFormModel &m) { m.pickPhotoFile(pictureFile()); }, 0},
+        {"the stored photo removed", [](LegacyContactFormModel &m) { m.removePhoto(); }, 0},
+        {"a name typed with a new photo",
+         [&](LegacyContactFormModel &m) {
+             m.setText(Field::firstName, QStringLiteral("Beatrix"));
+             m.pickPhotoFile(pictureFile());
+         },
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const LegacyContact contact = LegacyContact::fromJson(JsonReader(*directory->legacyContact(uuidText(kFormContact))));
+        auto model = form(LegacyContactFormMode::edit(contact));
+        QSignalSpy dismissed(model.get(), &LegacyContactFormModel::dismissRequested);
+        if (contact.avatarUrl)
+            ASSERT_TRUE(waitUntil([&] { return model->existingAvatarUrl().has_value(); }, kBackendFinishes));
+        const qsizetype updatesBefore = callCount(LegacyContactsService::kUpdateProcedure);
+        const qsizetype photosBefore = callCount(LegacyContactsService::kSetAvatarProcedure);
+        c.edit(*model);
+        model->save();
+        ASSERT_TRUE(settled(model));
+        EXPECT_EQ(dismissed.count(), 1) << "saved";
+        EXPECT_EQ(callCount(LegacyContactsService::kUpdateProcedure), updatesBefore + c.updates);
+        EXPECT_EQ(callCount(LegacyContactsService::kSetAvatarProcedure), photosBefore + 1) << "the photo's own write";
+    }
+    EXPECT_EQ(directory->legacyContact(uuidText(kFormContact))->value(QStringLiteral("first_name")).toString(),
+              QStringLiteral("Beatrix"));
+}
+
+// A photo stored since the form opened (here a colleague's, at the very
+// path a new picture of that type takes) is left as it was by a replace
+// that is refused, and by one that cannot read the contact first.
+TEST_F(ContactFormSaveTest, AReplaceThatFailsKeepsAPhotoStoredSinceTheFormOpened)
+{
+    const LegacyContact contact = storedContact();
+    const QString theirs = QStringLiteral("tenants/") + kDirectoryTenant.toString(QUuid::WithoutBraces)
+        + QStringLiteral("/contacts/") + kFormContact.toString(QUuid::WithoutBraces) + QStringLiteral(".jpg");
+    const QByteArray theirBytes = QByteArrayLiteral("\xFF\xD8\xFF their picture");
+    struct Case
+    {
+        const char *name;
+        std::function<void(StandIn &)> fail;
+    };
+    const Case cases[] = {
+        {"the photo-set refused", [](StandIn &stand) {
+             stand.fail(procedure(LegacyContactsService::kSetAvatarProcedure), QStringLiteral("22023"), QStringLiteral("refused"));
+         }},
+        {"the contact unread", [](StandIn &stand) {
+             stand.addFault(StandIn::rpcMatch(procedure(LegacyContactsService::kGetProcedure)),
+                            localbackend::Fault::status(500).persistent());
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        standIn.clearFaults();
+        directory->legacy.last().remove(QStringLiteral("avatar_url"));
+        auto model = form(LegacyContactFormMode::edit(contact));
+        standIn.storage().putObject(photoBucket(), theirs, theirBytes, "image/jpeg");
+        directory->legacy.last().insert(QStringLiteral("avatar_url"), theirs);
+        c.fail(standIn);
+
+        model->pickPhotoFile(pictureFile("JPG", QStringLiteral("photo.jpeg")));
+        model->save();
+        ASSERT_TRUE(settled(model));
+        EXPECT_TRUE(model->photoError().has_value());
+        EXPECT_EQ(standIn.storage().objectData(photoBucket(), theirs), std::optional<QByteArray>(theirBytes));
+        EXPECT_EQ(directory->legacyContact(uuidText(kFormContact))->value(QStringLiteral("avatar_url")).toString(), theirs);
+    }
+}
+
 TEST_F(ContactFormSaveTest, AdapterRoadCreatesThroughTheOpenerOnly)
 {
     QStringList calls;
