@@ -9,10 +9,31 @@
 #include "cache/CacheStore.h"
 #include "events/records/EventCache.h"
 #include "platform/async/RunInTurn.h"
+#include "platform/backend/BackendError.h"
 
 #include <QScopeGuard>
 
+#include <utility>
+
 namespace orvo {
+
+namespace events_state_roster {
+
+// Refused on this machine (a paused or recovering session): nothing was read.
+bool refusedHere(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const GuardRefusalError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace events_state_roster
+
+using namespace events_state_roster;
 
 template <typename Row>
 QCoro::Task<void> EventsState::loadList(QUuid eventId, LoadKind kind, RosterPart part, QCoro::Task<QList<Row>> call,
@@ -25,7 +46,7 @@ QCoro::Task<void> EventsState::loadList(QUuid eventId, LoadKind kind, RosterPart
     const bool quiet = quietWhenShown && !(this->*field).isEmpty();
     if (!quiet)
         this->*flag = true;
-    this->*error = std::nullopt;
+    const std::optional<QString> errorBefore = std::exchange(this->*error, std::nullopt);
     emit changed();
     std::optional<QList<Row>> rows;
     std::exception_ptr failure;
@@ -50,7 +71,11 @@ QCoro::Task<void> EventsState::loadList(QUuid eventId, LoadKind kind, RosterPart
         const std::optional<QString> text = failureText(failure);
         if (!self)
             co_return;
-        if (text && (!quietWhenShown || (this->*field).isEmpty()))
+        // The console's own refusal over a part read for this event is no
+        // failed load: the rows shown stay as they were, and so does their line.
+        if (m_partOwner[part] == eventId && refusedHere(failure))
+            this->*error = errorBefore;
+        else if (text && (!quietWhenShown || (this->*field).isEmpty()))
             this->*error = text;
     }
     emit changed();

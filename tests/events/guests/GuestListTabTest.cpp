@@ -1,17 +1,20 @@
 // The guest list tab over the stand-in: the table and totals of a real
 // roster, the header's sorting, load failures against refused actions, the
-// RSVP override with its confirmation e-mail, removal, opening a guest, and
-// a roster longer than one backend answer.
+// RSVP override with its confirmation e-mail, removal, opening a guest, a
+// roster longer than one backend answer, and reads the paused session refuses.
 #include "events/guests/GuestListTestSupport.h"
 
 #include "design/sheet/SheetHost.h"
 #include "design/table/PaintedTable.h"
+#include "backend/BackendFailureText.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
+#include "backend/TovelRequestFacts.h"
 #include "events/guestlist/GuestListActions.h"
 #include "events/service/EventsService.h"
 #include "localbackend/Fault.h"
 #include "support/ScreenRefresh.h"
 
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -137,6 +140,59 @@ TEST_F(GuestListTabTest, FailedLoadOffersRetryWhileRefusedActionsDoNot)
     view->bannerButton()->click();
     EXPECT_FALSE(view->bannerText().has_value());
     Q_UNUSED(guest);
+}
+
+// A paused session refuses the guest reads before they leave the console:
+// over a roster shown nothing changes; a roster not read yet says why, with
+// its retry.
+TEST_F(GuestListTabTest, ReadsRefusedByThePausedSessionLeaveAShownRosterAlone)
+{
+    const QUuid event = addEvent(QStringLiteral("Recital"));
+    addGuest(event, QStringLiteral("Ana Cole"));
+    addLegacy(event, QStringLiteral("Ben Ruiz"));
+    TovelRequestFacts paused;
+    paused.paused = true;
+    paused.hasSession = true;
+    const QString pausedText = backend_failure_text::forFacts(paused);
+    const auto readAgain = [&](const QUuid &shown) {
+        await(store->loadGuests(shown), kStandInFinishes);
+        await(store->loadLegacyGuests(shown), kStandInFinishes);
+        await(store->loadInvitations(shown), kStandInFinishes);
+    };
+    const auto pause = [] { ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none); };
+    const auto resume = qScopeGuard([] { ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active); });
+
+    {
+        SCOPED_TRACE("roster shown");
+        auto view = openTab(event);
+        ASSERT_EQ(view->contentState(), QStringLiteral("table"));
+        const QStringList names = lineNames(*view);
+        const QString totals = view->totals()->text();
+        pause();
+        readAgain(event);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(store->guestsError || store->legacyGuestsError || store->invitationsError);
+        EXPECT_EQ(view->contentState(), QStringLiteral("table"));
+        EXPECT_EQ(lineNames(*view), names);
+        EXPECT_FALSE(view->bannerText().has_value()) << "no load error, no retry";
+        EXPECT_EQ(view->totals()->text(), totals);
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    }
+    {
+        SCOPED_TRACE("roster never read");
+        const QUuid unread = addEvent(QStringLiteral("Matinee"));
+        const quint64 down = standIn.addFault(
+            StandIn::rpcMatch(guestsProcedure()),
+            localbackend::Fault::status(400, R"({"code":"P0001","message":"down","details":null,"hint":null})"));
+        auto view = openTab(unread);
+        ASSERT_EQ(view->contentState(), QStringLiteral("failed"));
+        standIn.removeFault(down);
+        pause();
+        readAgain(unread);
+        ASSERT_TRUE(waitUntil([&] { return view->bannerText() == std::optional<QString>(pausedText); }));
+        EXPECT_EQ(view->contentState(), QStringLiteral("failed"));
+        EXPECT_EQ(view->bannerButton()->text(), QStringLiteral("[ RETRY ]"));
+    }
 }
 
 TEST_F(GuestListTabTest, AcceptedLegacyRsvpOffersTheConfirmationEmail)
