@@ -317,6 +317,13 @@ void takeFocusFromGround(QWidget &container)
     container.setProperty(kGroundFocus, true);
 }
 
+void takeFocusFromGroundAsTabStop(QWidget &container)
+{
+    // Tab focus without click focus: Qt passes a click on a child over it.
+    container.setFocusPolicy(Qt::TabFocus);
+    container.setProperty(kGroundFocus, true);
+}
+
 bool focusFirstControl(QWidget &container, Qt::FocusReason reason)
 {
     for (QWidget *next = container.nextInFocusChain(); next && next != &container; next = next->nextInFocusChain()) {

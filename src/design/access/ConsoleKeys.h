@@ -30,6 +30,11 @@ void installConsoleKeys(QApplication &application);
 // Tab passes over it as over any container.
 void takeFocusFromGround(QWidget &container);
 
+// The same for a container that is one Tab stop of its own (a list whose
+// arrows step through its rows, an editor over a canvas) and also holds a
+// search and buttons: Tab still stops at it.
+void takeFocusFromGroundAsTabStop(QWidget &container);
+
 // Gives the focus to the first control Tab stops at inside `container` (in
 // Tab's order), not to the container: a page shown in a sheet starts at its
 // first control and Tab goes round its controls back to it. Answers false,

@@ -215,11 +215,13 @@ TEST(ConsoleKeysTest, TabPassesOverAScrollAreaToWhatItHolds)
 // the keys in the field being typed, whatever holds the button: a page's
 // scroll area, a page that takes the keys from its ground, both. A click on
 // the ground (and on a scroll area's bar) still gives the container the keys.
+// A container that stays a Tab stop (a list) is still one.
 struct GroundCase
 {
     const char *name;
     bool scrolls;
     bool page;
+    bool tabStop = false;
 };
 
 class GroundFocusTest : public ::testing::TestWithParam<GroundCase>
@@ -233,7 +235,9 @@ TEST_P(GroundFocusTest, AButtonLeavesTheKeysAndTheGroundTakesThem)
     window.resize(400, 300);
     auto *outer = new QVBoxLayout(&window);
     auto *page = new QWidget(&window);
-    if (c.page)
+    if (c.tabStop)
+        takeFocusFromGroundAsTabStop(*page);
+    else if (c.page)
         takeFocusFromGround(*page);
     outer->addWidget(page);
     auto *pageLayout = new QVBoxLayout(page);
@@ -276,11 +280,14 @@ TEST_P(GroundFocusTest, AButtonLeavesTheKeysAndTheGroundTakesThem)
     field->setFocus(Qt::TabFocusReason);
     QTest::keyClick(field, Qt::Key_Tab);
     EXPECT_TRUE(button->hasFocus());
+    QTest::keyClick(button, Qt::Key_Tab);
+    EXPECT_EQ(page->hasFocus(), c.tabStop) << "Tab from the last control";
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, GroundFocusTest,
                          ::testing::Values(GroundCase{"ScrollArea", true, false}, GroundCase{"Page", false, true},
-                                           GroundCase{"ScrollAreaInAPage", true, true}),
+                                           GroundCase{"ScrollAreaInAPage", true, true},
+                                           GroundCase{"TabStopPage", false, true, true}),
                          [](const ::testing::TestParamInfo<GroundCase> &info) { return std::string(info.param.name); });
 
 // A button without a caption reads its tooltip, without the key hint, and

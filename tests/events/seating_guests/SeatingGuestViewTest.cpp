@@ -16,11 +16,13 @@
 #include "localbackend/directory/DirectoryStandIn.h"
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
+#include "support/GroundClicks.h"
 #include "support/InkContrast.h"
 #include "support/KeyboardChecks.h"
 #include "events/service/EventsService.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QTransform>
@@ -184,6 +186,37 @@ TEST_F(SeatingGuestViewTest, SidebarSearchesCountsAndOpensGuests)
 
 // A click on an empty seat of the canvas opens the modal; its search and
 // a click on a row seat the guest.
+// The sidebar's search being typed keeps the keys while its clear button and
+// the toolkit's zoom buttons (which take no focus from a click) are clicked;
+// a click on the editor's ground still gives the editor the keys.
+TEST_F(SeatingGuestViewTest, AClickOnAButtonLeavesTheKeysInTheSearchAndTheGroundTakesThem)
+{
+    showEditor(false);
+    QApplication::setActiveWindow(view->window());
+    QLineEdit *search = view->guestSidebar()->searchField();
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::keyClicks(search, QStringLiteral("CLEO"));
+    ASSERT_TRUE(search->hasFocus());
+    QTest::mouseClick(view->guestSidebar()->clearButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(search->hasFocus()) << "the clear button gave the keys to " << keysHolder();
+    EXPECT_TRUE(search->text().isEmpty());
+    QTest::keyClicks(search, QStringLiteral("BEN"));
+    for (const char *name : {"tool:zoomIn", "tool:zoomOut", "tool:FIT"}) {
+        auto *button = view->findChild<QAbstractButton *>(QString::fromLatin1(name));
+        ASSERT_TRUE(button && button->isVisible()) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(search->hasFocus()) << name << " gave the keys to " << keysHolder();
+    }
+    EXPECT_EQ(search->text(), QStringLiteral("BEN"));
+
+    const std::optional<QPoint> ground = pageGroundPoint(*view);
+    ASSERT_TRUE(ground);
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, *ground);
+    EXPECT_TRUE(view->hasFocus()) << "a click on the editor's ground gave the keys to " << keysHolder();
+}
+
 // A seat e-mail that fails says why on the plan's mail line, as far as the
 // console can tell, and offers to send again; sent again once the guest has
 // an address, it goes to that guest alone.

@@ -1,5 +1,6 @@
 #include "directory/views/groups/GroupsView.h"
 
+#include "design/access/ConsoleKeys.h"
 #include "design/kit/AccessibleControl.h"
 #include "design/surfaces/FocusRing.h"
 #include "design/kit/WriteControl.h"
@@ -121,8 +122,9 @@ GroupsView::GroupsView(DirectoryState &state, TenantContext context, QWidget *pa
     , m_context(std::move(context))
 {
     setObjectName(QStringLiteral("groupsView"));
-    // One stop for the whole list: Up and Down step through its rows.
-    setFocusPolicy(Qt::StrongFocus);
+    // One stop for the whole list: Up and Down step through its rows. A
+    // click on its toolbar's buttons leaves the keys in the search.
+    takeFocusFromGroundAsTabStop(*this);
     setAccessibleName(QStringLiteral("Groups"));
     setAccessibleControl(this, QAccessible::List);
     repaintOnThemeChange(this);

@@ -1,5 +1,6 @@
 #include "directory/views/groups/InvitesView.h"
 
+#include "design/access/ConsoleKeys.h"
 #include "design/kit/AccessibleControl.h"
 #include "design/surfaces/FocusRing.h"
 #include "design/kit/WriteControl.h"
@@ -59,8 +60,9 @@ InvitesView::InvitesView(DirectoryState &state, TenantContext context, QWidget *
     , m_context(std::move(context))
 {
     setObjectName(QStringLiteral("invitesView"));
-    // One stop for the whole list: Up and Down step through its rows.
-    setFocusPolicy(Qt::StrongFocus);
+    // One stop for the whole list: Up and Down step through its rows. A
+    // click on its toolbar's buttons leaves the keys in the search.
+    takeFocusFromGroundAsTabStop(*this);
     setAccessibleName(QStringLiteral("Invites"));
     setAccessibleControl(this, QAccessible::List);
     repaintOnThemeChange(this);

@@ -2,6 +2,7 @@
 
 #include "events/views/seating/SeatingEditorKit.h"
 
+#include "design/access/ConsoleKeys.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
@@ -38,7 +39,9 @@ SeatingEditorView::SeatingEditorView(EventsState &state, EventRow event, QWidget
     , m_state(&state)
 {
     setObjectName(QStringLiteral("seatingEditor"));
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on the panel's or the toolkit's buttons leaves the keys in the
+    // guest search.
+    takeFocusFromGroundAsTabStop(*this);
     setMinimumHeight(620);
     setThemedBackground(this, ec::background());
     m_model = new SeatingEditorModel(state, std::move(event), this);

@@ -5,9 +5,11 @@
 #include "directory/views/groups/GroupFormSheet.h"
 #include "directory/views/groups/GroupListRules.h"
 #include "directory/views/groups/GroupsView.h"
+#include "support/GroundClicks.h"
 #include "support/ScreenRefresh.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -150,6 +152,40 @@ TEST_F(GroupsViewsTest, ArrowKeysStepThroughTheListedGroups)
     EXPECT_EQ(selectedGroupId(store->selection()), last) << "no wrap past the end";
     QTest::mouseClick(page.rows().first(), Qt::LeftButton);
     EXPECT_EQ(selectedGroupId(store->selection()), page.rows().first()->group().groupId);
+}
+
+// The search being typed keeps the keys while the refresh line's retry (which
+// takes no focus from a click) is clicked; a click on the list's ground still
+// gives the list the keys, and a click on a row too, so the arrows step.
+TEST_F(GroupsViewsTest, AClickOnAButtonLeavesTheKeysInTheSearchAndTheGroundTakesThem)
+{
+    addGroup(QStringLiteral("g1"), QStringLiteral("Art Fair"), QStringLiteral("2026-01-02T00:00:00Z"));
+    loadGroups();
+    GroupsView page(*store, TenantContext{});
+    page.resize(420, 360);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    standIn.fail(pageProcedure(), QStringLiteral("XX000"), QStringLiteral("boom"));
+    loadGroups();
+    auto *retry = page.findChild<QAbstractButton *>(QStringLiteral("retryRefresh"));
+    ASSERT_TRUE(retry && retry->isVisible());
+    QLineEdit *search = page.toolbar()->field();
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::keyClicks(search, QStringLiteral("Ar"));
+    ASSERT_TRUE(search->hasFocus());
+    QTest::mouseClick(retry, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(search->hasFocus()) << "the retry gave the keys to " << keysHolder();
+    EXPECT_EQ(search->text(), QStringLiteral("Ar"));
+
+    const std::optional<QPoint> ground = pageGroundPoint(page);
+    ASSERT_TRUE(ground);
+    QTest::mouseClick(&page, Qt::LeftButton, {}, *ground);
+    EXPECT_TRUE(page.hasFocus()) << "a click on the list's ground gave the keys to " << keysHolder();
+    search->setFocus(Qt::MouseFocusReason);
+    ASSERT_FALSE(page.rows().isEmpty());
+    QTest::mouseClick(page.rows().first(), Qt::LeftButton);
+    EXPECT_TRUE(page.hasFocus()) << "a click on a row gave the keys to " << keysHolder();
 }
 
 TEST_F(GroupsViewsTest, DeletingFromTheListAsksFirstAndShowsAFailure)

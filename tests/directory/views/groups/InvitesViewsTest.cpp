@@ -7,9 +7,11 @@
 #include "directory/views/groups/InvitesView.h"
 #include "directory/views/groups/IssueInviteSheet.h"
 #include "localbackend/Fault.h"
+#include "support/GroundClicks.h"
 #include "support/ScreenRefresh.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -272,6 +274,41 @@ TEST_F(InvitesViewsTest, ChipsFilterAndTheSearchReloadsOnceAfterTyping)
     page.chips()[0]->click(); // All
     ASSERT_TRUE(waitUntil([&] { return standIn.callsOf(list).size() == before + 3; }, kStandInFinishes));
     EXPECT_FALSE(standIn.callsOf(list).last().contains(QStringLiteral("p_status"))) << "All sends no status";
+}
+
+// The search being typed keeps the keys while the status chips (which take
+// no focus from a click) are clicked; a click on the table's ground still
+// gives the table the keys, and a click on a row too, so the arrows step.
+TEST_F(InvitesViewsTest, AClickOnAChipLeavesTheKeysInTheSearchAndTheGroundTakesThem)
+{
+    addInvite(QStringLiteral("i1"), QStringLiteral("ana@x.test"), QStringLiteral("Ana Ruiz"));
+    loadInvites();
+    InvitesView page(*store, TenantContext{});
+    page.setSearchDelay(0);
+    page.resize(900, 400);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    ASSERT_EQ(page.content(), InvitesView::Content::list);
+    QLineEdit *search = page.toolbar()->field();
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::keyClicks(search, QStringLiteral("an"));
+    ASSERT_TRUE(search->hasFocus());
+    ASSERT_GT(page.chips().size(), 1);
+    for (auto *chip : page.chips()) {
+        QTest::mouseClick(chip, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(search->hasFocus()) << chip->objectName().toStdString() << " gave the keys to " << keysHolder();
+    }
+    EXPECT_EQ(search->text(), QStringLiteral("an"));
+    ASSERT_TRUE(waitUntil([&] { return !store->invitesLoading() && !page.rows().isEmpty(); }, kStandInFinishes));
+
+    const std::optional<QPoint> ground = pageGroundPoint(page);
+    ASSERT_TRUE(ground);
+    QTest::mouseClick(&page, Qt::LeftButton, {}, *ground);
+    EXPECT_TRUE(page.hasFocus()) << "a click on the table's ground gave the keys to " << keysHolder();
+    search->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(page.rows().first(), Qt::LeftButton);
+    EXPECT_TRUE(page.hasFocus()) << "a click on a row gave the keys to " << keysHolder();
 }
 
 TEST_F(InvitesViewsTest, DeletingFromTheMenuAsksFirst)
