@@ -192,7 +192,8 @@ TEST_F(SeatingGuestViewTest, SidebarSearchesCountsAndOpensGuests)
 TEST_F(SeatingGuestViewTest, AClickOnAButtonLeavesTheKeysInTheSearchAndTheGroundTakesThem)
 {
     showEditor(false);
-    QApplication::setActiveWindow(view->window());
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
     QLineEdit *search = view->guestSidebar()->searchField();
     QTest::mouseClick(search, Qt::LeftButton);
     QTest::keyClicks(search, QStringLiteral("CLEO"));

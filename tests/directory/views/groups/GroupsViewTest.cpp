@@ -164,7 +164,8 @@ TEST_F(GroupsViewsTest, AClickOnAButtonLeavesTheKeysInTheSearchAndTheGroundTakes
     GroupsView page(*store, TenantContext{});
     page.resize(420, 360);
     page.show();
-    QApplication::setActiveWindow(&page);
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
     standIn.fail(pageProcedure(), QStringLiteral("XX000"), QStringLiteral("boom"));
     loadGroups();
     auto *retry = page.findChild<QAbstractButton *>(QStringLiteral("retryRefresh"));

@@ -287,7 +287,8 @@ TEST_F(InvitesViewsTest, AClickOnAChipLeavesTheKeysInTheSearchAndTheGroundTakesT
     page.setSearchDelay(0);
     page.resize(900, 400);
     page.show();
-    QApplication::setActiveWindow(&page);
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
     ASSERT_EQ(page.content(), InvitesView::Content::list);
     QLineEdit *search = page.toolbar()->field();
     QTest::mouseClick(search, Qt::LeftButton);
