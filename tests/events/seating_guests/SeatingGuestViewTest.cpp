@@ -184,11 +184,10 @@ TEST_F(SeatingGuestViewTest, SidebarSearchesCountsAndOpensGuests)
     EXPECT_TRUE(waitUntil([&] { return column->width() == open; }));
 }
 
-// A click on an empty seat of the canvas opens the modal; its search and
-// a click on a row seat the guest.
 // The sidebar's search being typed keeps the keys while its clear button and
 // the toolkit's zoom buttons (which take no focus from a click) are clicked;
-// a click on the editor's ground still gives the editor the keys.
+// a click on the editor's ground still gives the editor the keys, which the
+// sidebar's collapse button and the strip that brings it back leave there.
 TEST_F(SeatingGuestViewTest, AClickOnAButtonLeavesTheKeysInTheSearchAndTheGroundTakesThem)
 {
     showEditor(false);
@@ -216,6 +215,16 @@ TEST_F(SeatingGuestViewTest, AClickOnAButtonLeavesTheKeysInTheSearchAndTheGround
     ASSERT_TRUE(ground);
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, *ground);
     EXPECT_TRUE(view->hasFocus()) << "a click on the editor's ground gave the keys to " << keysHolder();
+
+    QTest::mouseClick(view->guestSidebar()->collapseButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->hasFocus()) << "the collapse button gave the keys to " << keysHolder();
+    auto *strip = view->findChild<QAbstractButton *>(QStringLiteral("seatingPanelTab"));
+    ASSERT_TRUE(strip && strip->isVisible());
+    QTest::mouseClick(strip, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->guestSidebar());
+    EXPECT_TRUE(view->hasFocus()) << "the strip gave the keys to " << keysHolder();
 }
 
 // A seat e-mail that fails says why on the plan's mail line, as far as the
@@ -284,6 +293,8 @@ TEST_F(SeatingGuestViewTest, AFailedSeatEmailSaysWhyAndSendsAgain)
     EXPECT_EQ(again(), nullptr);
 }
 
+// A click on an empty seat of the canvas opens the modal; its search and
+// a click on a row seat the guest.
 TEST_F(SeatingGuestViewTest, AnEmptySeatIsFilledThroughTheModal)
 {
     showEditor(false);
@@ -345,10 +356,13 @@ TEST_F(SeatingGuestViewTest, AnEmptySeatIsFilledThroughTheModal)
 }
 
 // On a shared layout the seat change waits for "[ PROCEED ]"; Escape
-// closes the open panel before anything else.
+// closes the open panel before anything else. Answered with a click, the
+// question leaves the keys on the canvas.
 TEST_F(SeatingGuestViewTest, TheLiveLayoutQuestionAndTheMoveBanner)
 {
     showEditor(true);
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
     guests->setGuestDetailId(guestId(dan));
     QCoreApplication::processEvents();
     auto *move = view->guestOverlays().detailPanel()->findChild<QAbstractButton *>(QStringLiteral("seatingPanelMove"));
@@ -365,8 +379,11 @@ TEST_F(SeatingGuestViewTest, TheLiveLayoutQuestionAndTheMoveBanner)
     EXPECT_TRUE(guests->pendingLiveAction()) << "Escape never answers the question";
     dialog = view->guestOverlays().liveGuardDialog();
     ASSERT_TRUE(dialog);
-    dialog->proceedButton()->click();
+    ASSERT_TRUE(view->canvas()->hasFocus()) << keysHolder();
+    QTest::mouseClick(dialog->proceedButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(view->guestOverlays().guardScrim()->isVisible());
+    EXPECT_TRUE(view->canvas()->hasFocus()) << "PROCEED gave the keys to " << keysHolder();
     ASSERT_TRUE(waitForChange([&] { return seatedOn(seatIds[4]) == QStringLiteral("Dan Brown"); }));
 }
 

@@ -148,6 +148,9 @@ GroupsView::GroupsView(DirectoryState &state, TenantContext context, QWidget *pa
     m_refreshFailure->setWordWrap(true);
     auto *retryRefresh = new QPushButton(QStringLiteral("Retry refresh"), m_refreshFailureRow);
     retryRefresh->setObjectName(QStringLiteral("retryRefresh"));
+    // As the console's buttons: no keys from a click. It hides once the
+    // refresh starts, and Qt would pass keys it held on to the list.
+    retryRefresh->setFocusPolicy(Qt::TabFocus);
     connect(retryRefresh, &QPushButton::clicked, this, &GroupsView::retry);
     failureRow->addWidget(m_refreshFailure, 1);
     failureRow->addWidget(retryRefresh);

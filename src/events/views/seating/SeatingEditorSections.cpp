@@ -79,6 +79,8 @@ public:
         setText(QStringLiteral("G\nU\nE\nS\nT\nS"));
         setFixedWidth(28);
         setCursor(Qt::PointingHandCursor);
+        // No keys from a click: the tab goes once clicked.
+        setFocusPolicy(Qt::TabFocus);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     }
 

@@ -60,6 +60,9 @@ SeatingToolButton::SeatingToolButton(const QString &label, QWidget *parent, bool
     setText(plate ? label : QStringLiteral("[ ") + label + QStringLiteral(" ]"));
     setCursor(Qt::PointingHandCursor);
     setFont(seatingBarFont());
+    // As the console's buttons: no keys from a click. A click rebuilds the
+    // bar, and Qt would pass keys a removed button held on down the chain.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QSize SeatingToolButton::sizeHint() const

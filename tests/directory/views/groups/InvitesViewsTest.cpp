@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -277,8 +278,9 @@ TEST_F(InvitesViewsTest, ChipsFilterAndTheSearchReloadsOnceAfterTyping)
 }
 
 // The search being typed keeps the keys while the status chips (which take
-// no focus from a click) are clicked; a click on the table's ground still
-// gives the table the keys, and a click on a row too, so the arrows step.
+// no focus from a click) are clicked, All last so the pending invite shows
+// again; a click on the table's ground still gives the table the keys, and a
+// click on a row too, so the arrows step.
 TEST_F(InvitesViewsTest, AClickOnAChipLeavesTheKeysInTheSearchAndTheGroundTakesThem)
 {
     addInvite(QStringLiteral("i1"), QStringLiteral("ana@x.test"), QStringLiteral("Ana Ruiz"));
@@ -295,7 +297,10 @@ TEST_F(InvitesViewsTest, AClickOnAChipLeavesTheKeysInTheSearchAndTheGroundTakesT
     QTest::keyClicks(search, QStringLiteral("an"));
     ASSERT_TRUE(search->hasFocus());
     ASSERT_GT(page.chips().size(), 1);
-    for (auto *chip : page.chips()) {
+    ASSERT_EQ(page.chips().first()->objectName(), QStringLiteral("chipAll"));
+    QList<DirectoryFilterChip *> lastToFirst = page.chips();
+    std::reverse(lastToFirst.begin(), lastToFirst.end());
+    for (auto *chip : lastToFirst) {
         QTest::mouseClick(chip, Qt::LeftButton);
         QCoreApplication::processEvents();
         EXPECT_TRUE(search->hasFocus()) << chip->objectName().toStdString() << " gave the keys to " << keysHolder();

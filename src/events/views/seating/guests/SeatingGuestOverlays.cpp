@@ -41,6 +41,9 @@ public:
         setObjectName(name);
         setFont(withTracking(monoFont(11, FontWeight::Bold), 0.5));
         setCursor(Qt::PointingHandCursor);
+        // As the console's buttons: no keys from a click (the question
+        // goes once answered).
+        setFocusPolicy(Qt::TabFocus);
         repaintOnThemeChange(this);
     }
 
