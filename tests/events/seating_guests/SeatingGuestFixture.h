@@ -4,6 +4,7 @@
 
 #include "events/seating/editor/SeatingEditorModel.h"
 #include "events/seating/guests/SeatingGuestModel.h"
+#include "events/views/seating/guests/SeatingGuestKit.h"
 #include "localbackend/events/EventMediaStandIn.h"
 #include "platform/backend/BackendError.h"
 
@@ -170,5 +171,15 @@ protected:
     std::unique_ptr<SeatingEditorModel> editor;
     SeatingGuestModel *guests = nullptr;
 };
+
+// The visible text widget of that name inside `root` showing `text`.
+inline SeatingGuestText *seatingGuestTextIn(QWidget &root, const QString &name, const QString &text)
+{
+    for (SeatingGuestText *label : root.findChildren<SeatingGuestText *>(name)) {
+        if (label->text() == text && label->isVisibleTo(&root))
+            return label;
+    }
+    return nullptr;
+}
 
 } // namespace orvo::test
