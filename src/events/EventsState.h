@@ -383,6 +383,9 @@ public:
     // What the record's latest press says on a guest line, without the name:
     // the line may hold other guests' words, which a guest's sheet never shows.
     std::optional<QString> guestLineWord(std::optional<QString> EventsState::*line, const QUuid &record) const;
+    // The guest is off her event's list as read: the list shown was read for
+    // that event and holds no row of hers (one still loading tells nothing).
+    bool guestLeftList(QUuid eventId, QUuid guestId, bool legacy) const;
     // The text for a failed seating edit: the conflict sentence for a stale
     // layout version, else the outcome's own.
     static QString seatingOutcomeText(const WriteOutcome &outcome);
