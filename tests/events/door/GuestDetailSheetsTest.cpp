@@ -200,15 +200,18 @@ TEST_F(GuestDetailSheetsTest, LegacySheetGrantsAndRemovesCompanions)
 }
 
 // While the workspace takes no changes the sheet's writes are off, each
-// saying why: a companion's [ SAVE ] (a name typed too), her [ REMOVE ]
-// and the dietary [ SAVE ]; typing once it takes them turns [ SAVE ] on.
+// saying why: a companion's [ SAVE ] (a name typed too), her [ REMOVE ],
+// the dietary [ SAVE ] and the invitation address menu; typing once it
+// takes them turns [ SAVE ] on.
 TEST_F(GuestDetailSheetsTest, LegacySheetsWritesAreOffWhileTheWorkspaceTakesNoChanges)
 {
     const QUuid eventId = addCompanionEvent(QStringLiteral("Gala"));
     const QString companionId = uuidText(QUuid::createUuid());
     const QUuid guestId = addLegacyGuest(
         eventId, QStringLiteral("Dora Host"),
-        QJsonObject{{QStringLiteral("companions"), QJsonArray{QJsonObject{{"id", companionId}, {"name", "Eli Host"}}}}});
+        QJsonObject{{QStringLiteral("companions"), QJsonArray{QJsonObject{{"id", companionId}, {"name", "Eli Host"}}}},
+                    {QStringLiteral("emails"), QJsonArray{QJsonObject{{"label", "Work"}, {"email", "dora@work.test"}},
+                                                          QJsonObject{{"label", "Home"}, {"email", "dora@home.test"}}}}});
     openAndLoad(eventId);
     struct ReadOnlyWhileHere
     {
@@ -228,7 +231,7 @@ TEST_F(GuestDetailSheetsTest, LegacySheetsWritesAreOffWhileTheWorkspaceTakesNoCh
     ASSERT_TRUE(settle([&] {
         return shown<QWidget>(sheet, QStringLiteral("dietaryEditor")) && shown<QWidget>(sheet, QStringLiteral("companionConfirmRemove"));
     }));
-    for (const char *name : {"guestCompanionSave", "companionConfirmRemove", "dietarySave"}) {
+    for (const char *name : {"guestCompanionSave", "companionConfirmRemove", "dietarySave", "guestEmailChoice"}) {
         QWidget *control = shown<QWidget>(sheet, QString::fromLatin1(name));
         ASSERT_TRUE(control) << name;
         EXPECT_FALSE(control->isEnabled()) << name;
