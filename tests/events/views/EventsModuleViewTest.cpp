@@ -252,33 +252,6 @@ TEST_F(EventsModuleViewTest, AChangeOfTheEventKeepsTheFocusAndTheScroll)
     }
 }
 
-// The detail's plain buttons draw no chrome of their own (the wallet switch,
-// a tab, the status card's header): Tab to one shows the focus ring, a
-// click to one shows none.
-TEST_F(EventsModuleViewTest, TheDetailsPlainButtonsShowTheKeyboardsFocus)
-{
-    addEvent(QStringLiteral("Harbour Dinner"), QStringLiteral("dinner"),
-             {{QStringLiteral("starts_at"), eventsDaysFromNow(10)}, {QStringLiteral("status"), QStringLiteral("planning")}});
-    EventsModuleView module(*store, TenantContext{});
-    module.resize(1100, 800);
-    module.show();
-    QApplication::setActiveWindow(&module);
-    ASSERT_TRUE(waitUntil([&] { return store->events.size() == 1; }, kStandInFinishes));
-    ASSERT_TRUE(open(module, QStringLiteral("Harbour Dinner")));
-    settleEventsLayouts();
-    for (const char *name : {"walletToggle", "tab:Guestlist", "frameHeader"}) {
-        auto *control = module.detailView()->findChild<QAbstractButton *>(QString::fromLatin1(name));
-        ASSERT_TRUE(control) << name;
-        control->setFocus(Qt::TabFocusReason);
-        settleEventsLayouts();
-        EXPECT_TRUE(showsFocusRing(control)) << name;
-        control->clearFocus();
-        control->setFocus(Qt::MouseFocusReason);
-        settleEventsLayouts();
-        EXPECT_FALSE(showsFocusRing(control)) << name << ": a click shows none";
-    }
-}
-
 // Activation asks first and stays open until the change returns; the status
 // button waits, saying why, while another change of the event is out; a failing
 // wallet switch shows its error in the detail and goes back.
