@@ -109,9 +109,9 @@ public:
     const EventWriteSlots &eventChangeWrite() const noexcept { return m_eventChanges; }
     const WriteSlot &eventChangeWrite(const QUuid &eventId) const { return m_eventChanges.of(eventId); }
     // One change of an event at a time: why a status change of the event is
-    // not sent now (its screens turn the press off with it), none when it is.
-    static constexpr char kEventChangeOutText[] =
-        "Another change of this event is still being saved. Try again once it has ended.";
+    // not sent now (its screens turn the press off with it), none when it is:
+    // kEventChangeOutText while one is out, the saved one's texts while what
+    // follows its receipt runs.
     std::optional<QString> eventChangeRefusal(const QUuid &eventId) const;
     // What one press of a change of an event came to: why nothing was sent,
     // or its own run's outcome (by then a later press of the event may hold
@@ -383,6 +383,9 @@ public:
     // What the record's latest press says on a guest line, without the name:
     // the line may hold other guests' words, which a guest's sheet never shows.
     std::optional<QString> guestLineWord(std::optional<QString> EventsState::*line, const QUuid &record) const;
+    // The guest is off her event's list as read: the list shown was read for
+    // that event and holds no row of hers (one still loading tells nothing).
+    bool guestLeftList(QUuid eventId, QUuid guestId, bool legacy) const;
     // The text for a failed seating edit: the conflict sentence for a stale
     // layout version, else the outcome's own.
     static QString seatingOutcomeText(const WriteOutcome &outcome);

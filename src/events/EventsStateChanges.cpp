@@ -193,10 +193,16 @@ std::optional<QString> EventsState::EventChangeAnswer::failure() const
 std::optional<QString> EventsState::eventChangeRefusal(const QUuid &eventId) const
 {
     // A second change beside one still out would share its slot and line, and
-    // the row would still show the status from before the first.
-    if (m_eventChanges.of(eventId).busy())
-        return QString::fromUtf8(kEventChangeOutText);
-    return std::nullopt;
+    // the row would still show the status from before the first. Once that one
+    // is saved, its follow-up read could still land after the second's receipt
+    // and show the event as before it: the block stays, said as it is.
+    const WriteSlot &slot = m_eventChanges.of(eventId);
+    if (!slot.busy())
+        return std::nullopt;
+    if (slot.outcome() && slot.outcome()->isApplied())
+        return QString::fromUtf8(m_cancellingEvents.contains(eventId) ? kEventChangeNoticesText
+                                                                      : kEventChangeRefreshingText);
+    return QString::fromUtf8(kEventChangeOutText);
 }
 
 std::optional<QString> EventsState::wholeEventChangeRefusal(const QUuid &eventId, const QString &key) const

@@ -43,8 +43,19 @@ struct EventsStateFields
     using GuestSortColumn = orvo::GuestSortColumn;
     using GuestNameMode = orvo::GuestNameMode;
 
-    // Said on the guest list when the guest a notification names is on it no more.
+    // Said on the guest list when the guest a notification names is on it no
+    // more, and on a guest's open sheet once the list read holds her no more.
     static constexpr char kRevealedGuestGoneText[] = "This guest is no longer on the event's guest list.";
+    // Why a change of an event is not sent now: another one is out; or it is
+    // saved and what follows its receipt still runs, the event read again (a
+    // change beside it would be undone on screen by that read) and, after a
+    // cancellation, the guests' notices.
+    static constexpr char kEventChangeOutText[] =
+        "Another change of this event is still being saved. Try again once it has ended.";
+    static constexpr char kEventChangeRefreshingText[] =
+        "The last change of this event is saved; its details are still being refreshed. Try again once they are.";
+    static constexpr char kEventChangeNoticesText[] =
+        "This event's cancellation is saved; its emails to the guests are still being sent. Try again once they have gone.";
     // An event opened by id (a notification, a link) that the workspace no longer has.
     static constexpr char kOpenedEventGoneText[] = "This event no longer exists.";
 

@@ -1,10 +1,13 @@
 // Changes made from a guest's detail sheet that the store has no older
-// operation for: the dietary answers of a legacy guest and its companions.
+// operation for (the dietary answers of a legacy guest and its companions),
+// and whether the sheet's guest is still on the list.
 #include "events/EventsState.h"
 #include "events/EventsStateRosterWrite.h"
 
 #include "events/roster/RosterReadBack.h"
 #include "platform/json/UuidText.h"
+
+#include <algorithm>
 
 namespace orvo {
 
@@ -96,6 +99,15 @@ QCoro::Task<std::optional<QString>> EventsState::saveLegacyGuestDietary(QUuid ev
     if (result.outcome.isApplied())
         co_return std::nullopt;
     co_return result.outcome.message();
+}
+
+bool EventsState::guestLeftList(QUuid eventId, QUuid guestId, bool legacy) const
+{
+    if (shownEventId() != eventId || m_partOwner[legacy ? legacyGuestsPart : guestsPart] != eventId)
+        return false;
+    if (legacy)
+        return legacyGuestIn(legacyGuests, guestId) == nullptr;
+    return std::none_of(guests.cbegin(), guests.cend(), [&](const EventGuest &row) { return row.outId == guestId; });
 }
 
 } // namespace orvo

@@ -2,6 +2,7 @@
 
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/surfaces/FocusRing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "events/views/EventsViewKit.h"
@@ -20,6 +21,8 @@ EventsPlainButton::EventsPlainButton(QWidget *parent)
     : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
+    // It draws no chrome, so no focus either: the keyboard's focus rings it.
+    attachFocusRing(this, {4, 2});
     // Labels inside take the window text role, the one their colour is set on.
     setForegroundRole(QPalette::WindowText);
     auto *row = new QHBoxLayout(this);

@@ -200,15 +200,18 @@ TEST_F(GuestDetailSheetsTest, LegacySheetGrantsAndRemovesCompanions)
 }
 
 // While the workspace takes no changes the sheet's writes are off, each
-// saying why: a companion's [ SAVE ] (a name typed too), her [ REMOVE ]
-// and the dietary [ SAVE ]; typing once it takes them turns [ SAVE ] on.
+// saying why: a companion's [ SAVE ] (a name typed too), her [ REMOVE ],
+// the dietary [ SAVE ] and the invitation address menu; typing once it
+// takes them turns [ SAVE ] on.
 TEST_F(GuestDetailSheetsTest, LegacySheetsWritesAreOffWhileTheWorkspaceTakesNoChanges)
 {
     const QUuid eventId = addCompanionEvent(QStringLiteral("Gala"));
     const QString companionId = uuidText(QUuid::createUuid());
     const QUuid guestId = addLegacyGuest(
         eventId, QStringLiteral("Dora Host"),
-        QJsonObject{{QStringLiteral("companions"), QJsonArray{QJsonObject{{"id", companionId}, {"name", "Eli Host"}}}}});
+        QJsonObject{{QStringLiteral("companions"), QJsonArray{QJsonObject{{"id", companionId}, {"name", "Eli Host"}}}},
+                    {QStringLiteral("emails"), QJsonArray{QJsonObject{{"label", "Work"}, {"email", "dora@work.test"}},
+                                                          QJsonObject{{"label", "Home"}, {"email", "dora@home.test"}}}}});
     openAndLoad(eventId);
     struct ReadOnlyWhileHere
     {
@@ -228,7 +231,7 @@ TEST_F(GuestDetailSheetsTest, LegacySheetsWritesAreOffWhileTheWorkspaceTakesNoCh
     ASSERT_TRUE(settle([&] {
         return shown<QWidget>(sheet, QStringLiteral("dietaryEditor")) && shown<QWidget>(sheet, QStringLiteral("companionConfirmRemove"));
     }));
-    for (const char *name : {"guestCompanionSave", "companionConfirmRemove", "dietarySave"}) {
+    for (const char *name : {"guestCompanionSave", "companionConfirmRemove", "dietarySave", "guestEmailChoice"}) {
         QWidget *control = shown<QWidget>(sheet, QString::fromLatin1(name));
         ASSERT_TRUE(control) << name;
         EXPECT_FALSE(control->isEnabled()) << name;
@@ -450,6 +453,88 @@ TEST_F(GuestDetailSheetsTest, ASheetWhoseGuestLeftTheListShowsHerTakenIn)
     EXPECT_FALSE(sheet->model().sheetError());
     QCoreApplication::processEvents();
     EXPECT_EQ(shown<QWidget>(*sheet, QStringLiteral("guestDirectoryReview")), nullptr) << "taken in, not asked again";
+}
+
+// A guest a colleague took off the event while her sheet is open: the sheet
+// stays on the copy it opened with and says she is no longer on the list;
+// what the operator typed or ticked stays, every write is off with that
+// reason, and Return in the companion field sends nothing. A member's sheet
+// says it too.
+TEST_F(GuestDetailSheetsTest, ASheetWhoseGuestLeftTheListSaysSoAndKeepsWhatWasTyped)
+{
+    const QString gone = QString::fromLatin1(EventsState::kRevealedGuestGoneText);
+    const QUuid eventId = addCompanionEvent(QStringLiteral("Gala"));
+    const QString companionId = uuidText(QUuid::createUuid());
+    const QUuid guestId = addLegacyGuest(
+        eventId, QStringLiteral("Dora Host"),
+        QJsonObject{{QStringLiteral("directory_status"), QStringLiteral("pending_review")},
+                    {QStringLiteral("companions"), QJsonArray{QJsonObject{{"id", companionId}, {"name", "Eli Host"}}}},
+                    {QStringLiteral("emails"), QJsonArray{QJsonObject{{"label", "Work"}, {"email", "dora@work.test"}},
+                                                          QJsonObject{{"label", "Home"}, {"email", "dora@home.test"}}}}});
+    const QJsonObject member = addGuest(eventId, QStringLiteral("Ada Lindqvist"));
+    openAndLoad(eventId);
+    QWidget host;
+    host.resize(900, 700);
+    host.show();
+    GuestDetailPresenter presenter(&host, *store, nullptr);
+    store->selectedLegacyGuestId = guestId;
+    store->publish();
+    ASSERT_TRUE(presenter.legacySheet()->isShown());
+    auto *sheet = qobject_cast<LegacyGuestDetailSheet *>(presenter.legacySheet()->content());
+    ASSERT_TRUE(sheet);
+    LegacyGuestDetailModel &model = sheet->model();
+    EXPECT_EQ(shown<QLabel>(*sheet, QStringLiteral("guestGoneNote")), nullptr) << "on the list: nothing said";
+
+    // Mid-way through: a companion's name typed, answers ticked, a removal asked.
+    click(shown<QWidget>(*sheet, QStringLiteral("guestAddCompanion")));
+    ASSERT_TRUE(settle([&] { return shown<QLineEdit>(*sheet, QStringLiteral("guestCompanionName")); }));
+    QTest::keyClicks(shown<QLineEdit>(*sheet, QStringLiteral("guestCompanionName")), QStringLiteral("Marie Host"));
+    click(shown<QWidget>(*sheet, QStringLiteral("guestDietaryEdit")));
+    ASSERT_TRUE(settle([&] { return shown<QWidget>(*sheet, QStringLiteral("dietaryOption-halal")) != nullptr; }));
+    click(shown<QWidget>(*sheet, QStringLiteral("dietaryOption-halal")));
+    model.askRemoveCompanion(QUuid(companionId));
+
+    // A colleague removes her; the list is read again.
+    events->legacyGuests[localbackend::EventsStandIn::key(uuidText(eventId))].removeIf([&](const QJsonObject &row) {
+        return row.value(QStringLiteral("id")).toString().compare(uuidText(guestId), Qt::CaseInsensitive) == 0;
+    });
+    await(store->loadLegacyGuests(eventId), kStandInFinishes);
+    ASSERT_EQ(legacyGuest(guestId), nullptr);
+    ASSERT_TRUE(settle([&] { return shown<QLabel>(*sheet, QStringLiteral("guestGoneNote")) != nullptr; }));
+    EXPECT_TRUE(presenter.legacySheet()->isShown()) << "the sheet stays on the copy it opened with";
+    EXPECT_EQ(shownText(*sheet, QStringLiteral("guestGoneNote")), gone);
+    EXPECT_EQ(shownText(*sheet, QStringLiteral("guestName")), QStringLiteral("DORA HOST"));
+    EXPECT_EQ(shown<QLineEdit>(*sheet, QStringLiteral("guestCompanionName"))->text(), QStringLiteral("Marie Host"));
+    EXPECT_TRUE(sheet->holdsInput());
+    EXPECT_EQ(model.primarySelection(), QSet<QString>{QStringLiteral("halal")});
+    for (const char *name : {"guestCompanionSave", "dietarySave", "companionConfirmRemove", "guestAddToDirectory",
+                             "guestEmailChoice"}) {
+        QWidget *control = shown<QWidget>(*sheet, QString::fromLatin1(name));
+        ASSERT_TRUE(control) << name;
+        EXPECT_FALSE(control->isEnabled()) << name;
+        EXPECT_EQ(control->toolTip(), gone) << name;
+    }
+    const qsizetype sentBefore = standIn.rpcRequests(QString::fromLatin1(EventsService::kAddLegacyCompanionProcedure)).size();
+    QTest::keyClick(shown<QLineEdit>(*sheet, QStringLiteral("guestCompanionName")), Qt::Key_Return);
+    await(model.saveDietary(std::nullopt), kStandInFinishes);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(standIn.rpcRequests(QString::fromLatin1(EventsService::kAddLegacyCompanionProcedure)).size(), sentBefore);
+    EXPECT_TRUE(standIn.callsOf(QString::fromLatin1(EventsService::kSetLegacyGuestDietaryProcedure)).isEmpty());
+    EXPECT_EQ(shown<QLineEdit>(*sheet, QStringLiteral("guestCompanionName"))->text(), QStringLiteral("Marie Host"));
+
+    // The member's sheet says it too once her row is gone from the list read.
+    const EventGuest *ada = memberGuest(QStringLiteral("Ada Lindqvist"));
+    ASSERT_TRUE(ada);
+    GuestDetailSheet memberSheet(*store, *ada, *store->selectedEvent, [] {});
+    memberSheet.show();
+    EXPECT_EQ(shown<QLabel>(memberSheet, QStringLiteral("guestGoneNote")), nullptr);
+    events->guests[localbackend::EventsStandIn::key(uuidText(eventId))].removeIf([&](const QJsonObject &row) {
+        return row.value(QStringLiteral("out_id")) == member.value(QStringLiteral("out_id"));
+    });
+    await(store->loadGuests(eventId), kStandInFinishes);
+    ASSERT_EQ(memberGuest(QStringLiteral("Ada Lindqvist")), nullptr);
+    EXPECT_EQ(shownText(memberSheet, QStringLiteral("guestGoneNote")), gone);
+    EXPECT_EQ(shownText(memberSheet, QStringLiteral("guestName")), QStringLiteral("ADA LINDQVIST"));
 }
 
 } // namespace

@@ -236,7 +236,9 @@ private:
         // was (this one, or a later one that took the line it shows on), so
         // it says nothing of what this press sent.
         if (press.shown.kind == ShownOutcome::Kind::failure
-            && press.shown.text == QString::fromUtf8(EventsState::kEventChangeOutText))
+            && (press.shown.text == QString::fromUtf8(EventsState::kEventChangeOutText)
+                || press.shown.text == QString::fromUtf8(EventsState::kEventChangeRefreshingText)
+                || press.shown.text == QString::fromUtf8(EventsState::kEventChangeNoticesText)))
             return;
         if (press.shown.kind == ShownOutcome::Kind::failure) {
             // A receipt shown as a failure. An answer that may say no in its

@@ -275,5 +275,58 @@ TEST_F(EventsStatusChangeTest, AWholeEventChangeBesideAnotherOfTheEventIsRefused
     }
 }
 
+// A change of the event pressed once an earlier one is saved but what
+// follows its receipt still runs (the event read again, a cancellation's
+// emails): it sends nothing, and says the earlier one is saved and what it
+// waits for, not that it is still being saved.
+TEST_F(EventsStatusChangeTest, AChangeBesideASavedOnesFollowUpSaysItIsSaved)
+{
+    using Press = std::function<QCoro::Task<EventsState::EventChangeAnswer>(EventsState &, QUuid)>;
+    const localbackend::RequestMatch eventsRead = localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_events"));
+    const localbackend::RequestMatch mails = localbackend::RequestMatch::prefix(
+        QStringLiteral("/functions/v1/") + QString::fromLatin1(EventsService::kSendCancellationFunction));
+    struct Case
+    {
+        const char *name;
+        Press first;
+        localbackend::RequestMatch held;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"a status change, the event read again",
+         [](EventsState &s, QUuid id) { return s.setEventStatus(id, QStringLiteral("active"), std::nullopt); }, eventsRead,
+         EventsState::kEventChangeRefreshingText},
+        {"an archive, the list read again", [](EventsState &s, QUuid id) { return s.archiveEvent(id); }, eventsRead,
+         EventsState::kEventChangeRefreshingText},
+        {"a cancellation, its emails",
+         [](EventsState &s, QUuid id) { return s.setEventStatus(id, QStringLiteral("cancelled"), QStringLiteral("Storm")); },
+         mails, EventsState::kEventChangeNoticesText},
+    };
+    const QString statusProcedure = QString::fromLatin1(EventsService::kSetEventStatusProcedure);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUuid eventId = addEvent(QStringLiteral("Spring Preview"), QStringLiteral("party"),
+                                       QJsonObject{{QStringLiteral("status"), QStringLiteral("planning")}});
+        addInvitedLegacy(eventId, 2, QStringLiteral("delivered"));
+        await(store->loadEvents(true), kStandInFinishes);
+        const quint64 held = standIn.addFault(c.held, localbackend::Fault::suspend());
+        RunningTask first(c.first(*store, eventId));
+        ASSERT_TRUE(standIn.waitForSuspended());
+        ASSERT_TRUE(store->eventChangeWrite(eventId).outcome());
+        ASSERT_TRUE(store->eventChangeWrite(eventId).outcome()->isApplied()) << "the receipt came";
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(store->eventChangeRefusal(eventId), text) << "the screens' word before any press";
+        const qsizetype sent = standIn.rpcRequests(statusProcedure).size();
+
+        EXPECT_EQ(await(store->setEventStatus(eventId, QStringLiteral("planning"), std::nullopt), kStandInFinishes).refusal,
+                  text);
+        EXPECT_EQ(standIn.rpcRequests(statusProcedure).size(), sent) << "a refused press sends nothing";
+
+        releaseTheFirstChange(first, held, eventId);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
 } // namespace
 } // namespace orvo::test

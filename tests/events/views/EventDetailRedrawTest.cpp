@@ -1,5 +1,6 @@
 #include "events/views/EventsViewsTestSupport.h"
 
+#include "design/surfaces/FocusRing.h"
 #include "events/views/EventsListView.h"
 #include "events/views/module/EventDetailView.h"
 #include "events/views/module/EventsModuleView.h"
@@ -63,6 +64,25 @@ protected:
     std::unique_ptr<EventsModuleView> module;
     EventDetailView *detail = nullptr;
 };
+
+// The detail's plain buttons draw no chrome of their own (the wallet switch,
+// a tab, the status card's header): Tab to one shows the focus ring, a
+// click to one shows none.
+TEST_F(EventDetailRedrawTest, ThePlainButtonsShowTheKeyboardsFocus)
+{
+    settleEventsLayouts();
+    for (const char *name : {"walletToggle", "tab:Guestlist", "frameHeader"}) {
+        auto *control = detail->findChild<QAbstractButton *>(QString::fromLatin1(name));
+        ASSERT_TRUE(control) << name;
+        control->setFocus(Qt::TabFocusReason);
+        settleEventsLayouts();
+        EXPECT_TRUE(showsFocusRing(control)) << name;
+        control->clearFocus();
+        control->setFocus(Qt::MouseFocusReason);
+        settleEventsLayouts();
+        EXPECT_FALSE(showsFocusRing(control)) << name << ": a click shows none";
+    }
+}
 
 // A change the detail's header, status panel and tab bar do not show leaves
 // them the same widgets, and the operator's focus in the panel stays.

@@ -232,6 +232,7 @@ TEST_F(EventsModuleViewTest, AChangeOfTheEventKeepsTheFocusAndTheScroll)
         control->setFocus(Qt::TabFocusReason);
         settleEventsLayouts();
         const bool ringedBefore = ringed(control);
+        EXPECT_TRUE(ringedBefore) << "Tab shows where the keys are";
         page->setValue(page->maximum() / 2 + 7);
         const int left = page->value();
         const QPointer<QWidget> media = detail->findChild<QWidget *>(QStringLiteral("overviewMedia"));

@@ -8,6 +8,7 @@
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
+#include "events/EventsStateFields.h"
 #include "events/views/door/DoorViewKit.h"
 #include "platform/json/IsoDateTime.h"
 
@@ -369,6 +370,14 @@ QWidget *guestSheetCloseFooter(std::function<void()> close, QWidget *parent)
     QObject::connect(button, &QAbstractButton::clicked, button, [close] { close(); });
     row->addWidget(button);
     return footer;
+}
+
+QLabel *guestGoneNote(QWidget *parent)
+{
+    QLabel *note = themedLabel(QString::fromLatin1(EventsStateFields::kRevealedGuestGoneText), interFont(12), gc::amber(),
+                               parent, QStringLiteral("guestGoneNote"));
+    note->setWordWrap(true);
+    return note;
 }
 
 QWidget *guestDivider(QWidget *parent, qreal opacity)

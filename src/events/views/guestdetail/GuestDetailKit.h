@@ -128,6 +128,9 @@ QWidget *guestDetailReconfirmTag(QWidget *parent);
 // The header's close mark and the footer row with "[ CLOSE ]" (Escape).
 QWidget *guestSheetCloseIcon(std::function<void()> close, QWidget *parent);
 QWidget *guestSheetCloseFooter(std::function<void()> close, QWidget *parent);
+// The line of a sheet whose guest her event's list no longer holds: the
+// sheet shows her as it opened on her.
+QLabel *guestGoneNote(QWidget *parent);
 // A horizontal rule in the default divider colour.
 QWidget *guestDivider(QWidget *parent, qreal opacity = 1.0);
 

@@ -171,6 +171,8 @@ QWidget *GuestDetailSheet::buildBody(const MemberGuestDetail &detail)
     QWidget *inner = body.inner;
     QVBoxLayout *column = body.column;
 
+    if (m_state && m_state->guestLeftList(m_event.id, m_guest.outId, false))
+        column->addWidget(guestGoneNote(inner));
     auto *cards = new QHBoxLayout();
     cards->setSpacing(24);
     const std::optional<QString> time =

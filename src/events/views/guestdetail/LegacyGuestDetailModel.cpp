@@ -52,6 +52,11 @@ LegacyEventGuest LegacyGuestDetailModel::currentGuest() const
     return m_guest;
 }
 
+bool LegacyGuestDetailModel::guestLeftList() const
+{
+    return m_state && m_state->guestLeftList(m_event.id, m_guest.id, true);
+}
+
 bool LegacyGuestDetailModel::invitationViewedWithoutDecision() const
 {
     if (!m_state)
@@ -81,7 +86,7 @@ QCoro::Task<void> LegacyGuestDetailModel::chooseInviteEmail(QString address)
 {
     QPointer<LegacyGuestDetailModel> self(this);
     QPointer<EventsState> state = m_state;
-    if (!state)
+    if (!state || guestLeftList())
         co_return;
     const LegacyEventGuest current = currentGuest();
     const QList<ContactEmailOption> options = current.emails.value_or(QList<ContactEmailOption>());
@@ -102,7 +107,7 @@ QCoro::Task<void> LegacyGuestDetailModel::addToDirectory()
 {
     QPointer<LegacyGuestDetailModel> self(this);
     QPointer<EventsState> state = m_state;
-    if (!state || m_confirmingDirectory)
+    if (!state || m_confirmingDirectory || guestLeftList())
         co_return;
     m_confirmingDirectory = true;
     setError(std::nullopt);
@@ -151,7 +156,7 @@ QCoro::Task<void> LegacyGuestDetailModel::saveDietary(std::optional<QUuid> compa
 {
     QPointer<LegacyGuestDetailModel> self(this);
     QPointer<EventsState> state = m_state;
-    if (!state || m_savingDietary)
+    if (!state || m_savingDietary || guestLeftList())
         co_return;
     const LegacyEventGuest current = currentGuest();
     // The stored object with only the answers replaced: notes and other keys stay.
@@ -215,7 +220,7 @@ QCoro::Task<void> LegacyGuestDetailModel::addCompanion()
     QPointer<LegacyGuestDetailModel> self(this);
     QPointer<EventsState> state = m_state;
     const QString name = trimmedCompanionName(m_newCompanionName);
-    if (!state || name.isEmpty() || m_savingCompanion)
+    if (!state || name.isEmpty() || m_savingCompanion || guestLeftList())
         co_return;
     m_savingCompanion = true;
     setError(std::nullopt);
@@ -264,7 +269,7 @@ QCoro::Task<void> LegacyGuestDetailModel::removeCompanion(QUuid companionId)
 {
     QPointer<LegacyGuestDetailModel> self(this);
     QPointer<EventsState> state = m_state;
-    if (!state || m_removingCompanion)
+    if (!state || m_removingCompanion || guestLeftList())
         co_return;
     m_removingCompanion = true;
     setError(std::nullopt);

@@ -33,6 +33,10 @@ public:
     const EventRow &event() const { return m_event; }
     // The store's copy of the guest, else the one handed in.
     LegacyEventGuest currentGuest() const;
+    // The list read since holds her no more (a colleague removed her, or a
+    // removal whose answer was lost): the sheet shows the copy it opened
+    // with, and its changes are not sent.
+    bool guestLeftList() const;
     // The guest's invitation (matched on the guest's id), if any.
     bool invitationViewedWithoutDecision() const;
 

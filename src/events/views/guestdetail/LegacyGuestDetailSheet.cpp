@@ -93,7 +93,11 @@ LegacyGuestDetailSheet::LegacyGuestDetailSheet(EventsState &state, LegacyEventGu
 
 std::optional<QString> LegacyGuestDetailSheet::refusal() const
 {
-    return workspaceWriteRefusalSentence(m_state ? m_state->appState() : nullptr);
+    if (std::optional<QString> gate = workspaceWriteRefusalSentence(m_state ? m_state->appState() : nullptr))
+        return gate;
+    if (m_model->guestLeftList())
+        return QString::fromLatin1(EventsState::kRevealedGuestGoneText);
+    return std::nullopt;
 }
 
 void LegacyGuestDetailSheet::queueRebuild()
@@ -264,6 +268,7 @@ QWidget *LegacyGuestDetailSheet::buildEmailChoice(QWidget *parent)
     button->setObjectName(QStringLiteral("guestEmailChoice"));
     button->setText(shownAddress);
     button->setToolTip(QStringLiteral("Choose which of this contact's emails the invitation/STD is sent to."));
+    setWriteControlState(*button, true, refusal());
     auto *menu = new QMenu(button);
     for (const ContactEmailOption &option : options) {
         QAction *action = menu->addAction(plainActionText(option.label + QStringLiteral(" · ") + option.email));
@@ -319,6 +324,9 @@ QWidget *LegacyGuestDetailSheet::buildBody()
     QWidget *inner = body.inner;
     QVBoxLayout *column = body.column;
 
+    // What is typed or ticked stays in place; this says why it is not saved.
+    if (m_model->guestLeftList())
+        column->addWidget(guestGoneNote(inner));
     if (const std::optional<QString> &error = m_model->sheetError()) {
         QLabel *line = themedLabel(*error, interFont(12), gc::red(), inner, QStringLiteral("guestSheetError"));
         line->setWordWrap(true);

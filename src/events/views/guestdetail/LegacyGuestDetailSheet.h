@@ -53,8 +53,8 @@ private:
     QWidget *buildCompanionsSection(QWidget *parent);
     QWidget *buildCompanionRow(const LegacyCompanion &companion, QWidget *parent);
     void run(QCoro::Task<void> task);
-    // Why its writes are off now (none: the workspace takes changes); the
-    // sheet is built again as the gate moves.
+    // Why its writes are off now (none: the workspace takes changes and her
+    // list still holds the guest); the sheet is built again as either moves.
     std::optional<QString> refusal() const;
 
     QPointer<EventsState> m_state;
