@@ -10,6 +10,7 @@
 #include "cache/CacheContainerProvider.h"
 #include "cache/CacheStore.h"
 #include "platform/async/LifetimeGuard.h"
+#include "platform/backend/FailedWith.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/json/UuidText.h"
 
@@ -139,13 +140,10 @@ QCoro::Task<void> AppState::completeSignIn()
 
 QCoro::Task<void> AppState::applyResolutionFailure(std::exception_ptr error, bool preserving)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const TovelAccessError &accessError) {
+    if (const auto accessError = failedWith<TovelAccessError>(error)) {
         setSessionGate(TovelSessionGate::open);
-        setPhase(AppPhase::noTovelAccess(accessError.description()));
+        setPhase(AppPhase::noTovelAccess(accessError->description()));
         co_return;
-    } catch (...) {
     }
     const TovelRequestDisposition disposition(TovelRequestFacts::fromError(error, hasSession()));
     switch (disposition.kind()) {

@@ -12,6 +12,7 @@
 #include "events/records/EventCache.h"
 #include "platform/async/CancelledError.h"
 #include "platform/backend/BackendClient.h"
+#include "platform/backend/FailedWith.h"
 
 #include <utility>
 
@@ -108,12 +109,8 @@ CacheStore *EventsState::cacheStore() const
 
 std::optional<QString> EventsState::failureText(std::exception_ptr failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const CancelledError &) {
+    if (failedWith<CancelledError>(failure))
         return std::nullopt;
-    } catch (...) {
-    }
     reportFailure(failure);
     // The operator reads the console's sentence, never the server's text.
     return backend_failure_text::forFacts(TovelRequestFacts::fromError(failure, true));

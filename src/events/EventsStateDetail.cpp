@@ -5,6 +5,7 @@
 #include "cache/CacheStore.h"
 #include "events/records/EventCache.h"
 #include "platform/backend/BackendError.h"
+#include "platform/backend/FailedWith.h"
 #include "platform/json/UuidText.h"
 
 #include <QTimer>
@@ -106,13 +107,8 @@ namespace {
 // The single-row read found no row (the event was deleted or never was).
 bool eventRowMissing(std::exception_ptr failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const PostgrestError &error) {
-        return error.code() == QLatin1String("PGRST116");
-    } catch (...) {
-        return false;
-    }
+    const auto error = failedWith<PostgrestError>(failure);
+    return error && error->code() == QLatin1String("PGRST116");
 }
 
 } // namespace

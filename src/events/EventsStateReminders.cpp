@@ -6,6 +6,7 @@
 
 #include "events/EventsStateSendKit.h"
 #include "events/service/PartialSendError.h"
+#include "platform/backend/FailedWith.h"
 #include "platform/json/UuidText.h"
 
 #include <algorithm>
@@ -196,20 +197,17 @@ QCoro::Task<void> EventsState::runReminders(QUuid eventId, QList<QUuid> onlyIds,
                     self->m_remindedInvitations.unite(QSet<QUuid>(run->ids.begin(), run->ids.end()));
                 co_return *result;
             }
-            try {
-                std::rethrow_exception(failure);
-            } catch (const PartialSendError &stopped) {
+            if (const auto stopped = failedWith<PartialSendError>(failure)) {
                 run->stoppedPartWay = true;
                 if (self) {
-                    for (const QUuid &id : stopped.sentIds())
+                    for (const QUuid &id : stopped->sentIds())
                         self->m_remindedInvitations.insert(id);
                     // Possibly mailed: held back until a read shows them unreminded.
-                    for (const QUuid &id : stopped.unclearIds()) {
+                    for (const QUuid &id : stopped->unclearIds()) {
                         self->m_remindedInvitations.insert(id);
                         self->m_remindersUnclear.insert(id);
                     }
                 }
-            } catch (...) {
             }
             send_kit::rethrowForWrite(failure);
         };

@@ -10,6 +10,7 @@
 #include "events/records/EventCache.h"
 #include "platform/async/RunInTurn.h"
 #include "platform/backend/BackendError.h"
+#include "platform/backend/FailedWith.h"
 
 #include <QScopeGuard>
 
@@ -22,13 +23,7 @@ namespace events_state_roster {
 // Refused on this machine (a paused or recovering session): nothing was read.
 bool refusedHere(const std::exception_ptr &failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const GuardRefusalError &) {
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return failedWith<GuardRefusalError>(failure).has_value();
 }
 
 } // namespace events_state_roster

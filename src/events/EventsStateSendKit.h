@@ -3,6 +3,7 @@
 #include "events/records/EventText.h"
 #include "events/service/PartialSendError.h"
 #include "platform/async/CancelToken.h"
+#include "platform/backend/FailedWith.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "workspace/WriteOutcome.h"
 
@@ -37,25 +38,15 @@ inline bool wentOut(const std::optional<QString> &delivery)
 
 inline bool isPartialSend(const std::exception_ptr &failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const PartialSendError &) {
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return failedWith<PartialSendError>(failure).has_value();
 }
 
 // For the log: a partial send's counts and what stopped it.
 inline QString logged(const std::exception_ptr &failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const PartialSendError &stopped) {
-        return stopped.description() + QStringLiteral(" (") + PartialSendError::describe(stopped.cause())
+    if (const auto stopped = failedWith<PartialSendError>(failure))
+        return stopped->description() + QStringLiteral(" (") + PartialSendError::describe(stopped->cause())
             + QLatin1Char(')');
-    } catch (...) {
-    }
     return PartialSendError::describe(failure);
 }
 
@@ -63,13 +54,8 @@ inline QString logged(const std::exception_ptr &failure)
 // stopped it, so the write is checked; any other failure goes on as it is.
 [[noreturn]] inline void rethrowForWrite(const std::exception_ptr &failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const PartialSendError &stopped) {
-        if (!stopped.unclearIds().isEmpty())
-            std::rethrow_exception(stopped.cause());
-    } catch (...) {
-    }
+    if (const auto stopped = failedWith<PartialSendError>(failure); stopped && !stopped->unclearIds().isEmpty())
+        std::rethrow_exception(stopped->cause());
     std::rethrow_exception(failure);
 }
 

@@ -3,6 +3,7 @@
 #include "editorial/EditorialFailure.h"
 #include "platform/async/CancelledError.h"
 #include "platform/backend/BackendError.h"
+#include "platform/backend/FailedWith.h"
 
 namespace orvo {
 
@@ -33,31 +34,29 @@ RelationshipFailure relationshipFailureFromCode(const QString &code, const QStri
 
 RelationshipFailure RelationshipFailure::of(const std::exception_ptr &failure)
 {
-    if (!failure)
-        return {};
-    try {
-        std::rethrow_exception(failure);
-    } catch (const CancelledError &) {
+    // The first type that matches decides.
+    if (failedWith<CancelledError>(failure))
         return {Kind::cancelled, {}, {}};
-    } catch (const GuardRefusalError &e) {
+    if (const auto e = failedWith<GuardRefusalError>(failure)) {
         // Refused on this machine (read-only workspace, paused session):
         // nothing reached the backend, so the outcome is certain.
-        return {Kind::guarded, {}, e.description()};
-    } catch (const TransportError &e) {
-        if (e.code() == NetworkError::OperationCanceledError)
+        return {Kind::guarded, {}, e->description()};
+    }
+    if (const auto e = failedWith<TransportError>(failure)) {
+        if (e->code() == NetworkError::OperationCanceledError)
             return {Kind::cancelled, {}, {}};
         return {};
-    } catch (const PostgrestError &e) {
-        RelationshipFailure reason = relationshipFailureFromCode(e.code(), e.message());
+    }
+    if (const auto e = failedWith<PostgrestError>(failure)) {
+        RelationshipFailure reason = relationshipFailureFromCode(e->code(), e->message());
         // An answer that said no, with no code of the known kinds: refused all the same.
-        if (reason.kind == RelationshipFailure::Kind::unclear && e.status() == 200)
+        if (reason.kind == RelationshipFailure::Kind::unclear && e->status() == 200)
             reason.kind = RelationshipFailure::Kind::refused;
         return reason;
-    } catch (const EditorialFailure &e) {
-        return relationshipFailureFromCode(e.code(), e.message());
-    } catch (...) {
-        return {};
     }
+    if (const auto e = failedWith<EditorialFailure>(failure))
+        return relationshipFailureFromCode(e->code(), e->message());
+    return {};
 }
 
 bool isRelationshipAccessError(const std::exception_ptr &failure)

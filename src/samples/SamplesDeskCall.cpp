@@ -1,5 +1,7 @@
 #include "samples/SamplesDeskCall.h"
 
+#include "platform/backend/FailedWith.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -12,13 +14,9 @@ QByteArray samplesRequestBody(const QJsonObject &parameters)
 
 SamplesFailure samplesFailureOf(const std::exception_ptr &error, bool writing)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const SamplesFailure &failure) {
-        return failure;
-    } catch (...) {
-        return SamplesFailure(QStringLiteral("unreachable"), writing);
-    }
+    if (std::optional<SamplesFailure> failure = failedWith<SamplesFailure>(error))
+        return *std::move(failure);
+    return SamplesFailure(QStringLiteral("unreachable"), writing);
 }
 
 std::optional<SamplesFailure> samplesAnswerRefusal(QByteArrayView answer)

@@ -4,6 +4,7 @@
 #include "backend/TovelRequestFacts.h"
 #include "platform/async/CancelledError.h"
 #include "platform/backend/BackendError.h"
+#include "platform/backend/FailedWith.h"
 #include "platform/json/JsonError.h"
 
 #include <QJsonObject>
@@ -113,14 +114,8 @@ WriteOutcome WriteOutcome::ofFailure(const std::exception_ptr &failure)
 
 std::optional<QString> guardRefusalText(const std::exception_ptr &failure)
 {
-    if (!failure)
-        return std::nullopt;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const GuardRefusalError &refused) {
-        return refused.description();
-    } catch (...) {
-    }
+    if (const auto refused = failedWith<GuardRefusalError>(failure))
+        return refused->description();
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/async/CancelledError.h"
 #include "platform/async/LifetimeGuard.h"
 #include "platform/backend/BackendError.h"
+#include "platform/backend/FailedWith.h"
 #include "platform/json/UuidText.h"
 
 #include <QSet>
@@ -38,13 +39,10 @@ bool isDietaryConflict(std::exception_ptr error)
 {
     // The server names the refusal by its code word; the stand-in also
     // answers it with the serialization-failure code.
-    try {
-        std::rethrow_exception(error);
-    } catch (const PostgrestError &failure) {
-        return failure.code() == QLatin1String("40001") || failure.message() == QLatin1String("contact_dietary_conflict");
-    } catch (...) {
-        return false;
-    }
+    const auto failure = failedWith<PostgrestError>(error);
+    return failure
+           && (failure->code() == QLatin1String("40001")
+               || failure->message() == QLatin1String("contact_dietary_conflict"));
 }
 
 LegacyContactDietaryModel::LegacyContactDietaryModel(LegacyContactsService service, std::optional<QUuid> contactId,

@@ -4,6 +4,7 @@
 #include "directory/state/DirectoryStateDetail.h"
 #include "platform/async/CancelledError.h"
 #include "platform/backend/BackendError.h"
+#include "platform/backend/FailedWith.h"
 #include "platform/json/CodePointOrder.h"
 #include "platform/json/FastJsonReader.h"
 
@@ -93,13 +94,8 @@ QCoro::Task<RowsAtVersion> membersStep(DirectoryService service, QString groupId
 
 bool isGroupNotFound(const std::exception_ptr &error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const PostgrestError &backend) {
-        return backend.message() == QLatin1String("Group not found");
-    } catch (...) {
-        return false;
-    }
+    const auto backend = failedWith<PostgrestError>(error);
+    return backend && backend->message() == QLatin1String("Group not found");
 }
 
 } // namespace directory_groups_detail

@@ -5,6 +5,7 @@
 #include "directory/state/DirectoryStateDetail.h"
 #include "platform/async/CancelledError.h"
 #include "platform/backend/BackendError.h"
+#include "platform/backend/FailedWith.h"
 #include "platform/json/JsonParse.h"
 #include "platform/json/UuidText.h"
 #include "editorial/EditorialReader.h"
@@ -18,14 +19,9 @@ namespace directory_relationships_detail {
 
 bool isMissingCheckpoint(const std::exception_ptr &error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const PostgrestError &backend) {
-        return backend.code() == QLatin1String("PGRST202")
-               && backend.message().contains(QLatin1String(DirectoryState::kRelationshipCheckpointProcedure));
-    } catch (...) {
-        return false;
-    }
+    const auto backend = failedWith<PostgrestError>(error);
+    return backend && backend->code() == QLatin1String("PGRST202")
+           && backend->message().contains(QLatin1String(DirectoryState::kRelationshipCheckpointProcedure));
 }
 
 QString organisationsKey(const DirectoryAccess &access)

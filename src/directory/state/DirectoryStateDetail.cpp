@@ -3,6 +3,7 @@
 #include "backend/TovelSessionPausedError.h"
 #include "platform/async/CancelledError.h"
 #include "platform/backend/BackendError.h"
+#include "platform/backend/FailedWith.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/UuidText.h"
 #include "platform/sqlite/SqliteError.h"
@@ -17,13 +18,8 @@ namespace orvo::directory_state_detail {
 
 bool isBackendCode(const std::exception_ptr &error, QStringView code)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const PostgrestError &backend) {
-        return backend.code() == code;
-    } catch (...) {
-        return false;
-    }
+    const auto backend = failedWith<PostgrestError>(error);
+    return backend && backend->code() == code;
 }
 
 QString errorText(const std::exception_ptr &error)
@@ -64,13 +60,8 @@ void dropScope(CacheStore &store, const QString &key)
 
 bool isDamagedCache(const std::exception_ptr &error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const SqliteError &sqlite) {
-        return sqlite.code() == SQLITE_CORRUPT || sqlite.code() == SQLITE_NOTADB;
-    } catch (...) {
-        return false;
-    }
+    const auto sqlite = failedWith<SqliteError>(error);
+    return sqlite && (sqlite->code() == SQLITE_CORRUPT || sqlite->code() == SQLITE_NOTADB);
 }
 
 QString failureKind(const std::exception_ptr &error)

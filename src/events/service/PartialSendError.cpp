@@ -1,6 +1,7 @@
 #include "events/service/PartialSendError.h"
 
 #include "events/service/EventsServiceErrors.h"
+#include "platform/backend/FailedWith.h"
 
 namespace orvo {
 
@@ -15,12 +16,8 @@ QString partialSendDescription(const std::exception_ptr &cause, qsizetype sent, 
         return counts + QStringLiteral(", %1 unconfirmed. ").arg(unclear)
             + QString::fromUtf8(PartialSendError::kUnconfirmedText);
     }
-    try {
-        std::rethrow_exception(cause);
-    } catch (const SendBlockedError &blocked) {
-        return counts + QStringLiteral(". ") + blocked.message();
-    } catch (...) {
-    }
+    if (const auto blocked = failedWith<SendBlockedError>(cause))
+        return counts + QStringLiteral(". ") + blocked->message();
     return counts + QStringLiteral(". ") + QString::fromUtf8(PartialSendError::kRestNotSentText);
 }
 

@@ -3,6 +3,7 @@
 #include "backend/SupabaseManager.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/BackendError.h"
+#include "platform/backend/FailedWith.h"
 #include "platform/backend/rest/PostgrestClient.h"
 #include "platform/json/WireRecord.h"
 
@@ -83,14 +84,10 @@ BackendHttp WorkCalendarService::client() const
 
 bool WorkCalendarService::isRefusal(const std::exception_ptr &error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const PostgrestError &refusal) {
-        // "tovel_access_denied" is an exact sentinel the backend's procedures raise, not free text.
-        return refusal.code() == QLatin1String("42501") || refusal.message() == QLatin1String("tovel_access_denied");
-    } catch (...) {
-        return false;
-    }
+    const auto refusal = failedWith<PostgrestError>(error);
+    // "tovel_access_denied" is an exact sentinel the backend's procedures raise, not free text.
+    return refusal
+           && (refusal->code() == QLatin1String("42501") || refusal->message() == QLatin1String("tovel_access_denied"));
 }
 
 QCoro::Task<WorkCalendarRead> WorkCalendarService::read(TovelCalendarRoute route, WorkCalendarSource source,

@@ -2,6 +2,7 @@
 #include "publishing/callsheets/CallSheetState.h"
 
 #include "backend/TovelRequestFacts.h"
+#include "platform/backend/FailedWith.h"
 #include "publishing/callsheets/CallSheetWriting.h"
 #include "publishing/records/CallSheetErrorMessages.h"
 #include "publishing/services/PublishingErrors.h"
@@ -437,25 +438,21 @@ QCoro::Task<void> CallSheetState::send(QUuid tenantId)
     {
         std::optional<QString> text;
         bool settled = result.outcome.kind() == WriteOutcome::Kind::refused;
-        try {
-            if (*box)
-                std::rethrow_exception(*box);
-        } catch (const LetterSendRefusal &refusal) {
-            if (refusal.status() < 500 && refusal.status() != 408) {
+        if (const auto refusal = failedWith<LetterSendRefusal>(*box)) {
+            if (refusal->status() < 500 && refusal->status() != 408) {
                 settled = true;
                 const QHash<QString, QString> &known = callSheetErrorMessages();
-                if (refusal.code() == QLatin1String("send_in_progress")) {
+                if (refusal->code() == QLatin1String("send_in_progress")) {
                     // The first send of this key is still running: it may yet mail.
                     settled = false;
                     text = QString::fromLatin1(kSendInProgressText);
                 } else {
-                    text = refusal.code() && known.contains(*refusal.code()) ? known.value(*refusal.code())
-                                                                             : QString::fromLatin1(kSendFailedText);
+                    text = refusal->code() && known.contains(*refusal->code()) ? known.value(*refusal->code())
+                                                                               : QString::fromLatin1(kSendFailedText);
                 }
             } else {
                 settled = false;
             }
-        } catch (...) {
         }
         if (settled)
             m_sendKeys.remove(basis);

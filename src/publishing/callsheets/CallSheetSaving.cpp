@@ -5,6 +5,7 @@
 
 #include "appstate/AppState.h"
 #include "platform/backend/BackendError.h"
+#include "platform/backend/FailedWith.h"
 #include "publishing/callsheets/CallSheetWriting.h"
 #include "publishing/records/CallSheetDietary.h"
 #include "publishing/records/CallSheetTeam.h"
@@ -53,14 +54,8 @@ QCoro::Task<void> writeSheet(PublishingService calls, std::function<QCoro::Task<
 // operation moved on since what the save went over.
 bool refusedAsConflict(const std::exception_ptr &failure)
 {
-    try {
-        if (failure)
-            std::rethrow_exception(failure);
-    } catch (const PostgrestError &error) {
-        return error.status() == 409;
-    } catch (...) {
-    }
-    return false;
+    const auto error = failedWith<PostgrestError>(failure);
+    return error && error->status() == 409;
 }
 
 // Each of the sheet's own fields (its lists and team aside) that the

@@ -9,6 +9,7 @@
 #include "backend/TovelRequestFacts.h"
 #include "platform/async/CancelledError.h"
 #include "platform/backend/BackendClient.h"
+#include "platform/backend/FailedWith.h"
 #include "publishing/records/CallSheetErrorMessages.h"
 #include "publishing/records/CallSheetTeam.h"
 #include "publishing/services/PublishingErrors.h"
@@ -393,14 +394,9 @@ std::optional<QString> CallSheetState::shownText(std::exception_ptr failure) con
 {
     // The service's own refusals carry a sentence written for the operator;
     // a renderer that is busy or failing is classified like any request.
-    try {
-        if (failure)
-            std::rethrow_exception(failure);
-    } catch (const PublishingError &error) {
-        if (error.code() < 500 && error.code() != 408 && error.code() != 429)
-            return error.description();
-    } catch (...) {
-    }
+    if (const auto error = failedWith<PublishingError>(failure);
+        error && error->code() < 500 && error->code() != 408 && error->code() != 429)
+        return error->description();
     const TovelRequestDisposition disposition = classify(failure);
     if (disposition.kind() == TovelRequestDisposition::Kind::accessDenied
         || disposition.kind() == TovelRequestDisposition::Kind::show)

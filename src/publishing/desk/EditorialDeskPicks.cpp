@@ -4,6 +4,7 @@
 
 #include "editorial/EditorialFailure.h"
 #include "platform/backend/BackendError.h"
+#include "platform/backend/FailedWith.h"
 #include "platform/json/UuidText.h"
 
 #include <QPointer>
@@ -61,24 +62,15 @@ bool pickRefusedForGood(const std::exception_ptr &failure)
     if (code == QLatin1String("40001") || code == QLatin1String("42501") || code == QLatin1String("P0002")
         || code == QLatin1String("22023"))
         return true;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const PostgrestError &error) {
-        return error.status() == 200;
-    } catch (...) {
-        return false;
-    }
+    const auto error = failedWith<PostgrestError>(failure);
+    return error && error->status() == 200;
 }
 
 QString picksFailureText(const std::exception_ptr &failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const EditorialFailure &error) {
-        return error.message();
-    } catch (...) {
-        return QStringLiteral("Your input could not be protected. Please try again.");
-    }
+    if (const auto error = failedWith<EditorialFailure>(failure))
+        return error->message();
+    return QStringLiteral("Your input could not be protected. Please try again.");
 }
 
 QString pickRefusedNotice()

@@ -2,6 +2,7 @@
 // member app and sending them; their stored documents.
 #include "publishing/letters/PublishingState.h"
 
+#include "platform/backend/FailedWith.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/json/IsoDateTime.h"
 #include "publishing/services/PublishingCalls.h"
@@ -408,17 +409,10 @@ QCoro::Task<void> PublishingState::send(VerifyCredential letter, TenantContext c
     // The key is settled by what the mail function said, whether or not the
     // store is still shown: only an unclear end and a send still running keep
     // it (found not sent, it is reused, still checked first).
-    std::optional<LetterSendRefusal> refusal;
-    if (*box) {
-        try {
-            std::rethrow_exception(*box);
-        } catch (const LetterSendRefusal &refused) {
-            // A gateway's 5xx or a 408 may have let the mail go: unclear.
-            if (refused.status() < 500 && refused.status() != 408)
-                refusal = refused;
-        } catch (...) {
-        }
-    }
+    std::optional<LetterSendRefusal> refusal = failedWith<LetterSendRefusal>(*box);
+    // A gateway's 5xx or a 408 may have let the mail go: unclear.
+    if (refusal && (refusal->status() >= 500 || refusal->status() == 408))
+        refusal.reset();
     const bool inProgress = refusal && refusal->code() == QLatin1String("send_in_progress");
     const bool accepted = refusal && refusal->code() == QLatin1String("send_already_accepted");
     const bool keep = inProgress || (!refusal && !result.outcome.isApplied());

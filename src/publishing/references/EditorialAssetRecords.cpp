@@ -2,6 +2,7 @@
 
 #include "publishing/references/EditorialAssetWire.h"
 
+#include "platform/backend/FailedWith.h"
 #include "platform/json/UuidText.h"
 
 #include <QHash>
@@ -67,15 +68,9 @@ QString assetErrorMessage(const QString &code)
 
 std::optional<QString> assetFailureCode(const std::exception_ptr &failure)
 {
-    if (!failure)
-        return std::nullopt;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const EditorialAssetFailure &e) {
-        return e.code();
-    } catch (...) {
-        return std::nullopt;
-    }
+    if (const auto e = failedWith<EditorialAssetFailure>(failure))
+        return e->code();
+    return std::nullopt;
 }
 
 QString EditorialAssetContext::account() const

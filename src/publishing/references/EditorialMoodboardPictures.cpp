@@ -10,6 +10,7 @@
 #include "platform/async/OffThread.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/SleepFor.h"
+#include "platform/backend/FailedWith.h"
 
 #include <QPointer>
 
@@ -132,13 +133,10 @@ QCoro::Task<void> EditorialMoodboardState::requestThumbnail(EditorialAssetRefere
             reportFailure(failure, false);
             co_return;
         }
-        try {
-            std::rethrow_exception(failure);
-        } catch (const CancelledError &) {
+        if (failedWith<CancelledError>(failure)) {
             // Asked for again the next time its tile shows.
             m_thumbnails.remove(reference.id);
             co_return;
-        } catch (...) {
         }
         Thumbnail unavailable;
         unavailable.version = version.id;

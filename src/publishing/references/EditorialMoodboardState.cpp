@@ -4,6 +4,7 @@
 #include "publishing/references/EditorialMoodboardState.h"
 #include "publishing/references/EditorialMoodboardDeadline.h"
 
+#include "platform/backend/FailedWith.h"
 #include "publishing/references/EditorialAssetService.h"
 
 #include <QPointer>
@@ -323,16 +324,11 @@ void EditorialMoodboardState::reportFailure(const std::exception_ptr &failure, b
         m_notice = QString::fromUtf8(kUnconfirmedText);
     else if (code)
         m_notice = assetErrorMessage(*code);
-    else {
+    else if (const auto refused = failedWith<GuardRefusalError>(failure))
         // The console's own guard names its reason; anything else is unknown.
-        try {
-            std::rethrow_exception(failure);
-        } catch (const GuardRefusalError &e) {
-            m_notice = e.description();
-        } catch (...) {
-            m_notice = QString::fromUtf8(kPreservedText);
-        }
-    }
+        m_notice = refused->description();
+    else
+        m_notice = QString::fromUtf8(kPreservedText);
     announce();
 }
 

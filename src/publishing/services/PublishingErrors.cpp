@@ -1,5 +1,7 @@
 #include "publishing/services/PublishingErrors.h"
 
+#include "platform/backend/FailedWith.h"
+
 #include <utility>
 
 namespace orvo {
@@ -36,15 +38,7 @@ LetterSendRefusal::LetterSendRefusal(std::optional<QString> code, int status, QS
 
 bool isCallSheetCrewAnswerLost(const std::exception_ptr &failure)
 {
-    if (!failure)
-        return false;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const CallSheetCrewAnswerLost &) {
-        return true;
-    } catch (...) {
-    }
-    return false;
+    return failedWith<CallSheetCrewAnswerLost>(failure).has_value();
 }
 
 } // namespace orvo

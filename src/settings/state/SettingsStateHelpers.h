@@ -6,6 +6,7 @@
 #include "backend/ErrorDescription.h"
 #include "platform/async/CancelToken.h"
 #include "platform/backend/BackendError.h"
+#include "platform/backend/FailedWith.h"
 #include "settings/SettingsRecords.h"
 
 #include <QCoro/QCoroTask>
@@ -64,13 +65,7 @@ inline QString describe(const std::exception_ptr &failure)
 // The request did not complete (no network, a dropped connection, a time-out).
 inline bool isConnectionFailure(const std::exception_ptr &failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const TransportError &) {
-        return true;
-    } catch (...) {
-    }
-    return false;
+    return failedWith<TransportError>(failure).has_value();
 }
 
 inline QString brandMarkCacheKey(const TenantProfile &profile)

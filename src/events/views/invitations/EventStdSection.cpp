@@ -4,6 +4,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/images/TovelImageCache.h"
+#include "design/kit/PutBackThenShow.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/kit/WriteControl.h"
 #include "design/sheet/SheetHost.h"
@@ -152,11 +153,11 @@ void EventStdSection::rebuild()
         m_column->removeWidget(old);
     const std_section::Inputs in = inputs();
     m_body = std_section::isEnabled(in) ? buildStatusFrame(this) : buildDisabledCard(this);
-    m_column->addWidget(m_body);
     // Shown now, not on the layout's next turn: laid out without it the page
     // would shrink meanwhile and clamp the operator's scroll.
-    if (isVisible())
-        m_body->show();
+    PutBackThenShow back(*m_column);
+    back.putBack(m_body);
+    back.show();
     focus.handTo(m_body);
     if (old) {
         // Deleted later: a click inside it may be running.

@@ -3,6 +3,7 @@
 #include "design/access/HeldFocus.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/PutBackThenShow.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/kit/WriteControl.h"
 #include "design/sheet/SheetHost.h"
@@ -341,9 +342,12 @@ void EventDetailView::rebuild()
         retire();
         return;
     }
+    // The parts show once all are back: laid out without them the page would
+    // shrink meanwhile and clamp the operator's scroll.
+    PutBackThenShow back(*m_column);
     if (!sameHeader)
         m_header = buildHeader(*event, m_body);
-    m_column->addWidget(m_header);
+    back.putBack(m_header);
     // A status change or wallet switch that failed says so here, where the
     // operator is looking.
     if (!sameError && drawn->error) {
@@ -353,7 +357,7 @@ void EventDetailView::rebuild()
         m_error = error;
     }
     if (drawn->error)
-        m_column->addWidget(m_error);
+        back.putBack(m_error);
     if (!samePanel) {
         auto *panelHost = new QWidget(m_body);
         auto *panelPad = new QVBoxLayout(panelHost);
@@ -361,27 +365,19 @@ void EventDetailView::rebuild()
         panelPad->addWidget(buildStatusPanel(*event, drawn->status, panelHost));
         m_panelHost = panelHost;
     }
-    m_column->addWidget(m_panelHost);
+    back.putBack(m_panelHost);
     if (m_stdKey) {
         if (!m_stdSection)
             m_stdSection = new EventStdSection(*m_state, m_context, m_state->imageCache(), *event, m_body);
-        m_column->addWidget(m_stdSection);
+        back.putBack(m_stdSection);
     }
     if (!sameTabBar)
         m_tabBar = buildTabBar(m_body);
-    m_column->addWidget(m_tabBar);
+    back.putBack(m_tabBar);
     if (!m_tabContent)
         m_tabContent = buildTabContent(*event, m_body);
-    m_column->addWidget(m_tabContent, 1);
-    // The new parts show now, not on the layout's next turn: laid out without
-    // them the page would shrink meanwhile and clamp the operator's scroll.
-    if (m_body->isVisible()) {
-        for (int i = 0; i < m_column->count(); ++i) {
-            QWidget *part = m_column->itemAt(i)->widget();
-            if (part && !part->testAttribute(Qt::WA_WState_ExplicitShowHide))
-                part->show();
-        }
-    }
+    back.putBack(m_tabContent, 1);
+    back.show();
     if (focusPart)
         focus.handTo(*focusPart);
     retire();

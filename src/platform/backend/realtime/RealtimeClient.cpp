@@ -5,6 +5,7 @@
 #include "platform/async/LifetimeGuard.h"
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendError.h"
+#include "platform/backend/FailedWith.h"
 #include "platform/backend/realtime/PhoenixMessage.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/net/RealtimeSocket.h"
@@ -282,13 +283,8 @@ void RealtimeClient::scheduleReconnect()
     const auto delay = std::chrono::milliseconds(
         std::llround(std::min(base, static_cast<double>(m_options.maxReconnectDelay.count()))));
     ++m_reconnectAttempts;
-    try {
-        if (m_lastError)
-            std::rethrow_exception(m_lastError);
-    } catch (const BackendError &error) {
-        realtimeNote(QStringLiteral("no socket (%1); reconnecting in %2 ms").arg(error.description()).arg(delay.count()));
-    } catch (...) {
-    }
+    if (const auto error = failedWith<BackendError>(m_lastError))
+        realtimeNote(QStringLiteral("no socket (%1); reconnecting in %2 ms").arg(error->description()).arg(delay.count()));
     m_reconnect.start([this, delay](CancelToken token) { return reconnectRun(std::move(token), delay); });
     setStatus(Status::Reconnecting);
 }

@@ -1,6 +1,7 @@
 #include "publishing/callsheets/views/CallSheetReadPane.h"
 
 #include "design/document/DocumentKit.h"
+#include "design/kit/PutBackThenShow.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/surfaces/OrvoTactilePlateModifier.h"
 #include "design/theme/Fonts.h"
@@ -383,12 +384,9 @@ void CallSheetReadPane::apply(const Shown &next)
     m_shown = next;
     while (QLayoutItem *item = m_column->takeAt(0))
         delete item;
-    // The pieces new here are shown once every piece is back in the column,
-    // not as each goes in nor at their queued show: showing one lays out the
-    // pane and the detail above it there and then, so one shown before the
-    // pieces under it were back would measure the detail short and clamp its
-    // scroll before the next layout pass.
-    QList<QWidget *> toShow;
+    // Every piece shows once all are back, so the detail is never measured
+    // short and its scroll kept.
+    PutBackThenShow back(*m_column);
 
     m_draftBanner = next.banner;
     if (next.banner && !m_banner) {
@@ -403,8 +401,7 @@ void CallSheetReadPane::apply(const Shown &next)
     }
     if (m_banner) {
         if (next.banner) {
-            m_column->addWidget(m_banner);
-            toShow.append(m_banner);
+            back.putBack(m_banner);
         } else {
             m_banner->hide();
         }
@@ -418,8 +415,7 @@ void CallSheetReadPane::apply(const Shown &next)
         }
         m_card = buildCard(next);
     }
-    m_column->addWidget(m_card);
-    toShow.append(m_card);
+    back.putBack(m_card);
 
     // Plates are kept by title; their facts change in place.
     QHash<QString, std::pair<LORFactPlate *, LORFactList *>> kept = std::exchange(m_plates, {});
@@ -431,8 +427,7 @@ void CallSheetReadPane::apply(const Shown &next)
             made.first->setObjectName(plate.title);
         }
         made.second->setFacts(plate.facts);
-        m_column->addWidget(made.first);
-        toShow.append(made.first);
+        back.putBack(made.first);
         m_plates.insert(plate.title, made);
     }
     for (const auto &gone : std::as_const(kept)) {
@@ -460,12 +455,10 @@ void CallSheetReadPane::apply(const Shown &next)
         if (next.notes.isEmpty()) {
             m_notesPlate->hide();
         } else {
-            m_column->addWidget(m_notesPlate);
-            toShow.append(m_notesPlate);
+            back.putBack(m_notesPlate);
         }
     }
-    for (QWidget *piece : std::as_const(toShow))
-        piece->show();
+    back.show();
 }
 
 QWidget *CallSheetReadPane::buildCard(const Shown &next)
