@@ -217,6 +217,30 @@ TEST_F(SeatingGuestViewTest, AClickOnAButtonLeavesTheKeysInTheSearchAndTheGround
     EXPECT_TRUE(view->hasFocus()) << "the strip gave the keys to " << keysHolder();
 }
 
+// A zoom step pressed from the keyboard draws the toolkit again; the keys
+// stay on the step's new drawing, so Space can press it again (they passed
+// down the Tab chain to the next control before).
+TEST_F(SeatingGuestViewTest, AZoomStepPressedFromTheKeyboardKeepsTheKeys)
+{
+    showEditor(false);
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+    for (const char *name : {"tool:zoomIn", "tool:zoomOut"}) {
+        auto *button = view->findChild<QAbstractButton *>(QString::fromLatin1(name));
+        ASSERT_TRUE(button && button->isVisible()) << name;
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(button->hasFocus()) << name;
+        const QString before = view->findChild<QAbstractButton *>(QStringLiteral("tool:zoomPercent"))->text();
+        QTest::keyClick(button, Qt::Key_Space);
+        QCoreApplication::processEvents();
+        const QString after = view->findChild<QAbstractButton *>(QStringLiteral("tool:zoomPercent"))->text();
+        EXPECT_NE(before, after) << name << " did not step the zoom";
+        QWidget *holder = QApplication::focusWidget();
+        EXPECT_TRUE(holder && holder->objectName() == QLatin1String(name) && holder->isVisible())
+            << name << " gave the keys to " << keysHolder();
+    }
+}
+
 // A seat e-mail that fails says why on the plan's mail line, as far as the
 // console can tell, and offers to send again; sent again once the guest has
 // an address, it goes to that guest alone.

@@ -1,5 +1,6 @@
 #include "events/views/seating/SeatingToolkitBar.h"
 
+#include "design/access/HeldFocus.h"
 #include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -145,12 +146,12 @@ void SeatingToolkitBar::build()
     if (layout() && key == m_builtKey)
         return;
     m_builtKey = key;
-    // Out of the tree at once, deleted later: a click inside may be running.
-    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        child->hide();
-        child->setParent(nullptr);
-        child->deleteLater();
-    }
+    // The old groups stay up until the new ones show: a button the keyboard
+    // pressed (Space on a zoom step) hands its focus to its new drawing
+    // instead of passing it down the Tab chain as it hides.
+    const HeldFocus held = HeldFocus::in(this);
+    const QList<QWidget *> old = findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    const auto fresh = [&old](QWidget *child) { return !old.contains(child); };
     delete layout();
 
     auto *tools = seatingBarGroup(this, QStringLiteral("seatingToolkit"));
@@ -241,15 +242,17 @@ void SeatingToolkitBar::build()
     oneRow->addWidget(view);
     // Shown now, not on the next turn of the event loop, so that they count
     // in the measure.
-    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        child->show();
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (fresh(child))
+            child->show();
+    }
     const int rowWidth = oneRow->sizeHint().width() + 12;
     m_stacked = m_available > 0 && rowWidth > m_available;
     QBoxLayout *arrangement = oneRow;
     if (m_stacked) {
         // Too narrow for one row: the groups stacked, left-aligned.
         for (QWidget *divider : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (divider != tools && divider != inspector && divider != view) {
+            if (fresh(divider) && divider != tools && divider != inspector && divider != view) {
                 divider->hide();
                 divider->setParent(nullptr);
                 divider->deleteLater();
@@ -265,6 +268,16 @@ void SeatingToolkitBar::build()
     }
     arrangement->setContentsMargins(6, 6, 6, 6);
     setLayout(arrangement);
+    for (QWidget *group : {tools, inspector, view}) {
+        if (held.handTo(group))
+            break;
+    }
+    // Out of the tree at once, deleted later: a click inside may be running.
+    for (QWidget *child : old) {
+        child->hide();
+        child->setParent(nullptr);
+        child->deleteLater();
+    }
     adjustSize();
 }
 
