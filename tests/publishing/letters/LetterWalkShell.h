@@ -16,6 +16,7 @@
 #include "publishing/screens/documents/PublishingDocumentsPage.h"
 #include "publishing/screens/module/PublishingModuleFrame.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 
 #include <memory>
@@ -98,6 +99,23 @@ public:
         QCoreApplication::processEvents();
         return page() != nullptr;
     }
+
+    // The operator switches to another application and back. The offscreen
+    // platform has no other application to go to, so the two states
+    // QGuiApplication would announce are handed to what listens (the frame
+    // reads the letters again on the way back, past a sheet over its page).
+    // Answers whether the console was on screen.
+    bool leaveAndReturnToApplication()
+    {
+        if (!frame())
+            return false;
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        return true;
+    }
+
+    // The session's re-check on the way back still running.
+    bool activating() const { return m_session.appState().hasActivation(); }
 
     // Whether the shell's sign-in screen or its storage panel covers the
     // whole window (its frame off under it): the operator is on that cover.

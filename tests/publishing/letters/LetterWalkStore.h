@@ -44,6 +44,7 @@ public:
         , m_documents(documents)
         , m_heldId(held)
         , m_context(context)
+        , m_standIn(standIn)
         , m_shell(session, state)
         , m_page(state, m_shell, standIn)
         , m_desk(state, m_shell, m_page, std::move(documents), standIn, std::move(context))
@@ -207,14 +208,17 @@ public:
         QCoro::Task<void> desk = m_desk.settle(ledger(), step());
         co_await std::move(desk);
         QCoro::Task<bool> refreshing = m_page.pressRefreshPastAnEmptySheet();
-        if (!co_await std::move(refreshing)) {
-            // Left on the store: a sheet kept by what is typed in it
-            // (LetterComposer, LetterheadSheet, LetterFilingSheet) stands over
-            // the page's refreshButton and none reloads the letters (the
-            // letterhead's [ RETRY ] reads the stationery); under a sheet only
-            // PublishingModuleFrame::applicationBecameActive does, unpressable.
-            QCoro::Task<void> reloading = m_state.loadLetters(m_context);
-            co_await std::move(reloading);
+        if (!co_await std::move(refreshing) && m_shell.leaveAndReturnToApplication()) {
+            // A sheet kept by what is typed in it (LetterComposer,
+            // LetterheadSheet, LetterFilingSheet) stands over the page's
+            // refreshButton and no control under it reloads the letters (the
+            // letterhead's [ RETRY ] reads the stationery): the operator's
+            // way is to leave the console and come back, whose re-check and
+            // read the frame makes (PublishingModuleFrame::applicationBecameActive).
+            QCoreApplication::processEvents();
+            QCoro::Task<bool> waiting =
+                walkUntilIdle(m_standIn, m_alive, [this] { return m_shell.activating() || m_state.letters().loading; });
+            co_await std::move(waiting);
         }
     }
 
@@ -589,6 +593,7 @@ private:
     std::shared_ptr<localbackend::DocumentsStandIn> m_documents;
     QUuid m_heldId;
     TenantContext m_context;
+    StandIn &m_standIn;
     QSet<QString> m_known;
     mutable QSet<QString> m_attributed;
     // Where the ledger stood when the latest issue whose answer was lost went out.

@@ -412,7 +412,12 @@ private:
     std::function<TenantContext()> m_context;
     QNetworkAccessManager *m_network;
     InMemoryKeychainStore &m_keychain;
-    // The desk as the module shows it, offscreen without the shell.
+    // The desk as the module shows it, offscreen without the shell. Opened
+    // in the shell (WalkScreen on Publishing, the frame's own desk view) it
+    // would be the view PublishingModuleFrame makes, whose periodic pass
+    // sleeps on the wall clock from its first turn: what is missing is a way
+    // for the shell's desk inputs to take the walk's sleep before the view
+    // starts, so a replayed trace reads when its steps do.
     std::unique_ptr<EditorialDeskView> m_deskView;
     // The desk's periodic passes let go by a reload under the Story sheet.
     std::shared_ptr<int> m_passesDue = std::make_shared<int>(0);

@@ -135,15 +135,24 @@ std::vector<WalkAction> StoryDocumentWalkStore::operatorActions()
         // (EditorialStorySheet::refreshStores, on its m_refresh timer, not the
         // desk's) and as it opens (bindStores). This walk shows the section
         // and the host without the Story sheet (EditorialStorySheetView), so
-        // the store's refresh stands for that pass.
+        // the store's refresh stands for that pass. Showing the section
+        // through the Story sheet in the shell (the Story opened from the
+        // desk's list) and letting its pass go as the stories walk lets the
+        // desk's is what this walk is missing for it.
         {QStringLiteral("refresh"),
          [this](WalkRandom &) -> QCoro::Task<void> {
-             m_refreshReturned = false;
              if (pressSection(QStringLiteral("[ TRY AGAIN ]"))) {
+                 m_refreshReturned = false;
                  QCoro::Task<void> reading = untilQuiet();
                  co_await std::move(reading);
+                 m_refreshReturned = true;
                  co_return;
              }
+             // The pass skips a store that holds the operator's input
+             // (EditorialStorySheet::documentsBusyOrPending).
+             if (m_t.store->holdsInput())
+                 co_return;
+             m_refreshReturned = false;
              QCoro::Task<void> reading = m_t.store->refresh();
              co_await std::move(reading);
              m_refreshReturned = true;
