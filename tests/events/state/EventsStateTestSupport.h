@@ -115,11 +115,12 @@ protected:
     }
 
     // Tests of one run share a data folder and the demo workspace's id: each
-    // starts without cached events and leaves none of its own behind, or the
-    // next console shows them until its first read lands.
+    // starts without cached events and leaves none of its own behind: a fresh
+    // cache is what the next console of the run shows, without a read.
     void forgetCachedEvents()
     {
-        if (CacheStore *cached = appState().cache().store()) {
+        AppState *state = store->appState();
+        if (CacheStore *cached = state ? state->cache().store() : nullptr) {
             cached->database().exec(QStringLiteral("DELETE FROM event_rosters"));
             cached->database().exec(QStringLiteral("DELETE FROM events"));
             cached->database().exec(QStringLiteral("DELETE FROM signed_urls"));
