@@ -84,14 +84,7 @@ protected:
         standIn.installDemo();
         session = &workspace.open();
         store = &session->eventsState();
-        // Tests of one run share a data folder: each starts without cached events.
-        if (CacheStore *cached = appState().cache().store()) {
-            cached->database().exec(QStringLiteral("DELETE FROM event_rosters"));
-            cached->database().exec(QStringLiteral("DELETE FROM events"));
-            cached->database().exec(QStringLiteral("DELETE FROM signed_urls"));
-            cached->database().exec(
-                QStringLiteral("DELETE FROM sync_marks WHERE entity IN ('events', 'eventRosters')"));
-        }
+        forgetCachedEvents();
         if (ownEventsArea) {
             events = std::make_shared<localbackend::EventsStandIn>(localbackend::demo::tenantId());
             localbackend::EventsStandIn::install(standIn.backend(), events);
@@ -111,12 +104,29 @@ protected:
 
     void TearDown() override
     {
-        if (store)
+        if (store) {
             store->stopRealtime();
+            forgetCachedEvents();
+        }
         workspace.clear();
         states.clear();
         runs.clear();
         ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    }
+
+    // Tests of one run share a data folder and the demo workspace's id: each
+    // starts without cached events and leaves none of its own behind: a fresh
+    // cache is what the next console of the run shows, without a read.
+    void forgetCachedEvents()
+    {
+        AppState *state = store->appState();
+        if (CacheStore *cached = state ? state->cache().store() : nullptr) {
+            cached->database().exec(QStringLiteral("DELETE FROM event_rosters"));
+            cached->database().exec(QStringLiteral("DELETE FROM events"));
+            cached->database().exec(QStringLiteral("DELETE FROM signed_urls"));
+            cached->database().exec(
+                QStringLiteral("DELETE FROM sync_marks WHERE entity IN ('events', 'eventRosters')"));
+        }
     }
 
     AppState &appState() { return *store->appState(); }
