@@ -124,6 +124,9 @@ private:
     QCoro::Task<void> selectTable(WalkRandom &r);
     QCoro::Task<void> pressTableTool(bool turn);
     bool tableSavesRun() const;
+    // Reads the outcome of the table press whose answer was held, once its
+    // save has ended (the saves' own change, not a wait of the step).
+    void tableSaveEnded();
     void judgeTable(const TablePress &press, WalkChecks &checks) const;
     QCoro::Task<void> colleagueTurnsATable(WalkRandom &r);
     QCoro::Task<void> colleagueSetsEndSeats();
@@ -144,6 +147,10 @@ private:
     QUuid m_eventId;
     std::vector<SeatPress> m_presses;
     std::vector<TablePress> m_tablePresses;
+    // The table press whose step went on while its save ran (its answer, or
+    // one it waits on, held), with the seating press generation it began.
+    std::optional<std::pair<TablePress, int>> m_tableOut;
+    QObject m_tableListener;
     // The step of the colleague's last change to each table (lower case id).
     QHash<QString, int> m_colleagueTables;
     // Moves with each seating press, seats and tables alike (they share the line).

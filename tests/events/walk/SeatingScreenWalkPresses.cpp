@@ -11,6 +11,8 @@ using namespace screen_walk;
 void SeatingScreenWalkStore::open()
 {
     m_eventId = m_t.scene();
+    QObject::connect(&SeatingLayoutSaves::of(*m_t.store), &SeatingLayoutSaves::changed, &m_tableListener,
+                     [this] { tableSaveEnded(); });
     m_t.showShell();
     if (m_t.openEvent(m_eventId, EventDetailTab::seating))
         waitUntil([&] { return editor() && m_t.store->seatingLayout && !seatsShown().isEmpty(); }, kScreenAppears);

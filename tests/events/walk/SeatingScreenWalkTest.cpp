@@ -284,6 +284,9 @@ const NamedWalkTrace kSeatingScreenTraces[] = {
     {"APickCutOffByTheSignInShowsNothing",
      "seed 1121: net:AppliedThenReadFails@assign-seat; session:paused; op:assign; op:pick-guest; colleague:swap; "
      "colleague:take-seat; session:back; net:release; op:pick-guest; session:signInRequired"},
+    // A quarter turn whose read of the layout after it was held: its step
+    // went on in flight, and the turn is judged as that read is released.
+    {"ATurnWhoseReadIsHeldIsJudgedAsItEnds", "seed 2: net:Late@seating; op:select-table; op:turn; net:release"},
 };
 
 class SeatingScreenWalkTraceTest : public SeatingScreenWalkTest
