@@ -504,15 +504,22 @@ QCoro::Task<bool> EventsState::sendGuestListShareEmail(QUuid shareId)
 template <typename T>
 QCoro::Task<EventsState::WriteResult<T>> EventsState::changeShare(QUuid record, Write<T> write)
 {
-    write.shown = [self = QPointer<EventsState>(this)](const WriteOutcome &outcome) {
-        if (self)
-            self->shareError = outcome.isApplied() ? std::nullopt : std::optional<QString>(outcome.message());
-    };
     // The same change pressed again while it is out sends nothing: the first
     // press's outcome shows.
     const QString key = write.key;
     if (!key.isEmpty() && m_writeKeysOut.contains(key))
         co_return WriteResult<T>{};
+    // Every share's failure is said as it lands; a success clears the line
+    // only while no later press has begun on it (its word may be a failure).
+    const quint64 press = beginLinePress(&EventsState::shareError);
+    write.shown = [self = QPointer<EventsState>(this), press](const WriteOutcome &outcome) {
+        if (!self)
+            return;
+        if (!outcome.isApplied())
+            self->shareError = outcome.message();
+        else if (self->ownsLine(&EventsState::shareError, press))
+            self->shareError.reset();
+    };
     QPointer<EventsState> self(this);
     if (!key.isEmpty())
         m_writeKeysOut.insert(key);

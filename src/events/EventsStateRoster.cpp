@@ -287,7 +287,10 @@ QCoro::Task<void> EventsState::loadGuestListShares(QUuid eventId, bool afterRece
     const quint64 run = startLoad(sharesLoad);
     const EventTicket asked = ticket(eventId);
     isLoadingShares = true;
-    shareError.reset();
+    // The read after a receipt leaves the line to the writes: that one's
+    // success cleared it, unless a later press's word stands there.
+    if (!afterReceipt)
+        shareError.reset();
     emit changed();
     QCoro::Task<QList<GuestListShare>> call = service().fetchGuestListShares(eventId);
     std::optional<QList<GuestListShare>> shares;

@@ -246,5 +246,42 @@ TEST_F(EventsChangePerEventTest, AnotherSharesRevokeNeverHidesThisOnesRefusal)
     EXPECT_TRUE(listed);
 }
 
+// The first share's revoke is held at the stand-in while the second one's
+// e-mail is refused; the revoke then goes through. Its success (and the read
+// of the links after it) leaves the e-mail's refusal on the line.
+TEST_F(EventsChangePerEventTest, AnotherSharesSuccessNeverHidesThisOnesRefusal)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Autumn Preview"), QStringLiteral("party"));
+    await(store->loadEvents(true), kStandInFinishes);
+    openAndLoad(eventId);
+    QList<QUuid> shares;
+    for (const QString &name : {QStringLiteral("Ada & Co"), QStringLiteral("Bea Planning")}) {
+        CreateGuestListShareParam params;
+        params.pEventId = eventId;
+        params.pCollaboratorName = name;
+        params.pCollaboratorEmail = QStringLiteral("desk@studio.example");
+        const std::optional<GuestListShare> made = await(store->createGuestListShare(params, eventId), kStandInFinishes);
+        ASSERT_TRUE(made);
+        shares.append(made->id);
+    }
+    standIn.suspendNext(QString::fromLatin1(EventsService::kRevokeGuestListShareProcedure));
+    RunningTask first(store->revokeGuestListShare(shares.at(0), eventId));
+    ASSERT_TRUE(waitUntil([&] { return !standIn.suspendedRequests().isEmpty(); }));
+    const quint64 route = standIn.backend().route(
+        localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/")
+                                           + QString::fromLatin1(EventsService::kGuestListShareMailFunction)),
+        [](const localbackend::HttpRequest &, localbackend::Responder responder) {
+            responder.respond(localbackend::HttpResponse::text(
+                200, R"({"success":false,"error":"Refused for the test."})", "application/json"));
+        });
+    EXPECT_FALSE(await(store->sendGuestListShareEmail(shares.at(1)), kStandInFinishes));
+    standIn.backend().removeRoute(route);
+    ASSERT_TRUE(store->shareError);
+    const QString refusal = *store->shareError;
+    standIn.releaseSuspended();
+    ASSERT_TRUE(first.finish());
+    EXPECT_EQ(store->shareError.value_or(QString()), refusal) << "the e-mail's refusal was taken off by the older revoke";
+}
+
 } // namespace
 } // namespace orvo::test

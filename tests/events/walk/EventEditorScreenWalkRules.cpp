@@ -21,6 +21,8 @@ std::vector<WalkAction> EventsEditorWalkStore::operatorActions()
              const CreatePress *press = pendingCreate();
              return press && !press->form->isSaving && createView() && formSheets()->createForm() == press->form;
          }},
+        // The event opened again from its list's row, then read as reload
+        // reads it (the row's open alone reads only copies five minutes old).
         {QStringLiteral("open-event"), [this](WalkRandom &) { return untilDoneOrHeld(reloadAll()); },
          [onEvent] { return !onEvent(); }},
         {QStringLiteral("edit"), [this](WalkRandom &r) { return edit(r); }, editable},
@@ -37,8 +39,11 @@ std::vector<WalkAction> EventsEditorWalkStore::operatorActions()
         {QStringLiteral("send-std-twice"), [this](WalkRandom &) { return sendStd(true); }, {}},
         {QStringLiteral("send-reminders"), [this](WalkRandom &) { return sendReminders(false); }, onEvent},
         {QStringLiteral("send-reminders-twice"), [this](WalkRandom &) { return sendReminders(true); }, onEvent},
-        // On the store: the detail has no refresh of its own (the seating
-        // editor's refresh reads only the plan).
+        // On the store: the detail has no refresh of its own. The seating
+        // editor's refresh reads only the plan, the guest list's [ RETRY ]
+        // shows only after its read failed (this walk stays on the overview
+        // and the seating), and opening the event from its row reads it and
+        // its roster only once their copies are five minutes old.
         {QStringLiteral("reload"), [this](WalkRandom &) { return untilDoneOrHeld(reloadAll()); }, onEvent},
         {QStringLiteral("retry-reminders"), [this](WalkRandom &) { return retryReminders(); },
          [this] { return screen_walk::shown(sheetContent(), QStringLiteral("retryFailedReminders")) != nullptr; }},

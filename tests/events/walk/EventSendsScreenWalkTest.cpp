@@ -61,8 +61,10 @@ std::vector<WalkAction> EventSendsScreenWalkStore::operatorActions()
         {QStringLiteral("std-hero"), [this](WalkRandom &r) { return stdHero(r); }, noSheet},
         {QStringLiteral("escape"), [this](WalkRandom &r) { return escape(r); }, [this] { return m_t.shownSheet() != nullptr; }},
         {QStringLiteral("switch-event"), [this](WalkRandom &r) { return switchEvent(r); }, noSheet},
-        // On the store: the events list has no refresh of its own (EventsModuleView's
-        // [ RETRY ] shows only after a failed read).
+        // On the store: the events list has no refresh of its own.
+        // EventsModuleView's [ RETRY ] shows only while no event is listed
+        // after a failed read (never here: the walk's events stay listed),
+        // and coming back to Events reads a list only two minutes old.
         {QStringLiteral("reload"), [this](WalkRandom &) { return untilDoneOrHeld(m_store.loadEvents(true)); }, {}},
     };
 }

@@ -45,8 +45,10 @@ std::vector<WalkAction> EventSheetsWalkStore::operatorActions()
         {QStringLiteral("save-twice"), [this](WalkRandom &) { return pressSave(true); }, editOpen},
         {QStringLiteral("escape"), [this](WalkRandom &r) { return escape(r); }, [this] { return m_t.shownSheet() != nullptr; }},
         {QStringLiteral("leave-and-back"), [this](WalkRandom &) { return leaveAndBack(); }, {}},
-        // On the store: the events list has no refresh of its own (EventsModuleView's
-        // [ RETRY ] shows only after a failed read).
+        // On the store: the events list has no refresh of its own.
+        // EventsModuleView's [ RETRY ] shows only while no event is listed
+        // after a failed read (never here: the walk's events stay listed),
+        // and coming back to Events reads a list only two minutes old.
         {QStringLiteral("reload"), [this](WalkRandom &) { return untilDoneOrHeld(m_t.standIn, m_t.store->loadEvents(true)); },
          {}},
     };

@@ -122,8 +122,10 @@ public:
                  co_return;
              },
              [this] { return m_t.shownSheet() != nullptr; }},
-            // On the store: the events list has no refresh of its own
-            // (EventsModuleView's [ RETRY ] shows only after a failed read).
+            // On the store: the events list has no refresh of its own.
+            // EventsModuleView's [ RETRY ] shows only while no event is listed
+            // after a failed read (never here: the walk's events stay listed),
+            // and coming back to Events reads a list only two minutes old.
             {QStringLiteral("reload"), [this](WalkRandom &) { return untilDoneOrHeld(m_store.loadEvents(true)); }, {}},
         };
     }

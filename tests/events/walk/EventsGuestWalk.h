@@ -166,6 +166,7 @@ private:
     QCoro::Task<void> vip(WalkRandom &random);
     QCoro::Task<void> inviteEmail(WalkRandom &random);
     QCoro::Task<void> checkIn(WalkRandom &random, bool twice);
+    QCoro::Task<void> reload();
 
     // --- the colleague: straight into the stand-in ---
     QCoro::Task<void> colleagueSets(WalkRandom &random, QString column);

@@ -35,9 +35,12 @@ void EventsGuestWalkStore::open()
 // check-in(-twice) a contact guest's CHECK IN in door mode, opened from the
 // guest list's [ DOOR MODE ] (left open until a step needs the guest list:
 // it reads the roster again each time it opens).
-// What stays on the store: reload. No control reloads the open event's
-// detail by force (the workspace's refresh does once its roster is stale);
-// door mode's doorRefresh rereads only its roster.
+// reload presses what reads the roster again where the screen shows it: the
+// guest list's [ RETRY ] once its read failed, door mode's [ REFRESH ] under
+// its banner. Otherwise it stays on the store: the guest list has no refresh
+// of its own (opening the event from its row reads the roster only once its
+// copy is five minutes old; door mode reads it as it opens, as the
+// check-ins' steps do).
 // No step types an invitation address or dietary notes: no screen takes
 // either (the address is one of the contact's own; the sheet's
 // DietaryEditorView turns the answers and keeps the stored notes).
@@ -56,7 +59,7 @@ std::vector<WalkAction> EventsGuestWalkStore::operatorActions()
         {QStringLiteral("check-in"), [this](WalkRandom &r) { return checkIn(r, false); }, {}},
         {QStringLiteral("check-in-twice"), [this](WalkRandom &r) { return checkIn(r, true); }, {}},
         {QStringLiteral("vip"), [this](WalkRandom &r) { return vip(r); }, {}},
-        {QStringLiteral("reload"), [this](WalkRandom &) { return untilDoneOrHeld(m_store.loadEventDetail(m_roster.eventId, true)); }, {}},
+        {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
     };
 }
 

@@ -535,4 +535,33 @@ QCoro::Task<void> EventsGuestWalkStore::checkIn(WalkRandom &random, bool twice)
     co_await std::move(running);
 }
 
+// The roster read again by what the screen shows for it: door mode's
+// [ REFRESH ] under its banner, the guest list's [ RETRY ] once its read
+// failed; the store's reload of the open event where neither shows.
+QCoro::Task<void> EventsGuestWalkStore::reload()
+{
+    QAbstractButton *again = nullptr;
+    if (QWidget *door = m_t.doorMode()) {
+        again = shown(door, QStringLiteral("doorRefresh"));
+    } else if (m_t.detailShows(m_roster.eventId)) {
+        auto *view = m_t.module()->detailView()->findChild<EventGuestsView *>();
+        QAbstractButton *banner = view && view->isVisible() ? shown(view, QStringLiteral("bannerButton")) : nullptr;
+        if (banner && banner->text() == QLatin1String("[ RETRY ]"))
+            again = banner;
+    }
+    if (!again) {
+        QCoro::Task<void> reading = untilDoneOrHeld(m_store.loadEventDetail(m_roster.eventId, true));
+        co_await std::move(reading);
+        co_return;
+    }
+    const QString read = QString::fromLatin1(EventsService::kEventGuestsProcedure);
+    const qsizetype reads = m_standIn.callsOf(read).size();
+    if (!press(again))
+        co_return;
+    // Until its read of the guests reached the stand-in and every answer
+    // landed (none goes out while the backend session is not active).
+    QCoro::Task<void> reading = m_t.untilAnswered(read, reads);
+    co_await std::move(reading);
+}
+
 } // namespace orvo::test

@@ -118,12 +118,18 @@ private:
     QCoro::Task<void> unassign();
     QCoro::Task<void> move(WalkRandom &r);
     QCoro::Task<void> runPress(SeatPress press, EventsState::RosterWrite kind, std::function<bool()> act);
+    // Reads the outcome of the seat press whose answer was held, once its
+    // write and the read of the layout after a refusal ended.
+    void seatPressEnded();
     // The tables: one selected by a click on its top, its tools pressed.
     std::optional<SeatingElement> shownElement(const QString &elementId) const;
     QJsonObject heldElement(const QString &elementId) const;
     QCoro::Task<void> selectTable(WalkRandom &r);
     QCoro::Task<void> pressTableTool(bool turn);
     bool tableSavesRun() const;
+    // Reads the outcome of the table press whose answer was held, once its
+    // save has ended (the saves' own change, not a wait of the step).
+    void tableSaveEnded();
     void judgeTable(const TablePress &press, WalkChecks &checks) const;
     QCoro::Task<void> colleagueTurnsATable(WalkRandom &r);
     QCoro::Task<void> colleagueSetsEndSeats();
@@ -143,7 +149,19 @@ private:
     SeatingScreenWalkTest &m_t;
     QUuid m_eventId;
     std::vector<SeatPress> m_presses;
+    // The seat press whose step went on while its write ran, with its kind
+    // and the seating press generation it began.
+    struct SeatOut
+    {
+        SeatPress press;
+        EventsState::RosterWrite kind;
+        int generation = 0;
+    };
+    std::optional<SeatOut> m_seatOut;
     std::vector<TablePress> m_tablePresses;
+    // The table press whose step went on while its save ran (its answer, or
+    // one it waits on, held), with the seating press generation it began.
+    std::optional<std::pair<TablePress, int>> m_tableOut;
     // The step of the colleague's last change to each table (lower case id).
     QHash<QString, int> m_colleagueTables;
     // Moves with each seating press, seats and tables alike (they share the line).
@@ -162,6 +180,9 @@ private:
     QHash<QString, int> m_operatorNamed;
     // The canvas's scroll before a read of the layout, and whether it stayed.
     std::optional<std::pair<int, bool>> m_scrollKept;
+    // Hears the saves and the store as a held press ends (declared last: it
+    // goes first).
+    QObject m_savesListener;
 };
 
 class SeatingScreenWalkTest : public EventsScreenWalkTest, public ::testing::WithParamInterface<std::uint64_t>

@@ -11,6 +11,12 @@ using namespace screen_walk;
 void SeatingScreenWalkStore::open()
 {
     m_eventId = m_t.scene();
+    QObject::connect(&SeatingLayoutSaves::of(*m_t.store), &SeatingLayoutSaves::changed, &m_savesListener,
+                     [this] { tableSaveEnded(); });
+    // A turn later: a refusal's read of the layout begins as its write's
+    // own change is told.
+    QObject::connect(m_t.store, &EventsState::changed, &m_savesListener, [this] { seatPressEnded(); },
+                     Qt::QueuedConnection);
     m_t.showShell();
     if (m_t.openEvent(m_eventId, EventDetailTab::seating))
         waitUntil([&] { return editor() && m_t.store->seatingLayout && !seatsShown().isEmpty(); }, kScreenAppears);
@@ -241,8 +247,9 @@ QCoro::Task<void> SeatingScreenWalkStore::move(WalkRandom &r)
     co_await std::move(running);
 }
 
-// A press whose write runs until it ends or its answer is held; judged when
-// it ended, unless another seating press ran beside it (one error line).
+// A press whose write runs until it ends or its answer is held; judged as it
+// ends (in a later step when its answer was held), unless another seating
+// press ran beside it (one error line).
 // `act` answers whether the screen took its presses: one it refused made
 // nothing, has no outcome and leaves a press still out the one judged.
 QCoro::Task<void> SeatingScreenWalkStore::runPress(SeatPress press, EventsState::RosterWrite kind, std::function<bool()> act)
@@ -263,12 +270,28 @@ QCoro::Task<void> SeatingScreenWalkStore::runPress(SeatPress press, EventsState:
     };
     QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, ended);
     co_await std::move(waiting);
-    if (!ended() || generation != m_generation)
+    if (generation != m_generation)
         co_return;
-    press.ledgerTo = ledger().answered.size();
-    press.readsTo = ledger().reads.size();
-    press.shown = seatingLineShown(store->seatingError, store->rosterWrite(kind).outcome());
-    m_presses.push_back(press);
+    // The step goes on while an answer is held: the press is read as its
+    // write ends, whichever later step releases it.
+    m_seatOut = SeatOut{std::move(press), kind, generation};
+    seatPressEnded();
+}
+
+void SeatingScreenWalkStore::seatPressEnded()
+{
+    EventsState *store = m_t.store;
+    if (!m_seatOut || store->rosterWrite(m_seatOut->kind).busy() || store->isSeatingChangeEnding())
+        return;
+    SeatOut out = std::move(*m_seatOut);
+    m_seatOut.reset();
+    // Another seating press or a read of the layout since writes the line too.
+    if (out.generation != m_generation)
+        return;
+    out.press.ledgerTo = ledger().answered.size();
+    out.press.readsTo = ledger().reads.size();
+    out.press.shown = seatingLineShown(store->seatingError, store->rosterWrite(out.kind).outcome());
+    m_presses.push_back(out.press);
 }
 
 QCoro::Task<void> SeatingScreenWalkStore::reload()

@@ -76,12 +76,27 @@ QCoro::Task<void> SeatingScreenWalkStore::pressTableTool(bool turn)
         co_return; // nothing was sent (refused on screen, or another ran)
     QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this] { return !tableSavesRun() && m_t.networkIdle(); });
     co_await std::move(waiting);
-    if (tableSavesRun() || !m_t.networkIdle() || generation != m_generation)
+    if (generation != m_generation)
         co_return;
+    // The step goes on while an answer is held: the press is read as its
+    // save ends, whichever later step releases it.
+    m_tableOut.emplace(std::move(press), generation);
+    tableSaveEnded();
+}
+
+void SeatingScreenWalkStore::tableSaveEnded()
+{
+    if (!m_tableOut || tableSavesRun())
+        return;
+    auto [press, generation] = std::move(*m_tableOut);
+    m_tableOut.reset();
+    // A seat press or a read of the layout since writes the line too.
+    if (generation != m_generation)
+        return;
     press.ledgerTo = ledger().answered.size();
     press.shown = seatingLineShown(m_t.store->seatingError,
-                                   m_t.store->rosterWrite(turn ? EventsState::RosterWrite::elementTransform
-                                                               : EventsState::RosterWrite::elementEndSeats)
+                                   m_t.store->rosterWrite(press.turns ? EventsState::RosterWrite::elementTransform
+                                                                      : EventsState::RosterWrite::elementEndSeats)
                                        .outcome());
     m_tablePresses.push_back(press);
 }

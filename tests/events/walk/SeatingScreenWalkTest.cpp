@@ -284,6 +284,12 @@ const NamedWalkTrace kSeatingScreenTraces[] = {
     {"APickCutOffByTheSignInShowsNothing",
      "seed 1121: net:AppliedThenReadFails@assign-seat; session:paused; op:assign; op:pick-guest; colleague:swap; "
      "colleague:take-seat; session:back; net:release; op:pick-guest; session:signInRequired"},
+    // A quarter turn whose read of the layout after it was held: its step
+    // went on in flight, and the turn is judged as that read is released
+    // (it was not judged at all before).
+    {"ATurnWhoseReadIsHeldIsJudgedAsItEnds", "seed 2: net:Late@seating; op:select-table; op:turn; net:release"},
+    // The same of an unassign, whose read of the layout before its write was held.
+    {"AnUnassignWhoseReadIsHeldIsJudgedAsItEnds", "seed 2: net:Late@seating; op:open-taken; op:unassign; net:release"},
 };
 
 class SeatingScreenWalkTraceTest : public SeatingScreenWalkTest

@@ -80,6 +80,9 @@ private:
     std::vector<CreatePress> m_creates;
     QHash<QString, QString> m_typed;
     QSet<QString> m_colleagueShares;
+    // Moves with every press whose outcome the sheet's one line says
+    // (create, revoke, e-mail).
+    int m_linePresses = 0;
 };
 
 class SharingScreenWalkTest : public EventsScreenWalkTest, public ::testing::WithParamInterface<std::uint64_t>
@@ -226,15 +229,23 @@ QCoro::Task<void> SharingScreenWalkStore::createLink(bool twice)
     press.step = step();
     press.name = nameField ? nameField->text().trimmed() : QString();
     press.ledgerFrom = ledger().answered.size();
-    const qsizetype before = m_t.standIn.callsOf(QString::fromLatin1(EventsService::kCreateGuestListShareProcedure)).size();
+    QPointer<GuestListCollabSheet> watched = open;
+    const int generation = ++m_linePresses;
     if (!screen_walk::press(open->button(QStringLiteral("createLink"))))
         co_return;
     if (twice)
         screen_walk::press(open->button(QStringLiteral("createLink")));
-    QCoro::Task<void> waiting = m_t.untilAnswered(QString::fromLatin1(EventsService::kCreateGuestListShareProcedure), before);
+    // Judged as its create ends (the sheet's [ CREATE LINK ] back): a later
+    // press's word may take the line after it. Behind a closed session
+    // nothing goes out until a later step brings it back.
+    QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this, watched] {
+        return !watched || !watched->isCreating() || (m_t.sessionClosed() && m_t.networkIdle());
+    });
     co_await std::move(waiting);
-    if (!m_t.networkIdle())
-        co_return; // held: judged by what the stand-in holds alone
+    // Still out (held, or waiting for the session), its sheet gone, or
+    // another press on the line since: judged by what the stand-in holds alone.
+    if (!watched || watched->isCreating() || generation != m_linePresses)
+        co_return;
     press.ledgerTo = ledger().answered.size();
     press.ended = true;
     GuestListCollabSheet *after = sheet();
@@ -273,6 +284,7 @@ QCoro::Task<void> SharingScreenWalkStore::revoke(WalkRandom &r)
     const qsizetype before = m_t.standIn.callsOf(QString::fromLatin1(EventsService::kListGuestListSharesProcedure)).size();
     if (!press(confirm))
         co_return;
+    ++m_linePresses;
     QCoro::Task<void> waiting = m_t.untilAnswered(QString::fromLatin1(EventsService::kListGuestListSharesProcedure), before);
     co_await std::move(waiting);
 }
@@ -287,8 +299,8 @@ QCoro::Task<void> SharingScreenWalkStore::emailLink(WalkRandom &r)
         if (button->isVisible())
             mails.append(button);
     }
-    if (!mails.isEmpty())
-        press(mails.at(r.below(int(mails.size()))));
+    if (!mails.isEmpty() && press(mails.at(r.below(int(mails.size())))))
+        ++m_linePresses;
     QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this] { return m_t.networkIdle(); });
     co_await std::move(waiting);
 }
@@ -444,6 +456,14 @@ const NamedWalkTrace kSharingScreenTraces[] = {
     // input and left the question up, so the sheet was never read again and
     // a colleague's link since was missing from it.
     {"TheWayBackLetsTypedInputGo", "seed 42: op:open-share; colleague:make-link; op:email-link; op:revoke; op:type-link; colleague:make-link"},
+    // Not a fault of the sheet: a link made behind a recovering session was
+    // judged once the network was idle, after a later e-mail's refusal had
+    // taken the sheet's one line; it is judged as its create ends.
+    {"ALinkIsJudgedAsItsCreateEnds",
+     "seed 710: op:open-share; net:release; op:revoke; op:email-link; net:AppliedThenTimedOut@create-share; "
+     "inside:revoke@share-mail; op:email-link; op:close; net:AppliedThenCheckFails@revoke-share; colleague:revoke; "
+     "op:create-link; net:GateRecovering@create-share; op:create-link; op:type-link; op:create-twice; session:back; "
+     "op:email-link"},
 };
 
 class SharingScreenWalkTraceTest : public SharingScreenWalkTest
