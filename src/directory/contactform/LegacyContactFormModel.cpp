@@ -370,6 +370,9 @@ bool LegacyContactFormModel::showsPhoto() const
 QCoro::Task<void> LegacyContactFormModel::resolveExistingAvatar(QString stored)
 {
     auto guard = LifetimeGuard(this);
+    // A photo learnt later (the one a refused removal found) is resolved
+    // anew: an earlier address landing late never covers it.
+    const quint64 generation = ++m_avatarResolve;
     std::optional<QString> address;
     try {
         QCoro::Task<std::optional<QString>> resolving = m_service.avatarURL(stored);
@@ -377,7 +380,7 @@ QCoro::Task<void> LegacyContactFormModel::resolveExistingAvatar(QString stored)
     } catch (...) {
         co_return; // the placeholder stays
     }
-    if (!guard || !address)
+    if (!guard || !address || generation != m_avatarResolve)
         co_return;
     m_existingAvatarUrl = address;
     emit changed();
