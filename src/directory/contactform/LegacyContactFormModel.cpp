@@ -346,6 +346,7 @@ void LegacyContactFormModel::pickPhotoFile(const QString &path)
         break;
     }
     m_avatarData = bytes;
+    m_avatarStored = false;
     m_avatarImage = image;
     m_removeExistingAvatar = false;
     m_photoError.reset();
@@ -356,6 +357,7 @@ void LegacyContactFormModel::removePhoto()
 {
     m_avatarImage = QImage();
     m_avatarData.reset();
+    m_avatarStored = false;
     m_removeExistingAvatar = true;
     m_photoError.reset();
     emit changed();

@@ -249,6 +249,7 @@ private:
 
     QImage m_avatarImage;
     std::optional<QByteArray> m_avatarData;
+    bool m_avatarStored = false; // m_avatarData is the contact's photo now
     QString m_avatarFileExtension = QStringLiteral("jpg");
     std::optional<QString> m_existingAvatarUrl;
     bool m_removeExistingAvatar = false;

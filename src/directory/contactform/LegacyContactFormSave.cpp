@@ -427,7 +427,9 @@ QCoro::Task<bool> LegacyContactFormModel::photoStep(QUuid contactId, bool create
     const std::optional<QString> opened = !created && m_mode.contact ? m_mode.contact->avatarUrl : std::nullopt;
     bool hadPhoto = opened.has_value();
     std::optional<WriteOutcome> outcome;
-    if (m_avatarData) {
+    // A picture stored by an earlier press is not stored again (over what
+    // the contact may hold since): only the steps that failed run again.
+    if (m_avatarData && !m_avatarStored) {
         Write<QString> write;
         // Over a photo it had, the new one never overwrites it before the contact names the new one.
         std::optional<QString> current = opened;
@@ -516,6 +518,7 @@ QCoro::Task<bool> LegacyContactFormModel::photoStep(QUuid contactId, bool create
         emit changed();
         co_return false;
     }
+    m_avatarStored = true;
     m_photoError.reset();
     refreshStore();
     emit changed();

@@ -230,6 +230,39 @@ TEST_F(ContactFormSaveTest, FailedDietaryAfterCreateRetriesOnlyThePreferences)
     EXPECT_EQ(writes[1].jsonBody().toObject().value(QStringLiteral("p_mode")).toString(), QStringLiteral("none"));
 }
 
+// An edit whose preferences failed after its photo was stored: the next
+// press saves the preferences and leaves the photo as it is now (here a
+// colleague's since), never storing the picked one over it again.
+TEST_F(ContactFormSaveTest, APressAfterFailedPreferencesOfAnEditStoresThePhotoOnce)
+{
+    const LegacyContact contact = storedContact();
+    auto model = form(LegacyContactFormMode::edit(contact));
+    QSignalSpy dismissed(model.get(), &LegacyContactFormModel::dismissRequested);
+    ASSERT_TRUE(dietaryReady(model->dietary()));
+    model->pickPhotoFile(pictureFile());
+    model->dietary()->setConfirmedNone(true);
+    const quint64 fault = standIn.addFault(StandIn::rpcMatch(procedure(LegacyContactsService::kSaveDietaryProcedure)),
+                                           localbackend::Fault::status(500).persistent());
+    model->save();
+    ASSERT_TRUE(settled(model));
+    ASSERT_EQ(dismissed.count(), 0);
+    ASSERT_EQ(model->dietarySaveError(), LegacyContactDietarySaveError::unavailable);
+    EXPECT_FALSE(model->photoError().has_value());
+    ASSERT_EQ(callCount(LegacyContactsService::kSetAvatarProcedure), 1);
+
+    const QString theirs = QStringLiteral("tenants/") + kDirectoryTenant.toString(QUuid::WithoutBraces)
+        + QStringLiteral("/contacts/") + kFormContact.toString(QUuid::WithoutBraces) + QStringLiteral("-b.jpg");
+    standIn.storage().putObject(photoBucket(), theirs, QByteArrayLiteral("\xFF\xD8\xFF their picture"), "image/jpeg");
+    directory->legacy.last().insert(QStringLiteral("avatar_url"), theirs);
+    standIn.removeFault(fault);
+    model->save();
+    ASSERT_TRUE(settled(model));
+    EXPECT_EQ(dismissed.count(), 1);
+    EXPECT_EQ(callCount(LegacyContactsService::kSetAvatarProcedure), 1) << "the photo is not stored again";
+    EXPECT_EQ(directory->legacyContact(uuidText(kFormContact))->value(QStringLiteral("avatar_url")).toString(), theirs);
+    EXPECT_EQ(standIn.rpcRequests(procedure(LegacyContactsService::kSaveDietaryProcedure)).size(), 2);
+}
+
 TEST_F(ContactFormSaveTest, UpdateSendsTextAsTypedAndStopsOnADietaryConflict)
 {
     setDietary(recordedDietary({QStringLiteral("vegan"), QStringLiteral("halal")}, QStringLiteral("2026-03-01T10:00:00.000Z")));
