@@ -3,7 +3,8 @@
 // section's [ LINK REPRESENTATIVE ] and its editor (the contact searched and
 // picked, the role and scope), an agent's [ CHANGE AGENT ] and its
 // [ REMOVE AGENT ], a row's [ UNLINK ] confirmed, the section read again
-// ("Try again", the window made active), another contact looked at and back,
+// ("Try again", the window made active; at the settle also a linked person's
+// record opened and left), another contact looked at and back,
 // the module left and the window resized; under a colleague changing the same
 // links on the stand-in, every network fault on the writes and the reads,
 // the session's moves.
