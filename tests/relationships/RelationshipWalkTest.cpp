@@ -120,9 +120,12 @@ public:
              offered(&TovelRelationshipFeedback::keepButton)},
             {QStringLiteral("apply-mine"), [this](WalkRandom &) { return pressBlock(&TovelRelationshipFeedback::applyButton); },
              offered(&TovelRelationshipFeedback::applyButton)},
-            // On the store once the workspace is read: TovelBrandLibraryView and
-            // TovelRelationshipWorkspaceView show "[ TRY AGAIN ]" (pressed then)
-            // only after a failed read; nothing reads a loaded workspace again.
+            // "[ TRY AGAIN ]" where a failed read (or an unopened saved input)
+            // shows one; else a store step: no control on these screens reads a
+            // loaded workspace again. The reads a press starts on the way
+            // (a brand contact's Directory record closed, the lead's person
+            // opened in the Directory) need a contact, and the walk's brand and
+            // lead have none.
             {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
         };
     }

@@ -287,6 +287,27 @@ public:
         return shown && walkPress(shownButtons(shown, QStringLiteral("retry")).value(0));
     }
 
+    // A representative's name pressed and the Directory record it opens
+    // left by Escape, as the operator looks at them and comes back: the
+    // section reads its record again on the way out, forced
+    // (RepresentationSectionModel::closeDestination). Whether it was left;
+    // nothing is pressed without a name shown, and the wait for the record
+    // ends once the shell's cover comes over it.
+    QCoro::Task<bool> visitRepresentative()
+    {
+        RepresentationSectionView *shown = recordShown();
+        QPointer<SheetHost> sheet = shown ? shown->destinationSheet() : nullptr;
+        if (!sheet || !walkPress(shownButtons(shown, QStringLiteral("personName")).value(0)))
+            co_return false;
+        QCoro::Task<bool> opened = until([sheet] { return !sheet || sheet->isShown(); }, std::chrono::milliseconds(3000),
+                                         [this] { return walkShellCovered(*m_screen.window()); });
+        if (!co_await std::move(opened) || !sheet || !sheet->isShown())
+            co_return false;
+        walkEscape(*sheet);
+        look();
+        co_return sheet && !sheet->isRequested();
+    }
+
     // The section read again as the console does when its window becomes
     // active again (the operator coming back to it from another window).
     bool activateWindow()

@@ -3,7 +3,8 @@
 // section's [ LINK REPRESENTATIVE ] and its editor (the contact searched and
 // picked, the role and scope), an agent's [ CHANGE AGENT ] and its
 // [ REMOVE AGENT ], a row's [ UNLINK ] confirmed, the section read again
-// ("Try again", the window made active), another contact looked at and back,
+// ("Try again", the window made active; at the settle also a linked person's
+// record opened and left), another contact looked at and back,
 // the module left and the window resized; under a colleague changing the same
 // links on the stand-in, every network fault on the writes and the reads,
 // the session's moves.
@@ -163,10 +164,18 @@ public:
         if (!page)
             co_return;
         QPointer<RepresentationSectionModel> section = page->model();
-        if (!m_screen->tryAgain()) {
-            // Store step: the window's activation serves a copy still fresh,
-            // and no control of the section (RepresentationSectionView) reads
-            // a record it shows again from the backend.
+        // The section's "Try again" where it shows one, else a linked
+        // person's record opened and left (its way out reads again).
+        bool pressed = m_screen->tryAgain();
+        if (!pressed) {
+            QCoro::Task<bool> visiting = m_screen->visitRepresentative();
+            pressed = co_await std::move(visiting);
+        }
+        if (!pressed && section) {
+            // Store step: a section with no row to open has no control that
+            // reads its record again (RepresentationSectionView: "Try again"
+            // only after a failed read; the window's activation is unforced
+            // and serves the copy still fresh).
             QCoro::Task<void> reading = section->load(true);
             co_await std::move(reading);
         }

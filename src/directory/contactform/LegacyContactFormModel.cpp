@@ -346,6 +346,7 @@ void LegacyContactFormModel::pickPhotoFile(const QString &path)
         break;
     }
     m_avatarData = bytes;
+    m_avatarStored = false;
     m_avatarImage = image;
     m_removeExistingAvatar = false;
     m_photoError.reset();
@@ -356,6 +357,7 @@ void LegacyContactFormModel::removePhoto()
 {
     m_avatarImage = QImage();
     m_avatarData.reset();
+    m_avatarStored = false;
     m_removeExistingAvatar = true;
     m_photoError.reset();
     emit changed();
@@ -370,6 +372,9 @@ bool LegacyContactFormModel::showsPhoto() const
 QCoro::Task<void> LegacyContactFormModel::resolveExistingAvatar(QString stored)
 {
     auto guard = LifetimeGuard(this);
+    // A photo learnt later (the one a refused removal found) is resolved
+    // anew: an earlier address landing late never covers it.
+    const quint64 generation = ++m_avatarResolve;
     std::optional<QString> address;
     try {
         QCoro::Task<std::optional<QString>> resolving = m_service.avatarURL(stored);
@@ -377,7 +382,7 @@ QCoro::Task<void> LegacyContactFormModel::resolveExistingAvatar(QString stored)
     } catch (...) {
         co_return; // the placeholder stays
     }
-    if (!guard || !address)
+    if (!guard || !address || generation != m_avatarResolve)
         co_return;
     m_existingAvatarUrl = address;
     emit changed();

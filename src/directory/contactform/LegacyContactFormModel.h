@@ -210,6 +210,7 @@ private:
     QCoro::Task<std::optional<QUuid>> createContact(LegacyCreateParams params, QStringList pressed, bool pressedVip);
     QCoro::Task<bool> updateContact(LegacyUpdateParams params);
     QCoro::Task<bool> photoStep(QUuid contactId, bool created);
+    void photoRemoved();
     QCoro::Task<bool> commitDietary(QUuid contactId);
     void refreshStore();
     void showCreatedContact(const QUuid &id);
@@ -248,9 +249,14 @@ private:
 
     QImage m_avatarImage;
     std::optional<QByteArray> m_avatarData;
+    bool m_avatarStored = false; // m_avatarData is the contact's photo now
     QString m_avatarFileExtension = QStringLiteral("jpg");
     std::optional<QString> m_existingAvatarUrl;
     bool m_removeExistingAvatar = false;
+    // Where this form's own replace put its photo (made or unclear): a
+    // removal after it takes that one as the form's, not a colleague's.
+    std::optional<QString> m_sentAvatar;
+    quint64 m_avatarResolve = 0;
     std::optional<QString> m_photoError;
 
     bool m_saving = false;

@@ -67,6 +67,30 @@ QCoro::Task<bool> dietaryHeldCheck(LegacyContactsService service, QUuid contactI
     co_return save.heldBy(record);
 }
 
+// The photo a contact holds now, as the service reads it.
+struct HeldPhoto
+{
+    bool read = false;  // false: the contact could not be read
+    bool found = false; // false: no such contact (any more)
+    std::optional<QString> avatarUrl;
+};
+
+QCoro::Task<HeldPhoto> readHeldPhoto(LegacyContactsService contacts, QUuid contactId)
+{
+    HeldPhoto held;
+    try {
+        QCoro::Task<std::optional<LegacyContact>> reading = contacts.getLegacyContact(contactId);
+        const std::optional<LegacyContact> contact = co_await std::move(reading);
+        held.read = true;
+        held.found = contact.has_value();
+        if (contact)
+            held.avatarUrl = contact->avatarUrl;
+    } catch (...) {
+        held.read = false;
+    }
+    co_return held;
+}
+
 // The opener's own failure text (its create is not a write of this form).
 QString adapterFailureText(std::exception_ptr error)
 {
@@ -397,39 +421,37 @@ QCoro::Task<bool> LegacyContactFormModel::updateContact(LegacyUpdateParams param
 QCoro::Task<bool> LegacyContactFormModel::photoStep(QUuid contactId, bool created)
 {
     const LegacyContactsService contacts = m_service;
-    bool hadPhoto = !created && m_mode.contact && m_mode.contact->avatarUrl;
+    QPointer<LegacyContactFormModel> self(this);
+    // The photo the form stands over: the one it opened with, or the one a
+    // refused removal found since.
+    const std::optional<QString> opened = !created && m_mode.contact ? m_mode.contact->avatarUrl : std::nullopt;
+    bool hadPhoto = opened.has_value();
     std::optional<WriteOutcome> outcome;
-    if (m_avatarData) {
+    // A picture stored by an earlier press is not stored again (over what
+    // the contact may hold since): only the steps that failed run again.
+    if (m_avatarData && !m_avatarStored) {
         Write<QString> write;
         // Over a photo it had, the new one never overwrites it before the contact names the new one.
-        std::optional<QString> current;
-        if (hadPhoto)
-            current = m_mode.contact->avatarUrl;
+        std::optional<QString> current = opened;
         // The photo the contact holds now, not the one the form opened with:
         // a picture stored since (a colleague's, or an earlier save's not yet
         // read back) is never overwritten. Unread, nothing is sent blind.
         if (!created) {
-            QPointer<LegacyContactFormModel> self(this);
-            std::optional<LegacyContact> held;
-            bool read = true;
-            try {
-                QCoro::Task<std::optional<LegacyContact>> reading = contacts.getLegacyContact(contactId);
-                held = co_await std::move(reading);
-            } catch (...) {
-                read = false;
-            }
+            QCoro::Task<HeldPhoto> reading = readHeldPhoto(contacts, contactId);
+            const HeldPhoto held = co_await std::move(reading);
             if (!self)
                 co_return false;
-            if (!read) {
+            if (!held.read) {
                 m_photoError = QStringLiteral("Contact saved. The photo could not be stored: its current photo could not be read.");
                 emit changed();
                 co_return false;
             }
-            if (held) {
-                current = held->avatarUrl;
+            if (held.found) {
+                current = held.avatarUrl;
                 hadPhoto = current.has_value();
             }
         }
+        m_sentAvatar = contacts.replacementAvatarPath(contactId, *m_avatarData, current);
         write.call = [contacts, contactId, bytes = *m_avatarData, current](CancelToken token) {
             return contacts.replaceAvatar(contactId, bytes, current, std::move(token));
         };
@@ -442,9 +464,38 @@ QCoro::Task<bool> LegacyContactFormModel::photoStep(QUuid contactId, bool create
         QCoro::Task<WriteResult<QString>> running = runWrite(m_photoWrite, std::move(write));
         const WriteResult<QString> result = co_await std::move(running);
         outcome = result.outcome;
-    } else if (hadPhoto && m_removeExistingAvatar) {
+    } else if (!created && m_removeExistingAvatar && (opened || m_sentAvatar)) {
+        // The photo removed is the one the operator saw go: what the contact
+        // holds now is read first. None left, nothing is sent; another one
+        // (a colleague's) is not taken away unseen: the form shows it instead.
+        QCoro::Task<HeldPhoto> reading = readHeldPhoto(contacts, contactId);
+        const HeldPhoto held = co_await std::move(reading);
+        if (!self)
+            co_return false;
+        if (!held.read) {
+            m_photoError = QStringLiteral("Contact saved. The photo was not removed: its current photo could not be read.");
+            emit changed();
+            co_return false;
+        }
+        const std::optional<QString> stored = held.found ? held.avatarUrl : opened;
+        if (!stored) {
+            photoRemoved();
+            co_return true;
+        }
+        if (stored != opened && stored != m_sentAvatar) {
+            m_photoError = QStringLiteral("Contact saved. The photo was not removed: it was changed since this form opened, "
+                                          "and the new one shows now. Remove it again to remove that one.");
+            if (m_mode.contact)
+                m_mode.contact->avatarUrl = stored;
+            m_sentAvatar.reset();
+            m_removeExistingAvatar = false;
+            m_existingAvatarUrl.reset();
+            resolveExistingAvatar(*stored);
+            emit changed();
+            co_return false;
+        }
         Write<void> write;
-        write.call = [contacts, contactId, stored = m_mode.contact->avatarUrl](CancelToken token) {
+        write.call = [contacts, contactId, stored](CancelToken token) {
             return contacts.removeAvatar(contactId, stored, std::move(token));
         };
         write.confirm = directory_state_detail::legacyContactShows(
@@ -452,6 +503,10 @@ QCoro::Task<bool> LegacyContactFormModel::photoStep(QUuid contactId, bool create
         write.key = QStringLiteral("remove-photo:") + uuidText(contactId);
         QCoro::Task<WriteResult<void>> running = runWrite(m_photoWrite, std::move(write));
         const WriteResult<void> result = co_await std::move(running);
+        if (result.outcome.isApplied()) {
+            photoRemoved();
+            co_return true;
+        }
         outcome = result.outcome;
     }
     if (!outcome)
@@ -463,10 +518,22 @@ QCoro::Task<bool> LegacyContactFormModel::photoStep(QUuid contactId, bool create
         emit changed();
         co_return false;
     }
+    m_avatarStored = true;
     m_photoError.reset();
     refreshStore();
     emit changed();
     co_return true;
+}
+
+void LegacyContactFormModel::photoRemoved()
+{
+    // The contact has no photo now: a later press has none to remove.
+    if (m_mode.contact)
+        m_mode.contact->avatarUrl.reset();
+    m_sentAvatar.reset();
+    m_photoError.reset();
+    refreshStore();
+    emit changed();
 }
 
 QCoro::Task<bool> LegacyContactFormModel::commitDietary(QUuid contactId)

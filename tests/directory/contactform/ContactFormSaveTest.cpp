@@ -230,6 +230,39 @@ TEST_F(ContactFormSaveTest, FailedDietaryAfterCreateRetriesOnlyThePreferences)
     EXPECT_EQ(writes[1].jsonBody().toObject().value(QStringLiteral("p_mode")).toString(), QStringLiteral("none"));
 }
 
+// An edit whose preferences failed after its photo was stored: the next
+// press saves the preferences and leaves the photo as it is now (here a
+// colleague's since), never storing the picked one over it again.
+TEST_F(ContactFormSaveTest, APressAfterFailedPreferencesOfAnEditStoresThePhotoOnce)
+{
+    const LegacyContact contact = storedContact();
+    auto model = form(LegacyContactFormMode::edit(contact));
+    QSignalSpy dismissed(model.get(), &LegacyContactFormModel::dismissRequested);
+    ASSERT_TRUE(dietaryReady(model->dietary()));
+    model->pickPhotoFile(pictureFile());
+    model->dietary()->setConfirmedNone(true);
+    const quint64 fault = standIn.addFault(StandIn::rpcMatch(procedure(LegacyContactsService::kSaveDietaryProcedure)),
+                                           localbackend::Fault::status(500).persistent());
+    model->save();
+    ASSERT_TRUE(settled(model));
+    ASSERT_EQ(dismissed.count(), 0);
+    ASSERT_EQ(model->dietarySaveError(), LegacyContactDietarySaveError::unavailable);
+    EXPECT_FALSE(model->photoError().has_value());
+    ASSERT_EQ(callCount(LegacyContactsService::kSetAvatarProcedure), 1);
+
+    const QString theirs = QStringLiteral("tenants/") + kDirectoryTenant.toString(QUuid::WithoutBraces)
+        + QStringLiteral("/contacts/") + kFormContact.toString(QUuid::WithoutBraces) + QStringLiteral("-b.jpg");
+    standIn.storage().putObject(photoBucket(), theirs, QByteArrayLiteral("\xFF\xD8\xFF their picture"), "image/jpeg");
+    directory->legacy.last().insert(QStringLiteral("avatar_url"), theirs);
+    standIn.removeFault(fault);
+    model->save();
+    ASSERT_TRUE(settled(model));
+    EXPECT_EQ(dismissed.count(), 1);
+    EXPECT_EQ(callCount(LegacyContactsService::kSetAvatarProcedure), 1) << "the photo is not stored again";
+    EXPECT_EQ(directory->legacyContact(uuidText(kFormContact))->value(QStringLiteral("avatar_url")).toString(), theirs);
+    EXPECT_EQ(standIn.rpcRequests(procedure(LegacyContactsService::kSaveDietaryProcedure)).size(), 2);
+}
+
 TEST_F(ContactFormSaveTest, UpdateSendsTextAsTypedAndStopsOnADietaryConflict)
 {
     setDietary(recordedDietary({QStringLiteral("vegan"), QStringLiteral("halal")}, QStringLiteral("2026-03-01T10:00:00.000Z")));
@@ -380,6 +413,86 @@ TEST_F(ContactFormSaveTest, AReplaceThatFailsKeepsAPhotoStoredSinceTheFormOpened
         EXPECT_EQ(standIn.storage().objectData(photoBucket(), theirs), std::optional<QByteArray>(theirBytes));
         EXPECT_EQ(directory->legacyContact(uuidText(kFormContact))->value(QStringLiteral("avatar_url")).toString(), theirs);
     }
+}
+
+// The removal takes away the photo the operator saw go, read from the
+// service as the save runs: a colleague's photo stored since the form opened
+// stays (and shows in the form, for a removal made knowingly), a photo gone
+// meanwhile needs nothing sent, and an unread contact sends nothing.
+TEST_F(ContactFormSaveTest, ARemovalReadsThePhotoTheContactHoldsNow)
+{
+    const QString tenantContacts = QStringLiteral("tenants/") + kDirectoryTenant.toString(QUuid::WithoutBraces)
+        + QStringLiteral("/contacts/") + kFormContact.toString(QUuid::WithoutBraces);
+    const QString ours = tenantContacts + QStringLiteral(".png");
+    const QString theirs = tenantContacts + QStringLiteral("-b.jpg");
+    const QByteArray ourBytes = QByteArrayLiteral("\x89PNG\r\n\x1A\n our picture");
+    const QByteArray theirBytes = QByteArrayLiteral("\xFF\xD8\xFF their picture");
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> heldNow; // the contact's photo once the form is open
+        bool unread;
+        std::optional<QString> heldAfter;
+        bool closes;
+        bool sends; // the removal's photo-set
+    };
+    const Case cases[] = {
+        {"the photo the form opened with", ours, false, std::nullopt, true, true},
+        {"a colleague's photo since", theirs, false, theirs, false, false},
+        {"no photo any more", std::nullopt, false, std::nullopt, true, false},
+        {"the contact unread", ours, true, ours, false, false},
+    };
+    const LegacyContact contact = storedContact({{QStringLiteral("avatar_url"), ours}});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        standIn.clearFaults();
+        directory->legacy.last().insert(QStringLiteral("avatar_url"), ours);
+        standIn.storage().putObject(photoBucket(), ours, ourBytes, "image/png");
+        standIn.storage().putObject(photoBucket(), theirs, theirBytes, "image/jpeg");
+        auto model = form(LegacyContactFormMode::edit(contact));
+        QSignalSpy dismissed(model.get(), &LegacyContactFormModel::dismissRequested);
+        ASSERT_TRUE(waitUntil([&] { return model->existingAvatarUrl().has_value(); }, kBackendFinishes));
+        if (c.heldNow)
+            directory->legacy.last().insert(QStringLiteral("avatar_url"), *c.heldNow);
+        else
+            directory->legacy.last().remove(QStringLiteral("avatar_url"));
+        if (c.unread)
+            standIn.addFault(StandIn::rpcMatch(procedure(LegacyContactsService::kGetProcedure)),
+                             localbackend::Fault::status(500).persistent());
+        const qsizetype photoSetsBefore = callCount(LegacyContactsService::kSetAvatarProcedure);
+
+        model->removePhoto();
+        model->save();
+        ASSERT_TRUE(settled(model));
+        const QJsonObject held = *directory->legacyContact(uuidText(kFormContact));
+        EXPECT_EQ(held.contains(QStringLiteral("avatar_url")) ? std::optional<QString>(held.value(QStringLiteral("avatar_url")).toString())
+                                                              : std::nullopt,
+                  c.heldAfter);
+        EXPECT_EQ(dismissed.count(), c.closes ? 1 : 0);
+        EXPECT_EQ(model->photoError().has_value(), !c.closes);
+        EXPECT_EQ(callCount(LegacyContactsService::kSetAvatarProcedure), photoSetsBefore + (c.sends ? 1 : 0));
+        if (c.heldAfter)
+            EXPECT_TRUE(standIn.storage().objectData(photoBucket(), *c.heldAfter).has_value()) << "its picture kept";
+        EXPECT_EQ(standIn.storage().objectData(photoBucket(), theirs), std::optional<QByteArray>(theirBytes));
+    }
+
+    // The colleague's photo, shown by the form after its refusal, goes once
+    // the operator removes it again.
+    standIn.clearFaults();
+    auto model = form(LegacyContactFormMode::edit(contact));
+    directory->legacy.last().insert(QStringLiteral("avatar_url"), theirs);
+    model->removePhoto();
+    model->save();
+    ASSERT_TRUE(settled(model));
+    ASSERT_TRUE(model->photoError().has_value());
+    EXPECT_FALSE(model->removeExistingAvatar());
+    ASSERT_TRUE(waitUntil([&] { return model->showsPhoto(); }, kBackendFinishes)) << "their photo offered";
+    model->removePhoto();
+    model->save();
+    ASSERT_TRUE(settled(model));
+    EXPECT_FALSE(model->photoError().has_value());
+    EXPECT_FALSE(directory->legacyContact(uuidText(kFormContact))->contains(QStringLiteral("avatar_url")));
+    EXPECT_FALSE(standIn.storage().objectData(photoBucket(), theirs).has_value());
 }
 
 TEST_F(ContactFormSaveTest, AdapterRoadCreatesThroughTheOpenerOnly)

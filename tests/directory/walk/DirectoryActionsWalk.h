@@ -327,7 +327,7 @@ private:
 
     // The book and the invites read again as the screens offer it (the
     // book's retry after a failed read, the Invites page's chosen chip).
-    QCoro::Task<void> reload();
+    QCoro::Task<void> reload(bool settling = false);
 
     // --- the book's contacts on the Contacts page and their record
     // (DirectoryActionsWalkContacts.cpp) ---

@@ -268,7 +268,7 @@ QCoro::Task<void> DirectoryActionsWalkStore::settle()
     // The operator closes what is still open (a summary, a form).
     for (int i = 0; i < 3 && m_screens.shownSheet(); ++i)
         m_screens.escape();
-    QCoro::Task<void> reading = reload();
+    QCoro::Task<void> reading = reload(true);
     co_await std::move(reading);
     if (m_shownMember) {
         QCoro::Task<void> member = m_store.loadMemberDetail(*m_shownMember, false);
@@ -395,7 +395,7 @@ void DirectoryActionsWalkStore::endShown(ActionPress &press, bool result, std::o
     press.ended = true;
 }
 
-QCoro::Task<void> DirectoryActionsWalkStore::reload()
+QCoro::Task<void> DirectoryActionsWalkStore::reload(bool settling)
 {
     // The book: the Contacts page's retry where a failed read shows one; with
     // none up, the store's own read, since no screen rereads it on demand.
@@ -413,7 +413,13 @@ QCoro::Task<void> DirectoryActionsWalkStore::reload()
     if (!*alive || step() != readAt)
         co_return;
     // The invites: the Invites page's chosen status chip pressed again reads
-    // them anew; under a sheet nothing of the page can be pressed.
+    // them anew; under a sheet nothing of the page can be pressed. At the
+    // settle the operator closes first what came up meanwhile (a member's
+    // page that a late answer opened after the first close).
+    if (settling) {
+        for (int i = 0; i < 3 && m_screens.shownSheet(); ++i)
+            m_screens.escape();
+    }
     if (m_screens.shownSheet())
         co_return;
     m_screens.showPage(2);

@@ -173,6 +173,20 @@ const NamedWalkTrace kFoundActionsTraces[] = {
      "op:invite-contacts; op:reload; net:AppliedThenTimedOut@connect; colleague:revoke-invite; colleague:issue-invite; "
      "op:remove-photo; colleague:add-contact; colleague:revoke-invite; inside:end-connection@delete-contact; "
      "net:SaysNo@link; session:back; keychain:failsAfterReceipt/write; op:archive-contact; op:delete-contact"},
+    // The settle closed the sheets, then one came up over the window (the
+    // last step had opened a member's page): the Invites page could not be
+    // pressed, and a failed invites read stayed on it (seed 405 of a sweep;
+    // seed 608 ended on the same words).
+    {"TheSettleClosesWhatCameUpBeforeReadingTheInvites",
+     "seed 405: op:leave-and-back; op:archive-contact; net:AppliedThenTimedOut@resend; op:delete-invite; "
+     "net:AppliedThenCheckFails@issue; colleague:issue-invite; op:delete-contact; session:ended; net:release; "
+     "op:resize; session:back; op:open-member; net:GateRecovering@upgrade; op:archive-contact; "
+     "held:end-connection@disconnect; session:recovering; op:upload-photo; op:remove-photo; "
+     "colleague:member-answers; net:RefusedWithCode@unlink; colleague:expire-invite; net:Late@book-page; "
+     "session:back; net:RefusedWithCode@photo-object; op:reload; inside:revoke-invite@disconnect; op:unlink; "
+     "colleague:add-contact; op:leave-and-back; op:issue-invite; op:unlink; colleague:end-connection; "
+     "net:ReadFails@member-read; op:delete-invite; op:revoke-invite; colleague:set-photo; op:replace-photo; "
+     "net:AppliedThenDropped@disconnect; op:open-member"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DirectoryActions, DirectoryActionsWalkTraceTest, ::testing::ValuesIn(kFoundActionsTraces),

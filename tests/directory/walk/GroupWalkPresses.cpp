@@ -164,10 +164,12 @@ QCoro::Task<void> GroupWalkStore::closeSheet(WalkRandom &random)
 }
 
 // The Groups page's retry, where a failed read shows one ("Retry refresh"
-// over the rows it kept, RETRY in their place: GroupsView::retry). No screen
-// rereads the groups otherwise: GroupsView has no refresh control and reads
-// them once, unforced, as it first appears (GroupsView::showEvent), so the
-// store's forced read (DirectoryState::refreshGroups) stands in for a reread.
+// over the rows it kept, RETRY in their place: GroupsView::retry). Else a
+// store step: no control rereads the groups. GroupsView has no refresh
+// control and reads them once, unforced, as it first appears
+// (GroupsView::showEvent), and the console's activation reads the Directory
+// unforced too (a fresh copy served without a read), so the store's forced
+// read (DirectoryState::refreshGroups) stands in for a reread.
 QCoro::Task<void> GroupWalkStore::reload()
 {
     QWidget *page = module() ? module()->page() : nullptr;
