@@ -241,33 +241,70 @@ TEST_F(ContextDiscussionStateTest, AKeptChangeMadeLeavesTheTextTypedAfterIt)
     }
 }
 
-// A kept note that did not go (its retry refused, or the review's check
-// finding it absent) with other text typed after it: both stay in the input,
-// the kept note first, and in the protected copy.
-TEST_F(ContextDiscussionStateTest, AKeptNoteThatDidNotGoComesBackBesideTheTextTypedAfterIt)
+// A kept note or edit that did not go (its retry refused, or the review's
+// check finding it absent) with other text typed after it: both stay in the
+// composer or the editor, the kept text first, and in the protected copy. Only
+// text that opens with the kept one holds it already: a short note standing
+// inside the newer text still comes back.
+TEST_F(ContextDiscussionStateTest, AKeptChangeThatDidNotGoComesBackBesideTheTextTypedAfterIt)
 {
     struct Case
     {
         const char *name;
+        bool edit;
         bool review;
+        QString kept;
+        QString later;
+        QString shown;
     };
     const QString mutate = QStringLiteral("orvo_tovel_mutate_context");
     const QString operation = QStringLiteral("orvo_tovel_context_operation");
-    for (const Case &c : {Case{"retry refused", false}, Case{"review finds it absent", true}}) {
+    const QString kept = QStringLiteral("Kept & not sent");
+    const QString later = QStringLiteral("Typed after it");
+    const QString both = kept + QStringLiteral("\n\n") + later;
+    const QString shortNote = QStringLiteral("Ferry at 9");
+    const QString holdsIt = QStringLiteral("Moved: Ferry at 9 is now at 10");
+    const QString goesOn = kept + QStringLiteral(" and typed on");
+    const Case cases[] = {
+        {"note, retry refused", false, false, kept, later, both},
+        {"note, review finds it absent", false, true, kept, later, both},
+        {"note inside the newer text", false, false, shortNote, holdsIt, shortNote + QStringLiteral("\n\n") + holdsIt},
+        {"note typed on after", false, true, kept, goesOn, goesOn},
+        {"edit, retry refused", true, false, kept, later, both},
+        {"edit, review finds it absent", true, true, kept, later, both},
+        {"edit inside the newer text", true, true, shortNote, holdsIt, shortNote + QStringLiteral("\n\n") + holdsIt},
+    };
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         open("coast");
-        const QString kept = QStringLiteral("Kept & not sent: %1").arg(QLatin1String(c.name));
-        const QString later = QStringLiteral("Typed after it");
-        store->setText(kept, {});
+        const auto typed = [&c](const ContextSavedInput &input) {
+            return c.edit ? input.editText.value_or(QString()) : input.text;
+        };
+        if (c.edit) {
+            const QString own = QStringLiteral("Own note to edit: %1").arg(QLatin1String(c.name));
+            store->setText(own, {});
+            finish(store->send());
+            ASSERT_TRUE(store->page());
+            const auto message = std::find_if(store->page()->messages.begin(), store->page()->messages.end(),
+                                              [&](const ContextMessage &m) { return m.body == own; });
+            ASSERT_NE(message, store->page()->messages.end());
+            store->beginEdit(*message);
+            store->setEditText(c.kept);
+        } else {
+            store->setText(c.kept, {});
+        }
         standIn.addFault(StandIn::rpcMatch(mutate), Fault::drop());
         standIn.addFault(StandIn::rpcMatch(operation), Fault::respond(postgrestError(500, "XX000", "check failed")));
-        finish(store->send());
+        finish(c.edit ? store->saveEdit() : store->send());
         standIn.clearFaults();
         AppState &app = session->appState();
         if (app.sessionGate() == TovelSessionGate::recovering)
             finish(app.handleRecovered());
         ASSERT_TRUE(store->input().pending.has_value());
-        store->setText(later, {});
+        if (c.edit)
+            store->setEditText(c.later);
+        else
+            store->setText(c.later, {});
         if (c.review) {
             finish(store->settle());
         } else {
@@ -276,11 +313,11 @@ TEST_F(ContextDiscussionStateTest, AKeptNoteThatDidNotGoComesBackBesideTheTextTy
             standIn.clearFaults();
         }
         EXPECT_FALSE(store->input().pending.has_value());
-        EXPECT_EQ(messagesWithBody(kept), 0);
-        EXPECT_EQ(store->input().text, kept + QStringLiteral("\n\n") + later);
+        EXPECT_EQ(messagesWithBody(c.kept), 0);
+        EXPECT_EQ(typed(store->input()), c.shown);
         const std::optional<ContextSavedInput> saved = protectedInput(*store->journalScope());
         ASSERT_TRUE(saved.has_value());
-        EXPECT_EQ(saved->text, store->input().text);
+        EXPECT_EQ(typed(*saved), c.shown);
         store->close();
         store = makeStore();
     }

@@ -217,8 +217,8 @@ private:
     void readFailed(const std::exception_ptr &failure, qint64 epoch);
     void finishOperation();
     void succeeded(const ContextPendingOperation &operation, const std::optional<ContextResponse> &answer);
-    // A kept note that did not go ends: its text is the input's again, ahead
-    // of anything typed after it.
+    // A kept note or edit that did not go ends: its text is the composer's or
+    // the editor's again, ahead of anything typed after it.
     void returnUnsent(const ContextPendingOperation &operation);
     void setPhase(Phase phase);
     void setBusy(bool busy);

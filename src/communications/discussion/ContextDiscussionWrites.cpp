@@ -81,6 +81,18 @@ QCoro::Task<QJsonValue> sendOperation(ContextTransport transport, QString proced
     co_return parseJson(body);
 }
 
+// The input with a kept text that did not go put back ahead of what was typed
+// after it; unchanged when the input still opens with it (the operator went on
+// typing after it). Only the whole text at the start counts: a short note that
+// also stands inside longer newer text still comes back.
+QString withUnsent(const QString &input, const QString &unsent)
+{
+    const QString opening = input.normalized(QString::NormalizationForm_C);
+    if (opening.startsWith(unsent.normalized(QString::NormalizationForm_C)))
+        return input;
+    return input.trimmed().isEmpty() ? unsent : unsent + QStringLiteral("\n\n") + input;
+}
+
 QCoro::Task<void> leaveLater(QPointer<ContextDiscussionState> self)
 {
     if (self)
@@ -298,13 +310,26 @@ void ContextDiscussionState::succeeded(const ContextPendingOperation &operation,
 
 void ContextDiscussionState::returnUnsent(const ContextPendingOperation &operation)
 {
-    if (operation.action != QLatin1String("post") && operation.action != QLatin1String("private_reply"))
+    const bool note = operation.action == QLatin1String("post") || operation.action == QLatin1String("private_reply");
+    const bool edit = operation.action == QLatin1String("edit");
+    if (!note && !edit)
         return;
     const ContextValue body = operation.payload.value(QStringLiteral("body"));
     const QString *sent = body.string();
-    if (!sent || sent->trimmed().isEmpty() || m_input.text.contains(*sent))
+    if (!sent || sent->trimmed().isEmpty())
         return;
-    m_input.text = m_input.text.trimmed().isEmpty() ? *sent : *sent + QStringLiteral("\n\n") + m_input.text;
+    if (note) {
+        m_input.text = withUnsent(m_input.text, *sent);
+        return;
+    }
+    // The edit's text goes back to the editor of its message (held open while
+    // the edit is kept: it cannot be left or changed meanwhile).
+    const ContextValue message = operation.payload.value(QStringLiteral("message_id"));
+    const QString *messageText = message.string();
+    const std::optional<QUuid> messageId = messageText ? parseUuidText(*messageText) : std::nullopt;
+    if (!m_input.editingId || !messageId || *m_input.editingId != *messageId)
+        return;
+    m_input.editText = withUnsent(m_input.editText.value_or(QString()), *sent);
 }
 
 QCoro::Task<void> ContextDiscussionState::settle()

@@ -95,7 +95,7 @@ QCoro::Task<void> SamplesWalkStore::decide(WalkRandom &r)
     QCoro::Task<bool> sending = pressSend(m_screens.button(QStringLiteral("reviewSend"), view), twice, 100, &end);
     co_await std::move(sending);
     outcome.sentNothing = !sentSince(outcome);
-    outcome.shown = m_desk.lastDecisionReceipt() == lineId ? ShownOutcome::success()
+    outcome.shown = decisionConfirmed(end, lineId) ? ShownOutcome::success()
                                                            : noticeShown({kind + QLatin1Char(':') + uuidText(lineId)}, end);
     outcome.fields.append({QStringLiteral("decision"), [this, lineId] { return lineDecision(lineId) != u"pending"; }, true});
     m_outcomes.push_back(std::move(outcome));
@@ -135,7 +135,7 @@ QCoro::Task<void> SamplesWalkStore::offer(QUuid requestId, QUuid lineId, WalkRan
     QCoro::Task<bool> sending = pressSend(m_screens.button(QStringLiteral("samplesOfferConfirm"), sheet), twice, closeDraw, &end);
     co_await std::move(sending);
     outcome.sentNothing = !sentSince(outcome);
-    outcome.shown = m_desk.lastDecisionReceipt() == lineId ? ShownOutcome::success()
+    outcome.shown = decisionConfirmed(end, lineId) ? ShownOutcome::success()
                                                            : noticeShown({QStringLiteral("offer:") + uuidText(lineId)}, end);
     outcome.fields.append({QStringLiteral("decision"), [this, lineId] { return lineDecision(lineId) != u"pending"; }, true});
     m_outcomes.push_back(std::move(outcome));

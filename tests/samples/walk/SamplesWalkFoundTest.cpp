@@ -509,6 +509,21 @@ const SamplesScreenCase kScreenCases[] = {
      "seed 31: net:SaysNo@upsert_unit; op:leave-and-back; net:ReadFails@read_context; op:add-unit; op:resize; "
      "session:ended; held:decline-line@read_requester; session:back; net:LostWhileAnotherChanges@approve_revised; "
      "op:image; stale:reload@close-sheet; session:blip; op:decide"},
+    // A decline pressed in the review outlasted its step (the decisions'
+    // settle waits on a held answer); a later decision reset the desk's
+    // receipt before that settle ended, and the walk took an older offer's
+    // "Enter both dates" notice, still on the desk as the decline ended, for
+    // its outcome (the walk's fault: a decision is judged by the receipts
+    // the desk gave while its press sent).
+    {"ADecisionIsJudgedByTheReceiptItsPressGot", SamplesWalkFocus::requests,
+     "seed 329: stale:reload@reply; op:decide; net:Late@read_context; colleague:decline-line; net:release; "
+     "op:decide; op:resize; stale:reload@leave-and-back; net:SaysNo@approve_revised; session:blip; "
+     "net:Late@list_tenant_requests; op:decide; op:resize; net:Late@list_stock_ordered; op:leave-and-back; "
+     "net:RefusedWithCode@offer_alternative; net:ReadFails@read_requester; op:leave-and-back; colleague:resize-unit; "
+     "op:resize; net:release; op:resize; op:decide; colleague:image; op:decide; op:leave-and-back; "
+     "op:leave-and-back; op:leave-and-back; op:leave-and-back; op:resize; op:decide; "
+     "net:AppliedThen504@post_context; op:leave-and-back; session:readOnly; op:resize; colleague:rename-piece; "
+     "session:back; op:reload; colleague:resize-unit; op:leave-and-back"},
     {"AnOlderReadOfTheShownUnitKeepsWhatWasTyped", SamplesWalkFocus::all,
      "seed 1076: op:image; colleague:dispatch; net:SaysNo@offer_alternative; net:AppliedThenDropped@offer_alternative; "
      "colleague:dispatch; op:access; op:edit-unit-twice; op:create; op:decide; inside:rename-piece@post_context; "

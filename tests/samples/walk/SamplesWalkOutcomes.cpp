@@ -134,7 +134,9 @@ QCoro::Task<bool> SamplesWalkStore::pressSend(QAbstractButton *button, bool twic
     const bool batchIsOurs = !m_desk.decisionBatchActive();
     const auto sending = [desk, batchIsOurs] { return desk->busy() || (batchIsOurs && desk->decisionBatchActive()); };
     const QMetaObject::Connection watch
-        = QObject::connect(&m_desk, &SamplesState::changed, &m_desk, [sending, seen, sawBusy, snap] {
+        = QObject::connect(&m_desk, &SamplesState::changed, &m_desk, [desk, sending, seen, sawBusy, snap] {
+              if (!seen->ended && desk->lastDecisionReceipt())
+                  seen->decisionReceipts.insert(*desk->lastDecisionReceipt());
               if (sending())
                   *sawBusy = true;
               else if (*sawBusy && !seen->ended)
@@ -166,6 +168,11 @@ QCoro::Task<bool> SamplesWalkStore::pressSend(QAbstractButton *button, bool twic
     if (end)
         *end = *seen;
     co_return true;
+}
+
+bool SamplesWalkStore::decisionConfirmed(const PressEnd &end, const QUuid &line) const
+{
+    return end.ended ? end.decisionReceipts.contains(line) : m_desk.lastDecisionReceipt() == line;
 }
 
 bool SamplesWalkStore::sentSince(const Outcome &outcome) const

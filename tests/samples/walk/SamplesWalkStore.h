@@ -264,7 +264,14 @@ private:
         // The inventory's search then: a later step's search may hide what
         // the send revealed.
         QString search;
+        // The lines whose decisions the desk confirmed while the press sent:
+        // a decision pressed later resets the receipt before this press's
+        // settle ends.
+        QSet<QUuid> decisionReceipts;
     };
+    // Whether the decision of `line` was confirmed by the press that ended so
+    // (or, for a press that never saw the desk send, is now).
+    bool decisionConfirmed(const PressEnd &end, const QUuid &line) const;
     ShownOutcome noticeShown(const QStringList &keys) const;
     ShownOutcome noticeShown(const QStringList &keys, const PressEnd &end) const;
     // The notice and the open operations as the press ended, or as now.
