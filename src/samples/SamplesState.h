@@ -304,7 +304,8 @@ public:
     // write is unconfirmed stays with its saved request.
     void dropDecision();
     // Sends the draft (or resends its saved request). In a batch a receipt
-    // re-reads only the progress and publishes nothing.
+    // re-reads only the progress (not the request list), then says
+    // "Decision recorded" as a single decision does.
     QCoro::Task<void> sendDecision(bool inBatch);
     struct DecisionChoice
     {

@@ -466,6 +466,11 @@ QCoro::Task<void> SamplesState::sendDecision(bool inBatch)
             if (!self)
                 co_return;
             m_progress = ProgressLoad::loaded(progress);
+            // Said as for a single decision: an older notice (a refused offer's)
+            // no longer stands over the recorded one.
+            m_notice = SamplesNotice{QStringLiteral("Decision recorded"),
+                                     QStringLiteral("The server recorded it and the desk reloaded."),
+                                     QStringLiteral("recorded"), std::nullopt};
             setBusy(false);
             co_return;
         }

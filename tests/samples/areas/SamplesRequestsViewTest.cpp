@@ -110,7 +110,15 @@ TEST_F(SamplesRequestsViewTest, StagedChoicesAreSentLineByLineAndTheReviewCloses
     EXPECT_EQ(button("reviewSend")->text(), "[ SEND DECISIONS ]");
     EXPECT_EQ(button("reviewClose")->text(), "[ CANCEL ]");
     standIn.clearRequests();
+    // An older decision's refusal stands on the desk as the run starts.
+    desk->prepareDecision(QStringLiteral("offer"), progress.lines[1]);
+    await(desk->sendDecision(false), kStandInFinishes);
+    ASSERT_TRUE(desk->notice());
+    EXPECT_EQ(desk->notice()->code, QStringLiteral("unit_not_found"));
+    desk->dropDecision();
     await(view->sendDecisions(), kStandInFinishes);
+    ASSERT_TRUE(desk->notice());
+    EXPECT_EQ(desk->notice()->title, QStringLiteral("Decision recorded")) << "the older refusal still stood";
     EXPECT_EQ(standIn.rpcRequests(kApprove).size(), 1);
     EXPECT_EQ(standIn.rpcRequests(kDecline).size(), 1);
     EXPECT_FALSE(view->reviewing()) << "a good reload closes the review";
