@@ -1,6 +1,7 @@
 #include "DirectoryViewsTestSupport.h"
 
 #include "directory/state/DirectoryStateTestSupport.h"
+#include "support/GroundClicks.h"
 #include "support/ScreenRefresh.h"
 
 #include "design/controls/DeskButtonChrome.h"
@@ -519,6 +520,32 @@ TEST_F(ContactsRefreshTest, TheContactsListIsARowOfTheRefreshTable)
             return contact && contact->legacyContact && contact->legacyContact->isVip != markedBefore;
         },
     });
+}
+
+// "Retry refresh" over the rows a failed refresh kept takes no keys from a
+// click, as the console's buttons: the search being typed keeps them.
+TEST_F(ContactsRefreshTest, RetryRefreshLeavesTheKeysInTheSearch)
+{
+    for (int n = 0; n < 3; ++n)
+        addLegacy(QStringLiteral("Person %1").arg(n));
+    ContactsView page(*store, TenantContext{}, nullptr);
+    page.resize(1000, 520);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    ASSERT_TRUE(waitUntil([&] { return page.model()->rowCount() >= 3; }, kStandInFinishes));
+    standIn.fail(pageProcedure(), QStringLiteral("XX000"), QStringLiteral("boom"));
+    await(store->refreshContacts(true), kStandInFinishes);
+    auto *retry = page.findChild<QAbstractButton *>(QStringLiteral("retryRefresh"));
+    ASSERT_TRUE(retry && retry->isVisible());
+    QLineEdit *search = page.toolbar()->field();
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::keyClicks(search, QStringLiteral("Pe"));
+    ASSERT_TRUE(search->hasFocus());
+    QTest::mouseClick(retry, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(search->hasFocus()) << "the retry gave the keys to " << keysHolder();
+    EXPECT_EQ(search->text(), QStringLiteral("Pe"));
 }
 
 } // namespace

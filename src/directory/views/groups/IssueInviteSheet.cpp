@@ -269,6 +269,9 @@ QWidget *IssueInviteSheet::makeLegacy()
                                    m_selectionBar, QStringLiteral("selectionCount"));
     auto *clear = new QPushButton(QStringLiteral("Clear"), m_selectionBar);
     clear->setObjectName(QStringLiteral("clearSelection"));
+    // As the console's buttons: no keys from a click (the bar hides once
+    // nothing is selected, and would pass them on down the Tab chain).
+    clear->setFocusPolicy(Qt::TabFocus);
     clear->setFlat(true);
     clear->setFont(monoFont(10));
     connect(clear, &QPushButton::clicked, this, &IssueInviteSheet::clearSelection);

@@ -119,6 +119,9 @@ ContactsView::ContactsView(DirectoryState &state, TenantContext context, std::fu
     errorColumn->addWidget(m_refreshError);
     m_retryRefresh = new QPushButton(QStringLiteral("Retry refresh"), m_refreshErrorRow);
     m_retryRefresh->setObjectName(QStringLiteral("retryRefresh"));
+    // As the console's buttons: no keys from a click. It hides once the
+    // refresh starts, and Qt would pass keys it held on to the list.
+    m_retryRefresh->setFocusPolicy(Qt::TabFocus);
     connect(m_retryRefresh, &QPushButton::clicked, this, &ContactsView::retry);
     errorColumn->addWidget(m_retryRefresh, 0, Qt::AlignLeft);
     column->addWidget(m_refreshErrorRow);
