@@ -42,8 +42,9 @@ TEST(FailedWithTest, MatchesTheTypeAndWhatDerivesFromIt)
         // What was found stays readable once the failure itself is gone.
         failure = nullptr;
         ASSERT_EQ(found.has_value(), c.domain.has_value());
-        if (found)
+        if (found) {
             EXPECT_EQ(found->domain(), *c.domain);
+        }
     }
     // Asked for the base, a derived failure answers with its own text.
     const std::optional<BackendError> base = failedWith<BackendError>(std::make_exception_ptr(PausedRefusal()));
