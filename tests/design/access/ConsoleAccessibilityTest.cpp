@@ -1,0 +1,124 @@
+// How the console's controls read to assistive technology, with the
+// console's look installed on the test application as on the console's.
+#include "design/controls/DeskSearchToolbar.h"
+#include "design/kit/AccessibleControl.h"
+
+#include <QAccessible>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace orvo {
+namespace {
+
+// A picker given a name (its title, shown beside it or not at all) reads as
+// that name, with its current choice as its value, whatever the platform
+// names a picker by; one without a name still reads as its choice. Opening
+// it through the action interface shows its choices.
+TEST(ConsoleAccessibilityTest, APickerReadsAsItsTitleWithItsChoiceAsItsValue)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *titled = new QComboBox(&window);
+    titled->addItems({QStringLiteral("Choose a loaded unit"), QStringLiteral("Knit top · XS")});
+    titled->setAccessibleName(QStringLiteral("Unit"));
+    auto *untitled = new QComboBox(&window);
+    untitled->addItems({QStringLiteral("Good"), QStringLiteral("Worn")});
+    layout->addWidget(titled);
+    layout->addWidget(untitled);
+    window.show();
+
+    QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(titled);
+    ASSERT_NE(reading, nullptr);
+    EXPECT_EQ(reading->role(), QAccessible::ComboBox);
+    EXPECT_EQ(reading->text(QAccessible::Name), QStringLiteral("Unit"));
+    EXPECT_EQ(reading->text(QAccessible::Value), QStringLiteral("Choose a loaded unit"));
+    titled->setCurrentIndex(1);
+    EXPECT_EQ(reading->text(QAccessible::Value), QStringLiteral("Knit top · XS"));
+    EXPECT_EQ(reading->text(QAccessible::Name), QStringLiteral("Unit"));
+
+    QAccessibleInterface *plain = QAccessible::queryAccessibleInterface(untitled);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->text(QAccessible::Name), QStringLiteral("Good"));
+
+    ASSERT_NE(reading->actionInterface(), nullptr);
+    EXPECT_TRUE(reading->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    reading->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    EXPECT_TRUE(titled->view()->isVisible()) << "its choices show";
+    titled->hidePopup();
+}
+
+// A filter chip reads as a button that is selected or not (the state, not
+// a description); a label that shows only a picture is a decoration nothing
+// reads, unless it is named or takes a text.
+TEST(ConsoleAccessibilityTest, ChipsSaySelectedAndPicturesAreDecorations)
+{
+    QWidget window;
+    auto *chip = new DeskFilterChip(QStringLiteral("Orvo"), false, &window);
+    auto *glass = new QLabel(&window);
+    QPixmap dot(12, 12);
+    dot.fill(Qt::white);
+    glass->setPixmap(dot);
+    auto *star = new QLabel(&window);
+    star->setPixmap(dot);
+    star->setAccessibleName(QStringLiteral("VIP"));
+    window.show();
+
+    QAccessibleInterface *chipReading = QAccessible::queryAccessibleInterface(chip);
+    ASSERT_NE(chipReading, nullptr);
+    EXPECT_EQ(chipReading->role(), QAccessible::Button);
+    EXPECT_EQ(chipReading->text(QAccessible::Name), QStringLiteral("Orvo"));
+    EXPECT_TRUE(chipReading->state().selectable);
+    EXPECT_FALSE(chipReading->state().selected);
+    chip->setSelected(true);
+    EXPECT_TRUE(chipReading->state().selected);
+    EXPECT_TRUE(chip->accessibleDescription().isEmpty());
+
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(glass)->state().invisible);
+    QAccessibleInterface *starReading = QAccessible::queryAccessibleInterface(star);
+    EXPECT_FALSE(starReading->state().invisible);
+    EXPECT_EQ(starReading->text(QAccessible::Name), QStringLiteral("VIP"));
+    glass->setText(QStringLiteral("Search"));
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(glass)->state().invisible);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(glass)->text(QAccessible::Name), QStringLiteral("Search"));
+}
+
+// A card pressed as a whole reads as a button named by the texts it shows,
+// and is pressed through the action interface.
+TEST(ConsoleAccessibilityTest, ACardReadsAsAButtonNamedByItsTexts)
+{
+    class Card : public QWidget
+    {
+    public:
+        int pressed = 0;
+
+    protected:
+        void keyPressEvent(QKeyEvent *event) override
+        {
+            if (event->key() == Qt::Key_Return)
+                ++pressed;
+        }
+    } card;
+    auto *layout = new QVBoxLayout(&card);
+    layout->addWidget(new QLabel(QStringLiteral("Night Tailoring")));
+    layout->addWidget(new QLabel(QStringLiteral("21 Jan 2027")));
+    card.setFocusPolicy(Qt::StrongFocus);
+    setAccessibleControl(&card);
+    card.show();
+    QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(&card);
+    ASSERT_NE(reading, nullptr);
+    EXPECT_EQ(reading->role(), QAccessible::Button);
+    EXPECT_EQ(reading->text(QAccessible::Name), QStringLiteral("Night Tailoring, 21 Jan 2027"));
+    EXPECT_EQ(reading->childCount(), 0) << "its texts are read once, as its name";
+    ASSERT_NE(reading->actionInterface(), nullptr);
+    reading->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(card.pressed, 1);
+}
+
+} // namespace
+} // namespace orvo
