@@ -193,8 +193,9 @@ TEST_F(DirectoryAccessTest, AListReadAcrossAPausedSessionEndsWithTheListOnceItIs
             ASSERT_TRUE(held->finish());
         }
         EXPECT_TRUE(waitUntil([&] { return c.shows(name) && c.settled(); }, kStandInFinishes))
-            << "shown: " << c.shows(name) << "; the invites say \"" << store->invitesError().value_or(QString()).toStdString()
-            << "\", the groups \"" << store->groupsError().value_or(QString()).toStdString() << "\", the book \""
+            << "shown: " << c.shows(name) << "; the invites say \""
+            << store->invitesError().value_or(QString()).toStdString() << "\", the groups \""
+            << store->groupsError().value_or(QString()).toStdString() << "\", the book \""
             << store->connectionsError().value_or(QString()).toStdString() << '"';
     }
 }
