@@ -443,6 +443,15 @@ QCoro::Task<void> DirectoryState::prefetch(bool force)
     co_await std::move(groupsRead);
     if (!guard)
         co_return;
+    // A failed invites read (one the paused session refused, say) is read
+    // again with the rest: the Invites page asks only as it first shows, and
+    // would keep the failure once the session is back.
+    if (m_invitesError) {
+        QCoro::Task<void> invites = loadInvites();
+        co_await std::move(invites);
+        if (!guard)
+            co_return;
+    }
     if (m_selection && m_selection->kind == DirectorySelection::Kind::group && (force || staleSince(m_members.checkedAt, now()))) {
         QCoro::Task<void> members = loadGroupMembers(m_selection->groupId);
         co_await std::move(members);

@@ -4,7 +4,12 @@
 #include "backend/TovelSessionPausedError.h"
 #include "platform/async/CancelledError.h"
 
+#include <QJsonObject>
 #include <QSignalSpy>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace orvo::test {
 namespace {
@@ -107,6 +112,92 @@ TEST_F(DirectoryAccessTest, AnAccessThatReturnsReadsTheBookAndTheContactAgain)
                           kStandInFinishes))
         << "the contact";
     EXPECT_FALSE(store->legacyContactDetailMissed(contact));
+}
+
+// A list read that meets a paused session, held at the stand-in while the
+// session pauses and comes back or refused while it is paused: once the
+// session is back, with the Directory on screen, each list is the stand-in's
+// and says no failure, without the operator asking again.
+TEST_F(DirectoryAccessTest, AListReadAcrossAPausedSessionEndsWithTheListOnceItIsBack)
+{
+    constexpr char kInvites[] = "orvo_console_list_member_invites";
+    const auto inviteAdded = [this](const QString &email) {
+        directory->invites.append(QJsonObject{{QStringLiteral("invite_id"), uuidText(QUuid::createUuid())},
+                                              {QStringLiteral("tenant_id"), uuidText(directory->tenant())},
+                                              {QStringLiteral("email"), email},
+                                              {QStringLiteral("created_at"), QStringLiteral("2026-01-01T00:00:00Z")},
+                                              {QStringLiteral("expires_at"), QStringLiteral("2099-01-01T00:00:00Z")},
+                                              {QStringLiteral("delivery_status"), QStringLiteral("sent")},
+                                              {QStringLiteral("is_expired"), false}});
+    };
+    const auto invitesShow = [this](const QString &email) {
+        return std::any_of(store->invites().cbegin(), store->invites().cend(),
+                           [&](const MemberInvite &invite) { return invite.email == email; });
+    };
+    const struct
+    {
+        const char *name;
+        const char *procedure; // held at the stand-in; none: read while paused
+        std::function<void(const QString &)> added;
+        std::function<QCoro::Task<void>()> read;
+        std::function<bool(const QString &)> shows;
+        std::function<bool()> settled;
+    } cases[] = {
+        {"invites, held", kInvites, inviteAdded, [this] { return store->loadInvites(); }, invitesShow,
+         [this] { return !store->invitesError() && !store->invitesLoading(); }},
+        {"invites, refused", nullptr, inviteAdded, [this] { return store->loadInvites(); }, invitesShow,
+         [this] { return !store->invitesError() && !store->invitesLoading(); }},
+        {"groups, refused", nullptr,
+         [this](const QString &name) {
+             addGroup(name, name, QStringLiteral("2026-02-01"));
+             ++directory->version;
+         },
+         [this] { return store->refreshGroups(true); },
+         [this](const QString &name) {
+             return std::any_of(store->groups().cbegin(), store->groups().cend(),
+                                [&](const GroupRow &group) { return group.name == name; });
+         },
+         [this] { return !store->groupsError() && !store->groupsLoading(); }},
+        {"connections, refused", nullptr,
+         [this](const QString &name) {
+             addConnection(name, name);
+             ++directory->version;
+         },
+         [this] { return store->refreshContacts(true); },
+         [this](const QString &name) { return connectionNames().contains(name); },
+         [this] { return !store->connectionsError() && !store->connectionsLoading(); }},
+    };
+    ASSERT_TRUE(appState().selectModule(TovelDestination::moduleOnly(TovelModule::directory)));
+    await(store->prefetch(true), kStandInFinishes);
+    await(store->loadInvites(), kStandInFinishes);
+    int made = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("added%1").arg(++made);
+        c.added(name);
+        std::optional<Running> held;
+        if (c.procedure) {
+            standIn.suspendNext(QString::fromLatin1(c.procedure));
+            held.emplace(c.read());
+            ASSERT_TRUE(standIn.waitForSuspended());
+        }
+        // As the console pauses when an answer is lost, and recovers.
+        appState().setSessionGate(TovelSessionGate::recovering);
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+        if (!c.procedure)
+            await(c.read(), kStandInFinishes);
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+        appState().setSessionGate(TovelSessionGate::open);
+        if (held) {
+            standIn.releaseSuspended();
+            ASSERT_TRUE(held->finish());
+        }
+        EXPECT_TRUE(waitUntil([&] { return c.shows(name) && c.settled(); }, kStandInFinishes))
+            << "shown: " << c.shows(name) << "; the invites say \""
+            << store->invitesError().value_or(QString()).toStdString() << "\", the groups \""
+            << store->groupsError().value_or(QString()).toStdString() << "\", the book \""
+            << store->connectionsError().value_or(QString()).toStdString() << '"';
+    }
 }
 
 TEST_F(DirectoryAccessTest, WithoutAnAccessTheCacheIsRefused)
