@@ -20,7 +20,24 @@ using Phase = ContextDiscussionState::Phase;
 
 using write_fault_detail::postgrestError;
 
-using ContextDiscussionStateTest = DiscussionTest;
+class ContextDiscussionStateTest : public DiscussionTest
+{
+protected:
+    // Sends the note (or saves the edit) with its write's answer lost as
+    // `lost` says and the check after it failing, then lets the session come
+    // back from the recovery that loss began: the operation stays kept.
+    void sendLosingTheAnswer(Fault lost, bool edit = false)
+    {
+        standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_mutate_context")), std::move(lost));
+        standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_operation")),
+                         Fault::respond(postgrestError(500, "XX000", "check failed")));
+        finish(edit ? store->saveEdit() : store->send());
+        standIn.clearFaults();
+        AppState &app = session->appState();
+        if (app.sessionGate() == TovelSessionGate::recovering)
+            finish(app.handleRecovered());
+    }
+};
 
 TEST_F(ContextDiscussionStateTest, ReadsTheLatestPageThenEarlierAndBack)
 {
@@ -97,15 +114,8 @@ TEST_F(ContextDiscussionStateTest, LostAnswerKeepsTheOperationAndTheRetrySendsTh
     open("coast");
     store->setText(QStringLiteral("Ferry booked & paid"), {});
     const QString mutate = QStringLiteral("orvo_tovel_mutate_context");
-    standIn.addFault(StandIn::rpcMatch(mutate), Fault::applyThenDrop());
-    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_operation")),
-                     Fault::respond(postgrestError(500, "XX000", "check failed")));
-    finish(store->send());
-    standIn.clearFaults();
-    AppState &app = session->appState();
-    // The lost answer sent the session to recovering; the operator retries once it is back.
-    if (app.sessionGate() == TovelSessionGate::recovering)
-        finish(app.handleRecovered());
+    // The lost answer sends the session to recovering; the operator retries once it is back.
+    sendLosingTheAnswer(Fault::applyThenDrop());
     ASSERT_TRUE(store->input().pending.has_value());
     EXPECT_EQ(store->notice(), QString::fromLatin1(ContextDiscussionState::kNeedsCheckingText));
     EXPECT_EQ(store->input().text, QStringLiteral("Ferry booked & paid"));
@@ -142,14 +152,7 @@ TEST_F(ContextDiscussionStateTest, AKeptOperationOpenedAgainIsCheckedBeforeItIsS
         open("coast");
         const QString body = QStringLiteral("Kept & opened again: %1").arg(QLatin1String(c.name));
         store->setText(body, {});
-        standIn.addFault(StandIn::rpcMatch(mutate), c.made ? Fault::applyThenDrop() : Fault::drop());
-        standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_operation")),
-                         Fault::respond(postgrestError(500, "XX000", "check failed")));
-        finish(store->send());
-        standIn.clearFaults();
-        AppState &app = session->appState();
-        if (app.sessionGate() == TovelSessionGate::recovering)
-            finish(app.handleRecovered());
+        sendLosingTheAnswer(c.made ? Fault::applyThenDrop() : Fault::drop());
         ASSERT_TRUE(store->input().pending.has_value());
         const QUuid kept = store->input().pending->id;
         store->close();
@@ -211,14 +214,7 @@ TEST_F(ContextDiscussionStateTest, AKeptChangeMadeLeavesTheTextTypedAfterIt)
         } else {
             store->setText(kept, {});
         }
-        standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_mutate_context")), Fault::applyThenDrop());
-        standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_context_operation")),
-                         Fault::respond(postgrestError(500, "XX000", "check failed")));
-        finish(c.edit ? store->saveEdit() : store->send());
-        standIn.clearFaults();
-        AppState &app = session->appState();
-        if (app.sessionGate() == TovelSessionGate::recovering)
-            finish(app.handleRecovered());
+        sendLosingTheAnswer(Fault::applyThenDrop(), c.edit);
         ASSERT_TRUE(store->input().pending.has_value());
 
         const auto typed = [&c](const ContextSavedInput &input) {
@@ -258,7 +254,6 @@ TEST_F(ContextDiscussionStateTest, AKeptChangeThatDidNotGoComesBackBesideTheText
         QString shown;
     };
     const QString mutate = QStringLiteral("orvo_tovel_mutate_context");
-    const QString operation = QStringLiteral("orvo_tovel_context_operation");
     const QString kept = QStringLiteral("Kept & not sent");
     const QString later = QStringLiteral("Typed after it");
     const QString both = kept + QStringLiteral("\n\n") + later;
@@ -293,13 +288,7 @@ TEST_F(ContextDiscussionStateTest, AKeptChangeThatDidNotGoComesBackBesideTheText
         } else {
             store->setText(c.kept, {});
         }
-        standIn.addFault(StandIn::rpcMatch(mutate), Fault::drop());
-        standIn.addFault(StandIn::rpcMatch(operation), Fault::respond(postgrestError(500, "XX000", "check failed")));
-        finish(c.edit ? store->saveEdit() : store->send());
-        standIn.clearFaults();
-        AppState &app = session->appState();
-        if (app.sessionGate() == TovelSessionGate::recovering)
-            finish(app.handleRecovered());
+        sendLosingTheAnswer(Fault::drop(), c.edit);
         ASSERT_TRUE(store->input().pending.has_value());
         if (c.edit)
             store->setEditText(c.later);
