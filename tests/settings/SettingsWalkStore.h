@@ -108,6 +108,12 @@ public:
     QString name() const override { return QStringLiteral("settings"); }
     // Lost answers' checks meet the colleague's changes of the same records.
     bool drawsUnappliedLoss() const override { return true; }
+    // An invite whose end is unclear, pressed at once: the form keeps its
+    // address for the press again, which must go under the same key.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("screen-invite"), QStringLiteral("invite")}};
+    }
 
     void open() override;
 

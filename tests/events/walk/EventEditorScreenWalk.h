@@ -159,6 +159,12 @@ public:
 
     QString name() const override { return QStringLiteral("event-editor"); }
     bool drawsUnappliedLoss() const override { return true; }
+    // A save whose end is unclear, pressed at once: a check that reads one
+    // field short shows only on an edit not made (often one field alone).
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("edit"), QStringLiteral("update-event")}};
+    }
     QWidget *screen() override
     {
         if (QWidget *content = sheetContent())
