@@ -41,27 +41,6 @@ class EditorialClient;
 class LegacyContactsService;
 class PortraitDownloader;
 
-// The three tabs of the Directory.
-enum class DirectorySubarea { contacts, groups, invites };
-QString rawValue(DirectorySubarea subarea);
-std::optional<DirectorySubarea> directorySubareaFromRawValue(const QString &raw);
-
-// The workspace's relationship version as the checkpoint procedure gives it.
-struct RelationshipCheckpoint
-{
-    QUuid tenant;
-    QUuid actor;
-    qint64 version = 0;
-    static RelationshipCheckpoint fromJson(const JsonReader &object);
-
-    template <typename R = RelationshipCheckpoint>
-    static auto wireFields()
-    {
-        using wire::field;
-        return std::tuple{field(u"tenant", &R::tenant), field(u"actor", &R::actor), field(u"version", &R::version)};
-    }
-};
-
 // The store of the Directory module: one per shown workspace. It holds the
 // contact book, groups and their members, organisations and person
 // representations, shows the read cache's copies first and keeps them

@@ -1,11 +1,13 @@
 #pragma once
 
-// Values the Directory store answers or publishes for its record reads,
-// actions, portraits, invites and the CSV import.
+// Values the Directory store answers or publishes for its tabs, record
+// reads, relationship checkpoint, actions, portraits, invites and the CSV
+// import.
 
 #include "directory/records/GroupRecords.h"
 #include "directory/records/ImportRecords.h"
 #include "editorial/EditorialIdentity.h"
+#include "platform/json/WireField.h"
 
 #include <QList>
 #include <QSet>
@@ -16,6 +18,29 @@
 #include <optional>
 
 namespace orvo {
+
+class JsonReader;
+
+// The three tabs of the Directory.
+enum class DirectorySubarea { contacts, groups, invites };
+QString rawValue(DirectorySubarea subarea);
+std::optional<DirectorySubarea> directorySubareaFromRawValue(const QString &raw);
+
+// The workspace's relationship version as the checkpoint procedure gives it.
+struct RelationshipCheckpoint
+{
+    QUuid tenant;
+    QUuid actor;
+    qint64 version = 0;
+    static RelationshipCheckpoint fromJson(const JsonReader &object);
+
+    template <typename R = RelationshipCheckpoint>
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{field(u"tenant", &R::tenant), field(u"actor", &R::actor), field(u"version", &R::version)};
+    }
+};
 
 // The portrait to show for a contact, and whether it is out of date or could
 // not be had because a read failed (never both).

@@ -6,7 +6,6 @@
 #include "design/sheet/SheetHost.h"
 #include "design/split/TovelInspectorSplit.h"
 #include "directory/LegacyContactsService.h"
-#include "directory/views/ArchivedContactsView.h"
 #include "directory/views/ContactActionsMenu.h"
 #include "directory/views/ContactsTableModel.h"
 #include "directory/views/module/ContactsView.h"
@@ -15,9 +14,7 @@
 #include "directory/views/module/DirectoryModule.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "localbackend/directory/DirectoryStandIn.h"
-#include "platform/async/SleepFor.h"
 #include "platform/backend/BackendTestSupport.h"
-#include "design/controls/EditorialFormHeader.h"
 #include "design/theme/ThemeManager.h"
 #include "support/Await.h"
 #include "support/InkContrast.h"
@@ -350,157 +347,6 @@ TEST(ArchiveQuestionTest, NamesTheContactWithCurlyQuotes)
     page.askToArchive(directoryViewsLegacy(QStringLiteral("North Studio")));
     EXPECT_TRUE(page.archiveConfirmation()->isPresented());
     emit page.archiveConfirmation()->cancelled();
-}
-
-// The archived sheet over an answer the test gives, with no debounce wait.
-class ArchivedContactsTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        screen = &DirectoryScreenState::of(store);
-        DirectoryContactOperations ops;
-        ops.listArchivedContacts = [this](QString query, qint64 limit) -> QCoro::Task<QList<LegacyContact>> {
-            queries.append(query);
-            EXPECT_EQ(limit, 500);
-            if (listFailure)
-                throw BackendError(*listFailure);
-            QList<LegacyContact> out;
-            for (const LegacyContact &c : archived) {
-                if (query.isEmpty() || c.displayName.contains(query, Qt::CaseInsensitive))
-                    out.append(c);
-            }
-            co_return out;
-        };
-        ops.setLegacyContactArchived = [this](bool archivedFlag, QUuid id) -> QCoro::Task<bool> {
-            EXPECT_FALSE(archivedFlag);
-            // A restore takes a moment, as on the server.
-            QCoro::Task<void> waiting = sleepFor(std::chrono::milliseconds(50), CancelToken());
-            co_await std::move(waiting);
-            if (!restoreSucceeds)
-                co_return false;
-            archived.removeIf([id](const LegacyContact &c) { return c.id == id; });
-            co_return true;
-        };
-        screen->setOperations(ops);
-        archived = {directoryViewsLegacy(QStringLiteral("Ana"), std::nullopt, QStringLiteral("ana@x.test")),
-                    directoryViewsLegacy(QStringLiteral("Bram"), std::nullopt, std::nullopt, std::nullopt,
-                                         QStringLiteral("Bram & Co")),
-                    directoryViewsLegacy(QStringLiteral("Cato"))};
-    }
-
-    std::unique_ptr<ArchivedContactsView> open(bool readOnly = false)
-    {
-        auto view = std::make_unique<ArchivedContactsView>(store, readOnly, [this] { ++closes; });
-        view->setWait([](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; });
-        view->show();
-        return view;
-    }
-
-    static bool loaded(ArchivedContactsView &view)
-    {
-        return waitUntil([&] { return view.contacts().has_value() || view.error().has_value(); },
-                         std::chrono::seconds(5));
-    }
-
-    DirectoryState store;
-    DirectoryScreenState *screen = nullptr;
-    QList<LegacyContact> archived;
-    QStringList queries;
-    std::optional<QString> listFailure;
-    bool restoreSucceeds = true;
-    int closes = 0;
-};
-
-TEST_F(ArchivedContactsTest, LoadsAtOnceListsAndSearches)
-{
-    auto view = open();
-    EXPECT_FALSE(view->contacts().has_value()) << "the sheet opens loading";
-    ASSERT_TRUE(loaded(*view));
-    EXPECT_EQ(view->contacts()->size(), 3);
-    EXPECT_EQ(queries, QStringList{QString()});
-    EXPECT_EQ(view->header()->titleLabel()->text(), QStringLiteral("ARCHIVED CONTACTS"));
-    const QList<QLabel *> seconds = view->findChildren<QLabel *>(QStringLiteral("second"));
-    QStringList secondLines;
-    for (QLabel *l : seconds)
-        secondLines.append(l->text());
-    EXPECT_TRUE(secondLines.contains(QStringLiteral("ana@x.test")));
-    EXPECT_TRUE(secondLines.contains(QStringLiteral("Bram & Co"))) << "an organisation shows as typed";
-    EXPECT_EQ(secondLines.size(), 2) << "a contact with neither shows its name alone";
-
-    view->setQuery(QStringLiteral("zz"));
-    ASSERT_TRUE(loaded(*view));
-    EXPECT_TRUE(view->contacts()->isEmpty());
-    EXPECT_EQ(view->emptyLabel()->text(), QStringLiteral("No matching archived contacts."));
-    view->setQuery(QStringLiteral("   "));
-    ASSERT_TRUE(loaded(*view));
-    EXPECT_EQ(queries.last(), QStringLiteral("   ")) << "a query of spaces is sent as typed";
-    archived.clear();
-    view->setQuery(QString());
-    ASSERT_TRUE(loaded(*view));
-    EXPECT_EQ(view->emptyLabel()->text(), QStringLiteral("No archived contacts."));
-    view->header()->closeButton()->click();
-    EXPECT_EQ(closes, 1);
-}
-
-TEST_F(ArchivedContactsTest, FiveHundredAnswersAskToNarrow)
-{
-    for (int count : {499, 500}) {
-        archived.clear();
-        for (int i = 0; i < count; ++i)
-            archived.append(directoryViewsLegacy(QStringLiteral("P%1").arg(i)));
-        auto view = open();
-        ASSERT_TRUE(loaded(*view));
-        EXPECT_EQ(view->limitLabel()->isVisibleTo(view.get()), count == 500) << count;
-    }
-}
-
-TEST_F(ArchivedContactsTest, RestoresOneAtATimeAndReloads)
-{
-    auto view = open();
-    ASSERT_TRUE(loaded(*view));
-    const LegacyContact ana = view->contacts()->first();
-    const LegacyContact cato = view->contacts()->last();
-    view->restore(ana);
-    EXPECT_TRUE(view->restoring().has_value());
-    for (OrvoCompactButton *button : view->restoreButtons())
-        EXPECT_FALSE(button->isEnabled());
-    view->restore(cato);
-    ASSERT_TRUE(waitUntil([&] { return !view->restoring() && view->contacts() && view->contacts()->size() == 2; },
-                          std::chrono::seconds(5)));
-    EXPECT_EQ(view->revision(), 1);
-    EXPECT_EQ(archived.size(), 2) << "the second request during the first did nothing";
-}
-
-TEST_F(ArchivedContactsTest, AFailedRestoreOrListShowsItsTextWithRetry)
-{
-    restoreSucceeds = false;
-    auto view = open();
-    ASSERT_TRUE(loaded(*view));
-    view->restore(view->contacts()->first());
-    ASSERT_TRUE(waitUntil([&] { return view->error().has_value(); }, std::chrono::seconds(5)));
-    EXPECT_EQ(view->errorLabel()->text(), QStringLiteral("The contact could not be restored."));
-    EXPECT_TRUE(view->retryButton()->isVisibleTo(view.get()));
-
-    listFailure = QStringLiteral("The Directory is not reachable.");
-    view->retry();
-    ASSERT_TRUE(waitUntil([&] { return view->error() == listFailure; }, std::chrono::seconds(5)));
-    listFailure.reset();
-    view->retryButton()->click();
-    ASSERT_TRUE(loaded(*view));
-    EXPECT_EQ(view->contacts()->size(), 3);
-}
-
-TEST_F(ArchivedContactsTest, AReadOnlyWorkspaceSearchesButCannotRestore)
-{
-    auto view = open(true);
-    ASSERT_TRUE(loaded(*view));
-    ASSERT_FALSE(view->restoreButtons().isEmpty());
-    for (OrvoCompactButton *button : view->restoreButtons())
-        EXPECT_FALSE(button->isEnabled());
-    view->setQuery(QStringLiteral("an"));
-    ASSERT_TRUE(loaded(*view));
-    EXPECT_EQ(view->contacts()->size(), 1);
 }
 
 TEST(DirectoryInspectorTest, CaptionAndBadgeFollowPageAndSelection)

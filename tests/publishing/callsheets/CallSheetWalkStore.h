@@ -4,9 +4,9 @@
 // rows, "New call sheet…" and its refresh) are in CallSheetWalkStore.cpp, the
 // composer on screen (opened from the sheet's detail, typed into, saved with
 // its own button) in CallSheetWalkComposer.cpp, the crew sheet opened from
-// the detail's team rows (a row edited, added, removed) and made sheets (and
-// the draft with a linked member) activated and cancelled in
-// CallSheetWalkCrew.cpp, a crew row's dietary
+// the detail's team rows (a row edited, added, removed) in
+// CallSheetWalkCrew.cpp, made sheets (and the draft with a linked member)
+// activated and cancelled in CallSheetWalkSheets.cpp, a crew row's dietary
 // needs chosen in the composer's team details in CallSheetWalkTeam.cpp, the
 // send sheet in CallSheetWalkSend.h, the other moves in CallSheetWalkMoves.cpp.
 #pragma once
@@ -325,8 +325,8 @@ private:
     // The sheet the open add sheet was opened on.
     QUuid m_crewAddSheet;
 
-    // A sheet the walk made activated, or cancelled with a reason (also in
-    // CallSheetWalkCrew.cpp); the draft with a linked member activated.
+    // A sheet the walk made activated, or cancelled with a reason
+    // (CallSheetWalkSheets.cpp); the draft with a linked member activated.
     std::optional<QUuid> madeSheet(bool draftOnly) const;
     QCoro::Task<void> activateMade();
     // With `addingMeanwhile`, a crew row added to the sheet while it activates.
