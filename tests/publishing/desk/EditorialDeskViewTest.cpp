@@ -287,8 +287,8 @@ TEST_F(DeskViewTest, AClickOnAButtonLeavesTheKeysInTheSearchAndTheGroundTakesThe
 }
 
 // The desk's stock buttons that give way once clicked (the booking banner's
-// cancel, the saved copy's refresh) leave the keys in the search being
-// typed; Tab still stops at each.
+// cancel, the saved copy's refresh, the inspector's close) leave the keys in
+// the search being typed; Tab still stops at each.
 TEST_F(DeskViewTest, AButtonThatGivesWayLeavesTheKeysInTheSearch)
 {
     const auto down = [] {
@@ -322,6 +322,17 @@ TEST_F(DeskViewTest, AButtonThatGivesWayLeavesTheKeysInTheSearch)
              ASSERT_TRUE(desk().mirrorNotice());
          },
          [&] { return !desk().mirrorNotice() && desk().phase() == EditorialLoad::loaded; }},
+        {"inspector close", "close",
+         [&] {
+             EditorialDeskState::Filters filters = desk().filters();
+             filters.inspectorVisible = true;
+             desk().setFilters(filters);
+             desk().selectEntry(QUuid(kDeskEntryAda));
+         },
+         [&] {
+             QWidget *inspector = deskChild(*view, "contributorInspector");
+             return !inspector || !inspector->isVisible();
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
