@@ -7,6 +7,7 @@
 #include "outcomes/OutcomesModule.h"
 #include "outcomes/views/OutcomesEventList.h"
 #include "outcomes/views/OutcomesModuleView.h"
+#include "support/GroundClicks.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QAbstractButton>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QSplitter>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace orvo::test {
@@ -179,10 +181,25 @@ TEST_F(OutcomesViewTest, ShowsNoEventsAndAFailedLoadWithRetry)
     QWidget window;
     auto *view = new OutcomesModuleView(failing, TenantContext{}, &window);
     window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     ASSERT_TRUE(waitUntil([&] { return failing.eventsLoadFailed() && !failing.isLoadingEvents(); }, kStandInFinishes));
     standIn.clearFaults();
-    view->retryButton()->click();
+    QAbstractButton *retry = view->retryButton();
+    QLineEdit *search = view->searchField();
+    search->setFocus(Qt::TabFocusReason);
+    for (int tabs = 0; tabs < 20 && !retry->hasFocus(); ++tabs)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(retry->hasFocus()) << "Tab reaches the retry";
+    // The retry gives way to the list: its click leaves the keys in the search being typed.
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::keyClicks(search, QStringLiteral("Ga"));
+    QTest::mouseClick(retry, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return failing.hasLoaded(); }, kStandInFinishes));
+    EXPECT_TRUE(search->hasFocus()) << "the retry gave the keys to " << keysHolder();
+    QTest::keyClicks(search, QStringLiteral("la"));
+    EXPECT_EQ(search->text(), QStringLiteral("Gala"));
+    search->clear();
     EXPECT_EQ(view->listContent(), OutcomesModuleView::ListContent::empty);
 }
 

@@ -21,6 +21,7 @@
 #include "relationships/views/leads/OperationalEventEditorView.h"
 #include "relationships/views/leads/OpportunityLinksView.h"
 #include "relationships/views/TovelRelationshipFeedback.h"
+#include "support/GroundClicks.h"
 #include "support/SheetGateFlip.h"
 #include "support/ThemeScreenshots.h"
 
@@ -202,6 +203,37 @@ TEST_F(LeadUpdateViews, TheUpdateFormShowsWhatItsInputNeeds)
     ASSERT_TRUE(waitUntil([&] { return !storySheets->updateSheet()->isShown(); }, kBackendFinishes));
     EXPECT_FALSE(storySheets->updateDirty());
     EXPECT_EQ(data->events.first().value(QStringLiteral("title")).toString(), QStringLiteral("Rates corrected"));
+}
+
+// "This supersedes an earlier update" gives way to its menu: its click
+// leaves the keys in the title being typed, and Tab still stops at it.
+TEST_F(LeadUpdateViews, TheSupersedesButtonLeavesTheKeysInTheTitle)
+{
+    data->events.append(leadsViewHistoryEvent(1, "proposal", "First rates", "Sent"));
+    ASSERT_TRUE(loaded());
+    auto view = page();
+    view->table()->rowClicked(rowOf(*view, kStateLead));
+    auto *open = view->inspector()->findChild<QAbstractButton *>(QStringLiteral("leadRecordUpdate"));
+    ASSERT_TRUE(open);
+    open->click();
+    auto *form = shownContent<OperationalEventEditorView>(storySheets->updateSheet());
+    ASSERT_TRUE(form);
+    form->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->window()));
+    QAbstractButton *supersedes = form->supersedesButton();
+    QLineEdit *title = form->titleField();
+    title->setFocus(Qt::TabFocusReason);
+    for (int tabs = 0; tabs < 20 && !supersedes->hasFocus(); ++tabs)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(supersedes->hasFocus()) << "Tab reaches it";
+
+    QTest::mouseClick(title, Qt::LeftButton);
+    QTest::keyClicks(title, QStringLiteral("Rates"));
+    QTest::mouseClick(supersedes, Qt::LeftButton);
+    ASSERT_FALSE(supersedes->isVisible());
+    EXPECT_TRUE(title->hasFocus()) << "the click gave the keys to " << keysHolder();
+    QTest::keyClicks(title, QStringLiteral(" corrected"));
+    EXPECT_EQ(title->text(), QStringLiteral("Rates corrected"));
 }
 
 TEST_F(LeadUpdateViews, Screenshots)

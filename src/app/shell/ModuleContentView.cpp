@@ -4,6 +4,7 @@
 #include "app/launch/ScreenLabel.h"
 #include "app/shell/ThemedPane.h"
 #include "appstate/AppState.h"
+#include "design/access/ConsoleKeys.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
@@ -158,6 +159,7 @@ void ModuleContentView::sync()
         if (failed) {
             auto *retry = new QPushButton(QStringLiteral("RETRY"), m_content);
             retry->setObjectName(QStringLiteral("retry"));
+            takeKeysFromTabOnly(*retry);
             retry->setFont(monoFont(11, FontWeight::Bold));
             QPointer<AppState> state(&m_state);
             connect(retry, &QPushButton::clicked, this, [state] {

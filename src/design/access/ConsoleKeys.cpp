@@ -324,6 +324,8 @@ void takeFocusFromGroundAsTabStop(QWidget &container)
     container.setProperty(kGroundFocus, true);
 }
 
+void takeKeysFromTabOnly(QAbstractButton &button) { button.setFocusPolicy(Qt::TabFocus); }
+
 bool focusFirstControl(QWidget &container, Qt::FocusReason reason)
 {
     for (QWidget *next = container.nextInFocusChain(); next && next != &container; next = next->nextInFocusChain()) {

@@ -2,6 +2,7 @@
 
 #include <Qt>
 
+class QAbstractButton;
 class QApplication;
 class QWidget;
 
@@ -34,6 +35,13 @@ void takeFocusFromGround(QWidget &container);
 // arrows step through its rows, an editor over a canvas) and also holds a
 // search and buttons: Tab still stops at it.
 void takeFocusFromGroundAsTabStop(QWidget &container);
+
+// A stock button whose own click hides, removes or disables it (a retry
+// giving way to its progress, a bar's last action) takes the keys from Tab
+// only, as the console's buttons: a click leaves them where the operator was
+// typing, where Qt would hand the keys the button took on down the Tab chain.
+// Tab still stops at it and shows its focus.
+void takeKeysFromTabOnly(QAbstractButton &button);
 
 // Gives the focus to the first control Tab stops at inside `container` (in
 // Tab's order), not to the container: a page shown in a sheet starts at its

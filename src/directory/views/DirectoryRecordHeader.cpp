@@ -1,5 +1,6 @@
 #include "directory/views/DirectoryRecordHeader.h"
 
+#include "design/access/ConsoleKeys.h"
 #include "directory/PersonRoleText.h"
 
 #include "design/icons/OrvoSymbols.h"
@@ -77,6 +78,7 @@ DirectoryRecordHeader::DirectoryRecordHeader(PortraitSubject subject, std::optio
 
     m_vip = new QPushButton(this);
     m_vip->setObjectName(QStringLiteral("vip"));
+    takeKeysFromTabOnly(*m_vip);
     m_vip->setFixedSize(32, 32);
     m_vip->setIconSize(QSize(14, 14));
     m_vip->setAccessibleName(QStringLiteral("VIP"));

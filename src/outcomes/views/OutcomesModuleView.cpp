@@ -1,5 +1,6 @@
 #include "outcomes/views/OutcomesModuleView.h"
 
+#include "design/access/ConsoleKeys.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
@@ -141,6 +142,7 @@ OutcomesModuleView::OutcomesModuleView(OutcomesState &state, TenantContext conte
                                      ink(palette::Name::textSecondary), m_listStack);
     auto *retry = new QPushButton(QStringLiteral("Retry"), m_listStack);
     retry->setObjectName(QStringLiteral("outcomesRetry"));
+    takeKeysFromTabOnly(*retry);
     connect(retry, &QPushButton::clicked, this, [this] { enterEventOutcomes(); });
     m_retry = retry;
     QWidget *failedPage = centredStack(m_listStack, {failedText, retry}, 8);

@@ -3,6 +3,7 @@
 // built again only when its actions change or the devices do.
 #include "settings/views/VarrowView.h"
 
+#include "design/access/ConsoleKeys.h"
 #include "design/kit/ActionText.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -317,6 +318,7 @@ QWidget *VarrowView::deviceRow(const VarrowDevice &device, const QDateTime &now,
     const auto button = [&](const QString &label, DynamicColor color, const QString &tip, auto pressed) {
         auto *action = new QPushButton(label, actions);
         action->setObjectName(label);
+        takeKeysFromTabOnly(*action);
         action->setFlat(true);
         action->setCursor(Qt::PointingHandCursor);
         action->setFont(monoFont(9, FontWeight::Bold));

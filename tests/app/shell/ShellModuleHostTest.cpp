@@ -3,11 +3,13 @@
 #include "app/shell/ShellSheetsFixture.h"
 
 #include "app/shell/ModuleContentView.h"
+#include "support/GroundClicks.h"
 
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace orvo::test {
@@ -133,6 +135,43 @@ TEST_F(ShellSheetsTest, ModuleHostKeepsTheScreenThroughAFailedReread)
     EXPECT_EQ(field->text(), QStringLiteral("Half a note & more"));
     EXPECT_TRUE(waitUntil([&] { return sheet->isShown(); }, kAuthFinishes));
     EXPECT_EQ(host->findChildren<QAbstractButton *>(QStringLiteral("retry")).size(), 0);
+}
+
+// RETRY gives way to the module once the check passes: its click leaves the
+// keys in the field the operator is typing in (beside the host, as the
+// shell's search), and Tab still stops at it.
+TEST_F(ShellSheetsTest, ModuleHostRetryLeavesTheKeysInTheField)
+{
+    newState();
+    answer(kModules, QStringLiteral("not a record"));
+    signInAndOpen();
+    AppState &s = state();
+    ASSERT_TRUE(s.moduleAvailabilityFailed());
+
+    QWidget window;
+    window.resize(600, 400);
+    auto *column = new QVBoxLayout(&window);
+    auto *field = new QLineEdit(&window);
+    column->addWidget(field);
+    auto *host = new ModuleContentView(s, TovelModule::overview, sampleContext(), &window);
+    column->addWidget(host);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(host->shows(), ModuleContentView::Shows::checkFailed);
+    auto *retry = host->findChild<QAbstractButton *>(QStringLiteral("retry"));
+    ASSERT_NE(retry, nullptr);
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_TRUE(retry->hasFocus()) << "Tab from the field";
+
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClicks(field, QStringLiteral("Oslo"));
+    answer(kModules, QJsonArray{modulesRow({QStringLiteral("overview"), QStringLiteral("settings")})});
+    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return host->shows() == ModuleContentView::Shows::module; }, kAuthFinishes));
+    EXPECT_TRUE(field->hasFocus()) << "the retry gave the keys to " << keysHolder();
+    EXPECT_EQ(field->text(), QStringLiteral("Oslo"));
 }
 
 } // namespace

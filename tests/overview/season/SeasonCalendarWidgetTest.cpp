@@ -2,6 +2,7 @@
 // a list (the rules as tables), then the face over the session's own
 // calendar on the stand-in, and the sheet's cities and its save into the draft.
 #include "overview/widgets/OverviewWidgetFixture.h"
+#include "support/GroundClicks.h"
 #include "support/SheetGateFlip.h"
 
 #include "localbackend/Fault.h"
@@ -16,9 +17,11 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 namespace orvo::test {
@@ -303,6 +306,43 @@ TEST_F(SeasonCalendarWidgetTest, FailuresShowRetryOrCachedAndARetryForcesTheRead
     const auto filtered = face(WidgetSize::m, config(QStringLiteral("oslo"), std::nullopt));
     EXPECT_EQ(filtered->shown(), OverviewSeasonCalendarWidget::Shown::offlineEmpty);
     EXPECT_EQ(childText(*filtered, "seasonMessage"), QStringLiteral("Connect to update dates."));
+}
+
+// The retry gives way to the progress and the pages: its click leaves the
+// keys in the field the operator is typing in, and Tab still stops at it.
+TEST_F(SeasonCalendarWidgetTest, RetryLeavesTheKeysInTheField)
+{
+    standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(OverviewSeasonCalendarState::kProcedure)),
+                     localbackend::Fault::status(503));
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *field = new QLineEdit(&window);
+    column->addWidget(field);
+    const auto widget = face(WidgetSize::m);
+    column->addWidget(widget.get());
+    widget->show();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QPointer<QPushButton> retry;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            retry = widget->findChild<QPushButton *>(QStringLiteral("seasonRetry"));
+            return retry && retry->isVisible();
+        },
+        kStandInFinishes));
+    field->setFocus(Qt::TabFocusReason);
+    for (int tabs = 0; tabs < 10 && !retry->hasFocus(); ++tabs)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(retry->hasFocus()) << "Tab reaches it";
+
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClicks(field, QStringLiteral("Oslo"));
+    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return widget->shown() == OverviewSeasonCalendarWidget::Shown::pages; },
+                          kStandInFinishes));
+    EXPECT_TRUE(field->hasFocus()) << "the retry gave the keys to " << keysHolder();
+    EXPECT_EQ(field->text(), QStringLiteral("Oslo"));
 }
 
 TEST_F(SeasonCalendarWidgetTest, ARowOpensOnlyItsHttpLinkAndOnlyWhileNotEditing)

@@ -1,6 +1,9 @@
 // A team row's dietary editor and agent choice, and the team editor's
 // screenshots.
 #include "publishing/callsheets/CallSheetTeamFixture.h"
+#include "support/GroundClicks.h"
+
+#include <QLineEdit>
 
 namespace orvo::test {
 namespace {
@@ -132,6 +135,64 @@ TEST_F(CallSheetTeamWidgetTest, DietaryChoicesWriteTheRowAndAFailedReadRetries)
     EXPECT_FALSE(held.dietaryLoadFailed) << "pending again";
     ASSERT_TRUE(waitUntil([&] { return row(0).dietaryLoaded; }, kStandInFinishes));
     EXPECT_TRUE(row(0).dietaryConfirmedNone);
+}
+
+// Retry and Clear requirements hide once clicked: the click leaves the keys
+// in the row's field the operator is typing in, and Tab still stops at each.
+TEST_F(CallSheetTeamWidgetTest, TheDietaryButtonsLeaveTheKeysInTheField)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(CallSheetTeamRow &)> set;
+        std::function<QAbstractButton *(CallSheetDietaryEditor &)> button;
+    };
+    const QList<Case> cases{
+        {"retry",
+         [this](CallSheetTeamRow &r) {
+             const QUuid contact = *r.contactId;
+             r.dietaryLoaded = false;
+             r.dietaryLoadFailed = true;
+             r.dietaryFailure = QStringLiteral("contact");
+             r.dietaryFailedContactId = contact;
+             documents->contactDietary.insert(uuidText(contact).toLower(),
+                                              QJsonObject{{"out_contact_state", "none"},
+                                                          {"out_member_access", "omitted"},
+                                                          {"out_source", "contact"}});
+         },
+         [](CallSheetDietaryEditor &dietary) -> QAbstractButton * { return dietary.retryButton(); }},
+        {"clear requirements", [](CallSheetTeamRow &r) { r.dietarySelections = {QStringLiteral("vegan")}; },
+         [](CallSheetDietaryEditor &dietary) -> QAbstractButton * { return dietary.clearButton(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CallSheetTeamRow shown = teamRow("talent", 1, "Ines");
+        shown.contactId = QUuid::createUuid();
+        CallSheetTeamEditor &team = open({shown});
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&team));
+        team.cards().first()->detailsButton()->click();
+        CallSheetTeamDetails *details = team.cards().first()->details();
+        ASSERT_TRUE(details);
+        c.set(row(0));
+        emit store->changed();
+        ASSERT_TRUE(waitUntil([&] { return details->isVisible(); }, kStandInFinishes));
+        CallSheetDietaryEditor *dietary = details->dietary();
+        QLineEdit *field = details->phoneField()->field();
+        QAbstractButton *button = c.button(*dietary);
+        ASSERT_TRUE(button->isVisible());
+        field->setFocus(Qt::TabFocusReason);
+        for (int tabs = 0; tabs < 20 && !button->hasFocus(); ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(button->hasFocus()) << "Tab reaches it";
+
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, QStringLiteral("06"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !button->isVisible(); }, kStandInFinishes));
+        EXPECT_TRUE(field->hasFocus()) << "the keys went to " << keysHolder();
+        EXPECT_EQ(row(0).phone, QStringLiteral("06"));
+        ASSERT_TRUE(waitUntil([&] { return row(0).dietaryLoaded; }, kStandInFinishes)) << "the read ends";
+    }
 }
 
 PersonRepresentation agencyOnly()

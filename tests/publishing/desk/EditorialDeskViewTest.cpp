@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTest>
@@ -283,6 +284,92 @@ TEST_F(DeskViewTest, AClickOnAButtonLeavesTheKeysInTheSearchAndTheGroundTakesThe
     ASSERT_TRUE(ground);
     QTest::mouseClick(&view, Qt::LeftButton, {}, *ground);
     EXPECT_TRUE(view.hasFocus()) << "a click on the desk's ground gave the keys to " << keysHolder();
+}
+
+// The desk's stock buttons that give way once clicked (the booking banner's
+// cancel, the saved copy's refresh, the inspector's close) leave the keys in
+// the search being typed; Tab still stops at each.
+TEST_F(DeskViewTest, AButtonThatGivesWayLeavesTheKeysInTheSearch)
+{
+    const auto down = [] {
+        return localbackend::Fault::respond(
+            localbackend::HttpResponse::json(500, QJsonObject{{"code", "XX000"}, {"message", "down"}}));
+    };
+    struct Case
+    {
+        const char *name;
+        const char *button;
+        std::function<void()> bring;
+        std::function<bool()> done;
+    };
+    const QList<Case> cases{
+        {"cancel review", "cancelReview",
+         [&] {
+             ASSERT_TRUE(waitUntil([&] { return desk().canWrite(); }, kStandInFinishes));
+             EditorialCandidate candidate;
+             candidate.id = QUuid(kDeskCandidate);
+             candidate.storyId = QUuid(kDeskStory);
+             ASSERT_TRUE(await(desk().holdBookingReview(candidate, QStringLiteral("agent"), QStringLiteral("fp"),
+                                                        std::nullopt)));
+         },
+         [&] { return !view->bookingBanner()->isVisible(); }},
+        {"saved copy refresh", "savedCopyRefresh",
+         [&] {
+             // Once written, the desk has a saved copy to fall back on.
+             ASSERT_TRUE(waitUntil([&] { return desk().canWrite(); }, kStandInFinishes));
+             standIn.addFault(rpc(EditorialDeskState::kContributorsProcedure), down());
+             load();
+             ASSERT_TRUE(desk().mirrorNotice());
+         },
+         [&] { return !desk().mirrorNotice() && desk().phase() == EditorialLoad::loaded; }},
+        {"inspector close", "close",
+         [&] {
+             EditorialDeskState::Filters filters = desk().filters();
+             filters.inspectorVisible = true;
+             desk().setFilters(filters);
+             desk().selectEntry(QUuid(kDeskEntryAda));
+         },
+         [&] {
+             QWidget *inspector = deskChild(*view, "contributorInspector");
+             return !inspector || !inspector->isVisible();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorialDeskView &shown = showDesk();
+        ASSERT_EQ(desk().phase(), EditorialLoad::loaded);
+        QApplication::setActiveWindow(&shown);
+        keptScope = *desk().scope();
+        c.bring();
+        QPointer<QAbstractButton> button;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                button = deskChild<QAbstractButton>(shown, c.button);
+                return button && button->isVisible();
+            },
+            kStandInFinishes));
+        auto *search = shown.findChild<QLineEdit *>(QStringLiteral("shortlistSearch"));
+        ASSERT_TRUE(search && search->isVisible());
+        search->setFocus(Qt::TabFocusReason);
+        for (int tabs = 0; tabs < 80 && !button->hasFocus(); ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(button->hasFocus()) << "Tab reaches it";
+
+        QTest::mouseClick(search, Qt::LeftButton);
+        search->clear();
+        QTest::keyClicks(search, QStringLiteral("Ad"));
+        ASSERT_TRUE(search->hasFocus());
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil(c.done, kStandInFinishes));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(search->hasFocus()) << c.button << " gave the keys to " << keysHolder();
+        // Typing goes on after what was typed (keys handed back by Tab would select it all).
+        QTest::keyClicks(search, QStringLiteral("a"));
+        EXPECT_EQ(search->text(), QStringLiteral("Ada"));
+        view.reset();
+        desk().reset(false);
+        desk().adoptTenant(localbackend::demo::tenantId());
+    }
 }
 
 TEST_F(DeskViewTest, TheSheetsAreSizedFromTheDesksOwnWindow)

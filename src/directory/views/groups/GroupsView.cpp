@@ -150,7 +150,7 @@ GroupsView::GroupsView(DirectoryState &state, TenantContext context, QWidget *pa
     retryRefresh->setObjectName(QStringLiteral("retryRefresh"));
     // As the console's buttons: no keys from a click. It hides once the
     // refresh starts, and Qt would pass keys it held on to the list.
-    retryRefresh->setFocusPolicy(Qt::TabFocus);
+    takeKeysFromTabOnly(*retryRefresh);
     connect(retryRefresh, &QPushButton::clicked, this, &GroupsView::retry);
     failureRow->addWidget(m_refreshFailure, 1);
     failureRow->addWidget(retryRefresh);

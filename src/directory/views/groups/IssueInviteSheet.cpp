@@ -1,6 +1,7 @@
 #include "directory/views/groups/IssueInviteSheet.h"
 
 #include "design/surfaces/FocusRing.h"
+#include "design/access/ConsoleKeys.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
@@ -271,7 +272,7 @@ QWidget *IssueInviteSheet::makeLegacy()
     clear->setObjectName(QStringLiteral("clearSelection"));
     // As the console's buttons: no keys from a click (the bar hides once
     // nothing is selected, and would pass them on down the Tab chain).
-    clear->setFocusPolicy(Qt::TabFocus);
+    takeKeysFromTabOnly(*clear);
     clear->setFlat(true);
     clear->setFont(monoFont(10));
     connect(clear, &QPushButton::clicked, this, &IssueInviteSheet::clearSelection);

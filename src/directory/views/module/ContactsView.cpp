@@ -3,6 +3,7 @@
 #include "design/kit/WriteControl.h"
 #include "workspace/WorkspaceWrites.h"
 
+#include "design/access/ConsoleKeys.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
@@ -121,7 +122,7 @@ ContactsView::ContactsView(DirectoryState &state, TenantContext context, std::fu
     m_retryRefresh->setObjectName(QStringLiteral("retryRefresh"));
     // As the console's buttons: no keys from a click. It hides once the
     // refresh starts, and Qt would pass keys it held on to the list.
-    m_retryRefresh->setFocusPolicy(Qt::TabFocus);
+    takeKeysFromTabOnly(*m_retryRefresh);
     connect(m_retryRefresh, &QPushButton::clicked, this, &ContactsView::retry);
     errorColumn->addWidget(m_retryRefresh, 0, Qt::AlignLeft);
     column->addWidget(m_refreshErrorRow);

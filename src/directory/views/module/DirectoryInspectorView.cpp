@@ -1,5 +1,6 @@
 #include "directory/views/module/DirectoryInspectorView.h"
 
+#include "design/access/ConsoleKeys.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
@@ -176,6 +177,7 @@ DirectoryInspectorView::DirectoryInspectorView(DirectoryState &state, std::funct
     row->addStretch(1);
     m_close = new QPushButton(bar);
     m_close->setObjectName(QStringLiteral("closeInspector"));
+    takeKeysFromTabOnly(*m_close);
     m_close->setFlat(true);
     m_close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), kc::textSecondary()));
     m_close->setToolTip(QStringLiteral("Close inspector"));

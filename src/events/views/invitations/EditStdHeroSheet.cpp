@@ -1,5 +1,6 @@
 #include "events/views/invitations/EditStdHeroSheet.h"
 
+#include "design/access/ConsoleKeys.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/images/CachedRemoteImage.h"
@@ -244,6 +245,7 @@ void EditStdHeroSheet::rebuild()
     if (m_model->hasPick()) {
         auto *discard = new QPushButton(QStringLiteral("Discard selection"), box);
         discard->setObjectName(QStringLiteral("stdHeroDiscard"));
+        takeKeysFromTabOnly(*discard);
         discard->setFlat(true);
         setThemedInk(discard, ec::amber());
         connect(discard, &QAbstractButton::clicked, m_model, &StdHeroEditorModel::discard);

@@ -1,5 +1,6 @@
 #include "events/views/invitations/EventStdSection.h"
 
+#include "design/access/ConsoleKeys.h"
 #include "design/access/HeldFocus.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
@@ -301,6 +302,7 @@ QWidget *EventStdSection::buildLegacyBlock(QWidget *parent)
     if (!sent && !std_section::isMemberDateHoldLive(in) && !m_state->isSendingStd()) {
         auto *disable = new QPushButton(QStringLiteral("[ DISABLE ]"), block);
         disable->setObjectName(QStringLiteral("stdDisable"));
+        takeKeysFromTabOnly(*disable);
         disable->setFlat(true);
         disable->setCursor(Qt::PointingHandCursor);
         disable->setFont(monoFont(9));

@@ -1,6 +1,7 @@
 #include "overview/views/widgets/OverviewSeasonCalendarWidget.h"
 
 #include "appstate/AppState.h"
+#include "design/access/ConsoleKeys.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
@@ -180,6 +181,7 @@ void OverviewSeasonCalendarWidget::follow()
     case Shown::retry: {
         auto *button = new QPushButton(QStringLiteral("Calendar unavailable · Retry"), m_body);
         button->setObjectName(QStringLiteral("seasonRetry"));
+        takeKeysFromTabOnly(*button);
         button->setFlat(true);
         button->setFont(interFont(11));
         setThemedInk(button, kc::amber());

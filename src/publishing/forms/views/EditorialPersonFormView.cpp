@@ -1,5 +1,6 @@
 #include "publishing/forms/views/EditorialPersonFormView.h"
 
+#include "design/access/ConsoleKeys.h"
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialPlainField.h"
@@ -159,6 +160,7 @@ void EditorialPersonFormView::buildSections()
     sourceRow->addWidget(m_chosenSource);
     sourceRow->addStretch();
     auto *change = new QPushButton(QStringLiteral("Change person"), m_chosenBlock);
+    takeKeysFromTabOnly(*change);
     change->setFlat(true);
     change->setFont(interFont(11));
     sourceRow->addWidget(change);

@@ -3,6 +3,7 @@
 // is built again.
 #include "publishing/references/views/EditorialMoodboardView.h"
 
+#include "design/access/ConsoleKeys.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
@@ -411,6 +412,7 @@ QWidget *EditorialMoodboardView::tail()
         return nullptr;
     auto *open = new QPushButton(QStringLiteral("Recently deleted (") + QString::number(deleted) + QStringLiteral(")"), this);
     open->setObjectName(QStringLiteral("showRecentlyDeleted"));
+    takeKeysFromTabOnly(*open);
     open->setFlat(true);
     open->setFont(interFont(12));
     open->setCursor(Qt::PointingHandCursor);

@@ -1,5 +1,6 @@
 #include "publishing/screens/desk/EditorialContributorInspector.h"
 
+#include "design/access/ConsoleKeys.h"
 #include "design/badges/CapsuleBadge.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
@@ -189,6 +190,7 @@ void EditorialContributorInspector::build(const EditorialEntry &entry)
         headingRow->addWidget(discussion, 0, Qt::AlignTop);
     auto *close = new QPushButton(heading);
     close->setObjectName(QStringLiteral("close"));
+    takeKeysFromTabOnly(*close);
     close->setFlat(true);
     close->setFixedSize(28, 28);
     close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), palette::entry(palette::Name::textSecondary)));

@@ -199,6 +199,7 @@ QWidget *EditorialDeskView::buildBookingBanner()
     row->addWidget(m_continueReview);
     auto *cancel = new QPushButton(QStringLiteral("Cancel review"), banner);
     cancel->setObjectName(QStringLiteral("cancelReview"));
+    takeKeysFromTabOnly(*cancel);
     cancel->setFlat(true);
     cancel->setFont(interFont(12));
     connect(cancel, &QAbstractButton::clicked, this, [this] { m_desk.cancelBookingReview(); });

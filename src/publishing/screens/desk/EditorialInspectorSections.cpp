@@ -1,5 +1,6 @@
 #include "publishing/screens/desk/EditorialInspectorSections.h"
 
+#include "design/access/ConsoleKeys.h"
 #include "design/kit/ActionText.h"
 #include "design/badges/CapsuleBadge.h"
 #include "design/controls/DeskButtonChrome.h"
@@ -357,6 +358,7 @@ EditorialStoryConsiderations::EditorialStoryConsiderations(EditorialDeskState &d
         {
             auto *retry = new QPushButton(QStringLiteral("Story links unavailable · Try again"), this);
             retry->setObjectName(QStringLiteral("storyRetry"));
+            takeKeysFromTabOnly(*retry);
             retry->setFlat(true);
             connect(retry, &QAbstractButton::clicked, this, [deskRef] { inspectorRetryStories(deskRef); });
             column->addWidget(retry, 0, Qt::AlignLeft);
@@ -389,6 +391,7 @@ EditorialStoryConsiderations::EditorialStoryConsiderations(EditorialDeskState &d
         line->addWidget(open, 1);
         auto *remove = new QPushButton(plate);
         remove->setObjectName(QStringLiteral("removeCandidate"));
+        takeKeysFromTabOnly(*remove);
         remove->setFlat(true);
         remove->setFixedSize(22, 28);
         remove->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), palette::entry(palette::Name::textSecondary)));

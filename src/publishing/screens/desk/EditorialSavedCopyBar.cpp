@@ -1,5 +1,6 @@
 #include "publishing/screens/desk/EditorialSavedCopyBar.h"
 
+#include "design/access/ConsoleKeys.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "publishing/desk/EditorialDeskControls.h"
@@ -25,6 +26,7 @@ EditorialSavedCopyBar::EditorialSavedCopyBar(EditorialDeskState &desk, Editorial
     row->addStretch(1);
     m_refresh = new QPushButton(QStringLiteral("Refresh"), this);
     m_refresh->setObjectName(QStringLiteral("savedCopyRefresh"));
+    takeKeysFromTabOnly(*m_refresh);
     row->addWidget(m_refresh);
     // Each press is one more read; the store keeps the latest answer.
     connect(m_refresh, &QPushButton::clicked, this, [this] { refreshEditorialDesk(m_desk); });

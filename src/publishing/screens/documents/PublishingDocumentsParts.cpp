@@ -1,5 +1,6 @@
 #include "publishing/screens/documents/PublishingDocumentsParts.h"
 
+#include "design/access/ConsoleKeys.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -25,6 +26,7 @@ PublishingDocumentsEmptyState::PublishingDocumentsEmptyState(QWidget *parent)
     m_text->setAlignment(Qt::AlignCenter);
     m_symbol->setAlignment(Qt::AlignCenter);
     m_retry = new QPushButton(QStringLiteral("Retry"), this);
+    takeKeysFromTabOnly(*m_retry);
     m_busy = busyBar(this);
     m_busy->setMaximumWidth(160);
     m_past = new OrvoSecondaryButton(QString(), this);

@@ -1,5 +1,6 @@
 #include "relationships/views/leads/OperationalEventEditorView.h"
 
+#include "design/access/ConsoleKeys.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialPlainField.h"
 #include "design/controls/OrvoFilterMenu.h"
@@ -102,6 +103,7 @@ OperationalEventEditorView::OperationalEventEditorView(TovelOperationalEventEdit
             [this](const QVariant &id) { m_model->setSupersedes(id.toUuid()); });
     m_supersedesButton = new QPushButton(QStringLiteral("This supersedes an earlier update"), this);
     m_supersedesButton->setObjectName(QStringLiteral("eventSupersedesButton"));
+    takeKeysFromTabOnly(*m_supersedesButton);
     m_supersedesButton->setFlat(true);
     m_supersedesButton->setFont(interFont(12));
     m_supersedesButton->setCursor(Qt::PointingHandCursor);

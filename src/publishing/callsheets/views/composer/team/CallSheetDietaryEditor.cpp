@@ -1,5 +1,6 @@
 #include "publishing/callsheets/views/composer/team/CallSheetDietaryEditor.h"
 
+#include "design/access/ConsoleKeys.h"
 #include "design/document/DocumentKit.h"
 
 #include <QCheckBox>
@@ -70,6 +71,7 @@ CallSheetDietaryEditor::CallSheetDietaryEditor(CallSheetState &state, QUuid rowI
     m_failure->setWordWrap(true);
     m_retry = new QPushButton(QStringLiteral("Retry"), m_failureRow);
     m_retry->setFont(interFont(12));
+    takeKeysFromTabOnly(*m_retry);
     failure->addWidget(m_failure, 1);
     failure->addWidget(m_retry);
     column->addWidget(m_failureRow);
@@ -110,6 +112,7 @@ CallSheetDietaryEditor::CallSheetDietaryEditor(CallSheetState &state, QUuid rowI
     connect(m_none, &QCheckBox::toggled, this, &CallSheetDietaryEditor::setConfirmedNone);
     m_clear = new QPushButton(QStringLiteral("Clear requirements"), m_ready);
     m_clear->setFont(interFont(12));
+    takeKeysFromTabOnly(*m_clear);
     ready->addWidget(m_clear, 0, Qt::AlignLeft);
     connect(m_clear, &QPushButton::clicked, this, &CallSheetDietaryEditor::clearRequirements);
     m_replace = new QCheckBox(QStringLiteral("Save preferences to contact"), m_ready);
