@@ -51,17 +51,6 @@ std::vector<WalkAction> StoryWalkStore::colleagueActions()
     };
 }
 
-std::vector<StoryWalkStore::KnownFault> StoryWalkStore::knownFaults() const
-{
-    return {{WalkRule::saysWhy,
-             QStringLiteral("(discussionEntry) is off without saying why on itself (tooltip: \"<p style='white-space:pre'>"
-                            "Discussion access is no longer available."),
-             "the desk's discussion entry (the app's desk bridge, makeEditorialDiscussionEntry) goes off whenever the "
-             "desk holds no access, also after a desk read that failed (a 500, met as the workspace turns read-only), and "
-             "then says the discussion access is no longer available: a failed read shown as a lost access, neither "
-             "the read-only reason nor a refusal the console's write controls mark (setWriteControlState)"}};
-}
-
 std::vector<WalkRequest> StoryWalkStore::requests()
 {
     const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };

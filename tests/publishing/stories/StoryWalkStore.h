@@ -197,10 +197,6 @@ public:
 
     void settled(const WalkView &view, WalkChecks &checks) override;
 
-    // What the walk finds in the console's pieces the desk holds that their
-    // owners have not fixed.
-    std::vector<KnownFault> knownFaults() const override;
-
     // A refresh the desk refused, or one served without a request, has let
     // no read go once its pass is taken and nothing it began is out.
     bool readUnderWay() override;

@@ -194,6 +194,13 @@ const NamedWalkTrace kFoundTraces[] = {
     {"TheListKeepsItsSelectionAfterAReceiptThroughASessionEnd",
      "seed 3146: net:AppliedThen504@mutate; op:edit-output; op:close-output; session:ended; session:blip; "
      "op:close-story-sheet; stale:reload@new-story; op:create-twice; session:back; op:reload"},
+    // A desk read failed with no saved copy as the workspace went
+    // read-only: the Story sheet's discussion entry said the discussion
+    // access was gone, and was off without marking itself refused.
+    {"TheDiscussionEntrySaysTheDeskCouldNotBeRead",
+     "seed 47: session:readOnly; op:booking-review; op:reload; net:ReadFails@stories-read; session:back; session:readOnly"},
+    {"TheDiscussionEntrySaysTheDeskCouldNotBeReadAfterASignIn",
+     "seed 73: op:commission-review; session:signInRequired; net:ReadFails@stories-read; session:back; session:readOnly"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stories, StoryWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
