@@ -10,6 +10,7 @@
 #include "communications/views/ContextDiscussionPopover.h"
 #include "communications/views/ContextDiscussionView.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "localbackend/Fault.h"
 
 #include <QApplication>
@@ -110,6 +111,7 @@ TEST_F(DiscussionButtonTest, WithoutReadAccessItIsOffWithTheReasonAndReadsNothin
     QCoreApplication::processEvents();
     EXPECT_FALSE(button->isEnabled());
     EXPECT_EQ(button->toolTip(), plainToolTip(QStringLiteral("Discussion access is no longer available.")));
+    EXPECT_TRUE(writeControlRefused(*button)) << "off with its reason, as a refused control is";
     button->click();
     EXPECT_FALSE(button->isPresented());
     pauseFor(std::chrono::milliseconds(100));
@@ -118,6 +120,8 @@ TEST_F(DiscussionButtonTest, WithoutReadAccessItIsOffWithTheReasonAndReadsNothin
     // Access back: on, and it reads.
     button->setAccess(readable());
     EXPECT_TRUE(button->isEnabled());
+    EXPECT_FALSE(writeControlRefused(*button));
+    EXPECT_EQ(button->toolTip(), QString());
     EXPECT_TRUE(counted(*button));
 }
 

@@ -169,8 +169,13 @@ QWidget *makeEditorialDiscussionEntry(AppState &state, EditorialDeskState &desk,
             access.tenant = a->tenantId;
             access.canRead = a->canRead;
             access.reason = a->reason.value_or(QString::fromLatin1(ContextDiscussionView::kDeniedText));
-        } else {
+        } else if (desk->phase() == EditorialLoad::denied) {
             access.reason = QString::fromLatin1(ContextDiscussionView::kDeniedText);
+        } else {
+            // No access held because the desk's read failed or has not
+            // answered yet: nothing says the access is gone.
+            access.reason = QString::fromLatin1(desk->phase() == EditorialLoad::failed ? kDeskUnreadText
+                                                                                        : kDeskReadingText);
         }
         entry->setAccess(access);
         std::optional<ContextDestination> route;

@@ -4,6 +4,7 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "platform/json/UuidText.h"
 
 #include <QHideEvent>
@@ -216,8 +217,9 @@ bool ContextDiscussionButton::countFrom(const ContextPage &page, bool fromThread
 void ContextDiscussionButton::sync()
 {
     const bool readable = m_access.actor && m_access.tenant && m_access.canRead;
-    setEnabled(readable);
-    setToolTip(readable ? QString() : plainToolTip(m_access.reason));
+    // Off with its reason the way the console's refused controls are, so
+    // nothing reads it as a control off without a word.
+    setWriteControlState(*this, readable, readable ? std::nullopt : std::optional(plainToolTip(m_access.reason)));
     QString text = m_expanded ? QString::fromLatin1(kCaption) : QString();
     if (m_count)
         text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + QString::number(*m_count);

@@ -14,16 +14,17 @@
 
 namespace orvo {
 
-// A record's team discussion on an editorial screen: a compact button with
-// the discussion's note count (selected while a colleague's note is unread)
-// that opens the thread in a popover. It reads the count every 5 s while it
-// is on screen and its popover is closed. Without read access it is disabled
-// with the reason as its tooltip. A route the screen hands it for this
-// record, operator and workspace opens the popover at the route's thread and
-// message; closing the popover while the route still names the record
-// reports routeClosed(). The popover goes when the button leaves the screen
-// (its sheet hidden by a paused session or another module) and comes back with
-// it, the typed input read back from its protected copy.
+// A record's team discussion on an editorial screen: a compact button with the
+// discussion's note count (selected while a colleague's note is unread) that
+// opens the thread in a popover. It reads the count every 5 s while it is on
+// screen and its popover is closed. Without read access it is off with the
+// reason as its tooltip, marked refused as the console's write controls are. A
+// route the screen hands it for this record, operator and workspace opens the
+// popover at the route's thread and message; closing the popover while the
+// route still names the record reports routeClosed(). The popover goes when
+// the button leaves the screen (its sheet hidden by a paused session or
+// another module) and comes back with it, the typed input read back from its
+// protected copy.
 class ContextDiscussionButton final : public OrvoCompactButton
 {
     Q_OBJECT

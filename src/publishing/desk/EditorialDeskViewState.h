@@ -3,6 +3,7 @@
 #include "appstate/TenantContext.h"
 #include "backend/TovelSessionGate.h"
 #include "editorial/EditorialIdentity.h"
+#include "publishing/desk/EditorialDeskLifecycle.h"
 #include "publishing/records/EditorialDeskRecords.h"
 
 #include <QObject>
@@ -58,6 +59,9 @@ struct EditorialDeskInputs
     std::function<bool(const EditorialIdentity &)> permitsIdentityDestination;
 
     // --- the desk frame's ---
+    // The wait between the desk's periodic passes (EditorialDeskLifecycle),
+    // taken before the desk first shows; unset: the wall clock.
+    EditorialDeskLifecycle::Sleep passSleep;
     // The object whose session gate the desk's sheets follow (the
     // application state); null: the gate counts as open.
     AppState *gateSource = nullptr;

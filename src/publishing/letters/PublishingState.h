@@ -217,6 +217,12 @@ public:
 
     // --- desk, destinations and workspace ---
     EditorialDeskState &editorialDesk() { return m_desk; }
+    // The wait between the desk's periodic passes that the module's frame
+    // hands each desk view it makes, before the view starts; unset: the wall
+    // clock.
+    using DeskPassSleep = std::function<QCoro::Task<void>(std::chrono::milliseconds duration, CancelToken token)>;
+    void setDeskPassSleep(DeskPassSleep sleep) { m_deskPassSleep = std::move(sleep); }
+    const DeskPassSleep &deskPassSleep() const noexcept { return m_deskPassSleep; }
     PublishingSubarea subarea() const noexcept { return m_subarea; }
     void setSubarea(PublishingSubarea subarea);
     PublishingDocumentKind documentKind() const noexcept { return m_documentKind; }
@@ -395,6 +401,7 @@ private:
     std::optional<PublishingService> m_service;
     std::optional<EditorialAccessService> m_accessService;
     EditorialDeskState m_desk;
+    DeskPassSleep m_deskPassSleep;
     PublishingSubarea m_subarea = PublishingSubarea::documents;
     PublishingDocumentKind m_documentKind = PublishingDocumentKind::letters;
     std::optional<EditorialAccess> m_editorialAccess;

@@ -1,8 +1,10 @@
 // The Editorial Desk as the console shows it: the Publishing module's view
 // in the shell over the demo workspace, its pages (the shortlist with its
 // inspector, Leads, By Story, Production), a conversation's source that opens
-// its Story, and screenshots of the desk.
+// its Story, and screenshots of the desk; the desks the module's frame makes
+// wait between their passes on the store's clock.
 #include "DeskShellFixture.h"
+#include "DeskViewFixture.h"
 #include "PublishingReadOnlySupport.h"
 
 #include "app/session/WorkspaceSession.h"
@@ -15,6 +17,7 @@
 #include "publishing/production/views/ProductionCanvas.h"
 #include "publishing/screens/desk/EditorialContributorInspector.h"
 #include "publishing/screens/desk/EditorialDeskView.h"
+#include "publishing/screens/module/PublishingModuleFrame.h"
 #include "relationships/brands/TovelContactBrandAssociations.h"
 #include "relationships/views/TovelRelationshipLinkRow.h"
 #include "relationships/views/brands/TovelContactBrandAssociationsView.h"
@@ -188,6 +191,34 @@ TEST_F(DeskShellTest, AConversationSourceForThisWorkspaceOpensItsStoryOnTheDesk)
         << "the Story's discussion button opens the thread from it";
     desk().closeStory();
     EXPECT_FALSE(view().viewState().discussionDestination) << "closing the Story ends the routed discussion";
+}
+
+// The wait between the desk's periodic passes, set on the store before the
+// shell opens the module: the desk the frame makes sleeps on it from its
+// first pass, and so does the one it makes again after the Documents page.
+TEST_F(ShellWorkspaceTest, TheFramesDesksWaitOnTheStoresPassClock)
+{
+    DeskTestSleeps sleeps;
+    PublishingState &publishing = session->publishingState();
+    publishing.setSubarea(PublishingSubarea::editorialDesk);
+    publishing.setDeskPassSleep(sleeps.sleep());
+    stage = std::make_unique<ShellSheetStage>(*session, TovelModule::publishing);
+    for (const char *shown : {"first", "made again"}) {
+        SCOPED_TRACE(shown);
+        // The page the frame shows now (the one it replaced goes later).
+        auto *desk = qobject_cast<EditorialDeskView *>(stage->moduleView<PublishingModuleFrame>()->shownPage());
+        ASSERT_NE(desk, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return sleeps.sleeping() == 1; }, kStandInFinishes))
+            << "the desk's first pass waits on the store's clock";
+        EXPECT_EQ(desk->lifecycle().periodicRefreshes(), 0);
+        sleeps.advance(EditorialDeskLifecycle::kRefreshPeriod);
+        EXPECT_TRUE(waitUntil([&] { return desk->lifecycle().periodicRefreshes() == 1 && sleeps.sleeping() == 1; },
+                              kStandInFinishes))
+            << "the clock moved on lets the pass read, then it waits again";
+        publishing.openDestination(QStringLiteral("Documents"));
+        ASSERT_TRUE(waitUntil([&] { return sleeps.sleeping() == 0; }, kStandInFinishes)) << "the desk's loop ends";
+        publishing.openDestination(QStringLiteral("Editorial Desk"));
+    }
 }
 
 } // namespace

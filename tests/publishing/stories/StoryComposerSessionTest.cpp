@@ -24,7 +24,7 @@ protected:
     {
         desk().documentContext = session->context();
         return StoryWalkStore(
-            standIn, desk(), data, [this] { loaded(); }, [this] { return session->context(); },
+            standIn, *session, desk(), data, [this] { loaded(); },
             runs.manager().client().network(), runs.keychain);
     }
 

@@ -9,6 +9,7 @@
 #include "publishing/desk/EditorialDeskLifecycle.h"
 #include "publishing/catalogue/views/EditorialStoryCatalogueModel.h"
 #include "publishing/screens/desk/EditorialDeskSheets.h"
+#include "publishing/screens/module/PublishingModuleFrame.h"
 
 #include <QTableView>
 
@@ -31,49 +32,79 @@ QCoro::Task<void> untilPassDue(std::shared_ptr<int> due, CancelToken token)
 
 void StoryWalkStore::showDesk()
 {
-    // The desk as the Publishing module shows it, with the gate its sheets
-    // follow and the workspace's context as it is now; its header, conflict
-    // bar and list on screen, and the Story sheet over it once a row opens it.
-    AppState *app = m_desk.appState();
-    EditorialDeskInputs inputs;
-    inputs.context = m_context();
-    inputs.sessionGate = [app] { return app->sessionGate(); };
-    inputs.gateSource = app;
-    inputs.currentContext = m_context;
-    m_deskView = std::make_unique<EditorialDeskView>(m_desk, std::move(inputs));
-    // Its periodic pass runs when a reload lets one go, not on the wall
-    // clock: a replayed trace reads when its steps do.
-    m_deskView->lifecycle().setSleep([due = m_passesDue](std::chrono::milliseconds, CancelToken token) {
+    // The desk's periodic pass runs when a reload lets one go, not on the
+    // wall clock: a replayed trace reads when its steps do. The frame hands
+    // it to every desk view it makes, before the view starts.
+    m_session.publishingState().setDeskPassSleep([due = m_passesDue](std::chrono::milliseconds, CancelToken token) {
         return untilPassDue(due, std::move(token));
     });
-    m_deskView->resize(1440, 900);
-    m_deskView->show();
+    // The session in the console's shell on Publishing, as the operator has
+    // it: its frame makes the desk with the module's own inputs, the sidebar's
+    // Editorial Desk row chooses it (the row is there once the desk's access
+    // answers that this operator reads it).
+    m_screen = std::make_unique<WalkScreen>(m_session, TovelModule::publishing);
+    m_screen->shell().resize(1680, 960);
+    m_screen->view<PublishingModuleFrame>();
+    QWidget *shell = m_screen->window();
+    waitUntil(
+        [&] {
+            if (m_session.publishingState().explicitPublishingDestination && deskView())
+                return true;
+            // The rows are rebuilt once per burst of changes: the old ones go later.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            auto *row = shell->findChild<QAbstractButton *>(QStringLiteral("row:publishing/Editorial Desk"));
+            if (row && row->isVisibleTo(shell))
+                walkPress(row);
+            return false;
+        },
+        kStandInFinishes);
     await(untilEndedOrQuiet(), kStandInFinishes);
+    EditorialDeskView *desk = deskView();
+    if (!desk)
+        return;
     // "Editorial Plan" in the header, then its "[ STORIES ]" tab.
-    for (OrvoSegmentedControl *pages : m_deskView->findChildren<OrvoSegmentedControl *>()) {
+    for (OrvoSegmentedControl *pages : desk->findChildren<OrvoSegmentedControl *>()) {
         if (pages->isVisible() && pages->count() > 0)
             walkPress(pages->segment(0));
     }
     await(untilEndedOrQuiet(), kStandInFinishes);
-    walkPress(walkButton(*m_deskView, QStringLiteral("[ STORIES ]")));
-    await(untilEndedOrQuiet([this] { return m_deskView->content() == EditorialDeskView::Content::byStory; }),
+    walkPress(walkButton(*desk, QStringLiteral("[ STORIES ]")));
+    await(untilEndedOrQuiet([this] {
+              EditorialDeskView *shown = deskView();
+              return shown && shown->content() == EditorialDeskView::Content::byStory;
+          }),
           kStandInFinishes);
+}
+
+EditorialDeskView *StoryWalkStore::deskView() const
+{
+    QWidget *column = m_screen ? m_screen->shell().workspaceColumn() : nullptr;
+    auto *frame = column ? column->findChild<PublishingModuleFrame *>() : nullptr;
+    return frame ? qobject_cast<EditorialDeskView *>(frame->shownPage()) : nullptr;
+}
+
+QWidget *StoryWalkStore::screen()
+{
+    return deskView();
 }
 
 EditorialConflictBar *StoryWalkStore::conflictBar() const
 {
-    return m_deskView->conflictRow()->findChild<EditorialConflictBar *>();
+    EditorialDeskView *desk = deskView();
+    return desk ? desk->conflictRow()->findChild<EditorialConflictBar *>() : nullptr;
 }
 
 EditorialStoryCatalogueView *StoryWalkStore::storyList() const
 {
-    return m_deskView->findChild<EditorialStoryCatalogueView *>();
+    EditorialDeskView *desk = deskView();
+    return desk ? desk->findChild<EditorialStoryCatalogueView *>() : nullptr;
 }
 
 EditorialStorySheetView *StoryWalkStore::storyView() const
 {
-    SheetHost &host = m_deskView->sheets().storySheet();
-    return host.isShown() ? qobject_cast<EditorialStorySheetView *>(host.content()) : nullptr;
+    EditorialDeskView *desk = deskView();
+    SheetHost *host = desk ? &desk->sheets().storySheet() : nullptr;
+    return host && host->isShown() ? qobject_cast<EditorialStorySheetView *>(host->content()) : nullptr;
 }
 
 QCoro::Task<void> StoryWalkStore::openStory(bool keys)
@@ -161,7 +192,7 @@ QCoro::Task<void> StoryWalkStore::reload()
     // no control reaches the desk's refresh: the desk's own periodic pass
     // (EditorialDeskLifecycle) is let go instead.
     m_outBeforeReload = runningReplies();
-    if (!walkKey(m_deskView.get(), Qt::Key_R, Qt::ControlModifier)) {
+    if (!walkKey(deskView(), Qt::Key_R, Qt::ControlModifier)) {
         EditorialStorySheetView *story = storyView();
         if (!story || !walkPress(walkButton(*story, QStringLiteral("retryStory"))))
             ++*m_passesDue;

@@ -26,7 +26,8 @@ QCoro::Task<void> StoryWalkStore::newStory(WalkRandom &random)
     // The header's [ + STORY ] on the Stories page: none while a Story's
     // sheet stands over the desk.
     const int at = step();
-    if (!walkPress(walkButton(*m_deskView, QStringLiteral("Add Story"))))
+    EditorialDeskView *desk = deskView();
+    if (!desk || !walkPress(walkButton(*desk, QStringLiteral("Add Story"))))
         co_return;
     QCoro::Task<void> opening = untilEndedOrQuiet([this] { return storySheetOpen(); });
     co_await std::move(opening);

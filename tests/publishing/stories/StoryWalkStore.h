@@ -136,15 +136,15 @@ class StoryWalkStore final : public WalkStore
 {
 public:
 
-    // `context`: the workspace's context as it is now, as the module hands it to the desk.
-    StoryWalkStore(StandIn &standIn, EditorialDeskState &desk, std::shared_ptr<localbackend::EditorialDeskStandIn> data,
-                   std::function<void()> load, std::function<TenantContext()> context, QNetworkAccessManager *network,
-                   InMemoryKeychainStore &keychain)
+    // `session` shown in the console's shell, its Publishing module over `desk`.
+    StoryWalkStore(StandIn &standIn, WorkspaceSession &session, EditorialDeskState &desk,
+                   std::shared_ptr<localbackend::EditorialDeskStandIn> data, std::function<void()> load,
+                   QNetworkAccessManager *network, InMemoryKeychainStore &keychain)
         : m_standIn(standIn)
+        , m_session(session)
         , m_desk(desk)
         , m_data(std::move(data))
         , m_load(std::move(load))
-        , m_context(std::move(context))
         , m_network(network)
         , m_keychain(keychain)
     {
@@ -171,7 +171,7 @@ public:
 
     // The desk, its list and header, with the Story sheet and its composers
     // standing over it as the module hosts them.
-    QWidget *screen() override { return m_deskView.get(); }
+    QWidget *screen() override;
     // The letter or call-sheet composer the Story's document page shows.
     QWidget *shownComposer() const;
     // What edits the open call sheet's draft only (a team member, a
@@ -208,8 +208,9 @@ private:
     // once or twice, left by its cancel or Escape.
     EditorialNewStoryFormView *newStoryView() const
     {
-        SheetHost &host = m_deskView->sheets().deskSheet();
-        return host.isRequested() ? qobject_cast<EditorialNewStoryFormView *>(host.content()) : nullptr;
+        EditorialDeskView *desk = deskView();
+        SheetHost *host = desk ? &desk->sheets().deskSheet() : nullptr;
+        return host && host->isRequested() ? qobject_cast<EditorialNewStoryFormView *>(host->content()) : nullptr;
     }
     bool storySheetOpen() const { return newStoryView() != nullptr; }
     QCoro::Task<void> newStory(WalkRandom &random);
@@ -222,7 +223,8 @@ private:
     template <typename View>
     View *itemView(StorySheetItem item) const
     {
-        auto *story = qobject_cast<EditorialStorySheetView *>(m_deskView->sheets().storySheet().content());
+        EditorialDeskView *desk = deskView();
+        auto *story = desk ? qobject_cast<EditorialStorySheetView *>(desk->sheets().storySheet().content()) : nullptr;
         SheetHost *host = story ? story->itemSheet(item) : nullptr;
         return host && host->isRequested() ? qobject_cast<View *>(host->content()) : nullptr;
     }
@@ -336,9 +338,12 @@ private:
     // --- the desk, the Story's screen and the composers its documents open ---
     // The Story's documents and shoot day on the stand-in (open()).
     void installDocuments();
-    // The desk shown as the module shows it, on its Stories page (chosen by
-    // its header's page control and plan tab).
+    // The desk shown as the module shows it in the shell, on its Stories
+    // page (chosen by its header's page control and plan tab).
     void showDesk();
+    // The desk view the shell's Publishing frame shows now; none while it
+    // shows another page or is not built.
+    EditorialDeskView *deskView() const;
     // The desk's conflict bar, and the list of its Stories page.
     EditorialConflictBar *conflictBar() const;
     EditorialStoryCatalogueView *storyList() const;
@@ -406,19 +411,15 @@ private:
     void settledDecisions(const EditorialStoryWorkspace &shown, WalkChecks &checks);
 
     StandIn &m_standIn;
+    WorkspaceSession &m_session;
     EditorialDeskState &m_desk;
     std::shared_ptr<localbackend::EditorialDeskStandIn> m_data;
     std::function<void()> m_load;
-    std::function<TenantContext()> m_context;
     QNetworkAccessManager *m_network;
     InMemoryKeychainStore &m_keychain;
-    // The desk as the module shows it, offscreen without the shell. Opened
-    // in the shell (WalkScreen on Publishing, the frame's own desk view) it
-    // would be the view PublishingModuleFrame makes, whose periodic pass
-    // sleeps on the wall clock from its first turn: what is missing is a way
-    // for the shell's desk inputs to take the walk's sleep before the view
-    // starts, so a replayed trace reads when its steps do.
-    std::unique_ptr<EditorialDeskView> m_deskView;
+    // The session in the console's shell on Publishing, its frame showing
+    // the desk (deskView()).
+    std::unique_ptr<WalkScreen> m_screen;
     // The desk's periodic passes let go by a reload under the Story sheet.
     std::shared_ptr<int> m_passesDue = std::make_shared<int>(0);
     // What was out as the last refresh was pressed: another move's.

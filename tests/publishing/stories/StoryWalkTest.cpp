@@ -1,5 +1,6 @@
 // The desk's Stories in the seeded walk (see support/SeededWalk.h): the desk
-// on screen as the module shows it (offscreen without the shell), its header
+// in the console's shell on Publishing, chosen by the sidebar's Editorial
+// Desk row, as the module's frame makes it, its header
 // choosing the Stories page, the Story opened by its row in the list (a
 // click, or the arrows and Return) and closed, reloaded by the desk's refresh
 // key or, under the Story sheet, by the desk's own pass; the new-Story sheet
@@ -53,7 +54,7 @@ protected:
         // The workspace the Story's documents are for, as the desk's screen hands it on.
         desk().documentContext = session->context();
         return StoryWalkStore(
-            standIn, desk(), data, [this] { loaded(); }, [this] { return session->context(); },
+            standIn, *session, desk(), data, [this] { loaded(); },
             runs.manager().client().network(), runs.keychain);
     }
 };
@@ -193,6 +194,13 @@ const NamedWalkTrace kFoundTraces[] = {
     {"TheListKeepsItsSelectionAfterAReceiptThroughASessionEnd",
      "seed 3146: net:AppliedThen504@mutate; op:edit-output; op:close-output; session:ended; session:blip; "
      "op:close-story-sheet; stale:reload@new-story; op:create-twice; session:back; op:reload"},
+    // A desk read failed with no saved copy as the workspace went
+    // read-only: the Story sheet's discussion entry said the discussion
+    // access was gone, and was off without marking itself refused.
+    {"TheDiscussionEntrySaysTheDeskCouldNotBeRead",
+     "seed 47: session:readOnly; op:booking-review; op:reload; net:ReadFails@stories-read; session:back; session:readOnly"},
+    {"TheDiscussionEntrySaysTheDeskCouldNotBeReadAfterASignIn",
+     "seed 73: op:commission-review; session:signInRequired; net:ReadFails@stories-read; session:back; session:readOnly"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stories, StoryWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

@@ -208,7 +208,12 @@ protected:
     // The Story's Documents section and the document page over it, as the
     // Story sheet shows them: the page, with the letters' and call sheets'
     // own composers, while the store shows a document, the section
-    // otherwise; the Prepare menu reads the Story's shoots store.
+    // otherwise; the Prepare menu reads the Story's shoots store. Shown
+    // without the shell: opened there (the desk's Editorial Desk row, its
+    // Stories page, the Story's row, its sheet's Documents) the stores would
+    // be the ones the Story sheet makes over the session's client and
+    // keychain, which the walk's checks, moves and keychain faults would read
+    // instead of these, with the desk's Story on the stand-in for this one.
     void showDocuments()
     {
         shoots = std::make_unique<SharedShootState>(client, keychain);

@@ -90,6 +90,8 @@ EditorialDeskView::EditorialDeskView(EditorialDeskState &desk, EditorialDeskInpu
     // The desk's own window sizes its sheets, not whichever window has the focus.
     trackEditorialViewport(this, m_view);
     m_lifecycle = new EditorialDeskLifecycle(desk, this);
+    if (m_view.inputs().passSleep)
+        m_lifecycle->setSleep(m_view.inputs().passSleep);
     m_routing = new EditorialDiscussionRouting(desk, m_view, this);
     m_catalogueSource = std::make_unique<EditorialDeskStoryCatalogue>(desk);
 

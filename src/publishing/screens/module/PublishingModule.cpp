@@ -38,10 +38,13 @@ ModuleEntry publishingModule(PublishingState &publishing, CallSheetState &callSh
                 return nullptr;
             const EditorialDeskInputs inputs = deskInputs();
             // The frame shows the desk or the Documents page as the store's sub-area says.
-            auto makeDesk = [desk, deskInputs](QWidget *deskParent) -> QWidget * {
+            auto makeDesk = [desk, deskInputs](QWidget *deskParent,
+                                               PublishingModuleFrame::DeskPassSleep passSleep) -> QWidget * {
                 if (!desk)
                     return nullptr;
-                return new EditorialDeskView(desk->editorialDesk(), deskInputs(), deskParent);
+                EditorialDeskInputs made = deskInputs();
+                made.passSleep = std::move(passSleep);
+                return new EditorialDeskView(desk->editorialDesk(), std::move(made), deskParent);
             };
             auto *frame = new PublishingModuleFrame(*desk, *sheets, inputs.context, inputs.gateSource,
                                                     std::move(makeDesk), parent);

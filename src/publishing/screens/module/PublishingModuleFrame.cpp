@@ -232,7 +232,7 @@ void PublishingModuleFrame::showSubarea(PublishingSubarea subarea)
     m_shown = subarea;
     QWidget *next = nullptr;
     if (subarea == PublishingSubarea::editorialDesk && m_makeDesk)
-        next = m_makeDesk(this);
+        next = m_makeDesk(this, m_state.deskPassSleep());
     if (!next) {
         auto *documents = new PublishingDocumentsPage(m_state, m_callSheets, m_context, m_app, this);
         documents->setLetterheadHosted(m_letterheadSheet != nullptr);

@@ -8,6 +8,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <QCoro/QCoroTask>
+
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -31,7 +34,10 @@ class PublishingModuleFrame final : public QWidget
     Q_OBJECT
 
 public:
-    using DeskFactory = std::function<QWidget *(QWidget *parent)>;
+    // The desk made with the wait its periodic passes take (the store's
+    // deskPassSleep(); unset: the wall clock).
+    using DeskPassSleep = std::function<QCoro::Task<void>(std::chrono::milliseconds duration, CancelToken token)>;
+    using DeskFactory = std::function<QWidget *(QWidget *parent, DeskPassSleep passSleep)>;
     // The letterhead sheet's content (another area's editor over this store).
     using LetterheadFactory = std::function<QWidget *(PublishingState &letters, const TenantContext &context,
                                                       QWidget *parent)>;
