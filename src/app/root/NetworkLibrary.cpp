@@ -41,7 +41,7 @@ const NetworkEntryPoints *provideNetworkEntryPoints()
     }
     const auto entry = reinterpret_cast<Entry>(library.resolve("orvoNetworkEntryPoints"));
     const NetworkEntryPoints *table = entry ? entry() : nullptr;
-    const bool gui = QThread::currentThread() == QCoreApplication::instance()->thread();
+    const bool gui = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
     startup_trace::step(gui ? "gui" : "loader", "network-library", started);
     return table;
 }
