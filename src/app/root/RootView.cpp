@@ -17,6 +17,7 @@
 #include "design/theme/MotionPreference.h"
 #include "design/theme/OrvoTransition.h"
 #include "platform/net/ExtraTrust.h"
+#include "platform/net/NetworkLibrary.h"
 #include "platform/settings/UserDefaults.h"
 
 #include <QGraphicsOpacityEffect>
@@ -37,6 +38,12 @@ RootView::RootView(AppState &state, QWidget *parent)
     // A new workspace identity is shown once the ready phase carries that
     // workspace's own context, which the access decision publishes after it.
     connect(&m_state, &AppState::phaseChanged, this, &RootView::sync);
+    onNetworkCodeMissing([self = QPointer<RootView>(this)] {
+        if (!self)
+            return;
+        self->m_networkMissing = true;
+        self->sync();
+    });
     m_signInFirst = !m_state.startedBootstrap && m_state.phase().kind == AppPhase::Kind::launching && !sessionWasKept();
     sync();
 }
@@ -84,6 +91,12 @@ QString RootView::workspaceMissingMessage()
                           "Install it again.");
 }
 
+QString RootView::networkMissingMessage()
+{
+    return QStringLiteral("The network code could not be loaded: this installation of Orvo Tovel is incomplete. "
+                          "Install it again.");
+}
+
 void RootView::openUrl(QUrl url)
 {
     m_state.runDetached(m_state.handleOpenURL(std::move(url)));
@@ -118,6 +131,11 @@ void RootView::sync()
     using Screen = ScreenKey::Screen;
     const AppPhase &phase = m_state.phase();
 
+    if (m_networkMissing) {
+        if (ScreenKey key{Screen::error, networkMissingMessage(), 0, {}}; key != m_key)
+            replaceScreen(new ErrorView(m_state, key.text), key);
+        return;
+    }
     switch (phase.kind) {
     case Kind::noTovelAccess:
         if (ScreenKey key{Screen::noAccess, phase.text, 0, {}}; key != m_key)

@@ -46,6 +46,7 @@ public:
     static bool sessionWasKept();
     // What the error screen says when the workspace library cannot be loaded.
     static QString workspaceMissingMessage();
+    static QString networkMissingMessage();
     // Shows a route's work-calendar window for the shells this view makes.
     std::function<void(const TovelCalendarRoute &)> openWorkCalendar;
 
@@ -85,6 +86,8 @@ private:
     // That form's keychain read waits for its first paint, or this long.
     static constexpr std::chrono::milliseconds kStartUnpaintedAfter{500};
     bool m_startQueued = false;
+    // The network code could not be loaded: the error screen stays.
+    bool m_networkMissing = false;
 };
 
 } // namespace orvo

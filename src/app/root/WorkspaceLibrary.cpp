@@ -2,6 +2,7 @@
 
 #include "app/root/StartupTrace.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "platform/net/NetworkLibrary.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,6 +42,9 @@ void prepareProvidedWorkspaceScreens()
     if (preload() || !QFileInfo(path).isFile())
         return;
     preload() = std::async(std::launch::async, [path] {
+        // The network library first, with its symbols global: the workspace
+        // library links it and must find its data there, not bind its own.
+        networkEntryPoints();
         const double started = startup_trace::now();
         QLibrary library(path);
         library.load(); // a failure is said by the load that follows
@@ -60,6 +64,8 @@ const WorkspaceScreens *provideWorkspaceScreens()
         pending->get();
         pending.reset();
     }
+    if (!networkEntryPoints())
+        return nullptr;
     static QLibrary library;
     library.setFileName(path);
     if (!library.load()) {

@@ -1,5 +1,7 @@
 #include "platform/net/PlainNetwork.h"
 
+#include "platform/net/QtNetworkEntries.h"
+
 #include "platform/net/QtNetworkError.h"
 #include "platform/net/ReplyAwait.h"
 #include "platform/net/TrustingNetworkAccessManager.h"
@@ -104,7 +106,7 @@ private:
 
 } // namespace
 
-std::shared_ptr<PlainNetwork> makePlainNetwork(PlainNetwork::Cookies cookies)
+std::shared_ptr<PlainNetwork> qtPlainNetwork(PlainNetwork::Cookies cookies)
 {
     return std::make_shared<QtPlainNetwork>(cookies);
 }

@@ -1,5 +1,7 @@
 #include "platform/net/QtHttpTransport.h"
 
+#include "platform/net/QtNetworkEntries.h"
+
 #include "platform/async/CancelledError.h"
 #include "platform/net/EarlyConnection.h"
 #include "platform/net/GuardedNetworkAccessManager.h"
@@ -240,8 +242,8 @@ std::shared_ptr<HttpTransport> qtHttpTransport(QNetworkAccessManager *network)
     return std::make_shared<QtHttpTransport>(network);
 }
 
-std::shared_ptr<HttpTransport> makeGuardedTransport(std::shared_ptr<const RequestGuard> guard, QObject *parent,
-                                                    GuardedNetworkAccessManager **network)
+std::shared_ptr<HttpTransport> qtGuardedTransport(std::shared_ptr<const RequestGuard> guard, QObject *parent,
+                                                  GuardedNetworkAccessManager **network)
 {
     auto *made = new GuardedNetworkAccessManager(parent);
     made->setGuard(std::move(guard));

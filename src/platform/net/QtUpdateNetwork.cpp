@@ -1,5 +1,7 @@
 #include "platform/net/QtUpdateNetwork.h"
 
+#include "platform/net/QtNetworkEntries.h"
+
 #include "platform/net/ReplyAwait.h"
 #include "platform/net/TrustingNetworkAccessManager.h"
 
@@ -108,7 +110,7 @@ std::shared_ptr<UpdateNetwork> qtUpdateNetwork(QNetworkAccessManager *network)
     return std::make_shared<QtUpdateNetwork>(network);
 }
 
-std::shared_ptr<UpdateNetwork> makeUpdateNetwork()
+std::shared_ptr<UpdateNetwork> qtOwnUpdateNetwork()
 {
     return std::make_shared<OwnUpdateNetwork>(std::make_unique<TrustingNetworkAccessManager>());
 }

@@ -1,5 +1,7 @@
 #include "platform/net/RealtimeSocket.h"
 
+#include "platform/net/QtNetworkEntries.h"
+
 #include "platform/net/QtNetworkError.h"
 #include "platform/net/QtTls.h"
 #include "platform/net/TrustedCertificates.h"
@@ -82,8 +84,8 @@ private:
 
 } // namespace
 
-RealtimeSocket *makeRealtimeSocket(const std::optional<TlsConfiguration> &tls, RealtimeSocket::Handlers handlers,
-                                   QObject *parent)
+RealtimeSocket *qtRealtimeSocket(const std::optional<TlsConfiguration> &tls, RealtimeSocket::Handlers handlers,
+                                 QObject *parent)
 {
     return new QtRealtimeSocket(tls, std::move(handlers), parent);
 }

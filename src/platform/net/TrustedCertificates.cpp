@@ -2,6 +2,7 @@
 
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/net/ChainVerification.h"
+#include "platform/net/QtNetworkEntries.h"
 
 #include <QFile>
 #include <QSslSocket>
@@ -9,15 +10,8 @@
 #include <QMutexLocker>
 
 #include <optional>
-#include <utility>
 
 namespace orvo {
-
-CaFileError::CaFileError(const QString &message)
-    : std::runtime_error(message.toStdString())
-    , m_message(message)
-{
-}
 
 QList<QSslCertificate> TrustedCertificates::loadPemFile(const QString &path)
 {
@@ -64,12 +58,12 @@ QList<QSslCertificate> TrustedCertificates::trustPemFile(const QString &path)
 
 namespace {
 
-// The console's extra CAs: a file checked at start and read when first
-// needed. Any thread may ask; a reply's or socket's errors arrive on its own.
+// The console's extra CAs, parsed from the file checked at start
+// (ExtraTrust.cpp holds it until then). Any thread may ask; a reply's or
+// socket's errors arrive on its own.
 struct ExtraTrust
 {
     QMutex mutex;
-    std::optional<QString> deferredPath;
     QList<QSslCertificate> cas;
 };
 
@@ -83,21 +77,15 @@ ExtraTrust &extraTrust()
 
 void TrustedCertificates::trustPemFileWhenNeeded(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw CaFileError(QStringLiteral("Cannot read the CA file %1: %2").arg(path, file.errorString()));
-    if (!file.readAll().contains("-----BEGIN CERTIFICATE-----"))
-        throw CaFileError(QStringLiteral("The CA file %1 holds no PEM certificate").arg(path));
-    ExtraTrust &trust = extraTrust();
-    const QMutexLocker lock(&trust.mutex);
-    trust.deferredPath = path;
+    trustCaFileWhenNeeded(path);
 }
 
 void TrustedCertificates::startPendingTrust()
 {
     ExtraTrust &trust = extraTrust();
+    // Taken under this lock, so that a handshake asking meanwhile waits for the parse.
     const QMutexLocker lock(&trust.mutex);
-    const std::optional<QString> path = std::exchange(trust.deferredPath, std::nullopt);
+    const std::optional<QString> path = takePendingCaFile();
     if (!path)
         return;
     try {
@@ -112,9 +100,7 @@ void TrustedCertificates::startPendingTrust()
 
 bool TrustedCertificates::hasPendingTrust()
 {
-    ExtraTrust &trust = extraTrust();
-    const QMutexLocker lock(&trust.mutex);
-    return trust.deferredPath.has_value();
+    return caFilePending();
 }
 
 QList<QSslCertificate> TrustedCertificates::extraCas()
@@ -145,17 +131,7 @@ QSslConfiguration TrustedCertificates::listingExtraCas(const QSslConfiguration &
     return configuration;
 }
 
-void trustCaFileWhenNeeded(const QString &path)
-{
-    TrustedCertificates::trustPemFileWhenNeeded(path);
-}
-
-void startPendingTrust()
-{
-    TrustedCertificates::startPendingTrust();
-}
-
-void loadTlsBackend()
+void loadQtTlsBackend()
 {
     QSslSocket::supportsSsl();
 }

@@ -1,0 +1,49 @@
+#include "platform/net/NetworkLibrary.h"
+
+#include "app/root/StartupTrace.h"
+#include "platform/diagnostics/Diagnostics.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QThread>
+
+namespace orvo {
+
+// The console's own: the network code is the library beside the binary
+// (plugins/orvo-network.so), built from the same tree as this binary, whose
+// symbols it uses. Only that absolute path is tried. Its symbols are made
+// global, so that the workspace library, which links it, shares its data
+// instead of binding copies of its own; never unloaded.
+const NetworkEntryPoints *provideNetworkEntryPoints()
+{
+    const QString path =
+        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("plugins/orvo-network.so"));
+    if (!QFileInfo(path).isFile()) {
+        diagnostic(u"Tovel", QStringLiteral("the network library %1 is not installed").arg(path));
+        return nullptr;
+    }
+    const double started = startup_trace::now();
+    static QLibrary library;
+    library.setFileName(path);
+    library.setLoadHints(QLibrary::ExportExternalSymbolsHint);
+    if (!library.load()) {
+        diagnostic(u"Tovel", QStringLiteral("the network library did not load: %1").arg(library.errorString()));
+        return nullptr;
+    }
+    using Build = const char *(*)();
+    using Entry = const NetworkEntryPoints *(*)();
+    const auto build = reinterpret_cast<Build>(library.resolve("orvoNetworkLibraryBuild"));
+    if (!build || qstrcmp(build(), ORVO_WORKSPACE_BUILD) != 0) {
+        diagnostic(u"Tovel", u"the network library belongs to another build of the console");
+        return nullptr;
+    }
+    const auto entry = reinterpret_cast<Entry>(library.resolve("orvoNetworkEntryPoints"));
+    const NetworkEntryPoints *table = entry ? entry() : nullptr;
+    const bool gui = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    startup_trace::step(gui ? "gui" : "loader", "network-library", started);
+    return table;
+}
+
+} // namespace orvo
