@@ -49,7 +49,7 @@ protected:
     PublishingModuleFrame &makeFrame(bool readOnly = false)
     {
         frame = std::make_unique<PublishingModuleFrame>(*store, callSheets, context(readOnly), nullptr,
-                                                        [](QWidget *parent) {
+                                                        [](QWidget *parent, const PublishingModuleFrame::DeskPassSleep &) {
                                                             auto *desk = new QLabel(QStringLiteral("Desk"), parent);
                                                             desk->setObjectName(QStringLiteral("DeskStandIn"));
                                                             return desk;
