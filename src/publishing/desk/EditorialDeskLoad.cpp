@@ -151,7 +151,7 @@ QCoro::Task<void> EditorialDeskState::load(bool quiet, bool skipWorkspace, bool 
         context->procedure = QString::fromLatin1(kContributorsProcedure);
         try {
             QCoro::Task<void> reading =
-                readContent(access, *access.tenantId, context->epoch, context->readNumber, deskRevision);
+                readContent(access, *access.tenantId, deskRevision, context);
             co_await std::move(reading);
         } catch (...) {
             failure = std::current_exception();
@@ -256,9 +256,11 @@ void EditorialDeskState::applyStories(const EditorialStoryWorkspace &answer)
     publish(m_storyPhase, EditorialLoad::loaded);
 }
 
-QCoro::Task<void> EditorialDeskState::readContent(EditorialAccess access, QUuid tenant, qint64 epoch,
-                                                  qint64 readEpoch, std::optional<qint64> deskRevision)
+QCoro::Task<void> EditorialDeskState::readContent(EditorialAccess access, QUuid tenant,
+                                                  std::optional<qint64> deskRevision, std::shared_ptr<LoadContext> context)
 {
+    const qint64 epoch = context->epoch;
+    const qint64 readEpoch = context->readNumber;
     QPointer<EditorialDeskState> self(this);
     CacheStore *store = storeFor(tenant);
     const bool reopened = openSavedDesk(access, store);
@@ -285,6 +287,8 @@ QCoro::Task<void> EditorialDeskState::readContent(EditorialAccess access, QUuid 
         const EditorialJSON::Object boardParams{{QStringLiteral("p_issue_id"),
                                                  deskIssueParam(live.workspace.selectedIssueId)}};
         QCoro::Task<QByteArray> boardCall = call(QString::fromLatin1(kBoardProcedure), boardParams);
+        // The failure line names the read that failed.
+        context->procedure = QString::fromLatin1(kBoardProcedure);
         const QByteArray boardBody = co_await std::move(boardCall);
         live.board = EditorialBoardSnapshot::decode(boardBody);
     } catch (...) {
@@ -297,6 +301,7 @@ QCoro::Task<void> EditorialDeskState::readContent(EditorialAccess access, QUuid 
             failure = std::current_exception();
         }
         if (failure) {
+            context->procedure = QString::fromLatin1(kStoriesProcedure);
             children.cancel();
             try {
                 co_await std::move(leads);
@@ -304,7 +309,10 @@ QCoro::Task<void> EditorialDeskState::readContent(EditorialAccess access, QUuid 
             }
             std::rethrow_exception(failure);
         }
+        context->procedure = QString::fromLatin1(kRelationshipsProcedure);
         live.leads = co_await std::move(leads);
+        // What fails from here on is the content read as a whole.
+        context->procedure = QString::fromLatin1(kContributorsProcedure);
     } else {
         children.cancel();
         try {

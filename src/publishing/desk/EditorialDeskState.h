@@ -392,8 +392,8 @@ private:
     bool deskIsStoryPage() const;
     void applyWorkspace(const EditorialWorkspace &answer);
     void applyStories(const EditorialStoryWorkspace &answer);
-    QCoro::Task<void> readContent(EditorialAccess access, QUuid tenant, qint64 epoch, qint64 readEpoch,
-                                  std::optional<qint64> deskRevision);
+    QCoro::Task<void> readContent(EditorialAccess access, QUuid tenant, std::optional<qint64> deskRevision,
+                                  std::shared_ptr<LoadContext> context);
     QCoro::Task<void> finishLoad(std::shared_ptr<LoadContext> context);
     void handleReadFailure(const LoadContext &context, std::exception_ptr error);
 

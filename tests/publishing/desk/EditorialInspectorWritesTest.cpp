@@ -1,6 +1,6 @@
 // The contributor inspector's writes offscreen against the stand-in: the role
-// and the considerations as sent and shown, what stays and sends nothing, and
-// every write off without write access.
+// and the considerations as sent and shown, what stays and sends nothing, a
+// failed Stories read and its retry, and every write off without write access.
 #include "EditorialInspectorFixture.h"
 
 #include "publishing/screens/desk/EditorialInspectorSections.h"
@@ -169,6 +169,51 @@ TEST_F(InspectorTest, StoryLinksUnavailable)
     EXPECT_FALSE(part(*inspector, QStringLiteral("storyRetry")));
     EXPECT_FALSE(part<QMenu>(*inspector, QStringLiteral("storyChoices"))->actions().at(1)->isEnabled())
         << "Link needs a reference";
+}
+
+// A failed Stories read. Without a local copy the desk stays loaded, the
+// inspector offers the retry and the retry reads the Stories again; with one,
+// the desk falls back to its saved copy, whose Stories the inspector keeps
+// showing, so there is nothing for the inspector to retry.
+TEST_F(InspectorTest, AFailedStoriesReadAndItsRetry)
+{
+    const auto mirror = desk().localStore;
+    const QString row = QStringLiteral("consideration:") + kDeskCandidate.toUpper();
+    const auto failStories = [&] {
+        standIn.addFault(rpc(EditorialDeskState::kStoriesProcedure),
+                         localbackend::Fault::respond(localbackend::HttpResponse::json(
+                             500, QJsonObject{{"code", "XX000"}, {"message", "down"}})));
+    };
+    for (const bool local : {false, true}) {
+        SCOPED_TRACE(local ? "with a local copy" : "without a local copy");
+        desk().reset(true);
+        standIn.clearFaults();
+        desk().localStore = local ? mirror : nullptr;
+        if (!local)
+            failStories();
+        auto inspector = showAda();
+        if (local) {
+            // Shown with its Stories; the next read's Stories fail.
+            ASSERT_TRUE(waitUntil([&] { return part(*inspector, row); }, kStandInFinishes));
+            failStories();
+            ASSERT_NO_THROW(await(desk().load(true, false, false), kStandInFinishes));
+            EXPECT_TRUE(desk().usingSavedCopy());
+            EXPECT_EQ(desk().mirrorNotice(), QStringLiteral("Showing the last saved Desk. Refresh to try again."));
+            EXPECT_EQ(desk().storyPhase(), EditorialLoad::loaded);
+            EXPECT_TRUE(part(*inspector, row)) << "the saved copy's Stories stay listed";
+            EXPECT_FALSE(part(*inspector, QStringLiteral("storyRetry")));
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return part(*inspector, QStringLiteral("storyRetry")); }, kStandInFinishes));
+        EXPECT_EQ(desk().phase(), EditorialLoad::loaded) << "only the Stories failed";
+        EXPECT_FALSE(desk().notice());
+        const qsizetype reads = calls(EditorialDeskState::kStoriesProcedure);
+        part<QAbstractButton>(*inspector, QStringLiteral("storyRetry"))->click();
+        ASSERT_TRUE(waitUntil([&] { return part(*inspector, row); }, kStandInFinishes));
+        EXPECT_EQ(calls(EditorialDeskState::kStoriesProcedure), reads + 1);
+        EXPECT_FALSE(part(*inspector, QStringLiteral("storyRetry")));
+    }
+    desk().localStore = mirror;
 }
 
 TEST_F(InspectorTest, WithoutWriteAccessEveryWriteIsOffAndSaysWhy)

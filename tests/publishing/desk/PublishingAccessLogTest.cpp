@@ -1,6 +1,6 @@
 // The Publishing store's reads of the desk access during an outage: the log
 // says once that they fail, not once for every try, and again only after a
-// read went through.
+// read went through; and the desk's own failed read names the read that failed.
 #include "publishing/EditorialDeskFixture.h"
 
 #include "localbackend/Fault.h"
@@ -41,6 +41,25 @@ TEST_F(EditorialDeskTest, AFailingAccessReadIsLoggedOncePerOutage)
     ASSERT_TRUE(read());
     EXPECT_EQ(capture.lines(), (QStringList{line, line})) << "another outage has its own line";
     standIn.backend().clearFaults();
+}
+
+// The desk with its local copy reads its parts side by side; the line names
+// the one that failed, not the first one asked.
+TEST_F(EditorialDeskTest, AFailedDeskReadNamesTheReadThatFailed)
+{
+    ASSERT_TRUE(desk().localStore);
+    DiagnosticCapture capture;
+    for (const char *failing : {EditorialDeskState::kContributorsProcedure, EditorialDeskState::kBoardProcedure,
+                                EditorialDeskState::kStoriesProcedure, EditorialDeskState::kRelationshipsProcedure}) {
+        SCOPED_TRACE(failing);
+        standIn.clearFaults();
+        standIn.addFault(rpc(failing), localbackend::Fault::status(500, R"({"code":"XX000","message":"down"})"));
+        capture.clear();
+        load();
+        EXPECT_EQ(capture.lines(),
+                  QStringList{QStringLiteral("[Orvo Desk] read failed: %1 status 500 code XX000").arg(procedure(failing))});
+    }
+    standIn.clearFaults();
 }
 
 } // namespace
