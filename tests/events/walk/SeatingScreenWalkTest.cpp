@@ -9,6 +9,8 @@
 #include "events/walk/SeatingScreenWalk.h"
 #include "support/NamedWalkTrace.h"
 
+#include <algorithm>
+
 namespace orvo::test {
 
 using namespace screen_walk;
@@ -56,9 +58,12 @@ void SeatingScreenWalkStore::judge(const SeatPress &press, WalkChecks &checks) c
 {
     const QString what = press.what + QStringLiteral(" of step %1").arg(press.step);
     bool applied = false;
+    bool answerLost = false; // made, and its answer never reached the console as sent
     for (std::size_t i = press.ledgerFrom; i < press.ledgerTo && i < ledger().answered.size(); ++i) {
         const WalkLedger::Answered &a = ledger().answered.at(i);
-        applied = applied || (a.path == press.procedure && a.status >= 200 && a.status < 300);
+        const bool made = a.path == press.procedure && a.status >= 200 && a.status < 300;
+        applied = applied || made;
+        answerLost = answerLost || (made && std::ranges::find(ledger().faulted, a.id) != ledger().faulted.end());
     }
     bool refusedByTheService = false;
     for (std::size_t i = press.ledgerFrom; i < press.ledgerTo && i < ledger().answered.size(); ++i) {
@@ -74,8 +79,13 @@ void SeatingScreenWalkStore::judge(const SeatPress &press, WalkChecks &checks) c
     // reports): shown not made is true of the guest it named.
     const QString seatNow = held.key(press.guest);
     const bool movedAway = !press.seats && colleagueSince && !seatNow.isEmpty() && seatNow != press.seat;
+    // An unassign whose answer was lost after the colleague seated that
+    // guest again: the check reads the guest seated, as it would had the
+    // clearing not been made, and no read can tell the two apart.
+    const bool seatedAgain = !press.seats && answerLost && !seatNow.isEmpty() && m_colleagueSeated.contains(press.guest)
+        && m_colleagueSeated.value(press.guest).step >= press.step;
     if (press.shown.kind == ShownOutcome::Kind::failure) {
-        checks.expect(WalkRule::shownIsTrue, !applied || movedAway,
+        checks.expect(WalkRule::shownIsTrue, !applied || movedAway || seatedAgain,
                       what + QStringLiteral(" was made, and shown: ") + press.shown.text);
         // Refused for what the layout holds now: the canvas shows the seat as
         // the read after the refusal found it, unless the line says the
@@ -290,6 +300,22 @@ const NamedWalkTrace kSeatingScreenTraces[] = {
     {"ATurnWhoseReadIsHeldIsJudgedAsItEnds", "seed 2: net:Late@seating; op:select-table; op:turn; net:release"},
     // The same of an unassign, whose read of the layout before its write was held.
     {"AnUnassignWhoseReadIsHeldIsJudgedAsItEnds", "seed 2: net:Late@seating; op:open-taken; op:unassign; net:release"},
+    // Not a fault of the editor: the unassign was made, the colleague seated
+    // that guest on the seat again while its answer was held, and the answer
+    // was lost; the check found the guest seated, so "not saved" was all it
+    // could read.
+    {"AnUnassignUndoneBeforeItsCheckReadsAsNotMade",
+     "seed 1626: op:select-table; inside:swap@seat-mail; held:take-seat@unassign-seat; session:back; net:release; "
+     "keychain:failsAfterReceipt/read; net:GateRecovering@seat-mail; inside:unseat@transform; op:reload; op:reload; "
+     "op:assign; session:back; net:AppliedThenDropped@unassign-seat; op:open-taken; op:unassign"},
+    // Not a fault of the editor: the same of the end seats, the colleague's
+    // change to them made while the save's answer was held, then timed out.
+    {"EndSeatsChangedBeforeTheirCheckReadAsNotMade",
+     "seed 1693: net:AppliedThenTimedOut@seat-mail; held:end-seats@end-seats; colleague:take-seat; session:ended; "
+     "op:escape; held:unseat@move-seat; net:AppliedThenReadFails@move-seat; op:escape; session:back; op:escape; "
+     "op:reload; op:escape; op:assign; net:AppliedThenCheckFails@end-seats; colleague:turn-table; "
+     "net:LostThenCheckFails@assign-seat; net:RefusedWithCode@assign-seat; held:swap@transform; "
+     "net:GateRecovering@seat-mail; op:select-table; net:AppliedThenTimedOut@end-seats; op:end-seats"},
 };
 
 class SeatingScreenWalkTraceTest : public SeatingScreenWalkTest
