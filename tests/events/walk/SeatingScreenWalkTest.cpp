@@ -79,13 +79,14 @@ void SeatingScreenWalkStore::judge(const SeatPress &press, WalkChecks &checks) c
     // reports): shown not made is true of the guest it named.
     const QString seatNow = held.key(press.guest);
     const bool movedAway = !press.seats && colleagueSince && !seatNow.isEmpty() && seatNow != press.seat;
-    // An unassign whose answer was lost after the colleague seated that
-    // guest again: the check reads the guest seated, as it would had the
-    // clearing not been made, and no read can tell the two apart.
-    const bool seatedAgain = !press.seats && answerLost && !seatNow.isEmpty() && m_colleagueSeated.contains(press.guest)
-        && m_colleagueSeated.value(press.guest).step >= press.step;
+    // Made, its answer lost, and the colleague changed the seats since so
+    // that they no longer hold what it made (the guest unseated or moved
+    // again, or seated again after an unassign): the check reads what it
+    // would had the change not been made, and no read can tell the two apart.
+    const bool undoneSince = answerLost && colleagueSince
+        && (press.seats ? held.value(press.seat) != press.guest : !seatNow.isEmpty());
     if (press.shown.kind == ShownOutcome::Kind::failure) {
-        checks.expect(WalkRule::shownIsTrue, !applied || movedAway || seatedAgain,
+        checks.expect(WalkRule::shownIsTrue, !applied || movedAway || undoneSince,
                       what + QStringLiteral(" was made, and shown: ") + press.shown.text);
         // Refused for what the layout holds now: the canvas shows the seat as
         // the read after the refusal found it, unless the line says the
@@ -308,6 +309,13 @@ const NamedWalkTrace kSeatingScreenTraces[] = {
      "seed 1626: op:select-table; inside:swap@seat-mail; held:take-seat@unassign-seat; session:back; net:release; "
      "keychain:failsAfterReceipt/read; net:GateRecovering@seat-mail; inside:unseat@transform; op:reload; op:reload; "
      "op:assign; session:back; net:AppliedThenDropped@unassign-seat; op:open-taken; op:unassign"},
+    // Not a fault of the editor: the same of an assign, the colleague
+    // swapping the guest it seated to another seat, or unseating them.
+    {"AnAssignMovedAwayBeforeItsCheckReadsAsNotMade",
+     "seed 1748: held:swap@assign-seat; net:AppliedThenTimedOut@assign-seat; op:assign"},
+    {"AnAssignUnseatedBeforeItsCheckReadsAsNotMade",
+     "seed 1786: op:reload; net:RefusedWithCode@unassign-seat; op:end-seats; session:back; session:paused; "
+     "held:unseat@assign-seat; net:AppliedThen504@assign-seat; session:back; op:assign"},
     // Not a fault of the editor: the same of the end seats, the colleague's
     // change to them made while the save's answer was held, then timed out.
     {"EndSeatsChangedBeforeTheirCheckReadAsNotMade",
