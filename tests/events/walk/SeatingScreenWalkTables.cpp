@@ -4,6 +4,7 @@
 #include "events/walk/SeatingScreenWalk.h"
 #include "events/walk/SeatingCanvasRest.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvo::test {
@@ -105,24 +106,34 @@ void SeatingScreenWalkStore::judgeTable(const TablePress &press, WalkChecks &che
 {
     const QString what = QStringLiteral("the %1 of step %2").arg(press.what).arg(press.step);
     bool applied = false;
+    bool answerLost = false; // made, and its answer never reached the console as sent
     for (std::size_t i = press.ledgerFrom; i < press.ledgerTo && i < ledger().answered.size(); ++i) {
         const WalkLedger::Answered &a = ledger().answered.at(i);
-        applied = applied || (a.path == press.procedure && a.status >= 200 && a.status < 300);
+        const bool made = a.path == press.procedure && a.status >= 200 && a.status < 300;
+        applied = applied || made;
+        answerLost = answerLost || (made && std::ranges::find(ledger().faulted, a.id) != ledger().faulted.end());
     }
-    if (press.shown.kind == ShownOutcome::Kind::failure)
-        checks.expect(WalkRule::shownIsTrue, !applied, what + QStringLiteral(" was made, and shown: ") + press.shown.text);
-    if (press.shown.kind != ShownOutcome::Kind::success || m_colleagueTables.value(press.element, -1) >= press.step)
-        return;
     const QJsonObject held = heldElement(press.element);
+    const bool holdsAsked = press.turns
+        ? std::abs(held.value(QStringLiteral("rotation")).toDouble() - press.rotation) < 0.5
+        : held.value(QStringLiteral("metadata")).toObject().value(QStringLiteral("end_seats")).toInteger(0) == press.endSeats;
+    const bool colleagueSince = m_colleagueTables.value(press.element, -1) >= press.step;
+    // Made, its answer lost, and the colleague changed the table since: the
+    // check reads the colleague's value, as it would had the save not been
+    // made, and no read can tell the two apart.
+    const bool undoneSince = answerLost && colleagueSince && !holdsAsked;
+    if (press.shown.kind == ShownOutcome::Kind::failure)
+        checks.expect(WalkRule::shownIsTrue, !applied || undoneSince,
+                      what + QStringLiteral(" was made, and shown: ") + press.shown.text);
+    if (press.shown.kind != ShownOutcome::Kind::success || colleagueSince)
+        return;
     if (press.turns)
-        checks.expect(WalkRule::shownIsTrue, std::abs(held.value(QStringLiteral("rotation")).toDouble() - press.rotation) < 0.5,
+        checks.expect(WalkRule::shownIsTrue, holdsAsked,
                       what + QStringLiteral(" shown made, and the table stands at %1 degrees, not %2")
                                  .arg(held.value(QStringLiteral("rotation")).toDouble())
                                  .arg(press.rotation));
     else
-        checks.expect(WalkRule::shownIsTrue,
-                      held.value(QStringLiteral("metadata")).toObject().value(QStringLiteral("end_seats")).toInteger(0)
-                          == press.endSeats,
+        checks.expect(WalkRule::shownIsTrue, holdsAsked,
                       what + QStringLiteral(" shown made, and the table's end seats are not %1").arg(press.endSeats));
 }
 

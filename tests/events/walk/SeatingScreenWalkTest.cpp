@@ -9,6 +9,8 @@
 #include "events/walk/SeatingScreenWalk.h"
 #include "support/NamedWalkTrace.h"
 
+#include <algorithm>
+
 namespace orvo::test {
 
 using namespace screen_walk;
@@ -56,9 +58,12 @@ void SeatingScreenWalkStore::judge(const SeatPress &press, WalkChecks &checks) c
 {
     const QString what = press.what + QStringLiteral(" of step %1").arg(press.step);
     bool applied = false;
+    bool answerLost = false; // made, and its answer never reached the console as sent
     for (std::size_t i = press.ledgerFrom; i < press.ledgerTo && i < ledger().answered.size(); ++i) {
         const WalkLedger::Answered &a = ledger().answered.at(i);
-        applied = applied || (a.path == press.procedure && a.status >= 200 && a.status < 300);
+        const bool made = a.path == press.procedure && a.status >= 200 && a.status < 300;
+        applied = applied || made;
+        answerLost = answerLost || (made && std::ranges::find(ledger().faulted, a.id) != ledger().faulted.end());
     }
     bool refusedByTheService = false;
     for (std::size_t i = press.ledgerFrom; i < press.ledgerTo && i < ledger().answered.size(); ++i) {
@@ -74,8 +79,14 @@ void SeatingScreenWalkStore::judge(const SeatPress &press, WalkChecks &checks) c
     // reports): shown not made is true of the guest it named.
     const QString seatNow = held.key(press.guest);
     const bool movedAway = !press.seats && colleagueSince && !seatNow.isEmpty() && seatNow != press.seat;
+    // Made, its answer lost, and the colleague changed the seats since so
+    // that they no longer hold what it made (the guest unseated or moved
+    // again, or seated again after an unassign): the check reads what it
+    // would had the change not been made, and no read can tell the two apart.
+    const bool undoneSince = answerLost && colleagueSince
+        && (press.seats ? held.value(press.seat) != press.guest : !seatNow.isEmpty());
     if (press.shown.kind == ShownOutcome::Kind::failure) {
-        checks.expect(WalkRule::shownIsTrue, !applied || movedAway,
+        checks.expect(WalkRule::shownIsTrue, !applied || movedAway || undoneSince,
                       what + QStringLiteral(" was made, and shown: ") + press.shown.text);
         // Refused for what the layout holds now: the canvas shows the seat as
         // the read after the refusal found it, unless the line says the
@@ -290,6 +301,29 @@ const NamedWalkTrace kSeatingScreenTraces[] = {
     {"ATurnWhoseReadIsHeldIsJudgedAsItEnds", "seed 2: net:Late@seating; op:select-table; op:turn; net:release"},
     // The same of an unassign, whose read of the layout before its write was held.
     {"AnUnassignWhoseReadIsHeldIsJudgedAsItEnds", "seed 2: net:Late@seating; op:open-taken; op:unassign; net:release"},
+    // Not a fault of the editor: the unassign was made, the colleague seated
+    // that guest on the seat again while its answer was held, and the answer
+    // was lost; the check found the guest seated, so "not saved" was all it
+    // could read.
+    {"AnUnassignUndoneBeforeItsCheckReadsAsNotMade",
+     "seed 1626: op:select-table; inside:swap@seat-mail; held:take-seat@unassign-seat; session:back; net:release; "
+     "keychain:failsAfterReceipt/read; net:GateRecovering@seat-mail; inside:unseat@transform; op:reload; op:reload; "
+     "op:assign; session:back; net:AppliedThenDropped@unassign-seat; op:open-taken; op:unassign"},
+    // Not a fault of the editor: the same of an assign, the colleague
+    // swapping the guest it seated to another seat, or unseating them.
+    {"AnAssignMovedAwayBeforeItsCheckReadsAsNotMade",
+     "seed 1748: held:swap@assign-seat; net:AppliedThenTimedOut@assign-seat; op:assign"},
+    {"AnAssignUnseatedBeforeItsCheckReadsAsNotMade",
+     "seed 1786: op:reload; net:RefusedWithCode@unassign-seat; op:end-seats; session:back; session:paused; "
+     "held:unseat@assign-seat; net:AppliedThen504@assign-seat; session:back; op:assign"},
+    // Not a fault of the editor: the same of the end seats, the colleague's
+    // change to them made while the save's answer was held, then timed out.
+    {"EndSeatsChangedBeforeTheirCheckReadAsNotMade",
+     "seed 1693: net:AppliedThenTimedOut@seat-mail; held:end-seats@end-seats; colleague:take-seat; session:ended; "
+     "op:escape; held:unseat@move-seat; net:AppliedThenReadFails@move-seat; op:escape; session:back; op:escape; "
+     "op:reload; op:escape; op:assign; net:AppliedThenCheckFails@end-seats; colleague:turn-table; "
+     "net:LostThenCheckFails@assign-seat; net:RefusedWithCode@assign-seat; held:swap@transform; "
+     "net:GateRecovering@seat-mail; op:select-table; net:AppliedThenTimedOut@end-seats; op:end-seats"},
 };
 
 class SeatingScreenWalkTraceTest : public SeatingScreenWalkTest

@@ -261,7 +261,9 @@ QCoro::Task<void> SharingScreenWalkStore::createLink(bool twice)
 
 QCoro::Task<void> SharingScreenWalkStore::revoke(WalkRandom &r)
 {
-    GuestListCollabSheet *open = sheet();
+    // Watched: the press runs the deletions pending, and the wait the event
+    // loop, either of which may take the sheet away.
+    QPointer<GuestListCollabSheet> open = sheet();
     if (!open)
         co_return;
     QList<QAbstractButton *> revokes;
@@ -271,10 +273,13 @@ QCoro::Task<void> SharingScreenWalkStore::revoke(WalkRandom &r)
     }
     if (revokes.isEmpty() || !press(revokes.at(r.below(int(revokes.size())))))
         co_return;
-    // The confirmation's [ REVOKE ].
+    // The confirmation's [ REVOKE ], waited for while it can still come:
+    // the sheet is there and has asked its question.
     QAbstractButton *confirm = nullptr;
     waitUntil(
         [&] {
+            if (!open || !open->revokeConfirm())
+                return true;
             SheetHost *question = shownSheetUnder(*open);
             QWidget *content = question ? question->content() : nullptr;
             confirm = content ? shown(content, QStringLiteral("confirmAction")) : nullptr;
