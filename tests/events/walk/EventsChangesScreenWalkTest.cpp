@@ -121,6 +121,11 @@ const NamedWalkTrace kChangesFoundTraces[] = {
     {"APartDrawnAgainKeepsTheFocusAndThePagesScroll",
      "seed 1498: op:reload; op:wallet; op:reload; op:wallet; op:wallet; op:wallet; held:archive@events; "
      "stale:reload@status; op:wallet; op:status; session:blip"},
+    // A blip of the session with the focus on [ ARCHIVE ]: its new drawing
+    // was off, so the focus went on down the page as the old one hid, and
+    // the page scrolled after it.
+    {"AControlTurnedOffUnderTheKeysLeavesThePageWhereItWas",
+     "seed 1588: op:status-twice; op:wallet; session:paused; session:back; op:wallet; session:blip"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsChangesScreen, EventsChangesScreenWalkTraceTest, ::testing::ValuesIn(kChangesFoundTraces),
