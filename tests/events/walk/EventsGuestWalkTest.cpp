@@ -128,6 +128,14 @@ const NamedWalkTrace kFoundTraces[] = {
     // recorded, and the door said it "could not be confirmed".
     {"ACheckInAnsweredStandsWhatAColleagueDidAfter",
      "seed 9: held:check-in@legacy-check-in; net:release; session:back; op:check-in"},
+    // A colleague's answer given once the dietary save had landed, while its
+    // answer was held: it stood on the stand-in, and the walk took it for
+    // one the save had overwritten.
+    {"AColleaguesAnswerWhileTheSavesAnswerIsHeldIsTheirs",
+     "seed 1712: op:type-companion; net:release; net:AppliedThen504@legacy-rsvp; colleague:rsvp; colleague:rsvp; "
+     "keychain:failsAfterReceipt/remove; op:invite-email; op:invite-email; op:reload; inside:dietary@legacy-rsvp; "
+     "net:release; op:dietary; colleague:rsvp; colleague:rsvp; session:back; held:dietary@dietary; "
+     "op:add-companion; op:dietary"},
     // A dietary save whose read was held when the server ended the session:
     // the save answered "not saved", and the walk read the line the
     // workspace's leaving had emptied as "saved".
