@@ -136,6 +136,17 @@ const NamedWalkTrace kFoundTraces[] = {
      "keychain:failsAfterReceipt/remove; op:invite-email; op:invite-email; op:reload; inside:dietary@legacy-rsvp; "
      "net:release; op:dietary; colleague:rsvp; colleague:rsvp; session:back; held:dietary@dietary; "
      "op:add-companion; op:dietary"},
+    // A dietary save refused while a colleague's answer was unread: the
+    // editor stayed open as ticked, the roster read the answer, and the
+    // next save was checked against the roster rather than what the editor
+    // showed, so it went out and replaced the answer it never showed.
+    {"AnEditorKeptThroughARefusalKeepsTheColleaguesAnswer",
+     "seed 1556: net:AppliedThenCheckFails@legacy-check-in; net:release; op:check-in; op:member-rsvp; "
+     "inside:check-in@member-check-in; op:reload; net:ServerErrorNotApplied@invite-email; op:vip; colleague:dietary; "
+     "op:dietary; inside:rsvp@member-check-in; net:release; net:AppliedThenCheckFails@legacy-vip; op:dietary; "
+     "colleague:companion; keychain:slow; session:back; stale:reload@dietary; op:reload; net:release; colleague:rsvp; "
+     "session:paused; op:add-companion; op:rsvp; net:GateRecovering@invite-email; stale:reload@member-rsvp; op:rsvp; "
+     "stale:reload@rsvp; op:check-in; session:back; op:dietary"},
     // A dietary save whose read was held when the server ended the session:
     // the save answered "not saved", and the walk read the line the
     // workspace's leaving had emptied as "saved".
