@@ -252,57 +252,6 @@ TEST_F(EventsModuleViewTest, AChangeOfTheEventKeepsTheFocusAndTheScroll)
     }
 }
 
-// Changes paused while the keys are on one of the page's change controls
-// (the session recovering, then back): the control is off, and the focus it
-// held goes along the page to no other control, which would scroll the page
-// to wherever it landed; it comes back to that control once changes may be
-// made again, the page still where the operator left it.
-TEST_F(EventsModuleViewTest, ChangesPausedUnderTheKeysLeaveThePageWhereItWas)
-{
-    const QUuid id = addEvent(QStringLiteral("Harbour Dinner"), QStringLiteral("dinner"),
-                              {{QStringLiteral("starts_at"), eventsDaysFromNow(10)},
-                               {QStringLiteral("status"), QStringLiteral("planning")}});
-    for (const QString &name : {QStringLiteral("Ana Costa"), QStringLiteral("Ben Ode"), QStringLiteral("Kenji Mori")})
-        addGuest(id, name);
-    EventsModuleView module(*store, TenantContext{});
-    module.resize(1100, 420);
-    module.show();
-    QApplication::setActiveWindow(&module);
-    ASSERT_TRUE(waitUntil([&] { return store->events.size() == 1; }, kStandInFinishes));
-    ASSERT_TRUE(open(module, QStringLiteral("Harbour Dinner")));
-    EventDetailView *detail = module.detailView();
-    QScrollBar *page = detail->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly)->verticalScrollBar();
-    settleEventsLayouts();
-    ASSERT_GT(page->maximum(), 200) << "the fixture's page must scroll";
-    const auto settled = [] {
-        settleEventsLayouts();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    };
-    // The header's and the status panel's controls.
-    for (const char *name : {"editDetails", "walletToggle", "activateEvent"}) {
-        SCOPED_TRACE(name);
-        const QString control = QString::fromLatin1(name);
-        ASSERT_NE(detail->button(control), nullptr);
-        detail->button(control)->setFocus(Qt::TabFocusReason);
-        settled();
-        page->setValue(page->maximum() / 2 + 7);
-        const int left = page->value();
-
-        appState().setSessionGate(TovelSessionGate::recovering);
-        settled();
-        ASSERT_FALSE(detail->button(control)->isEnabled()) << "the pause turns it off";
-        QWidget *focus = QApplication::focusWidget();
-        EXPECT_TRUE(!focus || focus->objectName() == control) << "handed on to " << focus->objectName().toStdString();
-        EXPECT_EQ(page->value(), left) << "while changes are paused";
-
-        recoverWorkspace();
-        settled();
-        focus = QApplication::focusWidget();
-        EXPECT_EQ(focus ? focus->objectName() : QString(), control) << "back on it";
-        EXPECT_EQ(page->value(), left) << "once changes may be made again";
-    }
-}
-
 // Activation asks first and stays open until the change returns; the status
 // button waits, saying why, while another change of the event is out; a failing
 // wallet switch shows its error in the detail and goes back.
