@@ -147,6 +147,16 @@ const NamedWalkTrace kFoundTraces[] = {
      "colleague:companion; keychain:slow; session:back; stale:reload@dietary; op:reload; net:release; colleague:rsvp; "
      "session:paused; op:add-companion; op:rsvp; net:GateRecovering@invite-email; stale:reload@member-rsvp; op:rsvp; "
      "stale:reload@rsvp; op:check-in; session:back; op:dietary"},
+    // Two answers turned in one editor, kept open through the first save's
+    // refusal: the second save sent both, and the walk judged only the
+    // second, taking the first (a colleague's answer the operator had
+    // turned off) for one the save had overwritten.
+    {"AnEditorKeptThroughARefusalSendsEveryAnswerTurnedInIt",
+     "seed 1899: op:member-rsvp; net:RefusedWithCode@dietary; colleague:dietary; session:recovering; "
+     "op:add-companion-twice; op:check-in-twice; op:rsvp; op:invite-email; op:check-in; op:dietary; colleague:rsvp; "
+     "net:ErrorWithoutSuccess@remove-companion; op:rsvp; op:vip; op:check-in-twice; inside:companion@dietary; "
+     "op:add-companion; session:back; colleague:rsvp; op:reload; net:release; op:reload; colleague:dietary; "
+     "colleague:rsvp; op:vip; op:invite-email; op:vip; op:dietary; keychain:ok; op:dietary"},
     // A dietary save whose read was held when the server ended the session:
     // the save answered "not saved", and the walk read the line the
     // workspace's leaving had emptied as "saved".
