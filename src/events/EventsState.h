@@ -320,8 +320,11 @@ public:
     // Stores the dietary object of a legacy guest (no companion) or of one
     // of its companions and reloads the legacy guests; answers the failure's
     // text, none once the backend took it (even when the reload fails).
+    // `openedOn`: the answers the operator's editor opened on (the roster's
+    // when not given); sent only while the backend still holds them.
     QCoro::Task<std::optional<QString>> saveLegacyGuestDietary(QUuid eventId, QUuid legacyGuestId,
-                                                               std::optional<QUuid> companionId, QJsonObject dietary);
+                                                               std::optional<QUuid> companionId, QJsonObject dietary,
+                                                               std::optional<QJsonObject> openedOn = std::nullopt);
 
     // --- door check-in ---
     QList<DoorAttendee> doorAttendees() const;

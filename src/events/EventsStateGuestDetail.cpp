@@ -67,12 +67,15 @@ using namespace events_state_guest_detail;
 
 QCoro::Task<std::optional<QString>> EventsState::saveLegacyGuestDietary(QUuid eventId, QUuid legacyGuestId,
                                                                         std::optional<QUuid> companionId,
-                                                                        QJsonObject dietary)
+                                                                        QJsonObject dietary,
+                                                                        std::optional<QJsonObject> openedOn)
 {
     const EventsService calls = service();
-    // The answers as the roster shows them, which the editor opened on: a
-    // colleague's answers given since are never replaced unread.
-    const std::optional<QJsonObject> shown = heldDietary(legacyGuestIn(legacyGuests, legacyGuestId), companionId);
+    // The answers the editor opened on (an editor kept open through a
+    // refusal keeps its own, whatever the roster read since): a colleague's
+    // answers given since are never replaced unread.
+    const std::optional<QJsonObject> shown =
+        openedOn ? openedOn : heldDietary(legacyGuestIn(legacyGuests, legacyGuestId), companionId);
     Write<bool> write;
     write.call = [calls, eventId, legacyGuestId, companionId, dietary, shown](CancelToken token) {
         return dietaryUnchangedThenSet(calls, eventId, legacyGuestId, companionId, dietary, shown, std::move(token));

@@ -19,6 +19,7 @@ HeldFocus HeldFocus::in(const QWidget *part)
     if (!part || !focus || !part->isAncestorOf(focus) || focus->objectName().isEmpty())
         return held;
     held.m_holder = focus;
+    held.m_window = focus->window();
     held.m_name = focus->objectName();
     held.m_kind = focus->metaObject();
     const auto *chrome = qobject_cast<const DeskButtonChrome *>(focus);
@@ -26,20 +27,20 @@ HeldFocus HeldFocus::in(const QWidget *part)
     return held;
 }
 
-bool HeldFocus::handTo(QWidget *fresh) const
+QWidget *HeldFocus::counterpartIn(QWidget *fresh, bool enabled) const
 {
-    if (!m_holder || !fresh || QApplication::focusWidget() != m_holder)
-        return false;
-    QWidget *again = nullptr;
+    if (!fresh || m_name.isEmpty())
+        return nullptr;
     for (QWidget *candidate : fresh->findChildren<QWidget *>(m_name)) {
-        if (candidate->metaObject() == m_kind && candidate->isVisible() && candidate->isEnabled()
-            && candidate->focusPolicy() != Qt::NoFocus) {
-            again = candidate;
-            break;
-        }
+        if (candidate->metaObject() == m_kind && candidate->isVisible() && candidate->isEnabled() == enabled
+            && candidate->focusPolicy() != Qt::NoFocus)
+            return candidate;
     }
-    if (!again)
-        return false;
+    return nullptr;
+}
+
+bool HeldFocus::give(QWidget *fresh, QWidget *again) const
+{
     // A ring rising on the keyboard's focus scrolls to show it, measured
     // where the new part's layout has not put it yet: the page stays.
     std::vector<std::pair<QPointer<QScrollBar>, int>> places;
@@ -55,6 +56,30 @@ bool HeldFocus::handTo(QWidget *fresh) const
             bar->setValue(value);
     }
     return QApplication::focusWidget() == again;
+}
+
+bool HeldFocus::handTo(QWidget *fresh) const
+{
+    if (!m_holder || !fresh || QApplication::focusWidget() != m_holder)
+        return false;
+    if (QWidget *again = counterpartIn(fresh, true))
+        return give(fresh, again);
+    if (counterpartIn(fresh, false))
+        m_holder->clearFocus();
+    return false;
+}
+
+bool HeldFocus::waitingToComeBack() const
+{
+    return !m_name.isEmpty() && m_window && !m_window->focusWidget();
+}
+
+bool HeldFocus::handBack(QWidget *fresh) const
+{
+    if (!waitingToComeBack())
+        return false;
+    QWidget *again = counterpartIn(fresh, true);
+    return again && again->window() == m_window && give(fresh, again);
 }
 
 } // namespace orvo

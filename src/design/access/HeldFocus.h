@@ -21,10 +21,23 @@ public:
 
     // Gives the focus to `fresh`'s counterpart of the holder (shown, enabled,
     // taking focus); answers whether it did. Call before the old part hides.
+    // A counterpart shown but off (changes refused meanwhile) takes no focus:
+    // the holder lets it go instead, so hiding it passes nothing along the
+    // page, and `handBack` gives it to a later drawing's counterpart.
     bool handTo(QWidget *fresh) const;
+    // Whether the focus was let go (`handTo` found its counterpart off) and
+    // nothing has taken the keys since.
+    bool waitingToComeBack() const;
+    // Gives the focus let go to `fresh`'s counterpart once it takes focus,
+    // the page staying; answers whether it did.
+    bool handBack(QWidget *fresh) const;
 
 private:
+    QWidget *counterpartIn(QWidget *fresh, bool enabled) const;
+    bool give(QWidget *fresh, QWidget *again) const;
+
     QPointer<QWidget> m_holder;
+    QPointer<QWidget> m_window;
     QString m_name;
     const QMetaObject *m_kind = nullptr;
     bool m_byKeyboard = false;

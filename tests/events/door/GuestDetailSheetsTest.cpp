@@ -299,6 +299,59 @@ TEST_F(GuestDetailSheetsTest, LegacyDietaryEditsMergeAndSurviveAFailure)
     EXPECT_FALSE(model.editingCompanionId());
 }
 
+// A colleague gives an answer the roster had not read while the operator's
+// editor is open: the save is refused and the editor stays as ticked. The
+// roster has read that answer since, but the editor still shows what it
+// opened on: its next save is refused too, never replacing the colleague's
+// answer it never showed; opened again, it shows it and its save keeps it.
+TEST_F(GuestDetailSheetsTest, AnEditorKeptThroughARefusalNeverReplacesTheAnswerItNeverShowed)
+{
+    const QUuid eventId = addCompanionEvent(QStringLiteral("Gala"));
+    const QUuid guestId = addLegacyGuest(eventId, QStringLiteral("Dora Host"),
+                                         QJsonObject{{QStringLiteral("dietary_preferences"), QJsonObject{}}});
+    openAndLoad(eventId);
+    LegacyGuestDetailSheet sheet(*store, *legacyGuest(guestId), *store->selectedEvent, [] {});
+    sheet.show();
+    LegacyGuestDetailModel &model = sheet.model();
+    const QString setDietary = QString::fromLatin1(EventsService::kSetLegacyGuestDietaryProcedure);
+    const auto save = [&] {
+        click(shown<QWidget>(sheet, QStringLiteral("dietarySave")));
+        return settle([&] { return !model.isSavingDietary(); });
+    };
+
+    click(shown<QWidget>(sheet, QStringLiteral("guestDietaryEdit")));
+    ASSERT_TRUE(settle([&] { return shown<QWidget>(sheet, QStringLiteral("dietaryEditor")) != nullptr; }));
+    click(shown<QWidget>(sheet, QStringLiteral("dietaryOption-vegan")));
+    const QJsonObject colleagues{{"vegetarian", true}};
+    events->legacyGuest(uuidText(guestId)).row->insert(QStringLiteral("dietary_preferences"), colleagues);
+
+    ASSERT_TRUE(save());
+    EXPECT_TRUE(standIn.callsOf(setDietary).isEmpty());
+    EXPECT_TRUE(model.sheetError()) << "refused, saying why";
+    await(store->loadLegacyGuests(eventId), kStandInFinishes);
+    ASSERT_EQ(dietaryObject(legacyGuest(guestId)->dietaryPreferences), colleagues)
+        << "the roster reads the colleague's answer";
+    ASSERT_TRUE(model.editingPrimaryDietary());
+    EXPECT_EQ(model.primarySelection(), QSet<QString>{QStringLiteral("vegan")}) << "the editor stays as ticked";
+
+    click(shown<QWidget>(sheet, QStringLiteral("dietaryOption-vegan")));
+    ASSERT_TRUE(save());
+    EXPECT_TRUE(standIn.callsOf(setDietary).isEmpty());
+    EXPECT_TRUE(model.sheetError());
+    EXPECT_EQ(storedLegacy(guestId).value(QStringLiteral("dietary_preferences")), QJsonValue(colleagues));
+
+    model.cancelPrimaryDietary();
+    ASSERT_TRUE(settle([&] { return shown<QWidget>(sheet, QStringLiteral("guestDietaryEdit")) != nullptr; }));
+    click(shown<QWidget>(sheet, QStringLiteral("guestDietaryEdit")));
+    ASSERT_TRUE(settle([&] { return shown<QWidget>(sheet, QStringLiteral("dietaryEditor")) != nullptr; }));
+    EXPECT_EQ(model.primarySelection(), QSet<QString>{QStringLiteral("vegetarian")});
+    click(shown<QWidget>(sheet, QStringLiteral("dietaryOption-vegan")));
+    ASSERT_TRUE(save());
+    EXPECT_FALSE(model.sheetError());
+    EXPECT_EQ(storedLegacy(guestId).value(QStringLiteral("dietary_preferences")),
+              QJsonValue(QJsonObject{{"vegan", true}, {"vegetarian", true}}));
+}
+
 // Another guest's refusal stands on the legacy guests' line, named: a
 // guest's sheet tells only what its own presses came to, whatever ends.
 TEST_F(GuestDetailSheetsTest, LegacySheetTellsOnlyItsOwnGuestsWord)

@@ -124,6 +124,8 @@ protected:
             co_return;
         }
         press.ledgerTo = ledger().answered.size();
+        if (answered(press))
+            m_answeredPresses.push_back(press);
         if (m_running == 0 && generation == m_writeGeneration) {
             press.shown = press.shownNow();
             press.heldAtEnd = holds(press);
@@ -230,7 +232,7 @@ private:
     {
         const QString shown = QString::fromLatin1(shownKindName(press.shown.kind)) + QStringLiteral(": ") + press.shown.text;
         const bool theirs =
-            !press.column.isEmpty() && colleagueChanged(press.column, press.joinedFrom.value_or(press.step), press.recordId);
+            !press.column.isEmpty() && colleagueChanged(press.column, since(press), press.recordId);
         // The console's own refusal of a change beside another of the event:
         // it is given only to a press that sent nothing, whichever press it
         // was (this one, or a later one that took the line it shows on), so
@@ -254,12 +256,34 @@ private:
                       press.what + QStringLiteral(" shown saved, and the stand-in does not hold it"));
     }
 
+    // Since when a colleague's change of the press's column is theirs: the
+    // press's own step, or that of the run whose outcome it shows (one it
+    // joined while out, or, for a success it sent nothing for, the latest
+    // earlier press of the same change the service answered, whose receipt
+    // the store found).
+    int since(const EventPress &press) const
+    {
+        if (press.joinedFrom)
+            return *press.joinedFrom;
+        if (press.shown.kind != ShownOutcome::Kind::success || answered(press))
+            return press.step;
+        int from = press.step;
+        for (const EventPress &earlier : m_answeredPresses) {
+            if (earlier.procedure == press.procedure && earlier.value == press.value && earlier.step < press.step
+                && earlier.recordId.compare(press.recordId, Qt::CaseInsensitive) == 0)
+                from = earlier.step;
+        }
+        return from;
+    }
+
     struct ColleagueChange
     {
         QString column;
         QString record;
         int step = 0;
     };
+
+    std::vector<EventPress> m_answeredPresses;
 
     std::vector<EventPress> m_ended;
     std::vector<ColleagueChange> m_colleague;

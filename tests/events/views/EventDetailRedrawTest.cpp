@@ -1,5 +1,6 @@
 #include "events/views/EventsViewsTestSupport.h"
 
+#include "backend/TovelSessionGate.h"
 #include "design/surfaces/FocusRing.h"
 #include "events/views/EventsListView.h"
 #include "events/views/module/EventDetailView.h"
@@ -7,6 +8,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -215,6 +218,47 @@ TEST_F(EventDetailRedrawTest, EachInputAPartShowsRedrawsIt)
         SCOPED_TRACE(c.name);
         c.change();
         EXPECT_TRUE(waitUntil(c.shown, kStandInFinishes));
+    }
+}
+
+// Changes paused while the keys are on one of the page's change controls
+// (the session recovering, then back): the control is off, and the focus it
+// held goes along the page to no other control, which would scroll the page
+// to wherever it landed; it comes back to that control once changes may be
+// made again, the page still where the operator left it.
+TEST_F(EventDetailRedrawTest, ChangesPausedUnderTheKeysLeaveThePageWhereItWas)
+{
+    // Short, so that the page scrolls.
+    module->resize(1100, 420);
+    settleEventsLayouts();
+    QScrollBar *page = detail->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly)->verticalScrollBar();
+    ASSERT_GT(page->maximum(), 200) << "the fixture's page must scroll";
+    const auto settled = [] {
+        settleEventsLayouts();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    // The header's and the status panel's controls.
+    for (const char *name : {"editDetails", "walletToggle", "activateEvent"}) {
+        SCOPED_TRACE(name);
+        const QString control = QString::fromLatin1(name);
+        ASSERT_NE(detail->button(control), nullptr);
+        detail->button(control)->setFocus(Qt::TabFocusReason);
+        settled();
+        page->setValue(page->maximum() / 2 + 7);
+        const int left = page->value();
+
+        appState().setSessionGate(TovelSessionGate::recovering);
+        settled();
+        ASSERT_FALSE(detail->button(control)->isEnabled()) << "the pause turns it off";
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_TRUE(!focus || focus->objectName() == control) << "handed on to " << focus->objectName().toStdString();
+        EXPECT_EQ(page->value(), left) << "while changes are paused";
+
+        recoverWorkspace();
+        settled();
+        focus = QApplication::focusWidget();
+        EXPECT_EQ(focus ? focus->objectName() : QString(), control) << "back on it";
+        EXPECT_EQ(page->value(), left) << "once changes may be made again";
     }
 }
 

@@ -121,6 +121,18 @@ const NamedWalkTrace kChangesFoundTraces[] = {
     {"APartDrawnAgainKeepsTheFocusAndThePagesScroll",
      "seed 1498: op:reload; op:wallet; op:reload; op:wallet; op:wallet; op:wallet; held:archive@events; "
      "stale:reload@status; op:wallet; op:status; session:blip"},
+    // A blip of the session with the focus on [ ARCHIVE ]: its new drawing
+    // was off, so the focus went on down the page as the old one hid, and
+    // the page scrolled after it.
+    {"AControlTurnedOffUnderTheKeysLeavesThePageWhereItWas",
+     "seed 1588: op:status-twice; op:wallet; session:paused; session:back; op:wallet; session:blip"},
+    // A status change answered once sign-in was required, then a
+    // colleague's status, then the same change pressed again: the store
+    // found its receipt and showed it saved without sending, and the walk
+    // took the colleague's later status for the press's.
+    {"AStatusFoundMadeByItsReceiptLeavesTheColleaguesLaterStatusTheirs",
+     "seed 1893: colleague:archive; stale:reload@status-twice; session:signInRequired; colleague:status; "
+     "colleague:status; op:reload; net:AppliedThenReadFails@delete; keychain:refusing; op:status-twice"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsChangesScreen, EventsChangesScreenWalkTraceTest, ::testing::ValuesIn(kChangesFoundTraces),

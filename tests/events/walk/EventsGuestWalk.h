@@ -191,6 +191,10 @@ private:
     QStringList m_companionNames;
     std::vector<GuestOutcome> m_ended;
     std::vector<ColleagueChange> m_colleague;
+    // The answers turned in the dietary editor open on a sheet, since it
+    // opened: one kept open through a refusal sends them all again.
+    QPointer<LegacyGuestDetailSheet> m_dietarySheet;
+    QStringList m_dietaryTurned;
     int m_writeGeneration = 0;
     int m_sessionEnds = 0;
     QObject m_listener;

@@ -301,12 +301,15 @@ void EventsGuestWalkStore::judge(const GuestOutcome &outcome, WalkChecks &checks
                           outcome.what + QStringLiteral(" shown saved, and the stand-in's ") + key + QStringLiteral(" is not it"));
         }
         // Nothing lost: an answer the colleague gave before the press, that
-        // the operator did not touch, stays. One given after it is not
-        // compared with the answers before: the save may have landed
-        // first, and then the colleague's answer is rightly the one held.
+        // the operator did not touch, stays. One given after it, or while it
+        // ran (inside its requests, or as its answer was held), is not
+        // compared with the answers before: the save may have landed first,
+        // and then the colleague's answer is rightly the one held; one given
+        // between the save's check and its arrival is replaced, as the
+        // procedure takes no revision to refuse on.
         for (const ColleagueChange &c : m_colleague) {
             if (c.guest.compare(outcome.guest, Qt::CaseInsensitive) != 0 || !c.column.startsWith(outcome.column + u'.')
-                || c.step > outcome.step)
+                || c.step >= outcome.step)
                 continue;
             const QString key = c.column.mid(outcome.column.size() + 1);
             if (outcome.dietaryTouched.contains(key))

@@ -472,6 +472,8 @@ QCoro::Task<void> EventsGuestWalkStore::dietary(WalkRandom &random)
     QPointer<LegacyGuestDetailSheet> sheet = openGuestSheet(guest);
     if (!sheet)
         co_return;
+    if (m_dietarySheet != sheet || !sheet->model().editingPrimaryDietary())
+        m_dietaryTurned.clear();
     if (!shown<QWidget>(sheet.data(), QStringLiteral("dietaryEditor"))) {
         if (!press(shown(sheet.data(), QStringLiteral("guestDietaryEdit"))))
             co_return;
@@ -480,13 +482,19 @@ QCoro::Task<void> EventsGuestWalkStore::dietary(WalkRandom &random)
     QWidget *editor = sheet ? shown<QWidget>(sheet.data(), QStringLiteral("dietaryEditor")) : nullptr;
     if (!editor || !press(shown(editor, QStringLiteral("dietaryOption-") + key)))
         co_return;
-    // The editor sends the answers it shows, this one turned.
-    const bool ticked = sheet->model().primarySelection().contains(key);
+    m_dietarySheet = sheet;
+    if (!m_dietaryTurned.contains(key))
+        m_dietaryTurned.append(key);
+    // The editor sends the answers it shows: this one turned, and those
+    // turned before in the same editor (kept open through a refusal).
+    QJsonObject sent;
+    for (const QString &turned : std::as_const(m_dietaryTurned))
+        sent.insert(turned, sheet->model().primarySelection().contains(turned));
     GuestOutcome outcome = guestOutcome(QStringLiteral("dietary ") + key, guestWalkRpcPath(EventsService::kSetLegacyGuestDietaryProcedure),
                                         QStringLiteral("p_legacy_guest_id"), uuidText(guest), QStringLiteral("dietary_preferences"),
-                                        QJsonObject{{key, ticked}});
+                                        sent);
     outcome.dietaryBefore = standInRow(guest).value("dietary_preferences").toObject();
-    outcome.dietaryTouched = {key};
+    outcome.dietaryTouched = m_dietaryTurned;
     QAbstractButton *save = shown(editor, QStringLiteral("dietarySave"));
     QCoro::Task<void> running = pressing(std::move(outcome), EventsState::RosterWrite::dietary, [save] { return press(save); },
                                          [this, sheet] { return sheetWord(sheet); });

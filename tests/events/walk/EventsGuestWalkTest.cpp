@@ -128,6 +128,35 @@ const NamedWalkTrace kFoundTraces[] = {
     // recorded, and the door said it "could not be confirmed".
     {"ACheckInAnsweredStandsWhatAColleagueDidAfter",
      "seed 9: held:check-in@legacy-check-in; net:release; session:back; op:check-in"},
+    // A colleague's answer given once the dietary save had landed, while its
+    // answer was held: it stood on the stand-in, and the walk took it for
+    // one the save had overwritten.
+    {"AColleaguesAnswerWhileTheSavesAnswerIsHeldIsTheirs",
+     "seed 1712: op:type-companion; net:release; net:AppliedThen504@legacy-rsvp; colleague:rsvp; colleague:rsvp; "
+     "keychain:failsAfterReceipt/remove; op:invite-email; op:invite-email; op:reload; inside:dietary@legacy-rsvp; "
+     "net:release; op:dietary; colleague:rsvp; colleague:rsvp; session:back; held:dietary@dietary; "
+     "op:add-companion; op:dietary"},
+    // A dietary save refused while a colleague's answer was unread: the
+    // editor stayed open as ticked, the roster read the answer, and the
+    // next save was checked against the roster rather than what the editor
+    // showed, so it went out and replaced the answer it never showed.
+    {"AnEditorKeptThroughARefusalKeepsTheColleaguesAnswer",
+     "seed 1556: net:AppliedThenCheckFails@legacy-check-in; net:release; op:check-in; op:member-rsvp; "
+     "inside:check-in@member-check-in; op:reload; net:ServerErrorNotApplied@invite-email; op:vip; colleague:dietary; "
+     "op:dietary; inside:rsvp@member-check-in; net:release; net:AppliedThenCheckFails@legacy-vip; op:dietary; "
+     "colleague:companion; keychain:slow; session:back; stale:reload@dietary; op:reload; net:release; colleague:rsvp; "
+     "session:paused; op:add-companion; op:rsvp; net:GateRecovering@invite-email; stale:reload@member-rsvp; op:rsvp; "
+     "stale:reload@rsvp; op:check-in; session:back; op:dietary"},
+    // Two answers turned in one editor, kept open through the first save's
+    // refusal: the second save sent both, and the walk judged only the
+    // second, taking the first (a colleague's answer the operator had
+    // turned off) for one the save had overwritten.
+    {"AnEditorKeptThroughARefusalSendsEveryAnswerTurnedInIt",
+     "seed 1899: op:member-rsvp; net:RefusedWithCode@dietary; colleague:dietary; session:recovering; "
+     "op:add-companion-twice; op:check-in-twice; op:rsvp; op:invite-email; op:check-in; op:dietary; colleague:rsvp; "
+     "net:ErrorWithoutSuccess@remove-companion; op:rsvp; op:vip; op:check-in-twice; inside:companion@dietary; "
+     "op:add-companion; session:back; colleague:rsvp; op:reload; net:release; op:reload; colleague:dietary; "
+     "colleague:rsvp; op:vip; op:invite-email; op:vip; op:dietary; keychain:ok; op:dietary"},
     // A dietary save whose read was held when the server ended the session:
     // the save answered "not saved", and the walk read the line the
     // workspace's leaving had emptied as "saved".

@@ -129,7 +129,8 @@ QCoro::Task<void> LegacyGuestDetailModel::addToDirectory()
 void LegacyGuestDetailModel::editPrimaryDietary()
 {
     m_editingPrimary = true;
-    m_primarySelection = dietarySelection(dietaryObject(currentGuest().dietaryPreferences));
+    m_primaryOpenedOn = dietaryObject(currentGuest().dietaryPreferences).value_or(QJsonObject());
+    m_primarySelection = dietarySelection(m_primaryOpenedOn);
     emit changed();
 }
 
@@ -142,7 +143,8 @@ void LegacyGuestDetailModel::cancelPrimaryDietary()
 void LegacyGuestDetailModel::editCompanionDietary(QUuid companionId)
 {
     m_editingCompanion = companionId;
-    m_companionSelection = dietarySelection(companionDietary(currentGuest(), companionId));
+    m_companionOpenedOn = companionDietary(currentGuest(), companionId).value_or(QJsonObject());
+    m_companionSelection = dietarySelection(m_companionOpenedOn);
     emit changed();
 }
 
@@ -166,7 +168,14 @@ QCoro::Task<void> LegacyGuestDetailModel::saveDietary(std::optional<QUuid> compa
     m_savingDietary = true;
     setError(std::nullopt);
     emit changed();
-    QCoro::Task<std::optional<QString>> call = state->saveLegacyGuestDietary(m_event.id, m_guest.id, companionId, dietary);
+    // Checked against what the editor opened on: one kept open through a
+    // refusal must not replace answers a colleague gave that it never showed.
+    const bool opened = companionId ? m_editingCompanion == companionId : m_editingPrimary;
+    std::optional<QJsonObject> openedOn;
+    if (opened)
+        openedOn = companionId ? m_companionOpenedOn : m_primaryOpenedOn;
+    QCoro::Task<std::optional<QString>> call =
+        state->saveLegacyGuestDietary(m_event.id, m_guest.id, companionId, dietary, std::move(openedOn));
     const std::optional<QString> failure = co_await std::move(call);
     if (!self)
         co_return;

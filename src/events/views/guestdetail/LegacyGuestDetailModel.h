@@ -3,6 +3,7 @@
 #include "events/records/EventRow.h"
 #include "events/records/LegacyEventGuest.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -104,6 +105,9 @@ private:
     bool m_savingDietary = false;
     QSet<QString> m_primarySelection;
     QSet<QString> m_companionSelection;
+    // The answers each editor opened on, which its save is checked against.
+    QJsonObject m_primaryOpenedOn;
+    QJsonObject m_companionOpenedOn;
     bool m_addingCompanion = false;
     bool m_savingCompanion = false;
     QString m_newCompanionName;

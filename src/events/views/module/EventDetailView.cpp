@@ -378,8 +378,22 @@ void EventDetailView::rebuild()
         m_tabContent = buildTabContent(*event, m_body);
     back.putBack(m_tabContent, 1);
     back.show();
-    if (focusPart)
-        focus.handTo(*focusPart);
+    // A control the keys were on, off in its new drawing while changes
+    // are refused, gets them back once it works again.
+    if (focusPart) {
+        m_focusBack = {};
+        if (!focus.handTo(*focusPart) && focus.waitingToComeBack())
+            m_focusBack = {event->id, focus};
+    } else if (m_focusBack && m_focusBack->first == event->id && m_focusBack->second.waitingToComeBack()) {
+        for (QWidget *part : {m_header.data(), m_panelHost.data(), m_tabBar.data()}) {
+            if (m_focusBack->second.handBack(part)) {
+                m_focusBack.reset();
+                break;
+            }
+        }
+    } else {
+        m_focusBack.reset();
+    }
     retire();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appstate/TenantContext.h"
+#include "design/access/HeldFocus.h"
 #include "design/theme/Palette.h"
 #include "events/records/EventRow.h"
 #include "events/views/CollapsibleEventFrame.h"
@@ -137,6 +138,9 @@ private:
     QPointer<QWidget> m_error;
     QPointer<QWidget> m_panelHost;
     QPointer<QWidget> m_tabBar;
+    // The focus let go by a control turned off in its new drawing, for its
+    // event, until that control works again.
+    std::optional<std::pair<QUuid, HeldFocus>> m_focusBack;
     QScrollBar *m_pageBar = nullptr;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_column = nullptr;
