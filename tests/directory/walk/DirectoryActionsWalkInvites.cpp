@@ -229,6 +229,12 @@ QCoro::Task<void> DirectoryActionsWalkStore::answerOnPage(WalkRandom &random, Ac
     co_await std::move(waiting);
     if (!*alive)
         co_return;
+    // The page left before the change ended (its wait held past its step):
+    // it said nothing of it, neither made nor failed.
+    if (!held) {
+        endShown(*press, false, std::nullopt, false);
+        co_return;
+    }
     // The page's own line says a failure of its menu's change, on the turn
     // the change ends.
     std::optional<QString> error;

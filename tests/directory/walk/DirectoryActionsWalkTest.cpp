@@ -187,6 +187,11 @@ const NamedWalkTrace kFoundActionsTraces[] = {
      "colleague:add-contact; op:leave-and-back; op:issue-invite; op:unlink; colleague:end-connection; "
      "net:ReadFails@member-read; op:delete-invite; op:revoke-invite; colleague:set-photo; op:replace-photo; "
      "net:AppliedThenDropped@disconnect; op:open-member"},
+    // Not a fault of the store: a revoke refused while the invites read was
+    // held, the operator gone to a contact's photo before it ended; the walk
+    // took the page gone, saying nothing, for the revoke shown made.
+    {"AnInviteChangeEndingAfterItsPageWentIsNotShown",
+     "seed 1635: net:ErrorWithoutSuccess@revoke; net:Late@invites-read; op:revoke-invite; op:upload-photo"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DirectoryActions, DirectoryActionsWalkTraceTest, ::testing::ValuesIn(kFoundActionsTraces),

@@ -103,6 +103,10 @@ public:
     {
     }
 
+    // A wait of a press still out (held past its step) outlives the case's
+    // store: it ends once the store has gone.
+    ~DirectoryContactWalkStore() override { *m_alive = false; }
+
     QString name() const override { return QStringLiteral("directory"); }
 
     void open() override;
@@ -246,6 +250,7 @@ private:
         std::shared_ptr<detail::AwaitState<void>> write;
     };
     std::vector<MemberStar> m_memberStars;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace orvo::test::directory_contact_walk

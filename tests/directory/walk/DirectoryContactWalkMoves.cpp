@@ -200,8 +200,9 @@ QCoro::Task<void> DirectoryContactWalkStore::star(WalkRandom &random)
     if (!header || !walkPress(header->vipButton()))
         co_return;
     QPointer<DirectoryRecordHeader> pressed(header);
-    QCoro::Task<void> starring = untilDoneOrHeld(
-        DirectoryWalkScreens::until([this, pressed] { return (!pressed || !pressed->updatingVIP()) && !m_store.actionInProgress(); }));
+    QCoro::Task<void> starring = untilDoneOrHeld(DirectoryWalkScreens::until([this, alive = m_alive, pressed] {
+        return !*alive || ((!pressed || !pressed->updatingVIP()) && !m_store.actionInProgress());
+    }));
     co_await std::move(starring);
 }
 
@@ -214,7 +215,7 @@ QCoro::Task<void> DirectoryContactWalkStore::reload()
 {
     if (m_screens.pressBookRetry()) {
         QCoro::Task<void> reading =
-            untilDoneOrHeld(DirectoryWalkScreens::until([this] { return !m_store.connectionsLoading(); }));
+            untilDoneOrHeld(DirectoryWalkScreens::until([this, alive = m_alive] { return !*alive || !m_store.connectionsLoading(); }));
         co_await std::move(reading);
         co_return;
     }
@@ -231,7 +232,7 @@ QCoro::Task<void> DirectoryContactWalkStore::starMember()
         }))
         co_return;
     QCoro::Task<void> reading =
-        untilDoneOrHeld(DirectoryWalkScreens::until([this] { return !m_store.memberDetailLoading(); }));
+        untilDoneOrHeld(DirectoryWalkScreens::until([this, alive = m_alive] { return !*alive || !m_store.memberDetailLoading(); }));
     co_await std::move(reading);
     QPointer<MemberDetailView> page = m_screens.onScreen<MemberDetailView>();
     if (!page || page->memberId() != QLatin1String(kMember) || !m_store.memberDetail()
@@ -247,8 +248,8 @@ QCoro::Task<void> DirectoryContactWalkStore::starMember()
     QPointer<DirectoryRecordHeader> pressed(header);
     auto state = std::make_shared<detail::AwaitState<void>>();
     m_memberStars.push_back({!shownMark, started, state});
-    detail::drive<void>(DirectoryWalkScreens::until([this, pressed] {
-                            return (!pressed || !pressed->updatingVIP()) && !m_store.actionInProgress();
+    detail::drive<void>(DirectoryWalkScreens::until([this, alive = m_alive, pressed] {
+                            return !*alive || ((!pressed || !pressed->updatingVIP()) && !m_store.actionInProgress());
                         }),
                         state);
     while (!state->done && m_standIn.suspendedRequests().isEmpty()) {

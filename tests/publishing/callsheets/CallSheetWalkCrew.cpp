@@ -98,27 +98,28 @@ CallSheetCrewSheet *CallSheetWalkStore::crewSheetShown()
     return m_crewSheet.get();
 }
 
-QCoro::Task<bool> CallSheetWalkStore::openCrewEdit()
+QCoro::Task<bool> CallSheetWalkStore::openCrewEdit(std::optional<std::pair<QUuid, QUuid>> sheetAndRow)
 {
     if (m_state.savingCrew)
         co_return false;
+    const auto [sheetId, rowId] = sheetAndRow.value_or(std::pair{m_liveId, m_crewId});
     const int at = step();
     CallSheetDetailView *detail = nullptr;
-    QCoro::Task<bool> showing = sheetDelivery(m_liveId, detail);
+    QCoro::Task<bool> showing = sheetDelivery(sheetId, detail);
     // Shown past its step (a read held back): the operator has moved on.
     if (!co_await std::move(showing) || step() != at)
         co_return false;
     // The name the crew row's team row shows.
     std::optional<QString> name;
     for (const CallSheetRecipientRead &c : m_state.crew) {
-        if (c.id == m_crewId)
+        if (c.id == rowId)
             name = c.fullName.value_or(QString());
     }
     if (!name)
         co_return false;
     const int slot = slotNaming(*detail->deliveryPane(), *name);
     if (!walkPress(detail->deliveryPane()->slotButton(slot, QStringLiteral("[ EDIT ]"))) || !m_state.showCrewEdit
-        || m_state.editingCrewId != m_crewId)
+        || m_state.editingCrewId != rowId)
         co_return false;
     m_crewSheet.reset();
     co_return crewSheetShown() != nullptr;

@@ -333,13 +333,25 @@ QCoro::Task<void> CallSheetWalkStore::settle()
         QCoro::Task<void> closing = leaveSheet(leaving);
         co_await std::move(closing);
     }
-    // A delivery into a member's Orvo ID left unclear after its crew row was
-    // saved: the crew saved again delivers the sheet again.
+    // A crew sheet the store closed while its press was held past its step
+    // goes first: left up, it would stand over the [ EDIT ] pressed below.
+    crewSheetShown();
+    // A delivery into a member's Orvo ID left unclear after a crew row was
+    // saved: a row of that sheet's crew saved again delivers the sheet again.
+    // The word is the selected sheet's (another sheet picked takes it away),
+    // and a crew add may have left it on another sheet than the live one:
+    // there a member's row, whose delivery it is, is saved again.
     if (!m_state.showCrewEdit && !m_state.savingCrew && !m_removeOpen
         && m_state.crewError == QLatin1String(WriteOutcome::kUnclearText)) {
-        QCoro::Task<bool> opening = openCrewEdit();
+        const QUuid sheet = m_state.selectedCallSheetId.value_or(m_liveId);
+        std::optional<std::pair<QUuid, QUuid>> row;
+        for (const CallSheetRecipientRead &c : m_state.crew) {
+            if (sheet != m_liveId && !row && c.memberId)
+                row = std::pair{sheet, c.id};
+        }
+        QCoro::Task<bool> opening = openCrewEdit(row);
         if (co_await std::move(opening)) {
-            m_openedCrew = Opened{step(), m_liveId, {}, {}};
+            m_openedCrew = Opened{step(), row ? row->first : m_liveId, {}, {}};
             QCoro::Task<void> saving = pressCrew();
             co_await std::move(saving);
         }

@@ -286,8 +286,9 @@ private:
     static int slotNaming(const CallSheetDeliveryPane &pane, const QString &name);
     // The crew sheet up while the store has one open, as the module's sheet follows it.
     CallSheetCrewSheet *crewSheetShown();
-    // The crew row's [ EDIT ] on the live sheet's delivery pane.
-    QCoro::Task<bool> openCrewEdit();
+    // A crew row's [ EDIT ] on its sheet's delivery pane: the live sheet's
+    // crew row unless another is named.
+    QCoro::Task<bool> openCrewEdit(std::optional<std::pair<QUuid, QUuid>> sheetAndRow = std::nullopt);
     // Types into a crew sheet's field by its label; answers what it holds after.
     std::optional<QString> typeIntoCrew(const QString &label, const QString &text);
     // Waits out the crew change a press started.

@@ -425,6 +425,17 @@ const NamedWalkTrace kCallSheetWalkCases[] = {
     {"AColleaguesFieldWhileASavesSheetReadIsHeldIsTheKnownRace",
      "seed 7454: session:blip; colleague:edit-crew-phone; net:Late@sheets-read; op:edit-dietary; op:composer-type; "
      "colleague:edit-sheet"},
+    // Not a fault of the store: a crew add saved on the linked draft as it
+    // activated, its member's delivery left unclear as the workspace turned
+    // read-only; the walk's way back pressed a crew row's EDIT on the live
+    // sheet, under the add's closed sheet it had left up.
+    {"AnUnclearDeliveryOfTheLinkedSheetIsSavedAgainThere",
+     "seed 1551: held:unreadable-team@cancel; op:reload; session:readOnly; keychain:failsAfterReceipt/write; "
+     "session:back; net:RefusedWithCode@dietary; op:send-sheet; op:composer-new; inside:edit-crew-phone@crew-remove; "
+     "session:signInRequired; op:new-sheet; op:edit-dietary; net:ServerErrorNotApplied@holding; "
+     "net:AppliedThenCheckFails@update; net:AppliedThenCheckFails@crew-add; op:new-sheet; op:edit-represented; "
+     "op:composer-new; keychain:ok; session:back; net:release; keychain:refusing; op:edit-represented; op:new-sheet; "
+     "op:edit-sheet; session:back; op:save-again; op:activate-linked; session:back; session:readOnly"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest

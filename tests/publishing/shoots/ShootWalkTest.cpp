@@ -70,6 +70,12 @@ const NamedWalkTrace kShootWalkCases[] = {
     // needs a write ends honestly unprotected, with its reason.
     {"AChangeMetByAFailingKeychainWriteEndsUnprotected",
      "seed 75: keychain:failsAfterReceipt/write; op:new-shoot; op:editor-edit"},
+    // Not a fault of the store: a kept change discarded under a slow
+    // keychain went once its copy was erased, steps later; the walk ended
+    // the press at once and took the change going for one nobody ended.
+    {"ADiscardEndsOnceTheKeychainHasErasedTheCopy",
+     "seed 1912: keychain:slow; colleague:edit-shoot; net:AppliedThen504@mutate; op:add-day; op:strip-discard; "
+     "keychain:unreadable; session:ended; session:back"},
 };
 
 class ShootWalkCaseTest : public ShootWalkTest
