@@ -364,5 +364,15 @@ TEST_F(SettingsWalkTest, ARefusedSignatureRecordOverTheNamedFileIsShownNotSaved)
                                 "net:release; op:signature"));
 }
 
+// Not a fault of the console: the page's domain removal ends once the
+// configuration is cleared after the service's removal, and the walk took
+// the service's answer for its end, so a colleague's reply-to set while the
+// clear was still out looked undone by a write that did not change it.
+TEST_F(SettingsWalkTest, ADomainRemovalEndsWithItsClear)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QStringLiteral("seed 91: op:screen-domain-step; colleague:sending-domain"));
+}
+
 } // namespace
 } // namespace orvo::test
