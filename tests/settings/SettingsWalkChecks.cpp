@@ -247,7 +247,7 @@ QCoro::Task<void> SettingsWalkStore::pressWhileBlocked(std::optional<K> kind, st
     // standing at its end, and where it leaves the page is where they are. A
     // page moved before the press stays the console's to answer for.
     QScrollBar *bar = m_screen->isOpen() ? m_screen->scrollBar() : nullptr;
-    const bool steadyBefore = bar && bar->value() == m_screen->left().scroll;
+    const bool steadyBefore = bar && bar->value() == std::min(m_screen->left().scroll, bar->maximum());
     QCoro::Task<void> pressing = press();
     co_await std::move(pressing);
     if (steadyBefore && m_screen->isOpen())

@@ -219,8 +219,9 @@ TEST_F(SettingsWalkTest, ThePausedSessionLeavesTheDevicesPageWhereItWas)
 // earlier press's input lost (the editor's text is the store's, kept as the
 // operator leaves the page); and the Account page built again under the
 // typing (a failed profile read shows its notice), whose gone SAVE the walk
-// reached for; and the Sending page at its end, its error line going and
-// coming back with each press the walk made while writes were blocked.
+// reached for; and the Sending page at its end (also its new end, once
+// shorter), its error line going and coming back with each press the walk
+// made while writes were blocked.
 TEST_F(SettingsWalkTest, TheOperatorsOwnStepsMoveWhatTheyLeft)
 {
     for (const char *trace :
@@ -232,7 +233,12 @@ TEST_F(SettingsWalkTest, TheOperatorsOwnStepsMoveWhatTheyLeft)
           "seed 1070: colleague:contact-email; session:readOnly; stale:reload@revoke-device; op:portrait; net:release; "
           "op:email-sender; op:reload; net:release; op:operator-name; net:RefusedWithCode@invite; session:back; "
           "net:ReadFails@tenant-read; op:screen-invite-row; net:LostThenCheckFails@portrait; op:operator-name",
-          "seed 598: session:readOnly; op:screen-domain-step; session:back; op:email-sender; session:ended"}) {
+          "seed 598: session:readOnly; op:screen-domain-step; session:back; op:email-sender; session:ended",
+          "seed 649: op:screen-invite-row; op:reload; colleague:display-name; net:AppliedThenTimedOut@revoke-device; "
+          "op:screen-invite-row; net:ReadFails@members-read; op:screen-domain-step; op:reload; "
+          "net:AppliedThenCheckFails@artwork-store; op:email-sender; session:readOnly; "
+          "net:ServerErrorNotApplied@wordmark-record; net:release; op:email-sender; net:release; op:set-ink; "
+          "op:screen-resize; colleague:sending-domain; session:back; session:readOnly"}) {
         SCOPED_TRACE(trace);
         SettingsWalkStore walked = walkStore();
         runWalkTrace(walkContext(), walked, QString::fromLatin1(trace));
