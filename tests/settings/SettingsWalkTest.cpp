@@ -372,6 +372,20 @@ TEST_F(SettingsWalkTest, ARefusedSignatureRecordOverTheNamedFileIsShownNotSaved)
                                 "net:release; op:signature"));
 }
 
+// The contact e-mail's editor opened on the saved address and left so, while
+// a held read brought a colleague's address: the store took the colleague's
+// for the editor's and saved it, shown saved.
+TEST_F(SettingsWalkTest, AnOpenContactEditorSavesWhatItShows)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 597: stale:reload@set-ink; net:release; unclear:screen-invite@AppliedThen504@invite; "
+                                "colleague:artwork; colleague:artwork; colleague:rename-device; op:screen-remove-member; "
+                                "op:set-ink; op:screen-invite; op:remove-device; op:remove-wordmark; session:back; "
+                                "op:email-sender; colleague:display-name; op:rename-device; colleague:contact-email; "
+                                "net:release; op:email-sender"));
+}
+
 // Not a fault of the console: the page's domain removal ends once the
 // configuration is cleared after the service's removal, and the walk took
 // the service's answer for its end, so a colleague's reply-to set while the
