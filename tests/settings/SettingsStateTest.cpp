@@ -199,6 +199,32 @@ TEST_F(SettingsStateTest, TheSendingDomainIsCheckedBeforeItIsSaved)
     EXPECT_EQ(store().dnsRecords().size(), 3);
 }
 
+// The contact e-mail's editor open on the saved address (left as it was, or
+// typed back to it) while a read brings a colleague's address: the editor
+// keeps what the operator has in it, and its save sends that. Closed, it
+// follows what is saved.
+TEST_F(SettingsStateTest, AnOpenContactEditorKeepsItsAddressThroughAnotherRead)
+{
+    run(store().loadProfile(true));
+    store().setEditingEmailSender(true);
+    store().setEditedContactEmail(QStringLiteral("press@orvo-tovel.test"));
+    ASSERT_TRUE(run(store().saveEmailSender()));
+    ASSERT_FALSE(store().isEditingEmailSender());
+
+    store().setEditingEmailSender(true);
+    store().setEditedContactEmail(QStringLiteral("press@orvo-tovel.test"));
+    patchTenantRow({{"contact_email", "colleague@orvo-tovel.test"}});
+    run(store().loadProfile(true));
+    ASSERT_EQ(store().profile()->contactEmail, QStringLiteral("colleague@orvo-tovel.test")) << "the read landed";
+    EXPECT_EQ(store().editedContactEmail(), QStringLiteral("press@orvo-tovel.test"));
+    EXPECT_TRUE(run(store().saveEmailSender()));
+    EXPECT_EQ(tenantRow().value("contact_email").toString(), QStringLiteral("press@orvo-tovel.test"));
+
+    patchTenantRow({{"contact_email", "later@orvo-tovel.test"}});
+    run(store().loadProfile(true));
+    EXPECT_EQ(store().editedContactEmail(), QStringLiteral("later@orvo-tovel.test"));
+}
+
 TEST_F(SettingsStateTest, ARemovalWhoseClearFailedOnlyClearsOnTheRetry)
 {
     run(store().loadProfile(true));

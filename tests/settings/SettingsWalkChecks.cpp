@@ -242,8 +242,16 @@ QCoro::Task<void> SettingsWalkStore::pressWhileBlocked(std::optional<K> kind, st
     // read the outcome this one leaves in the slot.
     if (kind)
         ++m_presses[*kind];
+    // The press is the operator's own, as a page's is: the refusal it shows
+    // (the page's error line going as it starts, back as it ends) moves a page
+    // standing at its end, and where it leaves the page is where they are. A
+    // page moved before the press stays the console's to answer for.
+    QScrollBar *bar = m_screen->isOpen() ? m_screen->scrollBar() : nullptr;
+    const bool steadyBefore = bar && bar->value() == std::min(m_screen->left().scroll, bar->maximum());
     QCoro::Task<void> pressing = press();
     co_await std::move(pressing);
+    if (steadyBefore && m_screen->isOpen())
+        m_screen->noteScroll();
 }
 
 bool SettingsWalkStore::hasDomain() const

@@ -429,7 +429,12 @@ QCoro::Task<void> SettingsWalkStore::screenDomainStep(WalkRandom &r)
         // A press that could not be made sent nothing: no outcome to judge.
         if (!walkPress(sheet->removeButton()))
             co_return;
-        QCoro::Task<void> waiting = whileBusy([this] { return m_store.slot(K::domainRemove).busy(); });
+        // The removal ends with the configuration cleared after it (its own
+        // write of the sender and reply-to), not with the service's answer.
+        QCoro::Task<void> waiting = whileBusy([this] {
+            return m_store.slot(K::domainRemove).busy() || m_store.slot(K::domainClear).busy()
+                   || m_store.domainActionInProgress();
+        });
         co_await std::move(waiting);
         const std::optional<QString> error = m_store.sendingDomainError();
         outcome.shown = !error ? (gone() ? ShownOutcome::success() : ShownOutcome{}) : shownFromErrorText(error);

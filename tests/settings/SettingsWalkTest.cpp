@@ -219,7 +219,9 @@ TEST_F(SettingsWalkTest, ThePausedSessionLeavesTheDevicesPageWhereItWas)
 // earlier press's input lost (the editor's text is the store's, kept as the
 // operator leaves the page); and the Account page built again under the
 // typing (a failed profile read shows its notice), whose gone SAVE the walk
-// reached for.
+// reached for; and the Sending page at its end (also its new end, once
+// shorter), its error line going and coming back with each press the walk
+// made while writes were blocked.
 TEST_F(SettingsWalkTest, TheOperatorsOwnStepsMoveWhatTheyLeft)
 {
     for (const char *trace :
@@ -230,7 +232,13 @@ TEST_F(SettingsWalkTest, TheOperatorsOwnStepsMoveWhatTheyLeft)
           "op:operator-name",
           "seed 1070: colleague:contact-email; session:readOnly; stale:reload@revoke-device; op:portrait; net:release; "
           "op:email-sender; op:reload; net:release; op:operator-name; net:RefusedWithCode@invite; session:back; "
-          "net:ReadFails@tenant-read; op:screen-invite-row; net:LostThenCheckFails@portrait; op:operator-name"}) {
+          "net:ReadFails@tenant-read; op:screen-invite-row; net:LostThenCheckFails@portrait; op:operator-name",
+          "seed 598: session:readOnly; op:screen-domain-step; session:back; op:email-sender; session:ended",
+          "seed 649: op:screen-invite-row; op:reload; colleague:display-name; net:AppliedThenTimedOut@revoke-device; "
+          "op:screen-invite-row; net:ReadFails@members-read; op:screen-domain-step; op:reload; "
+          "net:AppliedThenCheckFails@artwork-store; op:email-sender; session:readOnly; "
+          "net:ServerErrorNotApplied@wordmark-record; net:release; op:email-sender; net:release; op:set-ink; "
+          "op:screen-resize; colleague:sending-domain; session:back; session:readOnly"}) {
         SCOPED_TRACE(trace);
         SettingsWalkStore walked = walkStore();
         runWalkTrace(walkContext(), walked, QString::fromLatin1(trace));
@@ -362,6 +370,30 @@ TEST_F(SettingsWalkTest, ARefusedSignatureRecordOverTheNamedFileIsShownNotSaved)
                                 "net:release; op:screen-invite; op:screen-leave-and-return; op:screen-domain-form; "
                                 "stale:reload@remove-wordmark; op:revoke-device; inside:sending-domain@remove-member; "
                                 "net:release; op:signature"));
+}
+
+// The contact e-mail's editor opened on the saved address and left so, while
+// a held read brought a colleague's address: the store took the colleague's
+// for the editor's and saved it, shown saved.
+TEST_F(SettingsWalkTest, AnOpenContactEditorSavesWhatItShows)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 597: stale:reload@set-ink; net:release; unclear:screen-invite@AppliedThen504@invite; "
+                                "colleague:artwork; colleague:artwork; colleague:rename-device; op:screen-remove-member; "
+                                "op:set-ink; op:screen-invite; op:remove-device; op:remove-wordmark; session:back; "
+                                "op:email-sender; colleague:display-name; op:rename-device; colleague:contact-email; "
+                                "net:release; op:email-sender"));
+}
+
+// Not a fault of the console: the page's domain removal ends once the
+// configuration is cleared after the service's removal, and the walk took
+// the service's answer for its end, so a colleague's reply-to set while the
+// clear was still out looked undone by a write that did not change it.
+TEST_F(SettingsWalkTest, ADomainRemovalEndsWithItsClear)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QStringLiteral("seed 91: op:screen-domain-step; colleague:sending-domain"));
 }
 
 } // namespace

@@ -50,7 +50,10 @@ void SettingsState::applyProfile(const TenantProfile &fetched)
     } else {
         if (m_editedEmailHandle.trimmed() == old->emailHandle.value_or(QString()).trimmed())
             m_editedEmailHandle = fetched.emailHandle.value_or(QString());
-        if (m_editedContactEmail.trimmed().toLower() == old->contactEmail.value_or(QString()).trimmed().toLower())
+        // An open editor's address is the operator's: it may equal the old
+        // one only because they left it so, and its save sends it.
+        if (!m_isEditingEmailSender
+            && m_editedContactEmail.trimmed().toLower() == old->contactEmail.value_or(QString()).trimmed().toLower())
             m_editedContactEmail = fetched.contactEmail.value_or(QString());
     }
     emit changed();
