@@ -255,18 +255,25 @@ TEST_F(PublishingStationeryTest, ASignatureWhosePictureCannotBePutBackIsCheckedN
     struct Case
     {
         const char *name;
-        bool sessionPauses;          // else the stand-in refuses the record and the put-back
+        bool named;                   // the record names the path before the upload
+        bool sessionPauses;           // else the stand-in refuses the record and the put-back
         std::optional<QString> shown; // the error after the press
     };
     const Case cases[] = {
-        {"the stand-in refuses the record and the put-back", false, std::nullopt},
-        {"the session pauses while the upload is out", true, QString::fromUtf8(WriteOutcome::kUnclearText)},
+        // The check finds no signature named: the record's refusal is what is said.
+        {"none named, the new file's removal refused", false, false, QString::fromUtf8(WriteOutcome::kNotSavedText)},
+        {"the stand-in refuses the record and the put-back", true, false, std::nullopt},
+        {"the session pauses while the upload is out", true, true, QString::fromUtf8(WriteOutcome::kUnclearText)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
-        standIn.storage().putObject(bucket, signaturePath, earlier, "image/png");
-        readyDefaults({{"verify_signatory_name", "Ed"}, {"verify_signature_path", signaturePath}});
+        QJsonObject stationery{{"verify_signatory_name", "Ed"}};
+        if (c.named) {
+            standIn.storage().putObject(bucket, signaturePath, earlier, "image/png");
+            stationery.insert(QStringLiteral("verify_signature_path"), signaturePath);
+        }
+        readyDefaults(stationery);
         const qsizetype uploadsBefore = uploads();
         QMetaObject::Connection afterUpload;
         if (c.sessionPauses) {
@@ -274,12 +281,15 @@ TEST_F(PublishingStationeryTest, ASignatureWhosePictureCannotBePutBackIsCheckedN
         } else {
             standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_verify_set_signature")),
                              localbackend::Fault::status(400, R"({"code":"P0001","message":"No."})"));
+            const QByteArray storageNo = R"({"statusCode":"403","error":"Unauthorized","message":"No."})";
+            standIn.addFault(localbackend::RequestMatch::exact(QStringLiteral("DELETE"), QStringLiteral("/storage/v1/object/") + bucket),
+                             localbackend::Fault::status(403, storageNo));
             // The first upload goes through; the put-back after it is refused.
             afterUpload = QObject::connect(&standIn.backend(), &localbackend::LocalBackend::requestAnswered,
-                                           &standIn.backend(), [&](const localbackend::HttpRequest &request, int) {
+                                           &standIn.backend(), [&, storageNo](const localbackend::HttpRequest &request, int) {
                                                if (upload.matches(request)) {
                                                    QObject::disconnect(afterUpload);
-                                                   standIn.addFault(upload, localbackend::Fault::status(403, R"({"statusCode":"403","error":"Unauthorized","message":"No."})"));
+                                                   standIn.addFault(upload, localbackend::Fault::status(403, storageNo));
                                                }
                                            });
         }
@@ -293,7 +303,8 @@ TEST_F(PublishingStationeryTest, ASignatureWhosePictureCannotBePutBackIsCheckedN
         QObject::disconnect(afterUpload);
         standIn.clearFaults();
         EXPECT_EQ(standIn.storage().objectData(bucket, signaturePath), std::optional<QByteArray>(replacing));
-        EXPECT_EQ(documents->stationery.value(QStringLiteral("verify_signature_path")).toString(), signaturePath);
+        EXPECT_EQ(documents->stationery.value(QStringLiteral("verify_signature_path")).toString(),
+                  c.named ? signaturePath : QString());
         EXPECT_EQ(store->stationery().error, c.shown) << store->stationery().error.value_or(QString()).toStdString();
         if (!c.sessionPauses)
             continue;
