@@ -396,5 +396,28 @@ TEST_F(SettingsWalkTest, ADomainRemovalEndsWithItsClear)
     runWalkTrace(walkContext(), walked, QStringLiteral("seed 91: op:screen-domain-step; colleague:sending-domain"));
 }
 
+// A signature uploaded over the picture the record already names while the
+// session paused: the record and the put-back were refused before sending,
+// the new picture stayed in effect, and the page said it was not saved.
+TEST_F(SettingsWalkTest, ASignatureLeftInEffectUnderAPauseIsNotShownNotSaved)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1674: inside:letterhead@mark-record; net:release; net:LostWhileAnotherChanges@rename-device; "
+                                "net:AppliedThenCheckFails@sending-domain; op:remove-device; held:letterhead@artwork-store; "
+                                "op:screen-page; op:screen-page; op:portrait; op:screen-leave-and-return; op:screen-resize; "
+                                "net:LostWhileAnotherChanges@portrait; op:screen-resize; net:AppliedThenTimedOut@signature-record; "
+                                "net:release; op:portrait; held:contact-email@email-sender; net:release; op:remove-wordmark; "
+                                "colleague:member-leaves; net:SaysNo@letter-sender; op:remove-wordmark; op:remove-device; "
+                                "op:screen-resize; op:screen-domain-step; net:AppliedThen504@domain-function; op:operator-name; "
+                                "op:reload; colleague:member-leaves; colleague:ink; session:recovering; colleague:artwork; "
+                                "session:back; net:LostThenCheckFails@wordmark-dark-record; op:signature; op:revoke-device; "
+                                "op:portrait; net:GateRecovering@signature-store; net:release; op:rename-device; net:release; "
+                                "op:set-ink; net:release; net:AppliedThenDropped@wordmark-record; "
+                                "net:LostWhileAnotherChanges@resend-invite; colleague:display-name; op:email-sender; "
+                                "op:remove-wordmark; stale:reload@screen-invite-row; op:screen-invite-row; op:revoke-device; "
+                                "op:portrait; op:signature"));
+}
+
 } // namespace
 } // namespace orvo::test

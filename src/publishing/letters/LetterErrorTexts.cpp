@@ -59,6 +59,8 @@ FailureFacts factsOf(const std::exception_ptr &failure)
     } catch (const LetterSendRefusal &error) {
         facts.search = error.code().value_or(QString()) + QLatin1Char(' ') + error.message();
         facts.description = error.message();
+    } catch (const SignatureLeftUnrestored &error) {
+        return factsOf(error.refusal());
     } catch (const PublishingError &error) {
         facts.search = error.description();
         facts.description = error.description();

@@ -70,6 +70,23 @@ private:
 // Whether a team sync's failure is a crew write whose answer was lost.
 bool isCallSheetCrewAnswerLost(const std::exception_ptr &failure);
 
+// The signature's record refused after its upload replaced the file at the
+// path, and the picture there before could not be put back: whether the new
+// picture is in effect is the record's to say (it may name that path
+// already), so the write's check decides. The refusal is what is shown when
+// the check finds the change not made.
+class SignatureLeftUnrestored : public std::exception
+{
+public:
+    explicit SignatureLeftUnrestored(std::exception_ptr refusal) : m_refusal(std::move(refusal)) {}
+
+    const std::exception_ptr &refusal() const noexcept { return m_refusal; }
+    const char *what() const noexcept override { return "the picture a refused signature replaced stays"; }
+
+private:
+    std::exception_ptr m_refusal;
+};
+
 // The mail function refused a letter: its code (when it gave one), the
 // status of the answer that carried the refusal (200 for a 2xx without
 // success) and the operator's sentence.

@@ -338,7 +338,9 @@ QCoro::Task<QString> PublishingService::uploadSignature(QUuid tenantId, QByteArr
                 co_await std::move(removing);
             }
         } catch (...) {
-            // The refusal is what the operator is told; the file stays as uploaded.
+            // The new picture stays at the path: in effect if the record
+            // names it already, which only the write's check can read.
+            throw SignatureLeftUnrestored(refusal);
         }
     }
     std::rethrow_exception(refusal);

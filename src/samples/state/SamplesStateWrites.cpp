@@ -137,7 +137,7 @@ QCoro::Task<SamplesState::DeskWriteEnd> SamplesState::sendWrite(WriteSlot *slot,
 {
     QPointer<SamplesState> self(this);
     // A saved body is the resend of an attempt whose outcome is open.
-    const bool resend = isOperationPending(key);
+    bool resend = isOperationPending(key);
     const QByteArray body = operationBody(key, std::move(parameters));
     auto failed = std::make_shared<std::optional<SamplesFailure>>();
     auto unproven = std::make_shared<bool>(false);
@@ -159,6 +159,7 @@ QCoro::Task<SamplesState::DeskWriteEnd> SamplesState::sendWrite(WriteSlot *slot,
         // the same operation id, gets its receipt or its refusal.
         *unproven = false;
         failed->reset();
+        resend = true;
         result = co_await runWrite(*slot, std::move(again));
     }
     DeskWriteEnd end;

@@ -49,13 +49,15 @@ public:
     QWidget *screen() override { return m_screen ? m_screen->view() : nullptr; }
     // Edit mode's own controls change only the draft on this computer (a
     // card added, from the bar or a vacant cell's "+", resized, removed or
-    // set): Done and the reset are what send, and those say why they are off.
+    // set, a card's clocks or filters saved from its sheet into the draft):
+    // Done and the reset are what send, and those say why they are off.
     // The sign-in's own button is the session's way back.
     QStringList notWriteControls() const override
     {
         return {QStringLiteral("addWidget"),    QStringLiteral("+"),            QStringLiteral("removeWidget"),
                 QStringLiteral("widgetTarget"), QStringLiteral("widgetSize-S"), QStringLiteral("widgetSize-M"),
-                QStringLiteral("widgetSize-L"), QStringLiteral("send")};
+                QStringLiteral("widgetSize-L"), QStringLiteral("clocksSave"),   QStringLiteral("seasonSave"),
+                QStringLiteral("send")};
     }
 
     std::vector<WalkAction> operatorActions() override
@@ -591,6 +593,18 @@ TEST_F(OverviewLayoutWalkTest, AReadBegunBeforeAResetNeverPutsTheOldLayoutBack)
     OverviewLayoutWalkStore walked = walkStore();
     runWalkTrace(walkContext(), walked,
                  QStringLiteral("seed 176: net:Late@get; op:load; op:reset; session:paused; net:release; op:load"));
+}
+
+// The clocks' sheet left open in edit mode as the workspace turned
+// read-only: its [ SAVE CLOCKS ] hands the sheet's copy to the draft and
+// sends nothing, so it stays on (the walk took it for a write control).
+TEST_F(OverviewLayoutWalkTest, TheClocksSheetsSaveIntoTheDraftStaysOnWhenReadOnly)
+{
+    OverviewLayoutWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1604: net:GateRecovering@reset-desk; op:edit-and-save-twice; op:edit-and-save-twice; "
+                                "op:reset; op:safe-copy-unreadable; op:safe-copy-unreadable; op:safe-copy-unreadable; "
+                                "colleague:other-console-saves; op:edit-and-save; session:back; session:readOnly"));
 }
 
 } // namespace

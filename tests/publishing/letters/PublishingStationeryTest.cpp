@@ -3,6 +3,7 @@
 #include "publishing/letters/PublishingStateFixture.h"
 
 #include "support/Await.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
 #include "localbackend/Fault.h"
 #include "localbackend/storage/StorageService.h"
 
@@ -227,6 +228,92 @@ TEST_F(PublishingStationeryTest, ARefusedSignatureRecordLeavesTheStoredPictureAs
                   c.stored ? signaturePath : QString());
         EXPECT_EQ(standIn.storage().objectData(bucket, signaturePath), c.stored);
     }
+}
+
+// The record refused after the upload replaced the picture it already
+// names, and that picture cannot be put back: the new one is what letters
+// print, so the refusal is not what the operator is told. Its check reads
+// the record: found when it can read, unclear when it cannot (the session
+// paused while the upload was out refuses the record, the put-back and the
+// check alike), and then the press made again is checked, not sent.
+TEST_F(PublishingStationeryTest, ASignatureWhosePictureCannotBePutBackIsCheckedNotRefused)
+{
+    const QString bucket = QString::fromLatin1(PublishingService::kStationeryBucket);
+    const QString signaturePath = QStringLiteral("tenants/%1/signature.png")
+                                      .arg(tenant().toString(QUuid::WithoutBraces).toLower());
+    const localbackend::RequestMatch upload =
+        localbackend::RequestMatch::exact(QStringLiteral("POST"), QStringLiteral("/storage/v1/object/") + bucket + u'/' + signaturePath);
+    const QByteArray earlier = QByteArrayLiteral("\x89PNG\r\n\x1a\n\0\0\0\rIHDR earlier");
+    const QByteArray replacing = QByteArrayLiteral("\x89PNG\r\n\x1a\n\0\0\0\rIHDR replacing");
+    const auto uploads = [&] {
+        qsizetype count = 0;
+        for (const localbackend::HttpRequest &request : standIn.requestsTo(upload.path))
+            count += upload.matches(request);
+        return count;
+    };
+    network->setGuard(std::make_shared<ReadOnlyGuardURLProtocol>(standIn.anonKey()));
+    struct Case
+    {
+        const char *name;
+        bool named;                   // the record names the path before the upload
+        bool sessionPauses;           // else the stand-in refuses the record and the put-back
+        std::optional<QString> shown; // the error after the press
+    };
+    const Case cases[] = {
+        // The check finds no signature named: the record's refusal is what is said.
+        {"none named, the new file's removal refused", false, false, QString::fromUtf8(WriteOutcome::kNotSavedText)},
+        {"the stand-in refuses the record and the put-back", true, false, std::nullopt},
+        {"the session pauses while the upload is out", true, true, QString::fromUtf8(WriteOutcome::kUnclearText)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+        QJsonObject stationery{{"verify_signatory_name", "Ed"}};
+        if (c.named) {
+            standIn.storage().putObject(bucket, signaturePath, earlier, "image/png");
+            stationery.insert(QStringLiteral("verify_signature_path"), signaturePath);
+        }
+        readyDefaults(stationery);
+        const qsizetype uploadsBefore = uploads();
+        QMetaObject::Connection afterUpload;
+        if (c.sessionPauses) {
+            standIn.addFault(upload, localbackend::Fault::suspend());
+        } else {
+            standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_verify_set_signature")),
+                             localbackend::Fault::status(400, R"({"code":"P0001","message":"No."})"));
+            const QByteArray storageNo = R"({"statusCode":"403","error":"Unauthorized","message":"No."})";
+            standIn.addFault(localbackend::RequestMatch::exact(QStringLiteral("DELETE"), QStringLiteral("/storage/v1/object/") + bucket),
+                             localbackend::Fault::status(403, storageNo));
+            // The first upload goes through; the put-back after it is refused.
+            afterUpload = QObject::connect(&standIn.backend(), &localbackend::LocalBackend::requestAnswered,
+                                           &standIn.backend(), [&, storageNo](const localbackend::HttpRequest &request, int) {
+                                               if (upload.matches(request)) {
+                                                   QObject::disconnect(afterUpload);
+                                                   standIn.addFault(upload, localbackend::Fault::status(403, storageNo));
+                                               }
+                                           });
+        }
+        QCoro::Task<void> pressed = store->uploadSignature(context(), replacing);
+        if (c.sessionPauses) {
+            ASSERT_TRUE(standIn.waitForSuspended());
+            ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+            standIn.releaseSuspended();
+        }
+        run(std::move(pressed));
+        QObject::disconnect(afterUpload);
+        standIn.clearFaults();
+        EXPECT_EQ(standIn.storage().objectData(bucket, signaturePath), std::optional<QByteArray>(replacing));
+        EXPECT_EQ(documents->stationery.value(QStringLiteral("verify_signature_path")).toString(),
+                  c.named ? signaturePath : QString());
+        EXPECT_EQ(store->stationery().error, c.shown) << store->stationery().error.value_or(QString()).toStdString();
+        if (!c.sessionPauses)
+            continue;
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+        run(store->uploadSignature(context(), replacing));
+        EXPECT_FALSE(store->stationery().error) << store->stationery().error.value_or(QString()).toStdString();
+        EXPECT_EQ(uploads(), uploadsBefore + 1) << "found by its check, not sent again";
+    }
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
 }
 
 // A save made whose answer is lost, a colleague's footer saved over it

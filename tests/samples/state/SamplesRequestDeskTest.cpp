@@ -459,6 +459,29 @@ TEST_F(SamplesRequestDeskTest, AReplyIsPostedOnceAndAReceiptForAnotherRequestIsS
     EXPECT_EQ(postedTimes(u"Thursday too"), 1);
     EXPECT_EQ(postedTimes(u"Another text"), 0);
 
+    // Lost answer, the thread read holding the text (the same operation must
+    // decide), and the workspace turned read-only before that resend: the
+    // guard keeps it back, so the reply stays open and the way back resends
+    // it under its operation, once.
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_sample_post_context")),
+                     Fault::applyThenRespond(localbackend::HttpResponse::text(504, "Gateway time-out.")));
+    const qsizetype postsBefore = standIn.rpcRequests(QStringLiteral("orvo_sample_post_context")).size();
+    const QMetaObject::Connection turning = QObject::connect(
+        &standIn.backend(), &localbackend::LocalBackend::requestAnswered, &standIn.backend(),
+        [](const localbackend::HttpRequest &request, int) {
+            if (StandIn::rpcMatch(kContext).matches(request))
+                ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
+        });
+    EXPECT_FALSE(await(desk->postReply(ids[0], std::nullopt, QStringLiteral("Friday")), kStandInFinishes));
+    QObject::disconnect(turning);
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+    ASSERT_TRUE(desk->notice());
+    EXPECT_EQ(desk->notice()->title, u"Reply not confirmed");
+    EXPECT_TRUE(desk->isOperationPending(key)) << "made at the stand-in: not dropped as refused";
+    EXPECT_EQ(standIn.rpcRequests(QStringLiteral("orvo_sample_post_context")).size(), postsBefore + 1);
+    EXPECT_TRUE(await(desk->postReply(ids[0], std::nullopt, QStringLiteral("Friday")), kStandInFinishes));
+    EXPECT_EQ(postedTimes(u"Friday"), 1);
+
     // A receipt naming another request: a notice and the thread read again.
     standIn.answer(QStringLiteral("orvo_sample_post_context"),
                    QJsonObject{{QStringLiteral("request_id"), lowerUuidText(ids[1])},

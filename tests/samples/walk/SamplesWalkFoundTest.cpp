@@ -524,6 +524,17 @@ const SamplesScreenCase kScreenCases[] = {
      "op:leave-and-back; op:leave-and-back; op:leave-and-back; op:resize; op:decide; "
      "net:AppliedThen504@post_context; op:leave-and-back; session:readOnly; op:resize; colleague:rename-piece; "
      "session:back; op:reload; colleague:resize-unit; op:leave-and-back"},
+    // A reply made whose answer was lost, its check finding the text in the
+    // thread (its own operation must decide), the workspace turned read-only
+    // before that resend: the guard kept it back, and the desk dropped the
+    // reply as refused, so the way back posted it a second time.
+    {"AReplysResendKeptBackByTheGuardStaysOpen", SamplesWalkFocus::requests,
+     "seed 1545: net:AppliedThenDropped@approve_revised; session:blip; op:reload; net:release; op:reload; "
+     "op:leave-and-back; op:decide; op:resize; colleague:resize-unit; net:ReadFails@read_request_progress; "
+     "op:leave-and-back; inside:expose@list_stock_ordered; op:reply; op:decide; op:decide; op:decide; "
+     "colleague:resize-unit; colleague:image; net:Late@read_context; colleague:dispatch; colleague:reply; "
+     "net:ReadFails@read_requester; colleague:resize-unit; net:AppliedThen504@post_context; op:reply; "
+     "session:readOnly"},
     {"AnOlderReadOfTheShownUnitKeepsWhatWasTyped", SamplesWalkFocus::all,
      "seed 1076: op:image; colleague:dispatch; net:SaysNo@offer_alternative; net:AppliedThenDropped@offer_alternative; "
      "colleague:dispatch; op:access; op:edit-unit-twice; op:create; op:decide; inside:rename-piece@post_context; "
