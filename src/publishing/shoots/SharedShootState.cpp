@@ -187,7 +187,9 @@ QCoro::Task<void> SharedShootState::refresh()
                 try {
                     m_pending = EditorialMutation::fromJson(QJsonDocument::fromJson(*item).object());
                     // An envelope of another tenant or operator never leaves under this context.
-                    if (m_pending->tenantId != context.tenant || m_pending->actorId != context.actor) {
+                    if (m_pending->id == m_discarded) {
+                        m_pending.reset();
+                    } else if (m_pending->tenantId != context.tenant || m_pending->actorId != context.actor) {
                         m_pending.reset();
                         m_unreadableJournal = true;
                     }
@@ -247,15 +249,43 @@ QCoro::Task<void> SharedShootState::refreshThenIdle(quint64 epoch)
 
 QCoro::Task<void> SharedShootState::discardPending()
 {
-    if (m_busy || !m_checkedMissing)
+    if (m_busy || !m_checkedMissing || !m_pending)
         co_return;
-    QCoro::Task<bool> erasing = eraseJournal(m_scope, m_epoch);
-    if (!co_await std::move(erasing))
-        co_return;
+    QPointer<SharedShootState> self(this);
+    const quint64 epoch = m_epoch;
+    const std::optional<QString> scope = m_scope;
+    const std::optional<SharedShootContext> context = m_context;
+    // Off at once: a slow keychain still erasing the copy leaves nothing a
+    // retry could send, and a read of the copy meanwhile restores nothing.
+    // Busy until the erase ends: the copy's key and the index are its own.
+    m_discarded = m_pending->id;
     m_pending.reset();
     m_conflict = false;
     m_checkedMissing = false;
     m_notice.reset();
+    m_busy = true;
+    emit changed();
+    bool erased = true;
+    if (scope) {
+        try {
+            // Unlike discard, says whether the keychain let the copy go.
+            QCoro::Task<void> erasing = m_journal.save({}, *scope);
+            co_await std::move(erasing);
+        } catch (const EditorialFailure &) {
+            erased = false;
+        }
+        // A copy left stays listed, for the sign-out to erase.
+        if (erased && self && context) {
+            QCoro::Task<void> delisting =
+                self->m_journal.delist(EditorialJournal::shootsIndexKey(context->tenant, context->actor), *scope);
+            co_await std::move(delisting);
+        }
+    }
+    if (!self || self->m_epoch != epoch)
+        co_return;
+    m_busy = false;
+    if (!erased)
+        setNotice(QString::fromUtf8(kDiscardNotErasedText));
     emit changed();
 }
 

@@ -46,6 +46,8 @@ public:
     static constexpr char kNotSavedText[] =
         "This change has not been saved. You can retry it or discard the saved input.";
     static constexpr char kSavedText[] = "The change was saved.";
+    static constexpr char kDiscardNotErasedText[] =
+        "The change was discarded and will not be sent, but its saved copy could not be erased.";
     static constexpr char kUnreadableText[] =
         "A saved shoot change could not be read. Discard it to make new changes.";
     static constexpr char kJournalUnreadText[] =
@@ -120,7 +122,8 @@ public:
     QCoro::Task<bool> resubmit(QString action, EditorialJSON::Object payload);
     // Asks the server whether the pending change was applied.
     QCoro::Task<void> checkPending();
-    // Drops a pending change a check found unapplied.
+    // Drops a pending change a check found unapplied: off at once, its copy
+    // erased behind it (busy meanwhile); an erase that fails is said.
     QCoro::Task<void> discardPending();
     // Drops a journal item that does not read (the operator confirmed).
     QCoro::Task<void> discardUnreadable();
@@ -177,6 +180,9 @@ private:
     QList<EditorialIdentity> m_people;
     EditorialLoad m_peoplePhase = EditorialLoad::idle;
     std::optional<QUuid> m_lastApplied;
+    // A change the operator discarded whose copy the keychain may still
+    // hold: a read of the journal never brings it back.
+    std::optional<QUuid> m_discarded;
 
     std::optional<SharedShootContext> m_context;
     std::optional<QString> m_scope;

@@ -239,6 +239,49 @@ TEST_F(SharedShootStateTest, TheJournalComesBackAfterARestart)
     EXPECT_TRUE(store->canEdit());
 }
 
+// A discarded change is off at once: while a slow keychain still erases its
+// copy, a retry sends nothing and a read of the journal (the strip's
+// [ TRY AGAIN ]) brings nothing back. An erase the keychain fails is said,
+// and the change stays discarded.
+TEST_F(SharedShootStateTest, ADiscardedChangeIsOffBeforeItsCopyIsErased)
+{
+    bind();
+    SharedShootForm reason;
+    reason.reason = QStringLiteral("Rain");
+    const auto keptMissing = [&] {
+        standIn.addFault(rpc("orvo_tovel_mutate_shoot"), localbackend::Fault::drop());
+        EXPECT_FALSE(mutate(QStringLiteral("day_cancel"), payloadOf(QStringLiteral("day_cancel"), reason)));
+        EXPECT_TRUE(store->checkedMissing());
+        return store->pending() ? store->pending()->id : QUuid();
+    };
+    const QUuid first = keptMissing();
+    const qsizetype sent = calls("orvo_tovel_mutate_shoot");
+    runs.keychain.setDelay(150ms);
+    QCoro::Task<void> discarding = store->discardPending();
+    EXPECT_FALSE(store->pending()) << "off before the keychain answers";
+    EXPECT_FALSE(await(store->sendPending(), kStandInFinishes));
+    QCoro::Task<void> reading = store->refresh();
+    await(std::move(discarding), kStandInFinishes);
+    await(std::move(reading), kStandInFinishes);
+    runs.keychain.setDelay(0ms);
+    EXPECT_EQ(calls("orvo_tovel_mutate_shoot"), sent) << "the discarded change never goes";
+    EXPECT_EQ(appliedTimes(first), 0);
+    EXPECT_FALSE(store->pending());
+    EXPECT_FALSE(journalItem());
+    EXPECT_TRUE(store->canEdit());
+
+    const QUuid second = keptMissing();
+    runs.keychain.failNextRemovals(1);
+    await(store->discardPending(), kStandInFinishes);
+    EXPECT_FALSE(store->pending());
+    EXPECT_EQ(store->notice(), QString::fromUtf8(SharedShootState::kDiscardNotErasedText));
+    ASSERT_NO_THROW(await(store->refresh(), kStandInFinishes));
+    EXPECT_FALSE(store->pending()) << "not brought back by a read of its copy";
+    EXPECT_EQ(store->notice(), QString::fromUtf8(SharedShootState::kDiscardNotErasedText));
+    EXPECT_FALSE(await(store->sendPending(), kStandInFinishes));
+    EXPECT_EQ(appliedTimes(second), 0);
+}
+
 // A change whose answer and check were lost stays in the journal. When the
 // Story opens again and the keychain fails the one read of it, the shoots
 // still show but no new change starts: the kept one is neither overwritten

@@ -52,12 +52,8 @@ QCoro::Task<void> ShootWalkStore::pressStrip(const char *name)
     if (!walkPress(button))
         co_return;
     QCoreApplication::processEvents();
-    // A discard ends once the keychain has erased the kept copy (a slow one
-    // answers late): it leaves the store idle meanwhile, and with no call of
-    // the keychain out it cannot end any more.
-    const bool discarding = qstrcmp(name, "discardShootSave") == 0;
-    while (generation == m_generation
-           && (store->busy() || (discarding && store->pending() && m_t.runs.keychain.callsWaiting() > 0))) {
+    // A discard stays busy until the keychain has erased the kept copy.
+    while (generation == m_generation && store->busy()) {
         QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
         co_await std::move(pause);
     }

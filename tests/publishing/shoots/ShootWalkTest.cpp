@@ -70,9 +70,8 @@ const NamedWalkTrace kShootWalkCases[] = {
     // needs a write ends honestly unprotected, with its reason.
     {"AChangeMetByAFailingKeychainWriteEndsUnprotected",
      "seed 75: keychain:failsAfterReceipt/write; op:new-shoot; op:editor-edit"},
-    // Not a fault of the store: a kept change discarded under a slow
-    // keychain went once its copy was erased, steps later; the walk ended
-    // the press at once and took the change going for one nobody ended.
+    // A kept change discarded under a slow keychain: off at once, its copy
+    // erased behind it while the store is busy; the press ends with the erase.
     {"ADiscardEndsOnceTheKeychainHasErasedTheCopy",
      "seed 1912: keychain:slow; colleague:edit-shoot; net:AppliedThen504@mutate; op:add-day; op:strip-discard; "
      "keychain:unreadable; session:ended; session:back"},
