@@ -21,10 +21,10 @@
 namespace orvo::test {
 namespace {
 
-constexpr char kOwner[] = "4f1c2a9e-0d5b-4c3e-9a57-2b8f6e1d7c30";
+constexpr char kOwnerMember[] = "4f1c2a9e-0d5b-4c3e-9a57-2b8f6e1d7c30";
 constexpr char kAdmin[] = "a3c5e7f9-1b2d-4e6f-8a0c-2e4f6a8c0e21";
 constexpr char kOperator[] = "b4d6f8a0-2c3e-4f7a-9b1d-3f5a7b9d1f32";
-constexpr char kPendingInvite[] = "d6f8b0c2-4e5a-4b9c-9d3f-5b7c9d1f3b54";
+constexpr char kPendingInviteId[] = "d6f8b0c2-4e5a-4b9c-9d3f-5b7c9d1f3b54";
 constexpr char kExpiredTeamInvite[] = "e7a9c1d3-5f6b-4cad-8e4a-6c8d0e2a4c65";
 
 class TeamViewTest : public SettingsStateTest
@@ -108,7 +108,7 @@ TEST_F(TeamViewTest, MembersShowTheirRolesAndWhoCanBeRemoved)
     const Case cases[] = {
         {"owner", false, kOperator, true, "Remove member"},
         {"owner", false, kAdmin, true, "Remove member"},
-        {"owner", false, kOwner, false, "Owners cannot be removed."},
+        {"owner", false, kOwnerMember, false, "Owners cannot be removed."},
         {"admin", false, kOperator, true, "Remove member"},
         // A read-only workspace says why before the guard would refuse.
         {"owner", true, kOperator, false, nullptr},
@@ -165,7 +165,7 @@ TEST_F(TeamViewTest, InvitationRowsOfferWhatTheirStatusAllows)
         QStringList buttons;
     };
     const Case cases[] = {
-        {kPendingInvite, "PENDING", {QStringLiteral("[ RESEND ]"), QStringLiteral("[ REVOKE ]")}},
+        {kPendingInviteId, "PENDING", {QStringLiteral("[ RESEND ]"), QStringLiteral("[ REVOKE ]")}},
         {kExpiredTeamInvite, "EXPIRED", {QStringLiteral("[ DELETE ]")}},
     };
     for (const Case &c : cases) {
@@ -179,11 +179,11 @@ TEST_F(TeamViewTest, InvitationRowsOfferWhatTheirStatusAllows)
         EXPECT_EQ(offered, c.buttons);
     }
     // Revoking goes through the store and the list reads again.
-    row(*shown, QStringLiteral("invite:") + QLatin1String(kPendingInvite))
+    row(*shown, QStringLiteral("invite:") + QLatin1String(kPendingInviteId))
         ->findChild<QAbstractButton *>(QStringLiteral("[ REVOKE ]"))
         ->click();
     settle();
-    EXPECT_EQ(row(*shown, QStringLiteral("invite:") + QLatin1String(kPendingInvite)), nullptr);
+    EXPECT_EQ(row(*shown, QStringLiteral("invite:") + QLatin1String(kPendingInviteId)), nullptr);
 }
 
 TEST_F(TeamViewTest, AFailedActionShowsOnThePageUntilTheFormOpens)
@@ -210,13 +210,13 @@ TEST_F(TeamViewTest, AnActionOutHoldsEveryRowsButtonsAndItsRefusalShows)
     auto shown = page();
     standIn.fail(QStringLiteral("orvo_console_revoke_team_invite"), QStringLiteral("42501"), QStringLiteral("denied"));
     standIn.suspendNext(QStringLiteral("orvo_console_revoke_team_invite"));
-    row(*shown, QStringLiteral("invite:") + QLatin1String(kPendingInvite))
+    row(*shown, QStringLiteral("invite:") + QLatin1String(kPendingInviteId))
         ->findChild<QAbstractButton *>(QStringLiteral("[ REVOKE ]"))
         ->click();
     ASSERT_TRUE(standIn.waitForSuspended());
     QWidget *expired = row(*shown, QStringLiteral("invite:") + QLatin1String(kExpiredTeamInvite));
     ASSERT_NE(expired, nullptr);
-    for (const char *name : {kPendingInvite, kExpiredTeamInvite}) {
+    for (const char *name : {kPendingInviteId, kExpiredTeamInvite}) {
         for (QAbstractButton *button : row(*shown, QStringLiteral("invite:") + QLatin1String(name))
                                            ->findChildren<QAbstractButton *>())
             EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
@@ -229,7 +229,7 @@ TEST_F(TeamViewTest, AnActionOutHoldsEveryRowsButtonsAndItsRefusalShows)
     EXPECT_TRUE(standIn.callsOf(QStringLiteral("orvo_console_delete_team_invite")).isEmpty());
     ASSERT_TRUE(store().actionError());
     EXPECT_EQ(textIn(shown.get(), "teamActionError"), *store().actionError());
-    EXPECT_NE(row(*shown, QStringLiteral("invite:") + QLatin1String(kPendingInvite)), nullptr);
+    EXPECT_NE(row(*shown, QStringLiteral("invite:") + QLatin1String(kPendingInviteId)), nullptr);
 }
 
 // The action error is shared by the Settings pages; each page shows it only
@@ -463,7 +463,7 @@ TEST_F(TeamViewTest, AnInvitationLeavingPendingEndsTheFollowUps)
 {
     auto shown = page();
     ASSERT_TRUE(waitUntil([&] { return waits.size() == 1; }, kStandInFinishes));
-    setInviteStatus(kPendingInvite, "sent");
+    setInviteStatus(kPendingInviteId, "sent");
     holdSleeps = false;
     ASSERT_TRUE(waitUntil([&] { return TeamView::pendingInviteIds(store().teamInvites()).isEmpty(); }, kStandInFinishes));
     QTest::qWait(50);
@@ -471,7 +471,7 @@ TEST_F(TeamViewTest, AnInvitationLeavingPendingEndsTheFollowUps)
 
     // A new pending one starts the schedule again from its first wait.
     holdSleeps = true;
-    setInviteStatus(kPendingInvite, "pending");
+    setInviteStatus(kPendingInviteId, "pending");
     run(store().loadTeam());
     ASSERT_TRUE(waitUntil([&] { return waits.size() == 2; }, kStandInFinishes));
     EXPECT_EQ(waits.back(), std::chrono::seconds(2));
