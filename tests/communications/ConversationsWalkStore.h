@@ -194,6 +194,8 @@ public:
         }
         QCoro::Task<void> reading = store().loadInbox();
         co_await std::move(reading);
+        QCoro::Task<void> found = untilSavedActionRead();
+        co_await std::move(found);
         ContextInboxAttention &attention = store().attention();
         if (attention.unopened()) {
             QCoro::Task<void> again = attention.readAgain();
@@ -209,6 +211,8 @@ public:
         }
         QCoro::Task<void> again = store().loadInbox();
         co_await std::move(again);
+        QCoro::Task<void> last = untilSavedActionRead();
+        co_await std::move(last);
     }
 
     bool busy() const override { return m_screen && (store().attention().busy() || store().isLoading()); }
@@ -321,6 +325,22 @@ private:
     {
         QCoreApplication::processEvents();
         while (store().attention().busy() || store().isLoading()) {
+            QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
+            co_await std::move(pause);
+        }
+    }
+
+    // The saved read action's read, begun as a page was accepted, runs on
+    // after the page's read ends (the keychain's turn, a slow call): what the
+    // settle does next is chosen by what it found, so it waits for its end.
+    QCoro::Task<void> untilSavedActionRead()
+    {
+        const ContextInboxAttention &attention = store().attention();
+        const auto reading = [&attention] {
+            return attention.actor() && !attention.ready() && !attention.unopened() && !attention.unreadable();
+        };
+        QDeadlineTimer waiting(kStandInFinishes);
+        while (reading() && !waiting.hasExpired()) {
             QCoro::Task<void> pause = sleepFor(std::chrono::milliseconds(5), CancelToken());
             co_await std::move(pause);
         }
