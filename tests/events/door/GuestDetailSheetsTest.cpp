@@ -4,6 +4,7 @@
 #include "design/sheet/SheetHost.h"
 #include "design/time/MachineZone.h"
 #include "events/service/EventsService.h"
+#include "events/views/guestdetail/DietaryPreferences.h"
 #include "events/views/guestdetail/GuestDetailKit.h"
 #include "events/views/guestdetail/GuestDetailPresenter.h"
 #include "events/views/guestdetail/GuestDetailSheet.h"
