@@ -192,5 +192,48 @@ TEST_F(LettersPageTest, WhatTheDetailSaysAnewKeepsItsScroll)
     standIn.removeFault(failing);
 }
 
+// A read's answer shows the detail shorter than the operator's place, the
+// bar clamped to its end; the column laid out a little longer afterwards (the
+// window narrowed: the text wraps again) goes back towards the operator's
+// place, to its new end, not to the clamp the answer showed.
+TEST_F(LettersPageTest, AColumnLaidOutLongerAfterAReadGoesBackTowardsTheOperatorsPlace)
+{
+    const QUuid id = addRendered({{"project_title", "Linen"}, {"body_text", QStringLiteral("linen ").repeated(200)},
+                                  {"status", "revoked"}, {"public_state", "revoked"}});
+    makePage();
+    select(id);
+    ASSERT_TRUE(waitUntil([&] { return canvasSettled() && detail().canvas()->hasDocument(); }, kStandInFinishes));
+    auto *area = detail().findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(area, nullptr);
+    QScrollBar *bar = area->verticalScrollBar();
+    // A read that fails says so over the document; the operator reads near the end of it.
+    const quint64 failing =
+        standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")),
+                         localbackend::Fault::status(500, R"({"message":"Letters are resting."})").persistent());
+    load();
+    ASSERT_TRUE(waitUntil([&] { return canvasSettled(); }, kStandInFinishes));
+    QCoreApplication::processEvents();
+    bar->setValue(bar->maximum() - 5);
+    const int place = bar->value();
+    // Answered: the notice goes, the column is shorter than the place.
+    standIn.removeFault(failing);
+    load();
+    ASSERT_TRUE(waitUntil([&] { return canvasSettled(); }, kStandInFinishes));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(bar->value(), bar->maximum());
+    const int clamped = bar->value();
+    ASSERT_LT(clamped, place);
+    // Narrowed a little at a time until the text wraps onto one line more.
+    for (int width = page->width() - 10; width > 600 && bar->maximum() <= clamped; width -= 10) {
+        page->resize(width, page->height());
+        for (int level = 0; level < 8; ++level)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_GT(bar->maximum(), clamped);
+    ASSERT_LT(bar->maximum(), place) << "the narrower column is still shorter than the place";
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
 } // namespace
 } // namespace orvo::test

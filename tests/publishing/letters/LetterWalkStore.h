@@ -194,6 +194,15 @@ public:
 
     QCoro::Task<void> settle() override
     {
+        // What the console still runs on its own (the build an amendment or
+        // an issue began) ends first, as the operator waits out its
+        // [ BUILDING… ]: only then does the detail say whether it ended
+        // unclear, and offer the press that settles it.
+        QCoro::Task<bool> ending = walkUntilIdle(m_standIn, m_alive, [this] {
+            return m_state.composer().issuing || m_state.composer().rendering || m_desk.anyBusy();
+        });
+        if (!co_await std::move(ending))
+            co_return;
         if (m_state.sheetMode && m_state.composer().issueError && !m_state.composer().issuing) {
             QCoro::Task<void> saving = press(false, nullptr);
             co_await std::move(saving);

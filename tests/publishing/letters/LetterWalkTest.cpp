@@ -189,6 +189,19 @@ const NamedWalkTrace kLetterWalkCases[] = {
     // sheet still up, and the detail's retry was never pressed.
     {"AnActivationLeftUnclearAsTheSessionEndsIsSettledOnReturn",
      "seed 527: net:LostThenCheckFails@holding; op:activate-letter; op:save-letterhead; session:ended"},
+    // The build an amendment began, its answer lost, still out as the walk's
+    // way back began: the detail's retry was looked for before the build had
+    // said it ended unclear, and never pressed.
+    {"ABuildStillOutAsTheWayBackBeginsIsPressedAgainOnceItEndsUnclear",
+     "seed 1831: op:archive-toggle; colleague:edit-letterhead; op:new-letter; op:submit-twice; "
+     "net:GateRecovering@archive; op:activate-letter; net:GateRecovering@archive; net:AppliedThenTimedOut@render; "
+     "session:back; op:archive-toggle; keychain:slow; op:amend-letter; op:archive-toggle"},
+    // The detail shorter than the operator's place as a read's answer was
+    // shown, clamped for the moment: that clamp was taken for the place, and
+    // the column laid out a little longer stayed short of its end.
+    {"AClampShownWithAReadsAnswerIsNotTheOperatorsPlace",
+     "seed 1747: op:withdraw; session:recovering; op:reload; session:back; op:upload-signature; "
+     "net:AppliedThenReadFails@archive; op:new-letter; op:archive-toggle; net:release"},
 };
 
 class LetterWalkCaseTest : public LetterWalkTest

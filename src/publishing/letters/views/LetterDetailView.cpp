@@ -321,8 +321,19 @@ void LetterDetailView::refresh()
     // column is laid out for the moment (what the last read said goes as the
     // read begins, an older read may land first): the operator's place stays
     // the one kept, and the answer's column goes back to it or to its own end.
-    if (!m_state.letters().loading)
-        m_scrollHeld = m_scroll->verticalScrollBar()->value();
+    // A bar still clamped as the answer is shown may be a clamp of that
+    // moment (a block the answer changed lays its column out again later):
+    // the place stays kept until the next read begins, so the column laid out
+    // longer goes back towards it, and the end shown then is the place.
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (!m_state.letters().loading) {
+        if (bar->value() == bar->maximum() && bar->value() < m_scrollHeld)
+            m_scrollClampStands = true;
+        else
+            m_scrollHeld = bar->value();
+    } else if (std::exchange(m_scrollClampStands, false)) {
+        m_scrollHeld = bar->value();
+    }
     if (factsKey != m_shownFactsKey) {
         m_shownFactsKey = factsKey;
         showHeaderAndFacts();

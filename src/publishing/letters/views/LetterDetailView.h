@@ -134,6 +134,9 @@ private:
     // move is its clamp to a column laid out shorter.
     int m_scrollHeld = 0;
     bool m_scrollClamping = false;
+    // The bar stood clamped below the place kept as a read's answer was
+    // shown: that end becomes the place as the next read begins.
+    bool m_scrollClampStands = false;
     QWidget *m_notices = nullptr;
     QVBoxLayout *m_noticeColumn = nullptr;
     QLabel *m_documentStatus = nullptr;
