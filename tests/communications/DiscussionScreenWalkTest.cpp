@@ -127,6 +127,13 @@ const NamedWalkTrace kDiscussionScreenCases[] = {
     {"AKeptNoteOpenedAgainIsCheckedBeforeItsRetry",
      "seed 1367: unclear:type-send@AppliedThenCheckFails@mutate; net:ErrorWithoutSuccess@mutate; session:back; "
      "op:open-record-page; op:check-retry; op:send-twice"},
+    // A note made though its answer was lost, kept in the composer (read-only
+    // while it waits) over a read-only spell: the recovery's check found it
+    // made and emptied the composer of it, which the walk took for a change
+    // to what was being typed.
+    {"AKeptNoteFoundMadeOnTheWayBackLeavesTheComposer",
+     "seed 1888: unclear:type-send@AppliedThenCheckFails@mutate; session:back; session:readOnly; op:review-unsent; "
+     "session:back"},
 };
 
 class DiscussionScreenWalkCaseTest : public DiscussionScreenWalkTest

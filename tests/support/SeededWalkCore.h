@@ -19,7 +19,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QObject>
@@ -33,6 +36,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -154,8 +158,29 @@ protected:
     void expectSteady(const WalkSteadySnapshot &before, const QString &when, bool ownAnswers)
     {
         WalkChecks checks;
-        before.compare(steadySnapshot(), when, checks, ownAnswers, ownAnswers && m_store.ownAnswerSelected());
+        before.compare(steadySnapshot(), when, checks, ownAnswers, ownAnswers && m_store.ownAnswerSelected(),
+                       ownAnswers ? madeTexts() : QStringList());
         report(checks);
+    }
+
+    // Every text a write the stand-in took in carried.
+    QStringList madeTexts() const
+    {
+        QStringList texts;
+        const std::function<void(const QJsonValue &)> collect = [&](const QJsonValue &value) {
+            if (value.isString())
+                texts.append(value.toString());
+            else if (value.isObject())
+                for (const QJsonValue &field : value.toObject())
+                    collect(field);
+            else if (value.isArray())
+                for (const QJsonValue &item : value.toArray())
+                    collect(item);
+        };
+        for (const WalkLedger::Answered &a : m_ledger.answered)
+            if (a.status >= 200 && a.status < 300)
+                collect(a.body);
+        return texts;
     }
 
     void printStep(const QString &title, std::size_t answeredBefore, qsizetype loggedBefore) const

@@ -236,9 +236,9 @@ struct WalkSteadySnapshot
     // a write of the operator's own (a held answer let go, a recovery that
     // sends what waited), which may close or clear its sheet by right;
     // `selectedByOwnAnswer`: one of them selected what it made, which a list
-    // scrolls to by right.
+    // scrolls to by right; `made`: the texts the stand-in's writes took in.
     void compare(const WalkSteadySnapshot &after, const QString &when, WalkChecks &checks, bool ownAnswers = false,
-                 bool selectedByOwnAnswer = false) const
+                 bool selectedByOwnAnswer = false, const QStringList &made = {}) const
     {
         if (marks != after.marks)
             checks.fail(WalkRule::steady, QStringLiteral("%1 moved what the operator is in: \"%2\" became \"%3\"")
@@ -293,6 +293,11 @@ struct WalkSteadySnapshot
             // text back (a note that did not go returns to the composer).
             // The caret comes back with the text.
             if (ownAnswers && editor.readOnly && editor.text.isEmpty())
+                continue;
+            // One held read-only with what a write the stand-in made sent (a
+            // kept note) holds that write, nothing typed: its answer landing
+            // empties it of what went.
+            if (ownAnswers && editor.readOnly && now->second.text.isEmpty() && made.contains(editor.text))
                 continue;
             if ((editor.focused || (editor.inSheet && !ownAnswers)) && now->second.text != editor.text)
                 checks.fail(WalkRule::steady, QStringLiteral("%1 replaced what was being typed in %2: \"%3\" became \"%4\"")
