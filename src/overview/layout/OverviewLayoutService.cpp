@@ -206,6 +206,10 @@ QCoro::Task<OverviewLayoutLoad> OverviewLayoutService::load(CancelToken token) c
     }
     if (!fetched)
         co_return OverviewLayoutLoad{safe->document, true, false};
+    // A newer load (or save, or reset) took over while this read was out: it
+    // settles the copy itself, and this answer is older than what it found.
+    if (!current())
+        co_return OverviewLayoutLoad{std::move(*fetched), false, false};
     QCoro::Task<OverviewLayoutLoad> settled = reconcile(std::move(*fetched), std::move(safe), user, std::move(token));
     auto awaited = co_await std::move(settled);
     co_return awaited;

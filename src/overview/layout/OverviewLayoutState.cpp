@@ -97,13 +97,20 @@ QSet<QString> OverviewLayoutState::typeIDs() const
 
 OverviewLayoutService OverviewLayoutState::service() const
 {
+    return service(std::nullopt);
+}
+
+OverviewLayoutService OverviewLayoutState::service(std::optional<quint64> generation) const
+{
     const std::optional<TovelWorkspaceStamp> stamp = currentStamp();
     QPointer<const OverviewLayoutState> self(this);
     OverviewLayoutService::Options options;
     options.tenantId = m_options.tenantId ? m_options.tenantId() : QUuid();
     options.operatorId = [stamp]() -> std::optional<QUuid> { return stamp ? stamp->userId : std::nullopt; };
     options.folder = m_options.folder.isEmpty() ? defaultFolder() : m_options.folder;
-    options.stillCurrent = [self, stamp] { return self && self->stillCurrent(stamp); };
+    options.stillCurrent = [self, stamp, generation] {
+        return self && self->stillCurrent(stamp) && (!generation || self->m_generation == *generation);
+    };
     options.http = m_options.http;
     return OverviewLayoutService(std::move(options));
 }
@@ -140,7 +147,9 @@ QCoro::Task<bool> OverviewLayoutState::loadLayout()
     QPointer<OverviewLayoutState> self(this);
     const std::optional<TovelWorkspaceStamp> stamp = currentStamp();
     const quint64 generation = ++m_generation;
-    const OverviewLayoutService layouts = service();
+    // Its copy writes too stop once a newer load, save or reset came: an
+    // older read never puts its layout into the copy the next load adopts.
+    const OverviewLayoutService layouts = service(generation);
     const bool keptPending = layouts.readSafe().value_or(OverviewLayoutSafe()).pendingSync;
     std::optional<OverviewLayoutLoad> load;
     std::exception_ptr failure;

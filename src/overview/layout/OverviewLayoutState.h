@@ -88,6 +88,8 @@ public:
     OverviewLayoutService service() const;
 
 private:
+    // The same, its copy writes also bound to this generation being the latest.
+    OverviewLayoutService service(std::optional<quint64> generation) const;
     void adopt(OverviewLayoutDocument document);
     QSet<QString> typeIDs() const;
 

@@ -243,6 +243,72 @@ TEST_F(OverviewLayoutTest, ResetAdoptsTheStarterLayout)
     EXPECT_EQ(copy(), before) << "a failed reset leaves the copy as it was";
 }
 
+// A read held while a newer load showed another console's layout answers
+// last, the copy unreadable meanwhile: its older layout is not written into
+// the copy, which the next load adopts at once (and keeps when the server
+// cannot be read).
+TEST_F(OverviewLayoutTest, ALateReadNeverPutsItsOlderLayoutIntoTheCopy)
+{
+    ASSERT_TRUE(loaded());
+    const auto damageCopy = [this] {
+        QFile file(copyPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("\x01not a layout");
+    };
+    damageCopy();
+    standIn.addFault(StandIn::rpcMatch(kGet), localbackend::Fault::holdAnswer());
+    auto older = std::make_shared<detail::AwaitState<bool>>();
+    detail::drive<bool>(store->loadLayout(), older);
+    ASSERT_TRUE(standIn.waitForSuspended());
+
+    const OverviewLayoutDocument elsewhere = arranged("utility.seasonCalendar", 5);
+    setServerLayout(elsewhere);
+    ASSERT_TRUE(loaded());
+    ASSERT_EQ(store->layoutDocument(), elsewhere);
+    damageCopy();
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([older] { return older->done; }, kStandInFinishes));
+    EXPECT_EQ(store->layoutDocument(), elsewhere);
+
+    store->adoptSafeCopy();
+    EXPECT_EQ(store->layoutDocument(), elsewhere) << "the copy holds the older read's layout";
+    standIn.addFault(StandIn::rpcMatch(kGet), serverError());
+    EXPECT_FALSE(loaded());
+    EXPECT_EQ(store->layoutDocument(), elsewhere);
+}
+
+// A read held while a newer load settled the unsent copy (the other console
+// had moved the layout, so the copy was set aside) answers last with the
+// layout the copy was made from: the set-aside copy is not sent over the
+// other console's arrangement.
+TEST_F(OverviewLayoutTest, ALateReadNeverSendsACopyANewerLoadSetAside)
+{
+    ASSERT_TRUE(loaded());
+    goOffline(standIn);
+    EXPECT_FALSE(saved(arranged()));
+    ASSERT_TRUE(copy()->pendingSync);
+    goOnline(standIn, session->appState());
+    const qsizetype sends = standIn.rpcRequests(kSet).size();
+
+    standIn.addFault(StandIn::rpcMatch(kGet), localbackend::Fault::holdAnswer());
+    auto older = std::make_shared<detail::AwaitState<bool>>();
+    detail::drive<bool>(store->loadLayout(), older);
+    ASSERT_TRUE(standIn.waitForSuspended());
+    const OverviewLayoutDocument elsewhere = arranged("utility.seasonCalendar", 5);
+    setServerLayout(elsewhere);
+    ASSERT_TRUE(loaded());
+    ASSERT_EQ(store->layoutNotice(), QString::fromUtf8(OverviewLayoutState::kServerMovedText));
+
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([older] { return older->done; }, kStandInFinishes));
+    EXPECT_EQ(standIn.rpcRequests(kSet).size(), sends) << "the set-aside copy was sent";
+    EXPECT_EQ(serverLayout(), elsewhere);
+    EXPECT_EQ(store->layoutDocument(), elsewhere);
+    ASSERT_TRUE(copy());
+    EXPECT_EQ(copy()->document, elsewhere);
+    EXPECT_FALSE(copy()->pendingSync);
+}
+
 TEST_F(OverviewLayoutTest, SaveWhoseWorkspaceWasLeftWritesNoCopyAndShowsNothing)
 {
     ASSERT_TRUE(loaded());

@@ -595,6 +595,20 @@ TEST_F(OverviewLayoutWalkTest, AReadBegunBeforeAResetNeverPutsTheOldLayoutBack)
                  QStringLiteral("seed 176: net:Late@get; op:load; op:reset; session:paused; net:release; op:load"));
 }
 
+// A desk read held through the other console's save and a newer load
+// answered after the copy was made unreadable: it wrote its older layout
+// into the copy, which the next load adopted and kept as its read failed,
+// taking the other console's clock off the field.
+TEST_F(OverviewLayoutWalkTest, ALateReadNeverPutsItsOlderLayoutIntoTheCopy)
+{
+    OverviewLayoutWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 1885: session:ended; op:safe-copy-unreadable; op:reset; op:edit-and-save-twice; "
+                                "op:reset; net:Late@get; op:reset; session:back; op:load; colleague:other-console-saves; "
+                                "op:reset; op:reset; colleague:other-console-saves; colleague:other-console-saves; op:load; "
+                                "op:safe-copy-unreadable; net:ReadFails@get; net:release; net:release; op:load"));
+}
+
 // The clocks' sheet left open in edit mode as the workspace turned
 // read-only: its [ SAVE CLOCKS ] hands the sheet's copy to the draft and
 // sends nothing, so it stays on (the walk took it for a write control).
