@@ -1,5 +1,6 @@
 #include "platform/net/NetworkLibrary.h"
 
+#include "app/root/ConsoleLibrary.h"
 #include "app/root/StartupTrace.h"
 #include "platform/diagnostics/Diagnostics.h"
 
@@ -26,20 +27,10 @@ const NetworkEntryPoints *provideNetworkEntryPoints()
     }
     const double started = startup_trace::now();
     static QLibrary library;
-    library.setFileName(path);
-    library.setLoadHints(QLibrary::ExportExternalSymbolsHint);
-    if (!library.load()) {
-        diagnostic(u"Tovel", QStringLiteral("the network library did not load: %1").arg(library.errorString()));
-        return nullptr;
-    }
-    using Build = const char *(*)();
     using Entry = const NetworkEntryPoints *(*)();
-    const auto build = reinterpret_cast<Build>(library.resolve("orvoNetworkLibraryBuild"));
-    if (!build || qstrcmp(build(), ORVO_WORKSPACE_BUILD) != 0) {
-        diagnostic(u"Tovel", u"the network library belongs to another build of the console");
-        return nullptr;
-    }
-    const auto entry = reinterpret_cast<Entry>(library.resolve("orvoNetworkEntryPoints"));
+    const auto entry = reinterpret_cast<Entry>(loadConsoleLibrary(library, path, QLibrary::ExportExternalSymbolsHint,
+                                                                  "orvoNetworkLibraryBuild", "orvoNetworkEntryPoints",
+                                                                  QStringLiteral("network")));
     const NetworkEntryPoints *table = entry ? entry() : nullptr;
     const bool gui = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
     startup_trace::step(gui ? "gui" : "loader", "network-library", started);

@@ -1,5 +1,6 @@
 #include "app/root/WorkspaceScreens.h"
 
+#include "app/root/ConsoleLibrary.h"
 #include "app/root/StartupTrace.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/net/NetworkLibrary.h"
@@ -67,19 +68,9 @@ const WorkspaceScreens *provideWorkspaceScreens()
     if (!networkEntryPoints())
         return nullptr;
     static QLibrary library;
-    library.setFileName(path);
-    if (!library.load()) {
-        diagnostic(u"Tovel", QStringLiteral("the workspace library did not load: %1").arg(library.errorString()));
-        return nullptr;
-    }
-    using Build = const char *(*)();
     using Entry = const WorkspaceScreens *(*)();
-    const auto build = reinterpret_cast<Build>(library.resolve("orvoWorkspaceLibraryBuild"));
-    if (!build || qstrcmp(build(), ORVO_WORKSPACE_BUILD) != 0) {
-        diagnostic(u"Tovel", u"the workspace library belongs to another build of the console");
-        return nullptr;
-    }
-    const auto entry = reinterpret_cast<Entry>(library.resolve("orvoWorkspaceScreens"));
+    const auto entry = reinterpret_cast<Entry>(loadConsoleLibrary(library, path, {}, "orvoWorkspaceLibraryBuild",
+                                                                  "orvoWorkspaceScreens", QStringLiteral("workspace")));
     const WorkspaceScreens *screens = entry ? entry() : nullptr;
     startup_trace::mark("workspace-loaded");
     return screens;

@@ -192,15 +192,8 @@ TEST_F(EventsModuleViewTest, TheStatusConfirmationTellsWhatBecameOfItsPress)
 // brings, the fold reported is the one on screen.
 TEST_F(EventsModuleViewTest, StatusPanelFoldAgreesWithWhatShowsThroughARefresh)
 {
-    const QUuid id = addEvent(QStringLiteral("Harbour Dinner"), QStringLiteral("dinner"),
-                              {{QStringLiteral("starts_at"), eventsDaysFromNow(10)},
-                               {QStringLiteral("status"), QStringLiteral("planning")}});
     // The band then shows its own fold, folded.
-    QJsonObject stdState{{QStringLiteral("std_enabled"), true}, {QStringLiteral("std_status"), QStringLiteral("draft")}};
-    for (const char *count : {"legacy_total", "legacy_sent", "legacy_saved", "legacy_dismissed", "member_total",
-                              "member_sent", "member_saved", "member_dismissed"})
-        stdState.insert(QLatin1String(count), 0);
-    mail->stdStates.insert(uuidText(id).toUpper(), stdState);
+    const QUuid id = addPlanningEventWithDraftBand(QStringLiteral("Harbour Dinner"));
     EventsModuleView module(*store, TenantContext{});
     module.resize(1100, 760);
     module.show();
@@ -263,14 +256,7 @@ TEST_F(EventsModuleViewTest, StatusPanelFoldAgreesWithWhatShowsThroughARefresh)
 // sheet is closed.
 TEST_F(EventsModuleViewTest, AColleaguesActivationKeepsWhatTheOperatorHasOpen)
 {
-    const QUuid id = addEvent(QStringLiteral("Harbour Dinner"), QStringLiteral("dinner"),
-                              {{QStringLiteral("starts_at"), eventsDaysFromNow(10)},
-                               {QStringLiteral("status"), QStringLiteral("planning")}});
-    QJsonObject stdState{{QStringLiteral("std_enabled"), true}, {QStringLiteral("std_status"), QStringLiteral("draft")}};
-    for (const char *count : {"legacy_total", "legacy_sent", "legacy_saved", "legacy_dismissed", "member_total",
-                              "member_sent", "member_saved", "member_dismissed"})
-        stdState.insert(QLatin1String(count), 0);
-    mail->stdStates.insert(uuidText(id).toUpper(), stdState);
+    const QUuid id = addPlanningEventWithDraftBand(QStringLiteral("Harbour Dinner"));
     EventsModuleView module(*store, TenantContext{});
     module.resize(1100, 760);
     module.show();

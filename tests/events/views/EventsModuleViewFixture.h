@@ -23,6 +23,22 @@ protected:
         return nullptr;
     }
 
+    // A planning event ten days out whose save-the-date band shows, a draft
+    // with nothing sent yet.
+    QUuid addPlanningEventWithDraftBand(const QString &title)
+    {
+        const QUuid id = addEvent(title, QStringLiteral("dinner"),
+                                  {{QStringLiteral("starts_at"), eventsDaysFromNow(10)},
+                                   {QStringLiteral("status"), QStringLiteral("planning")}});
+        QJsonObject stdState{{QStringLiteral("std_enabled"), true},
+                             {QStringLiteral("std_status"), QStringLiteral("draft")}};
+        for (const char *count : {"legacy_total", "legacy_sent", "legacy_saved", "legacy_dismissed", "member_total",
+                                  "member_sent", "member_saved", "member_dismissed"})
+            stdState.insert(QLatin1String(count), 0);
+        mail->stdStates.insert(uuidText(id).toUpper(), stdState);
+        return id;
+    }
+
     // Opens the event by clicking its row, as the operator does.
     bool open(EventsModuleView &module, const QString &title)
     {
