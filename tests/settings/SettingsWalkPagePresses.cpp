@@ -268,7 +268,16 @@ QCoro::Task<void> SettingsWalkStore::portrait(WalkRandom &r)
         const std::optional<QString> now = storedOperatorPortrait(m_rest, actor);
         return removal ? !now.has_value() : sent.has_value() && now == sent;
     };
-    outcome.held = stored;
+    // A press left out while the walk went on may end after the operator's
+    // next photo replaced it: judged by what the stand-in held as that one began.
+    for (const std::function<void()> &pin : std::exchange(m_beforeNextPortrait, {}))
+        pin();
+    const auto pinned = std::make_shared<std::optional<bool>>();
+    m_beforeNextPortrait.push_back([pinned, stored] {
+        if (!*pinned)
+            *pinned = stored();
+    });
+    outcome.held = [pinned, stored] { return pinned->has_value() ? **pinned : stored(); };
     outcome.heldBefore = stored();
     ++m_screenPresses;
     if (removal) {

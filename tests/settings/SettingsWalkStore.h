@@ -430,6 +430,9 @@ private:
     // The address of the invite form's last press that did not end sent.
     std::optional<QString> m_unsentInvite;
     int m_serial = 0;
+    // Each portrait press still to be judged pins what the stand-in holds for
+    // it as the operator's next photo goes out (that one replaces it).
+    std::vector<std::function<void()>> m_beforeNextPortrait;
     // The pages, and what their presses met.
     std::unique_ptr<SettingsWalkScreen> m_screen;
     WalkChecks m_screenFaults;
