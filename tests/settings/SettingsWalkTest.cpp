@@ -221,7 +221,10 @@ TEST_F(SettingsWalkTest, ThePausedSessionLeavesTheDevicesPageWhereItWas)
 // typing (a failed profile read shows its notice), whose gone SAVE the walk
 // reached for; and the Sending page at its end (also its new end, once
 // shorter), its error line going and coming back with each press the walk
-// made while writes were blocked.
+// made while writes were blocked. A fault of the page showed in the last
+// trace now and then: the closing contact form left the keys on the
+// domain's [ EDIT ], and turning read-only handed them down the page from
+// one control going off to the next, the page scrolling after them.
 TEST_F(SettingsWalkTest, TheOperatorsOwnStepsMoveWhatTheyLeft)
 {
     for (const char *trace :

@@ -12,6 +12,57 @@
 
 namespace orvo {
 
+namespace {
+
+// Where a control that let the keys go keeps how it had them.
+constexpr char kFocusLetGo[] = "orvoFocusLetGo";
+
+bool ringedByKeyboard(const QWidget *focus)
+{
+    const auto *chrome = qobject_cast<const DeskButtonChrome *>(focus);
+    return showsFocusRing(focus) || (chrome && chrome->showsFocusRings());
+}
+
+// A ring rising on the keyboard's focus scrolls to show it, measured where a
+// new part's layout may not have put it yet: the scroll areas round `part`
+// (the control or the part holding it) stay.
+void focusInPlace(QWidget *control, const QWidget *part, bool byKeyboard)
+{
+    std::vector<std::pair<QPointer<QScrollBar>, int>> places;
+    for (QWidget *up = part->parentWidget(); up; up = up->parentWidget()) {
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(up)) {
+            for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+                places.emplace_back(bar, bar->value());
+        }
+    }
+    control->setFocus(byKeyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    for (const auto &[bar, value] : places) {
+        if (bar)
+            bar->setValue(value);
+    }
+}
+
+} // namespace
+
+void turnKeepingFocus(QWidget &control, bool on)
+{
+    if (!on) {
+        if (control.isEnabled() && control.window()->focusWidget() == &control) {
+            control.setProperty(kFocusLetGo, ringedByKeyboard(&control) ? 2 : 1);
+            control.clearFocus();
+        }
+        control.setEnabled(false);
+        return;
+    }
+    control.setEnabled(true);
+    const int letGo = control.property(kFocusLetGo).toInt();
+    if (!letGo)
+        return;
+    control.setProperty(kFocusLetGo, QVariant());
+    if (!control.window()->focusWidget() && control.isVisible() && control.isEnabled())
+        focusInPlace(&control, &control, letGo == 2);
+}
+
 HeldFocus HeldFocus::in(const QWidget *part)
 {
     HeldFocus held;
@@ -22,8 +73,7 @@ HeldFocus HeldFocus::in(const QWidget *part)
     held.m_window = focus->window();
     held.m_name = focus->objectName();
     held.m_kind = focus->metaObject();
-    const auto *chrome = qobject_cast<const DeskButtonChrome *>(focus);
-    held.m_byKeyboard = showsFocusRing(focus) || (chrome && chrome->showsFocusRings());
+    held.m_byKeyboard = ringedByKeyboard(focus);
     return held;
 }
 
@@ -41,20 +91,7 @@ QWidget *HeldFocus::counterpartIn(QWidget *fresh, bool enabled) const
 
 bool HeldFocus::give(QWidget *fresh, QWidget *again) const
 {
-    // A ring rising on the keyboard's focus scrolls to show it, measured
-    // where the new part's layout has not put it yet: the page stays.
-    std::vector<std::pair<QPointer<QScrollBar>, int>> places;
-    for (QWidget *up = fresh->parentWidget(); up; up = up->parentWidget()) {
-        if (auto *area = qobject_cast<QAbstractScrollArea *>(up)) {
-            for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
-                places.emplace_back(bar, bar->value());
-        }
-    }
-    again->setFocus(m_byKeyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
-    for (const auto &[bar, value] : places) {
-        if (bar)
-            bar->setValue(value);
-    }
+    focusInPlace(again, fresh, m_byKeyboard);
     return QApplication::focusWidget() == again;
 }
 

@@ -43,4 +43,11 @@ private:
     bool m_byKeyboard = false;
 };
 
+// A control turned on or off where it stands. Turned off while the keys are
+// on it (or its window's focus was left on it), it lets them go: Qt would
+// hand them down the Tab chain, and the scroll areas round the next control
+// would follow. Turned on again, it takes them back, ringed as before and
+// the page staying, unless another control has taken them since.
+void turnKeepingFocus(QWidget &control, bool on);
+
 } // namespace orvo

@@ -1,6 +1,7 @@
 #include "settings/views/ContactEmailEditor.h"
 
 #include "appstate/AppState.h"
+#include "design/access/HeldFocus.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialPlainField.h"
 #include "design/kit/ThemedWidgets.h"
@@ -96,7 +97,8 @@ void ContactEmailEditor::sync()
                                   : QStringLiteral("\u2014");
         if (m_value->text() != shown)
             m_value->setText(shown);
-        m_edit->setEnabled(reason.isEmpty());
+        // Off under the keys, a control lets them go rather than hand them down the page.
+        turnKeepingFocus(*m_edit, reason.isEmpty());
         m_edit->setToolTip(plainToolTip(reason));
         return;
     }
@@ -104,12 +106,12 @@ void ContactEmailEditor::sync()
     if (m_field->text() != state.editedContactEmail())
         m_field->setText(state.editedContactEmail());
     const bool readOnly = m_inputs.context && m_inputs.context().isReadOnly;
-    m_field->setEnabled(!readOnly);
+    turnKeepingFocus(*m_field, !readOnly);
     const QString error = state.emailSenderError().value_or(QString());
     if (m_error->text() != error)
         m_error->setText(error);
     m_error->setVisible(!error.isEmpty());
-    m_save->setEnabled(!state.emailSenderSaving() && reason.isEmpty());
+    turnKeepingFocus(*m_save, !state.emailSenderSaving() && reason.isEmpty());
     m_save->setToolTip(plainToolTip(reason));
 }
 

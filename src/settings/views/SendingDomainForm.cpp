@@ -1,6 +1,7 @@
 #include "settings/views/SendingDomainForm.h"
 
 #include "appstate/AppState.h"
+#include "design/access/HeldFocus.h"
 #include "design/confirm/OrvoRemovalSheet.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialPlainField.h"
@@ -131,7 +132,7 @@ void SendingDomainForm::sync()
     if (m_save->text() != caption)
         m_save->setText(caption);
     const QString reason = refusal();
-    m_save->setEnabled(!saving && reason.isEmpty());
+    turnKeepingFocus(*m_save, !saving && reason.isEmpty());
     m_save->setToolTip(plainToolTip(reason));
 }
 

@@ -230,11 +230,12 @@ void SendingDomainSection::sync()
 
 void SendingDomainSection::rebuild()
 {
-    if (m_body) {
-        m_layout->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
-    }
+    // The old body stays up until the new one is: hidden while it holds the
+    // keys, it would hand them down the page (and the page would follow).
+    QWidget *old = m_body;
+    const HeldFocus held = HeldFocus::in(old);
+    if (old)
+        m_layout->removeWidget(old);
     m_form = nullptr;
     m_exportError = nullptr;
     m_parts.clear();
@@ -267,6 +268,23 @@ void SendingDomainSection::rebuild()
     // after the records or the status arrive meets the new buttons, not none.
     if (isVisible())
         m_body->show();
+    keepFocus(held, m_body);
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
+}
+
+void SendingDomainSection::keepFocus(const HeldFocus &held, QWidget *made)
+{
+    if (held.held()) {
+        m_focusBack = {};
+        if (!held.handTo(made) && held.waitingToComeBack())
+            m_focusBack = held;
+    } else if (!m_focusBack.waitingToComeBack() || (made && m_focusBack.handBack(made))) {
+        // Taken back, or the operator has put the keys somewhere since.
+        m_focusBack = {};
+    }
 }
 
 QWidget *SendingDomainSection::statusRow(bool configured, QWidget *parent)
@@ -416,23 +434,32 @@ void SendingDomainSection::syncParts()
         part.shownKey = key;
         part.built = true;
         auto *layout = static_cast<QVBoxLayout *>(part.host->layout());
+        // The old drawing goes once the new one is up (see rebuild).
+        const HeldFocus held = HeldFocus::in(part.host);
+        QList<QWidget *> leaving;
         while (QLayoutItem *item = layout->takeAt(0)) {
             if (QWidget *widget = item->widget()) {
                 if (widget == m_exportError)
                     m_exportError = nullptr;
-                widget->hide();
-                widget->setParent(nullptr);
-                widget->deleteLater();
+                leaving.append(widget);
             }
             delete item;
         }
         QWidget *made = part.make(part.host);
-        part.host->setVisible(made != nullptr);
         if (made) {
             layout->addWidget(made);
+            part.host->setVisible(true);
             if (part.host->isVisible())
                 made->show();
         }
+        keepFocus(held, made);
+        for (QWidget *widget : std::as_const(leaving)) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        if (!made)
+            part.host->hide();
         // What came or went is placed on this turn: no frame of a new part
         // at its made size or of the rows under it where they were.
         if (part.host->isVisible())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/access/HeldFocus.h"
 #include "settings/views/ProfileView.h"
 
 #include <QList>
@@ -67,6 +68,9 @@ private:
     // The configured view's parts built again where their key changed; the
     // records' dots take their statuses in place.
     void syncParts();
+    // The keys a part drawn again held go to its new drawing's control, or
+    // are let go while that one is off and come back once a drawing has it on.
+    void keepFocus(const HeldFocus &held, QWidget *made);
     void syncRecordDots();
     void openForm(bool fromProfile);
     void askForRecords();
@@ -94,6 +98,7 @@ private:
     QList<QPointer<QWidget>> m_recordDots;
     std::optional<QString> m_recordsAskedFor;
     bool m_readsRefused = false;
+    HeldFocus m_focusBack;
 };
 
 } // namespace orvo

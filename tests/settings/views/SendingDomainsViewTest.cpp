@@ -256,6 +256,69 @@ TEST_F(SendingDomainsViewTest, AReadOnlyWorkspaceDisablesTheStepsWithTheReason)
     EXPECT_EQ(QApplication::clipboard()->text(), store().dnsInstructionsText()) << "the whole document, not the values";
 }
 
+// The workspace turning read-only while the keys are on one of the page's
+// controls: it goes off without handing them down the page (the scroll area
+// followed them there), and gets them back once the workspace is writable.
+TEST_F(SendingDomainsViewTest, TurningReadOnlyLeavesThePageWhereTheOperatorWas)
+{
+    page();
+    shown->resize(960, 360);
+    QApplication::setActiveWindow(shown.get());
+    QCoreApplication::processEvents();
+    auto *area = shown->findChild<QScrollArea *>();
+    ASSERT_NE(area, nullptr);
+    QScrollBar *bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 40) << "the page scrolls at this size";
+    const auto turnReadOnly = [this](bool readOnly) {
+        m_context.isReadOnly = readOnly;
+        emit store().changed();
+        QCoreApplication::processEvents();
+    };
+    // The contact e-mail's form open, for the controls inside it.
+    const auto openContactForm = [this] {
+        if (!store().isEditingEmailSender())
+            find("contactEmailEdit")->click();
+        QCoreApplication::processEvents();
+    };
+    const auto openDomainForm = [this] {
+        if (!store().isEditingSendingDomain())
+            find("sendingEdit")->click();
+        QCoreApplication::processEvents();
+    };
+    const std::pair<const char *, std::function<void()>> controls[] = {
+        {"sendingEdit", {}},
+        {"sendingRemove", {}},
+        {"sendingCheckStatus", {}},
+        {"contactEmailEdit", {}},
+        {"contactEmailField", openContactForm},
+        {"contactEmailSave", openContactForm},
+        {"sendingFormSave", openDomainForm},
+    };
+    for (const auto &[name, prepare] : controls) {
+        SCOPED_TRACE(name);
+        if (prepare)
+            prepare();
+        QWidget *control = find<QWidget>(name);
+        ASSERT_TRUE(control && control->isVisible() && control->isEnabled());
+        area->ensureWidgetVisible(control);
+        control->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), control);
+        const int at = bar->value();
+
+        turnReadOnly(true);
+        EXPECT_EQ(bar->value(), at) << "the page stays where the operator was";
+        QWidget *now = QApplication::focusWidget();
+        EXPECT_TRUE(!now || !shown->isAncestorOf(now)) << "the keys went to " << now->objectName().toStdString();
+
+        turnReadOnly(false);
+        now = QApplication::focusWidget();
+        EXPECT_TRUE(now && now->objectName() == QLatin1String(name) && now->isVisible())
+            << "back on it once writable, not on " << (now ? now->objectName().toStdString() : "nothing");
+        EXPECT_EQ(bar->value(), at);
+    }
+}
+
 TEST_F(SendingDomainsViewTest, CheckingTheStatusShowsTheAnswer)
 {
     page();
