@@ -411,14 +411,31 @@ bool SettingsWalkStore::inviteHeld(const QString &email, std::size_t from, bool 
     return false;
 }
 
-bool SettingsWalkStore::inviteAbsentAndCheckable(const QString &email, std::size_t from, std::size_t readsFrom)
+quint64 SettingsWalkStore::lastRequestId() const
+{
+    const QList<localbackend::HttpRequest> log = m_standIn.requests();
+    return log.isEmpty() ? 0 : log.constLast().id;
+}
+
+bool SettingsWalkStore::inviteAbsentAndCheckable(const QString &email, std::size_t from, std::size_t readsFrom,
+                                                 quint64 sentAfter)
 {
     if (inviteHeld(email, from, true))
+        return false;
+    std::optional<quint64> sent;
+    const QString write = QStringLiteral("/rest/v1/rpc/") + QLatin1String(SettingsService::kInviteTeamMember);
+    for (const localbackend::HttpRequest &request : m_standIn.requestsTo(write)) {
+        if (request.id > sentAfter) {
+            sent = request.id;
+            break;
+        }
+    }
+    if (!sent)
         return false;
     bool some = false;
     for (std::size_t i = readsFrom; i < ledger().reads.size(); ++i) {
         const WalkLedger::Read &read = ledger().reads.at(i);
-        if (!read.path.endsWith(QLatin1String(SettingsService::kListTeamInvites)))
+        if (read.id <= *sent || !read.path.endsWith(QLatin1String(SettingsService::kListTeamInvites)))
             continue;
         if (!read.answered || read.status < 200 || read.status >= 300)
             return false;

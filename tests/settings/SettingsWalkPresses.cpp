@@ -182,6 +182,7 @@ QCoro::Task<bool> SettingsWalkStore::pressInviteForm(QPointer<InviteForm> form, 
     outcome.what = QStringLiteral("the form's invite");
     const std::size_t from = ledger().answered.size();
     const std::size_t readsFrom = ledger().reads.size();
+    const quint64 sentAfter = lastRequestId();
     const int startedAt = step();
     outcome.held = [this, email, from] { return inviteHeld(email, from); };
     outcome.typed = [form, typed] { return form && form->emailField()->text() == typed; };
@@ -194,7 +195,7 @@ QCoro::Task<bool> SettingsWalkStore::pressInviteForm(QPointer<InviteForm> form, 
     const int screenPress = ++m_screenPresses;
     QCoro::Task<void> waiting = whileBusy([this] { return m_store.inviteInProgress(); });
     co_await std::move(waiting);
-    outcome.provable = startedAt == step() && inviteAbsentAndCheckable(email, from, readsFrom);
+    outcome.provable = startedAt == step() && inviteAbsentAndCheckable(email, from, readsFrom, sentAfter);
     const std::optional<WriteOutcome> &ended = m_store.slot(K::invite).outcome();
     const bool saved = ended && ended->isApplied();
     // What the form says: closed once sent, else its note or its line.

@@ -248,10 +248,15 @@ private:
     // `from` on), or holds one open (a colleague's only with `colleagues`).
     bool inviteHeld(const QString &email, std::size_t from, bool colleagues = false);
     // The stand-in holds no invite of `email` and made none (an answer from
-    // `from` on), and answered every read of the invites from `readsFrom` on:
-    // the check read that it was not made. (One made is never proven: the
-    // invites read names no invitee's name or role, so it may be a colleague's.)
-    bool inviteAbsentAndCheckable(const QString &email, std::size_t from, std::size_t readsFrom);
+    // `from` on), received the press's invite (the first after request
+    // `sentAfter`) and answered every read of the invites that came after it
+    // (from `readsFrom` on), some: the check read that it was not made. A read
+    // that came before the invite (the page's own, as the form opened) shows
+    // nothing of it. (One made is never proven: the invites read names no
+    // invitee's name or role, so it may be a colleague's.)
+    bool inviteAbsentAndCheckable(const QString &email, std::size_t from, std::size_t readsFrom, quint64 sentAfter);
+    // The stand-in's latest request id so far.
+    quint64 lastRequestId() const;
 
     // The operator's steps on the pages the shell shows (each picks its page
     // in the sidebar first): the Account page's name, typed into its editor

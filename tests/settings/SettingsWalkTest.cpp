@@ -333,6 +333,16 @@ TEST_F(SettingsWalkTest, AnInvitePressedAgainAfterAnUnreadableCheckIsMadeOnce)
                  QStringLiteral("seed 6: op:screen-invite-lost; session:back; op:screen-invite-again"));
 }
 
+// Not a fault of the console: an invite pressed as the Team page read its
+// invites, its answer lost, and the reads after it failing paused the
+// session, so its check could not read and it ended unclear. The walk took
+// the page's read, which came before the invite, for the check's.
+TEST_F(SettingsWalkTest, AnInvitesReadBeforeItArrivedIsNoCheckOfIt)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QStringLiteral("seed 689: unclear:screen-invite@LostThenCheckFails@invite"));
+}
+
 // A press on what a sheet stands over (a row's button under the invite
 // form, the form's send under a sheet over it) makes nothing, and the walk
 // judged the outcome an earlier write had left as the press's own.
