@@ -117,6 +117,12 @@ const NamedWalkTrace kStoryDocumentWalkCases[] = {
     // its composer closed by the answer, and took the keys from the desk's
     // list under it, which the walk took for the focus lost.
     {"TheStorySheetBackFromTheGateTakesTheKeys", "seed 38: net:GateRecovering@save; op:open-sheet; session:back"},
+    // A letter issued while the session recovered, its PDF owed, then
+    // read-only: the section's "[ RETRY PDF ]" was off without saying why
+    // (and on while writes were refused, but for a render running).
+    {"TheSectionsRetryPdfSaysWhyWhileReadOnly",
+     "seed 272: op:issue; net:GateRecovering@save; op:open-letter; session:back; op:refresh; colleague:edit-sheet; "
+     "op:refresh; op:refresh; op:refresh; colleague:people; op:refresh; op:refresh; session:readOnly"},
 };
 
 class StoryDocumentWalkCaseTest : public StoryDocumentWalkTest
