@@ -157,6 +157,7 @@ struct WalkSteadySnapshot
     std::map<QString, Editor> editors;
     QString focus;
     bool focusInSheet = false; // the focus is in a sheet over the screen's window
+    bool activeInSheet = false; // the active window is a modal sheet over the screen's window
     QStringList marks;
 
     // What the window's own parts queued for their next turn runs first
@@ -196,6 +197,8 @@ struct WalkSteadySnapshot
         QHash<QString, int> places;
         QHash<const QWidget *, QString> paths;
         const QWidget *focused = QApplication::focusWidget();
+        const QWidget *active = QApplication::activeWindow();
+        shot.activeInSheet = active && active != &root && active->isVisible() && active->windowModality() != Qt::NonModal;
         QList<QWidget *> widgets{&root};
         widgets.append(root.findChildren<QWidget *>());
         for (QWidget *widget : std::as_const(widgets)) {
@@ -310,10 +313,15 @@ struct WalkSteadySnapshot
         }
         // The focus stays where it was while that widget is still shown,
         // unless the operator's own answer opened a sheet over it (the
-        // record it made, opened), which takes the keys.
+        // record it made, opened), which takes the keys, or the way back
+        // showed again the sheet the closed gate hid over it (the one the
+        // operator was in): the window under it is out of reach then, and
+        // where the keys land in the sheet is the sheet's (its field may
+        // have gone with an answer that landed meanwhile).
         const bool sheetOpenedByOwnAnswer = ownAnswers && after.focusInSheet && !focusInSheet;
+        const bool sheetBackOverIt = ownAnswers && after.activeInSheet && !activeInSheet && !focusInSheet;
         if (!focus.isEmpty() && after.focus != focus && after.editors.count(focus) + after.lists.count(focus) > 0
-            && !sheetOpenedByOwnAnswer)
+            && !sheetOpenedByOwnAnswer && !sheetBackOverIt)
             checks.fail(WalkRule::steady,
                         QStringLiteral("%1 took the keyboard focus from %2 to %3").arg(when, focus, after.focus));
     }

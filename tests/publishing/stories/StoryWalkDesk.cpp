@@ -3,85 +3,15 @@
 // (declared in StoryWalkStore.h).
 #include "publishing/stories/StoryWalkStore.h"
 
-#include "design/controls/OrvoSegmentedControl.h"
 #include "design/sheet/SheetHost.h"
-#include "platform/async/CancelToken.h"
 #include "publishing/desk/EditorialDeskLifecycle.h"
-#include "publishing/catalogue/views/EditorialStoryCatalogueModel.h"
 #include "publishing/screens/desk/EditorialDeskSheets.h"
-#include "publishing/screens/module/PublishingModuleFrame.h"
-
-#include <QTableView>
 
 namespace orvo::test::story_walk {
 
-namespace {
+void StoryWalkStore::showDesk() { m_deskScreen.show(); }
 
-// The desk's sleep between its periodic passes: until a reload lets one go.
-QCoro::Task<void> untilPassDue(std::shared_ptr<int> due, CancelToken token)
-{
-    while (*due == 0 && !token.isCancelled()) {
-        QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(5));
-        co_await std::move(turn);
-    }
-    if (*due > 0)
-        --*due;
-}
-
-} // namespace
-
-void StoryWalkStore::showDesk()
-{
-    // The desk's periodic pass runs when a reload lets one go, not on the
-    // wall clock: a replayed trace reads when its steps do. The frame hands
-    // it to every desk view it makes, before the view starts.
-    m_session.publishingState().setDeskPassSleep([due = m_passesDue](std::chrono::milliseconds, CancelToken token) {
-        return untilPassDue(due, std::move(token));
-    });
-    // The session in the console's shell on Publishing, as the operator has
-    // it: its frame makes the desk with the module's own inputs, the sidebar's
-    // Editorial Desk row chooses it (the row is there once the desk's access
-    // answers that this operator reads it).
-    m_screen = std::make_unique<WalkScreen>(m_session, TovelModule::publishing);
-    m_screen->shell().resize(1680, 960);
-    m_screen->view<PublishingModuleFrame>();
-    QWidget *shell = m_screen->window();
-    waitUntil(
-        [&] {
-            if (m_session.publishingState().explicitPublishingDestination && deskView())
-                return true;
-            // The rows are rebuilt once per burst of changes: the old ones go later.
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            auto *row = shell->findChild<QAbstractButton *>(QStringLiteral("row:publishing/Editorial Desk"));
-            if (row && row->isVisibleTo(shell))
-                walkPress(row);
-            return false;
-        },
-        kStandInFinishes);
-    await(untilEndedOrQuiet(), kStandInFinishes);
-    EditorialDeskView *desk = deskView();
-    if (!desk)
-        return;
-    // "Editorial Plan" in the header, then its "[ STORIES ]" tab.
-    for (OrvoSegmentedControl *pages : desk->findChildren<OrvoSegmentedControl *>()) {
-        if (pages->isVisible() && pages->count() > 0)
-            walkPress(pages->segment(0));
-    }
-    await(untilEndedOrQuiet(), kStandInFinishes);
-    walkPress(walkButton(*desk, QStringLiteral("[ STORIES ]")));
-    await(untilEndedOrQuiet([this] {
-              EditorialDeskView *shown = deskView();
-              return shown && shown->content() == EditorialDeskView::Content::byStory;
-          }),
-          kStandInFinishes);
-}
-
-EditorialDeskView *StoryWalkStore::deskView() const
-{
-    QWidget *column = m_screen ? m_screen->shell().workspaceColumn() : nullptr;
-    auto *frame = column ? column->findChild<PublishingModuleFrame *>() : nullptr;
-    return frame ? qobject_cast<EditorialDeskView *>(frame->shownPage()) : nullptr;
-}
+EditorialDeskView *StoryWalkStore::deskView() const { return m_deskScreen.deskView(); }
 
 QWidget *StoryWalkStore::screen()
 {
@@ -94,42 +24,11 @@ EditorialConflictBar *StoryWalkStore::conflictBar() const
     return desk ? desk->conflictRow()->findChild<EditorialConflictBar *>() : nullptr;
 }
 
-EditorialStoryCatalogueView *StoryWalkStore::storyList() const
-{
-    EditorialDeskView *desk = deskView();
-    return desk ? desk->findChild<EditorialStoryCatalogueView *>() : nullptr;
-}
+EditorialStoryCatalogueView *StoryWalkStore::storyList() const { return m_deskScreen.storyList(); }
 
-EditorialStorySheetView *StoryWalkStore::storyView() const
-{
-    EditorialDeskView *desk = deskView();
-    SheetHost *host = desk ? &desk->sheets().storySheet() : nullptr;
-    return host && host->isShown() ? qobject_cast<EditorialStorySheetView *>(host->content()) : nullptr;
-}
+EditorialStorySheetView *StoryWalkStore::storyView() const { return m_deskScreen.storyView(); }
 
-QCoro::Task<void> StoryWalkStore::openStory(bool keys)
-{
-    EditorialStoryCatalogueView *list = storyList();
-    const std::optional<qsizetype> row = list ? list->model()->rowOf(QUuid(kDeskStory)) : std::nullopt;
-    if (storyView() || !row)
-        co_return;
-    bool pressed = false;
-    if (keys) {
-        // Down from the row the list's focus is on, to the Story's, then Return.
-        QTableView *table = list->table();
-        for (int i = 0; i <= list->model()->rowCount() && list->rowFocus() != QUuid(kDeskStory); ++i) {
-            if (!walkKey(table, Qt::Key_Down))
-                break;
-        }
-        pressed = list->rowFocus() == QUuid(kDeskStory) && walkKey(table, Qt::Key_Return);
-    } else {
-        pressed = walkClickRow(*list->table(), int(*row));
-    }
-    if (!pressed)
-        co_return;
-    QCoro::Task<void> opening = untilEndedOrQuiet([this] { return storyView() != nullptr; });
-    co_await std::move(opening);
-}
+QCoro::Task<void> StoryWalkStore::openStory(bool keys) { return m_deskScreen.openStory(keys); }
 
 QCoro::Task<bool> StoryWalkStore::storyUp()
 {
@@ -195,7 +94,7 @@ QCoro::Task<void> StoryWalkStore::reload()
     if (!walkKey(deskView(), Qt::Key_R, Qt::ControlModifier)) {
         EditorialStorySheetView *story = storyView();
         if (!story || !walkPress(walkButton(*story, QStringLiteral("retryStory"))))
-            ++*m_passesDue;
+            m_deskScreen.letPassGo();
     }
     QCoro::Task<void> reading = untilEndedOrQuiet();
     co_await std::move(reading);
@@ -203,7 +102,7 @@ QCoro::Task<void> StoryWalkStore::reload()
 
 bool StoryWalkStore::readUnderWay()
 {
-    if (*m_passesDue > 0 || m_keychain.callsWaiting() > 0)
+    if (m_deskScreen.passesDue() > 0 || m_keychain.callsWaiting() > 0)
         return true;
     const QList<QPointer<QNetworkReply>> out = runningReplies();
     return std::any_of(out.cbegin(), out.cend(),

@@ -20,28 +20,14 @@ namespace orvo::test::story_walk {
 
 void StoryWalkStore::installDocuments()
 {
-    const QUuid tenant = localbackend::demo::tenantId();
-    const QString story = kDeskStory.toLower();
-    // The Story's documents: it may have letters and call sheets, and Ada
-    // is the person a letter is for; its title comes from the desk's Story.
-    m_documents = std::make_shared<localbackend::StoryDocumentsStandIn>(tenant);
-    m_documents->stories.insert(story, {{"fingerprint", "walk-1"},
-                                        {"can_lor", true},
-                                        {"can_sheet", true},
-                                        {"people", QJsonArray{QJsonObject{{"candidate_id", kDeskCandidate.toLower()},
-                                                                          {"role_key", "photographer"},
-                                                                          {"name", "Ada Marsh"},
-                                                                          {"available", true}}}},
-                                        {"documents", QJsonArray()}});
-    m_documents->letterService = m_standIn.demoLetters();
-    localbackend::StoryDocumentsStandIn::install(m_standIn.backend(), m_documents);
     // One planned shoot day, confirmed and dated: the call sheet's day.
-    m_shoots = std::make_shared<localbackend::SharedShootsStandIn>(tenant);
-    m_shoots->addShoot(story, localbackend::SharedShootsStandIn::newShoot(
-                                  QStringLiteral("Coast shoot"),
-                                  QJsonArray{localbackend::SharedShootsStandIn::newDay({}, "Day 1", "2027-03-14",
-                                                                                        "Europe/Paris", "confirmed")}));
-    localbackend::SharedShootsStandIn::install(m_standIn.backend(), m_shoots);
+    const StoryDeskDocuments installed = installStoryDeskDocuments(
+        m_standIn, localbackend::SharedShootsStandIn::newShoot(
+                       QStringLiteral("Coast shoot"),
+                       QJsonArray{localbackend::SharedShootsStandIn::newDay({}, "Day 1", "2027-03-14", "Europe/Paris",
+                                                                             "confirmed")}));
+    m_documents = installed.documents;
+    m_shoots = installed.shoots;
 }
 
 QWidget *StoryWalkStore::shownComposer() const

@@ -12,13 +12,6 @@
 
 namespace orvo::test::story_walk {
 
-namespace {
-
-// Long enough for an answer's follow-up to send its next request or call.
-constexpr std::chrono::milliseconds kStoryWalkQuiet{40};
-
-} // namespace
-
 QCoro::Task<void> StoryWalkStore::newStory(WalkRandom &random)
 {
     if (storySheetOpen())
@@ -182,36 +175,11 @@ QCoro::Task<void> StoryWalkStore::whileWriting()
     }
 }
 
-QList<QPointer<QNetworkReply>> StoryWalkStore::runningReplies() const
-{
-    QList<QPointer<QNetworkReply>> running;
-    for (QNetworkReply *reply : m_network->findChildren<QNetworkReply *>()) {
-        if (reply->isRunning())
-            running.append(reply);
-    }
-    return running;
-}
+QList<QPointer<QNetworkReply>> StoryWalkStore::runningReplies() const { return m_deskScreen.runningReplies(); }
 
 QCoro::Task<void> StoryWalkStore::untilEndedOrQuiet(std::function<bool()> ended, std::chrono::milliseconds quietFor)
 {
-    const std::chrono::milliseconds enough = quietFor.count() > 0 ? quietFor : kStoryWalkQuiet;
-    // What was out before is another move's: neither waited for nor its end.
-    const QList<QPointer<QNetworkReply>> before = runningReplies();
-    QElapsedTimer quiet;
-    while (!ended || !ended()) {
-        const QList<QPointer<QNetworkReply>> now = runningReplies();
-        const bool answersOut =
-            std::any_of(now.cbegin(), now.cend(), [&](const QPointer<QNetworkReply> &r) { return !before.contains(r); });
-        if (answersOut || m_keychain.callsWaiting() > 0 || m_desk.writing()) {
-            quiet.invalidate();
-        } else if (!quiet.isValid()) {
-            quiet.start();
-        } else if (quiet.elapsed() >= enough.count()) {
-            break;
-        }
-        QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(2));
-        co_await std::move(turn);
-    }
+    return m_deskScreen.untilEndedOrQuiet(std::move(ended), quietFor);
 }
 
 QWidget *StoryWalkStore::pendingSheet() const

@@ -5,6 +5,7 @@
 // commission and booking reviews' in StoryWalkDecisions.cpp.
 #pragma once
 
+#include "publishing/StoryDeskWalk.h"
 #include "publishing/stories/StoriesFixture.h"
 
 #include "editorial/EditorialJournal.h"
@@ -147,6 +148,7 @@ public:
         , m_load(std::move(load))
         , m_network(network)
         , m_keychain(keychain)
+        , m_deskScreen(session, desk, network, keychain)
     {
     }
 
@@ -174,26 +176,8 @@ public:
     QWidget *screen() override;
     // The letter or call-sheet composer the Story's document page shows.
     QWidget *shownComposer() const;
-    // What edits the open call sheet's draft only (a team member, a
-    // location or a beat added, a beat removed, an added person kept in the
-    // Directory): its save sends it, and that is off with its reason while
-    // blocked. "[ CHECK SAVE ]" over an unsettled save and the desk's
-    // "[ CHECK CHANGE ]" over a pending change read their receipts.
-    QStringList notWriteControls() const override
-    {
-        return {QStringLiteral("ADD TEAM MEMBER"), QStringLiteral("[ ADD LOCATION ]"), QStringLiteral("[ ADD BEAT ]"),
-                QStringLiteral("[ REMOVE ]"),      QStringLiteral("SAVE CONTACT"),     QStringLiteral("[ CHECK SAVE ]"),
-                QStringLiteral("[ CHECK CHANGE ]"),
-                // The team row's agent chooser: it edits the draft's team only.
-                QStringLiteral("Add agent"),
-                // The new-Story sheet's owner and Issue pickers choose the
-                // draft's: its create sends them, and that is off while blocked.
-                QStringLiteral("New Story owner"), QStringLiteral("New Story Issue"),
-                // The Story's progress strip, dormant before the commission: its
-                // Edit stage's cell shows why, it sends nothing.
-                QStringLiteral("Edit. Commission status unavailable. Refresh this Story."),
-                QStringLiteral("Edit. Commission this Story first.")};
-    }
+    // What edits a draft only, or reads a receipt.
+    QStringList notWriteControls() const override { return storyDeskNotWriteControls(); }
 
     void settled(const WalkView &view, WalkChecks &checks) override;
 
@@ -418,10 +402,9 @@ private:
     QNetworkAccessManager *m_network;
     InMemoryKeychainStore &m_keychain;
     // The session in the console's shell on Publishing, its frame showing
-    // the desk (deskView()).
-    std::unique_ptr<WalkScreen> m_screen;
-    // The desk's periodic passes let go by a reload under the Story sheet.
-    std::shared_ptr<int> m_passesDue = std::make_shared<int>(0);
+    // the desk (deskView()), whose periodic passes a reload under the Story
+    // sheet lets go.
+    StoryDeskWalkScreen m_deskScreen;
     // What was out as the last refresh was pressed: another move's.
     QList<QPointer<QNetworkReply>> m_outBeforeReload;
     qsizetype m_storiesBefore = 0;

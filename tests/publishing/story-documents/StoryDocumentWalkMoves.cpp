@@ -4,7 +4,6 @@
 #include "StoryDocumentWalkStore.h"
 
 #include "publishing/StoryComposerWalk.h"
-#include "publishing/WalkPressQuiet.h"
 
 #include "design/controls/AddressAutocompleteField.h"
 #include "design/document/DocumentKit.h"
@@ -19,7 +18,10 @@ namespace orvo::test::story_document_walk {
 // composer on the page and saved with the composer's own button.
 QCoro::Task<void> StoryDocumentWalkStore::openSheet(WalkRandom &r, bool continuing)
 {
-    const bool held = m_t.store->editor().has_value();
+    QCoro::Task<bool> up = documentsUp();
+    if (!co_await std::move(up))
+        co_return;
+    const bool held = editor().has_value();
     // The day's choice continues its designated draft; without one it
     // starts a sheet, counted as pressed (an opening held back may end only
     // after a later step saved it).
@@ -32,7 +34,7 @@ QCoro::Task<void> StoryDocumentWalkStore::openSheet(WalkRandom &r, bool continui
     co_await std::move(opening);
     if (!made)
         co_return;
-    const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
+    const std::optional<StoryDocumentEditor> &editor = this->editor();
     if (!held && editor && editor->sheet) {
         m_typed.clear();
         m_typedAt = step();
@@ -48,8 +50,9 @@ QCoro::Task<void> StoryDocumentWalkStore::openSheet(WalkRandom &r, bool continui
 
 bool StoryDocumentWalkStore::pickPrepare(const QString &item)
 {
-    QToolButton *prepare = m_t.section->prepareButton();
-    QMenu *menu = m_t.section->prepareMenu();
+    StoryDocumentsSection *shown = section();
+    QToolButton *prepare = shown ? shown->prepareButton() : nullptr;
+    QMenu *menu = shown ? shown->prepareMenu() : nullptr;
     if (!prepare || !menu)
         return false;
     QAction *found = nullptr;
@@ -62,19 +65,21 @@ bool StoryDocumentWalkStore::pickPrepare(const QString &item)
 
 bool StoryDocumentWalkStore::pressReview(const QString &caption)
 {
-    QWidget *review = m_t.host->reviewPanel();
+    StoryDocumentHost *page = host();
+    QWidget *review = page ? page->reviewPanel() : nullptr;
     return review && walkPress(walkButton(*review, caption));
 }
 
 bool StoryDocumentWalkStore::pressSection(const QString &caption)
 {
-    return walkPress(walkButton(*m_t.section, caption));
+    StoryDocumentsSection *shown = section();
+    return shown && walkPress(walkButton(*shown, caption));
 }
 
 QCoro::Task<void> StoryDocumentWalkStore::untilQuiet()
 {
-    return untilPressQuiet([store = m_t.store.get()] { return store->busy(); }, m_t.runs.manager().client().network(),
-                           &m_t.keychain.inner);
+    // What was out as the press began (a read held back) is another move's.
+    return m_screen.untilEndedOrQuiet({}, {}, [this] { return docsBusy(); });
 }
 
 QCoro::Task<void> StoryDocumentWalkStore::pressed(bool made)
@@ -114,7 +119,7 @@ WalkFields StoryDocumentWalkStore::sheetFieldsShown() const
     if (QPlainTextEdit *notes = composer->notes())
         shown.append({QStringLiteral("general_notes"), notes->toPlainText()});
     // What the composer wrote of its pickers is what the save sends.
-    const CallSheetDraft &d = m_t.composer().draft;
+    const CallSheetDraft &d = sheetStore()->draft;
     if (d.productionDate)
         shown.append({QStringLiteral("production_date"), d.productionDate->toString(Qt::ISODate)});
     if (d.generalCall)
@@ -160,16 +165,19 @@ void StoryDocumentWalkStore::typeSheet(WalkRandom &r, bool all)
 
 ShownOutcome StoryDocumentWalkStore::sheetShown() const
 {
-    const StoryDocumentState &store = *m_t.store;
-    const std::optional<StoryDocumentEditor> &editor = store.editor();
-    const QString notice = store.notice().value_or(QString());
+    const StoryDocumentState *store = docs();
+    if (!store)
+        return {};
+    const std::optional<StoryDocumentEditor> &editor = store->editor();
+    const QString notice = store->notice().value_or(QString());
     if (!editor && notice == kSheetSaved)
         return ShownOutcome::success();
     if (editor && editor->saved)
         return ShownOutcome::success();
     if (editor && editor->operation)
         return ShownOutcome::unclear(notice);
-    const QString error = m_t.composer().saveError.value_or(notice);
+    const CallSheetState *sheets = sheetStore();
+    const QString error = sheets && sheets->saveError ? *sheets->saveError : notice;
     return error.isEmpty() ? ShownOutcome{} : ShownOutcome::failure(error);
 }
 
@@ -181,8 +189,8 @@ QCoro::Task<void> StoryDocumentWalkStore::saveSheet(bool twice, bool leave)
     if (!sheetEditing() || !composer)
         co_return;
     const QPointer<QAbstractButton> button(composer->primaryButton());
-    const std::optional<QUuid> documentId = m_t.store->editor()->documentId;
-    const QString title = m_t.composer().draft.productionTitle;
+    const std::optional<QUuid> documentId = editor()->documentId;
+    const QString title = sheetStore()->draft.productionTitle;
     WalkRecordBook::Press press = m_book.begin(QStringLiteral("sheet"), documentId ? lowerUuidText(*documentId) : QString(),
                                                QStringLiteral("sheet save"), step(), m_typedAt, m_typed, ledger());
     // A press the button refuses has no outcome.
@@ -197,8 +205,9 @@ QCoro::Task<void> StoryDocumentWalkStore::saveSheet(bool twice, bool leave)
     bool stillTyped = true;
     QCoro::Task<void> sending = untilSent(button, [this, &press, &stillTyped, &title] {
         press.shown = sheetShown();
-        const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
-        stillTyped = (m_t.held->composerOpen() && m_t.composer().draft.productionTitle == title)
+        const std::optional<StoryDocumentEditor> &editor = this->editor();
+        const CallSheetState *sheets = sheetStore();
+        stillTyped = (sheets && sheets->sheetMode && sheets->draft.productionTitle == title)
             || (editor && editor->sheet && editor->sheet->productionTitle == title);
     });
     co_await std::move(sending);
@@ -210,7 +219,7 @@ QCoro::Task<void> StoryDocumentWalkStore::saveSheet(bool twice, bool leave)
                 || a.body.value("p_kind").toString() == QLatin1String("lor"))
                 continue;
             const QString operation = a.body.value("p_operation_id").toString().toLower();
-            press.id = m_t.data->results.value(operation).value("document_id").toString().toLower();
+            press.id = m_t.docs->results.value(operation).value("document_id").toString().toLower();
         }
     }
     if (press.shown.kind != ShownOutcome::Kind::success) {
@@ -238,6 +247,9 @@ QCoro::Task<void> StoryDocumentWalkStore::saveSheet(bool twice, bool leave)
 // the letter's composer typed key by key and its issue pressed.
 QCoro::Task<void> StoryDocumentWalkStore::openLetter(WalkRandom &r)
 {
+    QCoro::Task<bool> up = documentsUp();
+    if (!co_await std::move(up))
+        co_return;
     // Counted as pressed: an opening held back may end only after a later
     // step issued the letter.
     const bool made = pickPrepare(QStringLiteral("Letter of Responsibility"));
@@ -257,7 +269,10 @@ QCoro::Task<void> StoryDocumentWalkStore::openLetter(WalkRandom &r)
 
 ShownOutcome StoryDocumentWalkStore::shown() const
 {
-    const StoryDocumentState &store = *m_t.store;
+    const StoryDocumentState *found = docs();
+    if (!found)
+        return {};
+    const StoryDocumentState &store = *found;
     const QString notice = store.notice().value_or(QString());
     if (!store.editor())
         return notice.startsWith(QLatin1String("Letter issued.")) ? ShownOutcome::success() : ShownOutcome::failure(notice);
@@ -279,9 +294,9 @@ QCoro::Task<void> StoryDocumentWalkStore::issue(bool twice, bool leave)
     Press press;
     press.step = step();
     press.ledgerFrom = ledger().answered.size();
-    for (const QJsonObject &result : m_t.data->results)
+    for (const QJsonObject &result : m_t.docs->results)
         press.resultsBefore += result.value("kind").toString() == QLatin1String("lor");
-    press.title = m_t.publishing->draft().projectTitle;
+    press.title = letterStore()->draft().projectTitle;
     // A press the button refuses has no outcome.
     if (!(twice ? walkPressTwice(button) > 0 : walkPress(button)))
         co_return;
@@ -291,9 +306,9 @@ QCoro::Task<void> StoryDocumentWalkStore::issue(bool twice, bool leave)
         press.ledgerTo = ledger().answered.size();
         press.shown = shown();
         if (press.shown.kind != ShownOutcome::Kind::success) {
-            const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
+            const std::optional<StoryDocumentEditor> &editor = this->editor();
             press.stillTyped = (editor && editor->letter && editor->letter->projectTitle == press.title)
-                || (m_t.publishing->composerOpen() && m_t.publishing->draft().projectTitle == press.title);
+                || (letterStore() && letterStore()->composerOpen() && letterStore()->draft().projectTitle == press.title);
         }
     });
     co_await std::move(sending);
@@ -304,7 +319,7 @@ QCoro::Task<void> StoryDocumentWalkStore::issue(bool twice, bool leave)
 // stays, and its input with it.
 void StoryDocumentWalkStore::leaveMidSend(QWidget &composer)
 {
-    if (!m_t.store->busy())
+    if (!docsBusy())
         return;
     const QPointer<QWidget> pressed(&composer);
     if (m_leaveWithClose)
@@ -313,7 +328,7 @@ void StoryDocumentWalkStore::leaveMidSend(QWidget &composer)
         walkKey(composer.focusWidget() ? composer.focusWidget() : &composer, Qt::Key_Escape);
     m_leaveWithClose = !m_leaveWithClose;
     QCoreApplication::processEvents();
-    if (m_t.store->busy() && (!pressed || !pressed->isVisible()))
+    if (docsBusy() && (!pressed || !pressed->isVisible()))
         m_wrong.append(QStringLiteral("the composer of step %1 went while it sent").arg(step()));
 }
 
@@ -332,8 +347,8 @@ QCoro::Task<void> StoryDocumentWalkStore::untilSent(QPointer<QAbstractButton> bu
     const auto seen = std::make_shared<Seen>();
     // A button no longer on screen says nothing more: the page left with
     // the save's outcome (its composer's own store may still be reading).
-    const auto ended = [store = m_t.store.get(), button] {
-        return walkComposerSendEnded(store->busy(), button && button->isVisible() ? button : QPointer<QAbstractButton>());
+    const auto ended = [this, button] {
+        return walkComposerSendEnded(docsBusy(), button && button->isVisible() ? button : QPointer<QAbstractButton>());
     };
     const auto look = [ended, seen, atEnd] {
         if (!ended()) {
@@ -344,16 +359,18 @@ QCoro::Task<void> StoryDocumentWalkStore::untilSent(QPointer<QAbstractButton> bu
         }
     };
     QObject watching;
-    QObject::connect(m_t.store.get(), &StoryDocumentState::changed, &watching, look);
-    QObject::connect(&m_t.composer(), &WorkspaceStore::changed, &watching, look);
-    QObject::connect(&m_t.publishing->state(), &WorkspaceStore::changed, &watching, look);
+    // The stores of the Story sheet the press was made on.
+    if (StoryDocumentState *documents = docs())
+        QObject::connect(documents, &StoryDocumentState::changed, &watching, look);
+    if (CallSheetState *sheets = sheetStore())
+        QObject::connect(sheets, &WorkspaceStore::changed, &watching, look);
+    if (StoryDocumentPublishingLetters *letters = letterStore())
+        QObject::connect(&letters->state(), &WorkspaceStore::changed, &watching, look);
     look();
-    QCoro::Task<void> quiet = untilPressQuiet(
-        [ended, look] {
-            look();
-            return !ended();
-        },
-        m_t.runs.manager().client().network(), &m_t.keychain.inner);
+    QCoro::Task<void> quiet = m_screen.untilEndedOrQuiet({}, {}, [ended, look] {
+        look();
+        return !ended();
+    });
     co_await std::move(quiet);
     if (!seen->judged) {
         seen->judged = true;

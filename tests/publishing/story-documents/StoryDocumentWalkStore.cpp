@@ -11,42 +11,112 @@ void StoryDocumentWalkStore::open()
                                                                  "Europe/Paris", "confirmed");
     day.insert("id", lowerUuidText(kWalkDay));
     day.insert("schedule_timezone", "Europe/Paris");
-    const QString story = lowerUuidText(kDocsStory);
-    m_t.shootData->addShoot(story, {{"id", lowerUuidText(kWalkShoot)},
-                                    {"title", "Coast shoot"},
-                                    {"owner_id", QJsonValue::Null},
-                                    {"organiser", "internal"},
-                                    {"note", ""},
-                                    {"expected_material", ""},
-                                    {"delivery_on", QJsonValue::Null},
-                                    {"revision", 1},
-                                    {"days", QJsonArray{day}}});
-    m_t.data->setPeople(story, QJsonArray{QJsonObject{{"candidate_id", "7c000000-0000-4000-8000-0000000000e1"},
+    const QString story = lowerUuidText(kWalkStory);
+    const StoryDeskDocuments installed = installStoryDeskDocuments(m_t.standIn, {{"id", lowerUuidText(kWalkShoot)},
+                                                                                 {"title", "Coast shoot"},
+                                                                                 {"owner_id", QJsonValue::Null},
+                                                                                 {"organiser", "internal"},
+                                                                                 {"note", ""},
+                                                                                 {"expected_material", ""},
+                                                                                 {"delivery_on", QJsonValue::Null},
+                                                                                 {"revision", 1},
+                                                                                 {"days", QJsonArray{day}}});
+    m_t.docs = installed.documents;
+    m_t.shootData = installed.shoots;
+    m_t.docs->setPeople(story, QJsonArray{QJsonObject{{"candidate_id", "7c000000-0000-4000-8000-0000000000e1"},
                                                       {"role_key", "photographer"},
                                                       {"name", "Ada Marsh"},
                                                       {"contact_id", "7d000000-0000-4000-8000-0000000000e1"},
                                                       {"available", true}}});
-    m_documentsBefore = int(m_t.data->results.size());
+    m_documentsBefore = int(m_t.docs->results.size());
     m_sheetsBefore = int(m_t.documents().callSheets.size());
-    m_t.bind();
-    m_t.showDocuments();
+    m_t.loaded();
+    // The desk in the shell on its Stories page, the Story opened by its row.
+    m_screen.show();
+    await(documentsUp(), kStandInFinishes);
+}
+
+StoryDocumentState *StoryDocumentWalkStore::docs() const
+{
+    EditorialStorySheetView *story = m_screen.storySheet();
+    return story ? story->sheet().documents() : nullptr;
+}
+
+const std::optional<StoryDocumentEditor> &StoryDocumentWalkStore::editor() const
+{
+    static const std::optional<StoryDocumentEditor> none;
+    const StoryDocumentState *documents = docs();
+    return documents ? documents->editor() : none;
+}
+
+bool StoryDocumentWalkStore::docsBusy() const { return docs() && docs()->busy(); }
+bool StoryDocumentWalkStore::docsVisible() const { return docs() && docs()->visible(); }
+bool StoryDocumentWalkStore::checkedMissing() const { return docs() && docs()->checkedMissing(); }
+bool StoryDocumentWalkStore::contextReview() const { return docs() && docs()->contextReview(); }
+
+StoryDocumentPublishingLetters *StoryDocumentWalkStore::letterStore() const
+{
+    StoryDocumentState *documents = docs();
+    return documents ? dynamic_cast<StoryDocumentPublishingLetters *>(&documents->letters()) : nullptr;
+}
+
+CallSheetState *StoryDocumentWalkStore::sheetStore() const
+{
+    StoryDocumentState *documents = docs();
+    auto *sheets = documents ? dynamic_cast<StoryDocumentCallSheets *>(&documents->sheets()) : nullptr;
+    return sheets ? &sheets->store() : nullptr;
+}
+
+StoryDocumentsSection *StoryDocumentWalkStore::section() const
+{
+    // The page is built anew as the sheet follows the desk: the one shown.
+    EditorialStorySheetView *story = m_screen.storySheet();
+    StoryDocumentsSection *found = nullptr;
+    for (StoryDocumentsSection *section : story ? story->findChildren<StoryDocumentsSection *>() : QList<StoryDocumentsSection *>()) {
+        if (!found || section->isVisible())
+            found = section;
+    }
+    return found;
+}
+
+StoryDocumentHost *StoryDocumentWalkStore::host() const
+{
+    EditorialStorySheetView *story = m_screen.storySheet();
+    return story ? qobject_cast<StoryDocumentHost *>(story->documentHost()) : nullptr;
+}
+
+QCoro::Task<bool> StoryDocumentWalkStore::documentsUp()
+{
+    if (!m_screen.storyView()) {
+        QCoro::Task<void> opening = m_screen.openStory(false);
+        co_await std::move(opening);
+    }
+    // [ PREPARE ] shows once the Story's documents and shoots are read.
+    const auto shows = [this] {
+        StoryDocumentsSection *shown = section();
+        return m_screen.storyView() && shown && shown->isVisible() && shown->prepareButton()
+            && shown->prepareButton()->isVisible();
+    };
+    QCoro::Task<void> reading = m_screen.untilEndedOrQuiet(shows);
+    co_await std::move(reading);
+    co_return shows();
 }
 
 bool StoryDocumentWalkStore::editing() const
 {
-    const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
+    const std::optional<StoryDocumentEditor> &editor = this->editor();
     return editor && editor->letter && !editor->saved && letterComposer();
 }
 
 bool StoryDocumentWalkStore::sheetEditing() const
 {
-    const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
+    const std::optional<StoryDocumentEditor> &editor = this->editor();
     return editor && editor->sheet && !editor->saved && sheetComposer();
 }
 
 QWidget *StoryDocumentWalkStore::shownComposer() const
 {
-    StoryDocumentHost *host = m_t.host;
+    StoryDocumentHost *host = this->host();
     QWidget *composer = host && host->isVisible() ? host->composer() : nullptr;
     return composer && composer->isVisible() ? composer : nullptr;
 }
@@ -77,7 +147,7 @@ std::optional<QUuid> StoryDocumentWalkStore::dayDraft() const
 // A call-sheet draft the documents list offers "[ OPEN DRAFT ]" on.
 std::optional<QUuid> StoryDocumentWalkStore::listedDraft() const
 {
-    const std::optional<StoryDocumentSource> &source = m_t.store->source();
+    const std::optional<StoryDocumentSource> &source = docs() ? docs()->source() : std::nullopt;
     if (!source || !source->documents)
         return std::nullopt;
     for (const StoryDocumentLink &link : *source->documents) {
@@ -98,7 +168,7 @@ const QJsonObject *StoryDocumentWalkStore::storedSheet(const QString &id) const
 
 bool StoryDocumentWalkStore::readUnderWay()
 {
-    return !m_refreshReturned || m_t.store->phase() == EditorialLoad::loading;
+    return !m_refreshReturned || (docs() && docs()->phase() == EditorialLoad::loading);
 }
 
 // Every operator step but the refresh is a press on the Documents section
@@ -107,38 +177,35 @@ bool StoryDocumentWalkStore::readUnderWay()
 // with their own buttons, checking, retrying, keeping and taking the context.
 std::vector<WalkAction> StoryDocumentWalkStore::operatorActions()
 {
-    const auto idle = [this] { return !m_t.store->busy(); };
+    const auto idle = [this] { return !docsBusy(); };
     const auto review = [this](const QString &caption) {
         return [this, caption](WalkRandom &) { return pressed(pressReview(caption)); };
     };
     return {
+        // Opened from the Story's Documents section, the Story opened first
+        // through the shell when it is not up.
         {QStringLiteral("open-letter"), [this](WalkRandom &r) { return openLetter(r); },
-         [this, idle] { return idle() && !m_t.store->editor(); }},
+         [this, idle] { return idle() && !editor(); }},
         {QStringLiteral("issue"), [this](WalkRandom &) { return issue(false, false); },
-         [this, idle] { return idle() && editing() && !m_t.store->editor()->operation; }},
+         [this, idle] { return idle() && editing() && !editor()->operation; }},
         // Pressed whatever runs: a press the button refuses does nothing.
         {QStringLiteral("issue-again"), [this](WalkRandom &) { return issue(false, false); }, [this] { return editing(); }},
         {QStringLiteral("issue-twice"), [this](WalkRandom &) { return issue(true, false); },
-         [this, idle] { return idle() && editing() && !m_t.store->editor()->operation; }},
+         [this, idle] { return idle() && editing() && !editor()->operation; }},
         {QStringLiteral("issue-and-leave"), [this](WalkRandom &) { return issue(false, true); },
-         [this, idle] { return idle() && editing() && !m_t.store->editor()->operation; }},
+         [this, idle] { return idle() && editing() && !editor()->operation; }},
         {QStringLiteral("check"), [this](WalkRandom &) { return check(); },
-         [this, idle] { return idle() && m_t.store->editor() && m_t.store->editor()->operation && !m_t.store->editor()->saved; }},
-        {QStringLiteral("keep-editing"), review(QStringLiteral("[ KEEP EDITING ]")), [this] { return m_t.store->checkedMissing(); }},
+         [this, idle] { return idle() && editor() && editor()->operation && !editor()->saved; }},
+        {QStringLiteral("keep-editing"), review(QStringLiteral("[ KEEP EDITING ]")), [this] { return checkedMissing(); }},
         {QStringLiteral("retry-same"), review(QStringLiteral("[ RETRY SAME SAVE ]")),
-         [this, idle] { return idle() && m_t.store->checkedMissing(); }},
+         [this, idle] { return idle() && checkedMissing(); }},
         {QStringLiteral("use-context"), review(QStringLiteral("[ USE CURRENT CONTEXT ]")),
-         [this] { return m_t.store->checkedMissing() && m_t.store->contextReview(); }},
+         [this] { return checkedMissing() && contextReview(); }},
         // After a failed read the section's "[ TRY AGAIN ]" reads again. Once
-        // its list is read StoryDocumentsSection offers no reload: only the
-        // Story sheet reads the documents again, on its own 5-second pass
-        // (EditorialStorySheet::refreshStores, on its m_refresh timer, not the
-        // desk's) and as it opens (bindStores). This walk shows the section
-        // and the host without the Story sheet (EditorialStorySheetView), so
-        // the store's refresh stands for that pass. Showing the section
-        // through the Story sheet in the shell (the Story opened from the
-        // desk's list) and letting its pass go as the stories walk lets the
-        // desk's is what this walk is missing for it.
+        // its list is read the section offers no reload: the Story sheet
+        // reads the documents again as it opens and on its own periodic
+        // pass, which no control reaches: that pass is run here (it skips a
+        // store that is busy or holds a pending save).
         {QStringLiteral("refresh"),
          [this](WalkRandom &) -> QCoro::Task<void> {
              if (pressSection(QStringLiteral("[ TRY AGAIN ]"))) {
@@ -148,20 +215,19 @@ std::vector<WalkAction> StoryDocumentWalkStore::operatorActions()
                  m_refreshReturned = true;
                  co_return;
              }
-             // The pass skips a store that holds the operator's input
-             // (EditorialStorySheet::documentsBusyOrPending).
-             if (m_t.store->holdsInput())
+             EditorialStorySheetView *story = m_screen.storyView();
+             if (!story)
                  co_return;
              m_refreshReturned = false;
-             QCoro::Task<void> reading = m_t.store->refresh();
+             QCoro::Task<void> reading = story->sheet().refreshStores();
              co_await std::move(reading);
              m_refreshReturned = true;
          },
          idle},
         {QStringLiteral("open-sheet"), [this](WalkRandom &r) { return openSheet(r, false); },
-         [this, idle] { return idle() && !m_t.store->editor(); }},
+         [this, idle] { return idle() && !editor(); }},
         {QStringLiteral("open-draft"), [this](WalkRandom &r) { return openSheet(r, true); },
-         [this, idle] { return idle() && !m_t.store->editor() && listedDraft(); }},
+         [this, idle] { return idle() && !editor() && listedDraft(); }},
         // Typed on while a save runs, too: the composer takes what it lets through.
         {QStringLiteral("type-sheet"),
          [this](WalkRandom &r) -> QCoro::Task<void> {
@@ -172,9 +238,9 @@ std::vector<WalkAction> StoryDocumentWalkStore::operatorActions()
         {QStringLiteral("save-sheet"), [this](WalkRandom &) { return saveSheet(false, false); },
          [this] { return sheetEditing(); }},
         {QStringLiteral("save-sheet-twice"), [this](WalkRandom &) { return saveSheet(true, false); },
-         [this] { return sheetEditing() && !m_t.composer().saving; }},
+         [this] { return sheetEditing() && !sheetStore()->saving; }},
         {QStringLiteral("save-sheet-and-leave"), [this](WalkRandom &) { return saveSheet(false, true); },
-         [this] { return sheetEditing() && !m_t.composer().saving; }},
+         [this] { return sheetEditing() && !sheetStore()->saving; }},
     };
 }
 
@@ -195,9 +261,9 @@ std::vector<WalkControl> StoryDocumentWalkStore::controls()
         button(QStringLiteral("issue letter"), letter->primaryButton());
     if (CallSheetComposerView *sheet = sheetComposer(); sheet && sheetEditing())
         button(QStringLiteral("save sheet"), sheet->primaryButton());
-    if (m_t.store->checkedMissing()) {
-        out.push_back({QStringLiteral("retry same save"), [this] { return m_t.store->canRetrySave(); },
-                       [this] { return m_t.store->writeRefusal().value_or(QString()); },
+    if (checkedMissing()) {
+        out.push_back({QStringLiteral("retry same save"), [this] { return docs() && docs()->canRetrySave(); },
+                       [this] { return docs() ? docs()->writeRefusal().value_or(QString()) : QString(); },
                        [this]() -> QCoro::Task<void> { return pressed(pressReview(QStringLiteral("[ RETRY SAME SAVE ]"))); }});
     }
     return out;
@@ -219,7 +285,7 @@ std::vector<WalkAction> StoryDocumentWalkStore::colleagueActions()
                  if (!storedSheet(id) || row.value("status").toString() != QLatin1String("draft"))
                      continue;
                  bool ours = false;
-                 for (const QJsonObject &result : m_t.data->results)
+                 for (const QJsonObject &result : m_t.docs->results)
                      ours = ours || localbackend::procedure_kit::sameId(result.value("document_id").toString(), id);
                  if (!ours)
                      continue;
@@ -235,7 +301,7 @@ std::vector<WalkAction> StoryDocumentWalkStore::colleagueActions()
         // The Story's people change: its document context moves on.
         {QStringLiteral("people"),
          [this](WalkRandom &r) -> QCoro::Task<void> {
-             m_t.data->setPeople(lowerUuidText(kDocsStory),
+             m_t.docs->setPeople(lowerUuidText(kWalkStory),
                                  QJsonArray{QJsonObject{{"candidate_id", "7c000000-0000-4000-8000-0000000000e2"},
                                                         {"role_key", r.chance(50) ? "stylist" : "photographer"},
                                                         {"name", walk_values::name(r)},
@@ -253,7 +319,7 @@ void StoryDocumentWalkStore::held(const WalkView &, WalkChecks &checks)
     // made than the operator started.
     int letters = 0;
     QSet<QString> sheets;
-    for (const QJsonObject &result : m_t.data->results) {
+    for (const QJsonObject &result : m_t.docs->results) {
         if (result.value("kind").toString() == QLatin1String("lor"))
             ++letters;
         else
@@ -298,8 +364,8 @@ void StoryDocumentWalkStore::held(const WalkView &, WalkChecks &checks)
     }
     // A save waiting for its check takes no other: the composer's issue or
     // save is off and says why on itself (the review's CHECK is the way on).
-    const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
-    if (editor && editor->operation && !editor->saved && !m_t.store->busy()) {
+    const std::optional<StoryDocumentEditor> &editor = this->editor();
+    if (editor && editor->operation && !editor->saved && !docsBusy()) {
         const QPointer<QAbstractButton> primary = letterComposer() ? letterComposer()->primaryButton()
                                                   : sheetComposer() ? sheetComposer()->primaryButton()
                                                                     : nullptr;
@@ -314,57 +380,63 @@ QCoro::Task<void> StoryDocumentWalkStore::settle()
     // The operator's way back: CHECK a pending save, keep editing one the
     // check did not find, issue again what was not saved.
     for (int round = 0; round < 3; ++round) {
+        // The Story opened again where the session took it down.
+        if (!m_screen.storyView()) {
+            QCoro::Task<bool> opening = documentsUp();
+            co_await std::move(opening);
+        }
         // The operator waits for what still runs (an opening or a save let go
         // with the faults) before pressing anything: a press meanwhile does nothing.
-        for (int waited = 0; m_t.store->busy() && waited < 2000; ++waited) {
+        for (int waited = 0; docsBusy() && waited < 2000; ++waited) {
             QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(5));
             co_await std::move(turn);
         }
         // Input held off the page is brought back with the section's
         // "[ RESUME DOCUMENT ]" first.
-        if (m_t.store->editor() && !m_t.store->visible()) {
+        if (editor() && !docsVisible()) {
             QCoro::Task<void> resuming = pressed(pressSection(QStringLiteral("[ RESUME DOCUMENT ]")));
             co_await std::move(resuming);
         }
-        const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
-        if (editor && editor->operation && !editor->saved) {
+        if (const std::optional<StoryDocumentEditor> &open = editor(); open && open->operation && !open->saved) {
             QCoro::Task<void> checking = check();
             co_await std::move(checking);
         }
-        if (m_t.store->checkedMissing() && m_t.store->contextReview()) {
+        if (checkedMissing() && contextReview()) {
             QCoro::Task<void> taking = pressed(pressReview(QStringLiteral("[ USE CURRENT CONTEXT ]")));
             co_await std::move(taking);
         }
-        if (m_t.store->checkedMissing()) {
+        if (checkedMissing()) {
             QCoro::Task<void> keeping = pressed(pressReview(QStringLiteral("[ KEEP EDITING ]")));
             co_await std::move(keeping);
         }
-        if (editing() && !m_t.store->editor()->operation) {
+        if (editing() && !editor()->operation) {
             QCoro::Task<void> issuing = issue(false, false);
             co_await std::move(issuing);
         }
-        if (m_t.store->editor() && m_t.store->editor()->sheet && !m_t.store->editor()->operation
-            && !m_t.store->visible()) {
+        if (editor() && editor()->sheet && !editor()->operation && !docsVisible()) {
             QCoro::Task<void> resuming = pressed(pressSection(QStringLiteral("[ RESUME DOCUMENT ]")));
             co_await std::move(resuming);
         }
-        if (sheetEditing() && !m_t.store->editor()->operation) {
+        if (sheetEditing() && !editor()->operation) {
             QCoro::Task<void> saving = saveSheet(false, false);
             co_await std::move(saving);
         }
     }
-    QCoro::Task<void> refreshing = m_t.store->refresh();
-    co_await std::move(refreshing);
+    if (StoryDocumentState *documents = docs()) {
+        QCoro::Task<void> refreshing = documents->refresh();
+        co_await std::move(refreshing);
+    }
 }
 
-bool StoryDocumentWalkStore::busy() const { return m_t.store->busy(); }
+bool StoryDocumentWalkStore::busy() const { return docsBusy(); }
 
 void StoryDocumentWalkStore::settled(const WalkView &, WalkChecks &checks)
 {
-    const std::optional<StoryDocumentEditor> &editor = m_t.store->editor();
-    checks.expect(WalkRule::settles, !m_t.store->busy(), QStringLiteral("still busy after the settle"));
+    const std::optional<StoryDocumentEditor> &editor = this->editor();
+    checks.expect(WalkRule::settles, !docsBusy(), QStringLiteral("still busy after the settle"));
     checks.expect(WalkRule::settles, !(editor && editor->operation && !editor->saved),
-                  QStringLiteral("a save still unclear after the settle: ") + m_t.store->notice().value_or(QString()));
+                  QStringLiteral("a save still unclear after the settle: ")
+                      + (docs() ? docs()->notice().value_or(QString()) : QString()));
 }
 
 } // namespace orvo::test::story_document_walk

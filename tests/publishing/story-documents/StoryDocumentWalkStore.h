@@ -5,13 +5,12 @@
 // StoryDocumentWalkMoves.cpp.
 #pragma once
 
-#include "StoryDocumentsFixture.h"
-
-#include "publishing/StandInRendering.h"
+#include "publishing/StoryDeskWalk.h"
 
 #include "support/SeededWalk.h"
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "localbackend/rest/ProcedureKit.h"
+#include "app/session/WorkspaceSession.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/json/UuidText.h"
@@ -19,6 +18,7 @@
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/letters/views/LetterComposer.h"
+#include "publishing/records/PublishingSettings.h"
 #include "publishing/screens/story-sheet/StoryDocumentComposers.h"
 #include "publishing/shoots/SharedShootState.h"
 #include "publishing/story-documents/StoryDocumentCallSheets.h"
@@ -26,8 +26,6 @@
 #include "publishing/story-documents/views/StoryDocumentHostView.h"
 #include "publishing/story-documents/views/StoryDocumentsSectionView.h"
 #include "support/SeededWalkScreen.h"
-
-#include <QStackedLayout>
 
 #include <QCoro/QCoroTimer>
 
@@ -37,16 +35,15 @@ const QString kSave = QStringLiteral("/rest/v1/rpc/orvo_tovel_save_story_documen
 const QUuid kWalkDay{QStringLiteral("da000000-0000-4000-8000-0000000000e7")};
 const QUuid kWalkShoot{QStringLiteral("5e000000-0000-4000-8000-0000000000e7")};
 const QString kSheetSaved = QStringLiteral("Call Sheet draft saved and linked.");
+// The desk's Story, whose documents the walk works on.
+const QUuid kWalkStory{kDeskStory};
 
 class StoryDocumentWalkTest;
 
 class StoryDocumentWalkStore final : public WalkStore
 {
 public:
-    explicit StoryDocumentWalkStore(StoryDocumentWalkTest &t)
-        : m_t(t)
-    {
-    }
+    explicit StoryDocumentWalkStore(StoryDocumentWalkTest &t);
 
     QString name() const override { return QStringLiteral("story-documents"); }
     void open() override;
@@ -78,17 +75,8 @@ public:
     bool readUnderWay() override;
     void settled(const WalkView &view, WalkChecks &checks) override;
     QWidget *screen() override;
-    // What edits the open call sheet's draft only (a team member, a
-    // location or a beat added, a beat removed, an added person kept in the
-    // Directory): its save sends it, and that is off with its reason while
-    // blocked. "[ CHECK SAVE ]" reads the save's receipt: it changes nothing.
-    QStringList notWriteControls() const override
-    {
-        return {QStringLiteral("ADD TEAM MEMBER"), QStringLiteral("[ ADD LOCATION ]"), QStringLiteral("[ ADD BEAT ]"),
-                QStringLiteral("[ REMOVE ]"), QStringLiteral("SAVE CONTACT"), QStringLiteral("[ CHECK SAVE ]"),
-                // The team row's agent chooser: it edits the draft's team only.
-                QStringLiteral("Add agent")};
-    }
+    // What edits a draft only, or reads a receipt.
+    QStringList notWriteControls() const override { return storyDeskNotWriteControls(); }
 
 private:
     struct Press
@@ -107,14 +95,31 @@ private:
     QCoro::Task<void> issue(bool twice, bool leave);
     QCoro::Task<void> check();
 
-    // ---- the screen: the Documents section and the page over it
+    // ---- the screen: the Story opened through the shell, its Documents
+    // section and the page over it. The Story sheet makes its document
+    // stores anew each time it opens: they are found from it at every use.
+    StoryDocumentState *docs() const;
+    // The open editor, or none (none either without a Story sheet).
+    const std::optional<StoryDocumentEditor> &editor() const;
+    bool docsBusy() const;
+    bool docsVisible() const;
+    bool checkedMissing() const;
+    bool contextReview() const;
+    StoryDocumentPublishingLetters *letterStore() const;
+    CallSheetState *sheetStore() const;
+    StoryDocumentsSection *section() const;
+    StoryDocumentHost *host() const;
+    // The Story sheet up with its Documents section read, opened by its row
+    // when it is not (the first time, or after the session took the shell
+    // down); answers whether the section shows.
+    QCoro::Task<bool> documentsUp();
     // An item of the section's "[ PREPARE ]" menu picked.
     bool pickPrepare(const QString &item);
     // A button of the page's review of a save that needs checking.
     bool pressReview(const QString &caption);
     // A button of the section (a row's, the held input's line).
     bool pressSection(const QString &caption);
-    // A press's work waited for (untilPressQuiet).
+    // A press's work waited for: the store done and the console quiet.
     QCoro::Task<void> untilQuiet();
     // The composers the page shows now (none behind the review of a save
     // that needs checking, or while the section shows).
@@ -144,6 +149,7 @@ private:
     const QJsonObject *storedSheet(const QString &id) const;
 
     StoryDocumentWalkTest &m_t;
+    StoryDeskWalkScreen m_screen;
     int m_intents = 0;
     std::vector<Press> m_presses;
     // Documents on the stand-in before the walk; new sheets started.
@@ -171,7 +177,9 @@ private:
     QStringList m_wrong;
 };
 
-class StoryDocumentWalkTest : public StoryDocumentsTest, public ::testing::WithParamInterface<std::uint64_t>
+// The demo workspace with the desk's Story, its documents and shoot day on
+// the stand-in; the walk opens it in the console's shell.
+class StoryDocumentWalkTest : public StoriesTest, public ::testing::WithParamInterface<std::uint64_t>
 {
 protected:
     friend class StoryDocumentWalkStore;
@@ -180,82 +188,35 @@ protected:
     {
         if (!walkRequested())
             GTEST_SKIP() << "the walk runs as walk.story-documents";
-        StoryDocumentsTest::SetUp();
-        // The letters and call sheets are the console's own, read, saved
-        // and rendered at the stand-in, as the Story sheet makes them.
-        store.reset();
-        held = std::make_unique<StoryDocumentCallSheets>(
-            standInRenderingService(appState(), &runs.manager(), standIn.baseUrl()));
-        held->store().attach(&appState());
-        publishing = std::make_unique<StoryDocumentPublishingLetters>(client, keychain, [] { return docsTenantContext(); });
-        publishing->attach(&appState());
-        publishing->state().setService(standInRenderingService(appState(), &runs.manager(), standIn.baseUrl()));
-        store = std::make_unique<StoryDocumentState>(client, keychain, *publishing, *held);
-        store->attach(&appState());
-        // As the Story sheet's document stores follow the sign-out.
-        store->followSignOut();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        shoots.reset();
-        store.reset();
-        publishing.reset();
-        held.reset();
-        StoryDocumentsTest::TearDown();
+        // The console's documents rendered at the stand-in, as a console run
+        // against it is configured (read once per process).
+        if (qEnvironmentVariableIsEmpty("ORVO_RENDERER_BASE_URL"))
+            qputenv("ORVO_RENDERER_BASE_URL", standIn.baseUrl().toString().toUtf8());
+        StoriesTest::SetUp();
+        ASSERT_EQ(PublishingSettings::process().rendererBase, standIn.baseUrl())
+            << "the documents' renderer was configured before the walk: run the walk's cases alone";
+        // The workspace the Story's documents are for, as the desk's screen hands it on.
+        desk().documentContext = session->context();
     }
 
-    // The Story's Documents section and the document page over it, as the
-    // Story sheet shows them: the page, with the letters' and call sheets'
-    // own composers, while the store shows a document, the section
-    // otherwise; the Prepare menu reads the Story's shoots store. Shown
-    // without the shell: opened there (the desk's Editorial Desk row, its
-    // Stories page, the Story's row, its sheet's Documents) the stores would
-    // be the ones the Story sheet makes over the session's client and
-    // keychain, which the walk's checks, moves and keychain faults would read
-    // instead of these, with the desk's Story on the stand-in for this one.
-    void showDocuments()
-    {
-        shoots = std::make_unique<SharedShootState>(client, keychain);
-        shoots->WorkspaceStore::attach(&appState());
-        // The shoots answer for the signed-in operator, as the desk binds them.
-        shoots->setContext(SharedShootContext{tenant(), appState().auth().currentSession()->user.id, kDocsStory});
-        ASSERT_NO_THROW(await(shoots->refresh(), kStandInFinishes));
-        ASSERT_EQ(shoots->phase(), EditorialLoad::loaded) << shoots->notice().value_or(QString()).toStdString();
-        // The Story sheet reads its documents as it opens.
-        ASSERT_NO_THROW(await(store->refresh(), kStandInFinishes));
-        window = std::make_unique<QWidget>();
-        auto *pages = new QStackedLayout(window.get());
-        section = new StoryDocumentsSection(*store, shoots->documentDays(), kDocsStory, [] { return true; });
-        const auto context = [] { return std::optional<TenantContext>(docsTenantContext()); };
-        host = new StoryDocumentHost(*store, nullptr, storyLetterComposerMaker(&appState(), context),
-                                     storySheetComposerMaker(&appState(), context));
-        pages->addWidget(section);
-        pages->addWidget(host);
-        const auto follow = [this, pages] { pages->setCurrentWidget(store->visible() ? static_cast<QWidget *>(host) : section); };
-        QObject::connect(store.get(), &StoryDocumentState::changed, window.get(), follow);
-        follow();
-        window->resize(1000, 760);
-        window->show();
-        QCoreApplication::processEvents();
-    }
-
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &keychain.inner, session}; }
-    CallSheetState &composer() { return held->store(); }
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
     localbackend::DocumentsStandIn &documents() { return *standIn.demoLetters(); }
 
-    std::unique_ptr<StoryDocumentCallSheets> held;
-    std::unique_ptr<StoryDocumentPublishingLetters> publishing;
-    std::unique_ptr<SharedShootState> shoots;
-    std::unique_ptr<QWidget> window;
-    StoryDocumentsSection *section = nullptr;
-    StoryDocumentHost *host = nullptr;
+    std::shared_ptr<localbackend::StoryDocumentsStandIn> docs;
+    std::shared_ptr<localbackend::SharedShootsStandIn> shootData;
 };
 
 } // namespace orvo::test::story_document_walk
 
 namespace orvo::test::story_document_walk {
 
-inline QWidget *StoryDocumentWalkStore::screen() { return m_t.window.get(); }
+inline StoryDocumentWalkStore::StoryDocumentWalkStore(StoryDocumentWalkTest &t)
+    : m_t(t)
+    , m_screen(*t.session, t.desk(), t.runs.manager().client().network(), t.runs.keychain)
+{
+}
+
+// The desk, with the Story sheet and its document page over it.
+inline QWidget *StoryDocumentWalkStore::screen() { return m_screen.deskView(); }
 
 } // namespace orvo::test::story_document_walk

@@ -1,6 +1,9 @@
-// A Story's documents in the seeded walk (see support/SeededWalk.h), on the
-// Story's Documents section and the document page over it with the letters'
-// and call sheets' own composers: a letter opened from "[ PREPARE ]", every
+// A Story's documents in the seeded walk (see support/SeededWalk.h): the
+// desk's Story opened through the console's shell (the sidebar's Editorial
+// Desk row, the desk's Stories page, the Story's row), on its Documents
+// section and the document page over it with the letters' and call sheets'
+// own composers, as the Story sheet makes them: a letter opened from
+// "[ PREPARE ]", every
 // field of its composer typed key by key and issued with its own button,
 // pressed again, twice, or left with Escape or its close while it issues; a
 // call sheet prepared for the Story's shoot day from "[ PREPARE ]" or
@@ -84,33 +87,42 @@ const NamedWalkTrace kStoryDocumentWalkCases[] = {
     // The keychain missed the sign-out's read of the documents index once:
     // the index is read again and goes too.
     {"SigningOutReadsTheIndexAgainAfterAMissedRead", "seed 41: op:open-letter; keychain:failsOnce; session:signOut"},
-    // A letter's issue left unclear, its check unable to read: the page
+    // A letter opened while its input could not be protected: the page
     // went, the input held; the way back resumes it from the section
-    // before CHECK SAVE can be pressed.
-    {"AnUnclearLetterHeldOffThePageIsResumedBeforeItsCheck",
-     "seed 293: net:AppliedThenDropped@save; keychain:failsOnce; op:open-letter"},
+    // before anything else is pressed.
+    {"ALetterHeldOffThePageIsResumedFromTheSection",
+     "seed 293: net:AppliedThenDropped@save; keychain:refusing; op:open-letter"},
     // A sheet's opening held back by a late read ended only after a later
     // step saved the sheet: the sheet it made was started by the press.
     {"ASheetOpenedLateIsCountedAsPressed",
-     "seed 68: net:AppliedThenDropped@save; op:open-letter; net:Late@sheets-read; session:back; op:check; op:open-sheet; "
-     "op:save-sheet-twice"},
+     "seed 68: net:Late@sheets-read; op:open-sheet; op:save-sheet-twice"},
     // A sheet's save answered while the session recovered, the reads after
     // it held back by the gate: the save is judged saved as it ended, not by
     // the notice of a later opening the day refused.
     {"ASaveIsJudgedAsItEndsNotByALaterNotice",
-     "seed 82: net:GateRecovering@save; op:open-sheet; op:type-sheet; op:save-sheet; op:save-sheet; op:open-sheet"},
+     "seed 82: net:GateRecovering@save; op:open-sheet; session:back; op:open-sheet"},
     // A draft's opening held back by a late read until the operator had
     // typed into it on a later step: the opening press types and saves
     // nothing then, so what was typed stays as typed, with its focus.
     {"ADraftOpenedLateLeavesLaterTypingAlone",
-     "seed 277: net:AppliedThenTimedOut@save; stale:refresh@open-sheet; net:Late@sheets-read; session:back; op:check; "
-     "op:refresh; op:open-draft; op:type-sheet; colleague:edit-sheet; net:release"},
+     "seed 51: op:open-sheet; op:refresh; net:Late@sheets-read; op:open-draft; op:type-sheet; net:release"},
     // A sheet saved while the reads after its receipt failed: the page left
     // saying it saved, while its composer, off screen, still said it was
     // creating; the save is judged as the page left, not by a later notice.
     {"ASaveIsJudgedAsThePageLeavesWhileItsComposerStillReads",
      "seed 1085: net:AppliedThenReadFails@save; op:open-sheet; colleague:edit-sheet; colleague:people; op:save-sheet; "
      "net:ReadFails@prepare; op:open-letter"},
+    // A sheet's save answered while the session recovered, the Story
+    // sheet hidden meanwhile: the way back showed it again over the desk,
+    // its composer closed by the answer, and took the keys from the desk's
+    // list under it, which the walk took for the focus lost.
+    {"TheStorySheetBackFromTheGateTakesTheKeys", "seed 38: net:GateRecovering@save; op:open-sheet; session:back"},
+    // A letter issued while the session recovered, its PDF owed, then
+    // read-only: the section's "[ RETRY PDF ]" was off without saying why
+    // (and on while writes were refused, but for a render running).
+    {"TheSectionsRetryPdfSaysWhyWhileReadOnly",
+     "seed 272: op:issue; net:GateRecovering@save; op:open-letter; session:back; op:refresh; colleague:edit-sheet; "
+     "op:refresh; op:refresh; op:refresh; colleague:people; op:refresh; op:refresh; session:readOnly"},
 };
 
 class StoryDocumentWalkCaseTest : public StoryDocumentWalkTest

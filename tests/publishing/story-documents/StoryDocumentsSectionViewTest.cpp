@@ -446,6 +446,41 @@ TEST_F(StoryDocumentsSectionTest, HeldInputIsOfferedAgainAndUnreadableInputCanBe
     EXPECT_FALSE(sectionButton(section.get(), QStringLiteral("[ DISCARD ]")));
 }
 
+// "[ RETRY PDF ]" renders a letter again: while writes are refused it is
+// off and says why on itself, the listed letter's and the issued one's, and
+// on again once they are not.
+TEST_F(StoryDocumentsSectionTest, RetryPdfIsOffAndSaysWhyWhileWritesAreRefused)
+{
+    StoryDocumentEditor issued = letterEditor();
+    issued.saved = StoryDocumentResult{kDocsLetter, QStringLiteral("lor"), false};
+    bind(kDocsOtherStory);
+    keepInJournal(issued);
+    bind();
+    setDocuments(QJsonArray{sectionLink("lor", "active", {{"pdf_ready", false}})});
+    const auto retries = [&] {
+        QList<OrvoCompactButton *> found;
+        for (OrvoCompactButton *button : section->findChildren<OrvoCompactButton *>())
+            if (button->text() == QLatin1String("[ RETRY PDF ]"))
+                found.append(button);
+        return found;
+    };
+    ASSERT_EQ(retries().size(), 2) << sectionButtons(section.get()).join(u", ").toStdString();
+
+    appState().setSessionGate(TovelSessionGate::recovering);
+    const QString refusal = store->writeRefusal().value_or(QString());
+    ASSERT_FALSE(refusal.isEmpty());
+    for (OrvoCompactButton *retry : retries()) {
+        EXPECT_FALSE(retry->isEnabled());
+        EXPECT_EQ(retry->toolTip(), refusal);
+    }
+
+    appState().setSessionGate(TovelSessionGate::open);
+    for (OrvoCompactButton *retry : retries()) {
+        EXPECT_TRUE(retry->isEnabled());
+        EXPECT_TRUE(retry->toolTip().isEmpty());
+    }
+}
+
 TEST_F(StoryDocumentsSectionTest, TheHostReviewsAnUnsettledSaveAndHoldsTheComposerBack)
 {
     bind(kDocsOtherStory);

@@ -7,6 +7,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
+#include "appstate/AppState.h"
 #include "publishing/story-documents/StoryDocumentLetters.h"
 #include "publishing/story-documents/StoryDocumentShoots.h"
 #include "publishing/story-documents/StoryDocumentState.h"
@@ -55,6 +56,14 @@ QHBoxLayout *sectionRow(QVBoxLayout *into)
     return row;
 }
 
+// A render is a write: off while one runs, and while writes are refused,
+// saying why on itself.
+void followRetryPdf(QAbstractButton &retry, bool rendering, const std::optional<QString> &refusal)
+{
+    retry.setEnabled(!rendering && !refusal);
+    retry.setToolTip(refusal.value_or(QString()));
+}
+
 } // namespace
 
 // One linked document: its title, kind and state, and the buttons its state
@@ -87,7 +96,9 @@ public:
     QUuid linkId() const { return m_link ? m_link->id : QUuid(); }
 
     // `letterState`: the linked letter's state as every screen says it, when its record is known.
-    void showLink(const StoryDocumentLink &link, bool rendering, const std::optional<QString> &letterState = {})
+    // `refusal`: why writes are refused now, if they are.
+    void showLink(const StoryDocumentLink &link, bool rendering, const std::optional<QString> &refusal,
+                  const std::optional<QString> &letterState = {})
     {
         if (!m_link || m_link->isLetter() != link.isLetter())
             setTintedSymbol(m_symbol, link.isLetter() ? QStringLiteral("doc") : QStringLiteral("doc.text"), 16,
@@ -103,7 +114,7 @@ public:
         place(openDraft, !link.isLetter() && link.status == QLatin1String("draft") && link.dayId && link.shootId,
               QStringLiteral("[ OPEN DRAFT ]"));
         if (m_buttons[retryPdf])
-            m_buttons[retryPdf]->setEnabled(!rendering);
+            followRetryPdf(*m_buttons[retryPdf], rendering, refusal);
     }
 
 private:
@@ -165,6 +176,11 @@ StoryDocumentsSection::StoryDocumentsSection(StoryDocumentState &state, StoryDoc
     connect(m_confirmation, &OrvoConfirmation::confirmed, this, [this] { m_state.discardSavedInput(); });
     connect(&m_state, &StoryDocumentState::changed, this, &StoryDocumentsSection::sync);
     connect(&m_shoots, &StoryDocumentShoots::changed, this, &StoryDocumentsSection::sync);
+    // Writes refused or allowed again: what starts one follows.
+    if (AppState *gate = m_state.appState()) {
+        connect(gate, &AppState::sessionGateChanged, this, &StoryDocumentsSection::sync);
+        connect(gate, &AppState::phaseChanged, this, &StoryDocumentsSection::sync);
+    }
     sync();
 }
 
@@ -256,6 +272,8 @@ void StoryDocumentsSection::sync()
     keepRows(listed ? *source->documents : QList<StoryDocumentLink>{});
     if (m_prepare)
         m_prepare->setEnabled(!m_state.busy());
+    if (m_retryIssued)
+        followRetryPdf(*m_retryIssued, m_state.letters().rendering(), m_state.writeRefusal());
     m_shown = std::make_unique<Shown>(std::move(now));
 }
 
@@ -376,7 +394,8 @@ void StoryDocumentsSection::buildEditorStrip(QVBoxLayout *into)
                                    m_list),
                        1);
         auto *retry = sectionButton(QStringLiteral("[ RETRY PDF ]"), m_list);
-        retry->setEnabled(!m_state.letters().rendering());
+        m_retryIssued = retry;
+        followRetryPdf(*retry, m_state.letters().rendering(), m_state.writeRefusal());
         connect(retry, &QAbstractButton::clicked, this, [this] { m_state.renderIssuedLetter(); });
         row->addWidget(retry);
         return;
@@ -441,6 +460,7 @@ void StoryDocumentsSection::keepRows(const QList<StoryDocumentLink> &links)
     }
     auto *column = static_cast<QVBoxLayout *>(m_rows->layout());
     const bool rendering = m_state.letters().rendering();
+    const std::optional<QString> refusal = m_state.writeRefusal();
     QList<StoryDocumentRow *> old = m_rowViews;
     QList<StoryDocumentRow *> kept;
     for (const StoryDocumentLink &link : links) {
@@ -456,7 +476,8 @@ void StoryDocumentsSection::keepRows(const QList<StoryDocumentLink> &links)
         }
         const std::optional<VerifyCredential> letter =
             link.isLetter() ? m_state.letters().letter(link.documentId) : std::nullopt;
-        row->showLink(link, rendering, letter ? std::optional(letterStateWord(letter->publicState())) : std::nullopt);
+        row->showLink(link, rendering, refusal,
+                      letter ? std::optional(letterStateWord(letter->publicState())) : std::nullopt);
         kept.append(row);
     }
     for (StoryDocumentRow *gone : old) {

@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <QUuid>
+#include <QAbstractButton>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -68,6 +70,8 @@ private:
     std::unique_ptr<Shown> m_shown;
     QToolButton *m_prepare = nullptr;
     QMenu *m_menu = nullptr;
+    // The issued letter's "[ RETRY PDF ]", while the held-input line shows it.
+    QPointer<QAbstractButton> m_retryIssued;
 };
 
 // The section and the host as the Story sheet builds them.
