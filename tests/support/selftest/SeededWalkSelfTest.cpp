@@ -350,6 +350,61 @@ TEST(SeededWalkSteady, AScrollKeepsItsPlaceOrTheNearestLeft)
     }
 }
 
+// The operator's place, then the column laid out shorter before the next
+// step (a piece rebuilt while a read is out), the bar clamped at its end: the
+// step's answer going back towards the operator's place keeps it; going past
+// it, or off both places, moves it.
+TEST(SeededWalkSteady, AClampedBarGoesBackToWhereTheOperatorLeftIt)
+{
+    struct Case
+    {
+        const char *name;
+        int heightAfter;
+        int scrollAfter; // -1: the operator's place, -2: the new end, -3: left where it is, -4: past the place
+        bool moves;
+    };
+    const Case cases[] = {
+        {"laid out long again, back at the operator's place", 1000, -1, false},
+        {"laid out long again, left at the clamp", 1000, -3, false},
+        {"laid out a little longer, at the new end short of the place", 850, -2, false},
+        {"laid out longer than before, past the place short of the end", 1300, -4, true},
+        {"laid out long again, pulled up to the top", 1000, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QScrollArea area;
+        area.resize(200, 200);
+        auto *content = new QWidget;
+        content->setFixedSize(180, 1000);
+        area.setWidget(content);
+        area.show();
+        QScrollBar *bar = area.verticalScrollBar();
+        bar->setValue(bar->maximum() - 5);
+        const int place = bar->value();
+        WalkScrollPlaces places;
+        places.note(WalkSteadySnapshot::of(&area, {}, true)); // the operator's step ends
+        content->setFixedSize(180, 600);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_LT(bar->value(), place);
+        WalkSteadySnapshot before = WalkSteadySnapshot::of(&area, {});
+        places.note(before);
+        before.left = places.places;
+        content->setFixedSize(180, c.heightAfter);
+        QCoreApplication::sendPostedEvents();
+        if (c.scrollAfter == -1)
+            bar->setValue(place);
+        else if (c.scrollAfter == -2)
+            bar->setValue(bar->maximum());
+        else if (c.scrollAfter == -4)
+            bar->setValue(place + 100);
+        else if (c.scrollAfter >= 0)
+            bar->setValue(c.scrollAfter);
+        WalkChecks checks;
+        before.compare(WalkSteadySnapshot::of(&area, {}), QStringLiteral("the step"), checks);
+        EXPECT_EQ(checks.broke(WalkRule::steady), c.moves);
+    }
+}
+
 // A view that follows its end a turn after its content grew: the look after
 // the step that grew it is taken once that turn has run, so the next step is
 // not charged with the move.
