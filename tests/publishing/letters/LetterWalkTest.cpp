@@ -211,6 +211,14 @@ const NamedWalkTrace kLetterWalkCases[] = {
      "inside:edit-letter@send; op:send-letter; session:back; op:save-letterhead; held:edit-letter@update; "
      "op:new-letter; op:remove-signature; op:amend-letter; net:release; net:AppliedThenReadFails@revoke; "
      "session:blip; op:withdraw; net:LostThenCheckFails@delete; op:upload-signature; op:delete-issued; session:blip"},
+    // The bar clamped by an answer had followed the column back towards the
+    // operator's place; laid out short for a moment as the next read began,
+    // that moment's clamp was taken for the place and the answer stayed above
+    // the end it had shown.
+    {"AClampOfTheMomentAsAReadBeginsIsNotThePlace",
+     "seed 2000: op:new-letter; keychain:slow; op:new-letter; op:delete-issued; op:amend-letter; keychain:ok; "
+     "colleague:edit-letterhead; op:amend-letter; op:withdraw; net:GateRecovering@revoke; op:delete-issued; "
+     "op:delete-issued; op:withdraw; session:back"},
 };
 
 class LetterWalkCaseTest : public LetterWalkTest
