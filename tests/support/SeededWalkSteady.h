@@ -204,7 +204,12 @@ struct WalkSteadySnapshot
         shot.taken = true;
         QHash<QString, int> places;
         QHash<const QWidget *, QString> paths;
+        // With no window active (a sheet's window closed, and no window
+        // manager offscreen to hand the activation back) the keys are where
+        // the window keeps them, as they are once it is active again.
         const QWidget *focused = QApplication::focusWidget();
+        if (!focused && !QApplication::activeWindow())
+            focused = root.focusWidget();
         QList<QWidget *> widgets{&root};
         widgets.append(root.findChildren<QWidget *>());
         for (QWidget *widget : std::as_const(widgets)) {

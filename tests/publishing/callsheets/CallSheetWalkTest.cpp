@@ -436,6 +436,15 @@ const NamedWalkTrace kCallSheetWalkCases[] = {
      "net:AppliedThenCheckFails@update; net:AppliedThenCheckFails@crew-add; op:new-sheet; op:edit-represented; "
      "op:composer-new; keychain:ok; session:back; net:release; keychain:refusing; op:edit-represented; op:new-sheet; "
      "op:edit-sheet; session:back; op:save-again; op:activate-linked; session:back; session:readOnly"},
+    // Not a fault of the store: a press waiting on a held list read went on
+    // once it was let go, opened its crew sheet and closed it; offscreen no
+    // window was active after, and the keys the list kept were read as gone.
+    {"APressGoingOnAfterAHeldReadLeavesTheKeysOnTheList",
+     "seed 1965: session:recovering; colleague:edit-crew-phone; op:edit-sheet; keychain:failsOnce; op:composer-new; "
+     "op:composer-new; net:AppliedThenReadFails@activate; op:add-crew; op:send-sheet; colleague:unreadable-team; "
+     "net:AppliedThenTimedOut@crew-remove; net:LostThenCheckFails@dietary; op:edit-sheet; stale:reload@add-crew; "
+     "op:send-sheet; session:back; session:ended; session:back; colleague:edit-sheet; inside:edit-sheet@crew-remove; "
+     "colleague:edit-crew-phone; colleague:edit-crew-phone; stale:reload@activate-linked"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest

@@ -9,6 +9,7 @@
 #include "platform/net/GuardedNetworkAccessManager.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -309,6 +310,45 @@ TEST(SeededWalkSteady, KeepsWhatIsTypedInTheFocusedField)
         WalkChecks checks;
         before.compare(WalkSteadySnapshot::of(&window, {}), QStringLiteral("the step"), checks, c.ownAnswers);
         EXPECT_EQ(checks.broke(WalkRule::steady), c.moves);
+    }
+}
+
+// A window of the step's own opened over the screen and closed again leaves
+// no window active offscreen (no window manager hands the activation back):
+// the keys are where the screen's window keeps them. One that moved them
+// there meanwhile moved them.
+TEST(SeededWalkSteady, TheKeysAreWhereTheWindowKeepsThemWhileNoWindowIsActive)
+{
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "the window's focus moved to its field" : "the window's focus left on its list");
+        QWidget window;
+        auto *list = new QListWidget(&window);
+        list->addItems({QStringLiteral("one"), QStringLiteral("two")});
+        auto *field = new QPlainTextEdit(&window);
+        field->move(0, 200);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        list->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        const WalkSteadySnapshot before = WalkSteadySnapshot::of(&window, {});
+        {
+            QWidget sheet;
+            auto *typed = new QLineEdit(&sheet);
+            sheet.show();
+            QApplication::setActiveWindow(&sheet);
+            typed->setFocus();
+            QCoreApplication::processEvents();
+            sheet.close();
+        }
+        QApplication::setActiveWindow(nullptr);
+        if (moved)
+            field->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), nullptr);
+        WalkChecks checks;
+        before.compare(WalkSteadySnapshot::of(&window, {}), QStringLiteral("the step"), checks);
+        EXPECT_EQ(checks.broke(WalkRule::steady), moved);
     }
 }
 
