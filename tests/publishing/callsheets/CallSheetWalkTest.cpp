@@ -445,6 +445,16 @@ const NamedWalkTrace kCallSheetWalkCases[] = {
      "net:AppliedThenTimedOut@crew-remove; net:LostThenCheckFails@dietary; op:edit-sheet; stale:reload@add-crew; "
      "op:send-sheet; session:back; session:ended; session:back; colleague:edit-sheet; inside:edit-sheet@crew-remove; "
      "colleague:edit-crew-phone; colleague:edit-crew-phone; stale:reload@activate-linked"},
+    // Not a fault of the store: a removal left unclear, its row then gone
+    // from the list, and a later add's delivery left unclear; the settle took
+    // the crew line's word for the removal's and never saved a member's row
+    // again.
+    {"AnUnclearDeliveryAfterARemovalMadeIsSavedAgain",
+     "seed 2080: op:add-crew; session:paused; colleague:edit-sheet; op:add-crew-linked; held:edit-crew-phone@activate; "
+     "keychain:failsOnce; colleague:edit-crew-phone; net:AppliedThenCheckFails@crew-remove; op:composer-new; "
+     "op:edit-represented; net:AppliedThenDropped@send; op:edit-dietary; op:send-sheet; op:edit-sheet; "
+     "session:recovering; session:back; op:edit-sheet; op:remove-added-crew; session:back; net:Late@crew-read; "
+     "op:add-crew; session:signInRequired"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest
