@@ -327,10 +327,11 @@ void LetterDetailView::refresh()
     // A bar still clamped as the answer is shown may be a clamp of that
     // moment (a block the answer changed lays its column out again later):
     // the place stays kept until the next read begins, so the column laid out
-    // longer goes back towards it, and the end shown then is the place.
+    // longer goes back towards it, and the place shown then is the place (not
+    // a clamp of the moment since: a column laid out short as the read begins).
     QScrollBar *bar = m_scroll->verticalScrollBar();
     const bool loading = m_state.letters().loading;
-    const bool answered = !loading && std::exchange(m_scrollWasLoading, loading);
+    const bool answered = !loading && std::exchange(m_scrollWasLoading, false);
     if (!loading) {
         if (bar->value() == bar->maximum() && bar->value() < m_scrollHeld) {
             // The end the answer shows is the place shown; a later clamp of
