@@ -507,6 +507,8 @@ private:
         }
         if (steady)
             expectSteady(before, step, ownAnswers);
+        else
+            noteScrollPlaces();
         if (!m_signedOut)
             check(false);
         if (!m_result.ok() && m_result.failedStep < 0)

@@ -151,8 +151,19 @@ protected:
         return screen && !walkShellCovered(*screen) ? screen : nullptr;
     }
 
-    // Rule 7: what the operator is in on the store's screen now.
-    WalkSteadySnapshot steadySnapshot() { return WalkSteadySnapshot::of(screenInReach(), m_store.steadyMarks()); }
+    // Rule 7: what the operator is in on the store's screen now, with where
+    // the operator left its scroll areas.
+    WalkSteadySnapshot steadySnapshot()
+    {
+        WalkSteadySnapshot shot = WalkSteadySnapshot::of(screenInReach(), m_store.steadyMarks());
+        m_scrollPlaces.note(shot);
+        shot.left = m_scrollPlaces.places;
+        return shot;
+    }
+
+    // ... and only where the scroll areas stand, as a step that is no rule 7
+    // step ends (the operator's own step may move them).
+    void noteScrollPlaces() { m_scrollPlaces.note(WalkSteadySnapshot::of(screenInReach(), {}, true)); }
 
     // ... and what moved since `before`, `when` naming the step.
     void expectSteady(const WalkSteadySnapshot &before, const QString &when, bool ownAnswers)
@@ -453,6 +464,7 @@ protected:
     QSet<QString> m_reportedKnown;
     mutable QSet<QString> m_reportedLeftOut;
     bool m_membershipReadOnly = false;
+    WalkScrollPlaces m_scrollPlaces;
     std::vector<WalkAction> m_changed;
     // The walk ended with the operator signing out: nothing is settled after.
     bool m_signedOut = false;

@@ -31,6 +31,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <optional>
@@ -154,6 +155,10 @@ struct WalkSteadySnapshot
     // Their scroll's end: a view whose content got shorter than the place
     // shown stands at its new end, the nearest place left.
     std::map<QString, int> ends;
+    // Where the operator left each of those scroll areas (`WalkScrollPlaces`):
+    // a bar clamped at the end of a column laid out shorter for a while (a
+    // piece rebuilt while a read is out) stands at no place of the operator's.
+    std::map<QString, int> left;
     std::map<QString, Editor> editors;
     QString focus;
     bool focusInSheet = false; // the focus is in a sheet over the screen's window
@@ -183,7 +188,10 @@ struct WalkSteadySnapshot
 
     // The screen's window as it is now; deferred deletions run first, so a
     // part built again shows as the new copy, not the old one.
-    static WalkSteadySnapshot of(QWidget *screen, const QStringList &marks)
+    // `scrollsOnly`: the scroll areas' places alone, as the screen stands
+    // (nothing queued run first); their keys are the full look's, as a key
+    // counts only widgets of its own kind.
+    static WalkSteadySnapshot of(QWidget *screen, const QStringList &marks, bool scrollsOnly = false)
     {
         using namespace walk_steady_detail;
         WalkSteadySnapshot shot;
@@ -192,17 +200,26 @@ struct WalkSteadySnapshot
             return shot;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QWidget &root = *screen->window();
-        settleQueuedTurn(root);
+        if (!scrollsOnly)
+            settleQueuedTurn(root);
         shot.taken = true;
         QHash<QString, int> places;
         QHash<const QWidget *, QString> paths;
+        // With no window active (a sheet's window closed, and no window
+        // manager offscreen to hand the activation back) the keys are where
+        // the window keeps them, as they are once it is active again.
         const QWidget *focused = QApplication::focusWidget();
         const QWidget *active = QApplication::activeWindow();
         shot.activeInSheet = active && active != &root && active->isVisible() && active->windowModality() != Qt::NonModal;
+        if (!focused && !active)
+            focused = root.focusWidget();
         QList<QWidget *> widgets{&root};
         widgets.append(root.findChildren<QWidget *>());
         for (QWidget *widget : std::as_const(widgets)) {
             if (!widget->isVisible())
+                continue;
+            if (scrollsOnly && (!qobject_cast<QAbstractScrollArea *>(widget) || qobject_cast<QAbstractItemView *>(widget)
+                                || isEditor(*widget)))
                 continue;
             const QString key = widgetKey(*widget, root, places, paths);
             if (widget == focused) {
@@ -277,8 +294,16 @@ struct WalkSteadySnapshot
             const auto end = after.ends.find(key);
             const bool shortened = end != after.ends.end() && now != after.scrolls.end() && now->second == end->second
                                    && end->second < scroll;
+            // Shown clamped at a shorter end than where the operator left it:
+            // going back towards that place (or to the end of a column still
+            // shorter than it) keeps the operator's place.
+            const auto place = left.find(key);
+            const auto endThen = ends.find(key);
+            const bool backToPlace = place != left.end() && endThen != ends.end() && scroll == endThen->second
+                                     && scroll < place->second && now != after.scrolls.end()
+                                     && end != after.ends.end() && now->second == std::min(place->second, end->second);
             if (now != after.scrolls.end() && now->second != scroll && scroll != 0
-                && !(atEnd.count(key) && after.atEnd.count(key)) && !shortened)
+                && !(atEnd.count(key) && after.atEnd.count(key)) && !shortened && !backToPlace)
                 checks.fail(WalkRule::steady, QStringLiteral("%1 scrolled %2 from %3 to %4 (its end %5 -> %6)")
                                                   .arg(when, key)
                                                   .arg(scroll)
@@ -324,6 +349,30 @@ struct WalkSteadySnapshot
             && !sheetOpenedByOwnAnswer && !sheetBackOverIt)
             checks.fail(WalkRule::steady,
                         QStringLiteral("%1 took the keyboard focus from %2 to %3").arg(when, focus, after.focus));
+    }
+};
+
+// Where the operator left each scroll area of a screen over a walk: the
+// place each look found, unless the bar stood clamped at the end of a column
+// laid out shorter than that place (a layout's clamp, no move of the
+// operator's). A scroll area no longer shown is forgotten.
+struct WalkScrollPlaces
+{
+    std::map<QString, int> places;
+
+    void note(const WalkSteadySnapshot &shot)
+    {
+        if (!shot.taken)
+            return;
+        std::map<QString, int> noted;
+        for (const auto &[key, scroll] : shot.scrolls) {
+            const auto kept = places.find(key);
+            const auto end = shot.ends.find(key);
+            const bool clamped = kept != places.end() && end != shot.ends.end() && scroll == end->second
+                                 && end->second < kept->second;
+            noted.emplace(key, clamped ? kept->second : scroll);
+        }
+        places = std::move(noted);
     }
 };
 

@@ -4,6 +4,8 @@
 
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace orvo::test::callsheet_walk {
 
 void CallSheetWalkStore::open()
@@ -336,6 +338,13 @@ QCoro::Task<void> CallSheetWalkStore::settle()
     // A crew sheet the store closed while its press was held past its step
     // goes first: left up, it would stand over the [ EDIT ] pressed below.
     crewSheetShown();
+    // A removal left unclear whose row the live sheet no longer lists was
+    // made: its press is over, and the word the crew line says now is
+    // another crew change's.
+    if (m_removeOpen && m_state.selectedCallSheetId == m_liveId
+        && std::none_of(m_state.crew.cbegin(), m_state.crew.cend(),
+                        [&](const CallSheetRecipientRead &shown) { return shown.id == *m_removeOpen; }))
+        m_removeOpen.reset();
     // A delivery into a member's Orvo ID left unclear after a crew row was
     // saved: a row of that sheet's crew saved again delivers the sheet again.
     // The word is the selected sheet's (another sheet picked takes it away),

@@ -436,6 +436,25 @@ const NamedWalkTrace kCallSheetWalkCases[] = {
      "net:AppliedThenCheckFails@update; net:AppliedThenCheckFails@crew-add; op:new-sheet; op:edit-represented; "
      "op:composer-new; keychain:ok; session:back; net:release; keychain:refusing; op:edit-represented; op:new-sheet; "
      "op:edit-sheet; session:back; op:save-again; op:activate-linked; session:back; session:readOnly"},
+    // Not a fault of the store: a press waiting on a held list read went on
+    // once it was let go, opened its crew sheet and closed it; offscreen no
+    // window was active after, and the keys the list kept were read as gone.
+    {"APressGoingOnAfterAHeldReadLeavesTheKeysOnTheList",
+     "seed 1965: session:recovering; colleague:edit-crew-phone; op:edit-sheet; keychain:failsOnce; op:composer-new; "
+     "op:composer-new; net:AppliedThenReadFails@activate; op:add-crew; op:send-sheet; colleague:unreadable-team; "
+     "net:AppliedThenTimedOut@crew-remove; net:LostThenCheckFails@dietary; op:edit-sheet; stale:reload@add-crew; "
+     "op:send-sheet; session:back; session:ended; session:back; colleague:edit-sheet; inside:edit-sheet@crew-remove; "
+     "colleague:edit-crew-phone; colleague:edit-crew-phone; stale:reload@activate-linked"},
+    // Not a fault of the store: a removal left unclear, its row then gone
+    // from the list, and a later add's delivery left unclear; the settle took
+    // the crew line's word for the removal's and never saved a member's row
+    // again.
+    {"AnUnclearDeliveryAfterARemovalMadeIsSavedAgain",
+     "seed 2080: op:add-crew; session:paused; colleague:edit-sheet; op:add-crew-linked; held:edit-crew-phone@activate; "
+     "keychain:failsOnce; colleague:edit-crew-phone; net:AppliedThenCheckFails@crew-remove; op:composer-new; "
+     "op:edit-represented; net:AppliedThenDropped@send; op:edit-dietary; op:send-sheet; op:edit-sheet; "
+     "session:recovering; session:back; op:edit-sheet; op:remove-added-crew; session:back; net:Late@crew-read; "
+     "op:add-crew; session:signInRequired"},
 };
 
 class CallSheetWalkCaseTest : public CallSheetWalkTest

@@ -235,5 +235,60 @@ TEST_F(LettersPageTest, AColumnLaidOutLongerAfterAReadGoesBackTowardsTheOperator
     EXPECT_EQ(bar->value(), bar->maximum());
 }
 
+// The bar clamped by a read's answer follows a column laid out longer
+// towards the operator's place; then laid out short for a moment as the next
+// read begins: the place shown before that moment is the one kept, so the
+// column laid out longer again goes back to it.
+TEST_F(LettersPageTest, AClampOfTheMomentAsAReadBeginsIsNotTakenForThePlace)
+{
+    const QUuid id = addRendered({{"project_title", "Linen"}, {"body_text", QStringLiteral("linen ").repeated(200)},
+                                  {"status", "revoked"}, {"public_state", "revoked"}});
+    makePage();
+    select(id);
+    ASSERT_TRUE(waitUntil([&] { return canvasSettled() && detail().canvas()->hasDocument(); }, kStandInFinishes));
+    auto *area = detail().findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(area, nullptr);
+    QScrollBar *bar = area->verticalScrollBar();
+    const auto relayout = [&](int width) {
+        page->resize(width, page->height());
+        for (int level = 0; level < 8; ++level)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    };
+    const auto read = [&] {
+        load();
+        ASSERT_TRUE(waitUntil([&] { return canvasSettled(); }, kStandInFinishes));
+        QCoreApplication::processEvents();
+    };
+    // A failed read's notice over the document; the operator reads near its end.
+    const quint64 failing =
+        standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")),
+                         localbackend::Fault::status(500, R"({"message":"Letters are resting."})").persistent());
+    read();
+    bar->setValue(bar->maximum() - 5);
+    const int place = bar->value();
+    // Answered: the notice goes, the bar clamped at the shorter column's end.
+    standIn.removeFault(failing);
+    read();
+    const int wide = page->width();
+    const int clamped = bar->value();
+    ASSERT_EQ(clamped, bar->maximum());
+    ASSERT_LT(clamped, place);
+    // Narrowed until the text wraps onto one line more: the bar follows.
+    int narrow = wide;
+    while (narrow > 600 && bar->maximum() <= clamped)
+        relayout(narrow -= 10);
+    const int followed = bar->maximum();
+    ASSERT_GT(followed, clamped);
+    ASSERT_LT(followed, place) << "the narrower column is still shorter than the place";
+    ASSERT_EQ(bar->value(), followed);
+    // Wide again for a moment as the next read begins, narrow once it is answered.
+    relayout(wide);
+    ASSERT_EQ(bar->value(), clamped);
+    read();
+    relayout(narrow);
+    EXPECT_EQ(bar->value(), followed);
+}
+
 } // namespace
 } // namespace orvo::test

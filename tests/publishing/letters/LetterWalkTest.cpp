@@ -202,6 +202,23 @@ const NamedWalkTrace kLetterWalkCases[] = {
     {"AClampShownWithAReadsAnswerIsNotTheOperatorsPlace",
      "seed 1747: op:withdraw; session:recovering; op:reload; session:back; op:upload-signature; "
      "net:AppliedThenReadFails@archive; op:new-letter; op:archive-toggle; net:release"},
+    // A read begun in one step was answered in the next, the column laid out
+    // short between them and the bar clamped at its end: the detail going
+    // back to where the operator had left it was taken for a move.
+    {"AnAnswerThatGoesBackToTheOperatorsPlaceKeepsIt",
+     "seed 1536: op:new-letter; net:GateRecovering@issue; op:upload-signature; op:new-letter; op:switch-letter; "
+     "op:switch-letter; stale:reload@upload-signature; net:AppliedThenReadFails@render; keychain:ok; "
+     "inside:edit-letter@send; op:send-letter; session:back; op:save-letterhead; held:edit-letter@update; "
+     "op:new-letter; op:remove-signature; op:amend-letter; net:release; net:AppliedThenReadFails@revoke; "
+     "session:blip; op:withdraw; net:LostThenCheckFails@delete; op:upload-signature; op:delete-issued; session:blip"},
+    // The bar clamped by an answer had followed the column back towards the
+    // operator's place; laid out short for a moment as the next read began,
+    // that moment's clamp was taken for the place and the answer stayed above
+    // the end it had shown.
+    {"AClampOfTheMomentAsAReadBeginsIsNotThePlace",
+     "seed 2000: op:new-letter; keychain:slow; op:new-letter; op:delete-issued; op:amend-letter; keychain:ok; "
+     "colleague:edit-letterhead; op:amend-letter; op:withdraw; net:GateRecovering@revoke; op:delete-issued; "
+     "op:delete-issued; op:withdraw; session:back"},
 };
 
 class LetterWalkCaseTest : public LetterWalkTest

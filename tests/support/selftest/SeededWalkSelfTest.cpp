@@ -9,6 +9,7 @@
 #include "platform/net/GuardedNetworkAccessManager.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -312,6 +313,45 @@ TEST(SeededWalkSteady, KeepsWhatIsTypedInTheFocusedField)
     }
 }
 
+// A window of the step's own opened over the screen and closed again leaves
+// no window active offscreen (no window manager hands the activation back):
+// the keys are where the screen's window keeps them. One that moved them
+// there meanwhile moved them.
+TEST(SeededWalkSteady, TheKeysAreWhereTheWindowKeepsThemWhileNoWindowIsActive)
+{
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "the window's focus moved to its field" : "the window's focus left on its list");
+        QWidget window;
+        auto *list = new QListWidget(&window);
+        list->addItems({QStringLiteral("one"), QStringLiteral("two")});
+        auto *field = new QPlainTextEdit(&window);
+        field->move(0, 200);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        list->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        const WalkSteadySnapshot before = WalkSteadySnapshot::of(&window, {});
+        {
+            QWidget sheet;
+            auto *typed = new QLineEdit(&sheet);
+            sheet.show();
+            QApplication::setActiveWindow(&sheet);
+            typed->setFocus();
+            QCoreApplication::processEvents();
+            sheet.close();
+        }
+        QApplication::setActiveWindow(nullptr);
+        if (moved)
+            field->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), nullptr);
+        WalkChecks checks;
+        before.compare(WalkSteadySnapshot::of(&window, {}), QStringLiteral("the step"), checks);
+        EXPECT_EQ(checks.broke(WalkRule::steady), moved);
+    }
+}
+
 // A scroll area keeps its place; one whose content got shorter than the place
 // shown stands at its new end, the nearest place left, which is no fault. A
 // view left short of its end while its content is back is one.
@@ -344,6 +384,61 @@ TEST(SeededWalkSteady, AScrollKeepsItsPlaceOrTheNearestLeft)
         QCoreApplication::sendPostedEvents();
         if (c.scrollAfter >= 0)
             area.verticalScrollBar()->setValue(c.scrollAfter);
+        WalkChecks checks;
+        before.compare(WalkSteadySnapshot::of(&area, {}), QStringLiteral("the step"), checks);
+        EXPECT_EQ(checks.broke(WalkRule::steady), c.moves);
+    }
+}
+
+// The operator's place, then the column laid out shorter before the next
+// step (a piece rebuilt while a read is out), the bar clamped at its end: the
+// step's answer going back towards the operator's place keeps it; going past
+// it, or off both places, moves it.
+TEST(SeededWalkSteady, AClampedBarGoesBackToWhereTheOperatorLeftIt)
+{
+    struct Case
+    {
+        const char *name;
+        int heightAfter;
+        int scrollAfter; // -1: the operator's place, -2: the new end, -3: left where it is, -4: past the place
+        bool moves;
+    };
+    const Case cases[] = {
+        {"laid out long again, back at the operator's place", 1000, -1, false},
+        {"laid out long again, left at the clamp", 1000, -3, false},
+        {"laid out a little longer, at the new end short of the place", 850, -2, false},
+        {"laid out longer than before, past the place short of the end", 1300, -4, true},
+        {"laid out long again, pulled up to the top", 1000, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QScrollArea area;
+        area.resize(200, 200);
+        auto *content = new QWidget;
+        content->setFixedSize(180, 1000);
+        area.setWidget(content);
+        area.show();
+        QScrollBar *bar = area.verticalScrollBar();
+        bar->setValue(bar->maximum() - 5);
+        const int place = bar->value();
+        WalkScrollPlaces places;
+        places.note(WalkSteadySnapshot::of(&area, {}, true)); // the operator's step ends
+        content->setFixedSize(180, 600);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_LT(bar->value(), place);
+        WalkSteadySnapshot before = WalkSteadySnapshot::of(&area, {});
+        places.note(before);
+        before.left = places.places;
+        content->setFixedSize(180, c.heightAfter);
+        QCoreApplication::sendPostedEvents();
+        if (c.scrollAfter == -1)
+            bar->setValue(place);
+        else if (c.scrollAfter == -2)
+            bar->setValue(bar->maximum());
+        else if (c.scrollAfter == -4)
+            bar->setValue(place + 100);
+        else if (c.scrollAfter >= 0)
+            bar->setValue(c.scrollAfter);
         WalkChecks checks;
         before.compare(WalkSteadySnapshot::of(&area, {}), QStringLiteral("the step"), checks);
         EXPECT_EQ(checks.broke(WalkRule::steady), c.moves);

@@ -165,13 +165,16 @@ void LetterDetailView::buildBody(QVBoxLayout *column)
         }
         const int place = std::min(m_scrollHeld, maximum);
         if (bar->value() != place) {
+            m_scrollShown = place;
             m_scrollClamping = place < m_scrollHeld;
             bar->setValue(place);
         }
     });
     connect(bar, &QScrollBar::valueChanged, this, [this](int value) {
-        if (!std::exchange(m_scrollClamping, false))
+        if (!std::exchange(m_scrollClamping, false)) {
             m_scrollHeld = value;
+            m_scrollShown = value;
+        }
     });
     QWidget *content = made.content;
     QVBoxLayout *body = made.body;
@@ -324,15 +327,25 @@ void LetterDetailView::refresh()
     // A bar still clamped as the answer is shown may be a clamp of that
     // moment (a block the answer changed lays its column out again later):
     // the place stays kept until the next read begins, so the column laid out
-    // longer goes back towards it, and the end shown then is the place.
+    // longer goes back towards it, and the place shown then is the place (not
+    // a clamp of the moment since: a column laid out short as the read begins).
     QScrollBar *bar = m_scroll->verticalScrollBar();
-    if (!m_state.letters().loading) {
-        if (bar->value() == bar->maximum() && bar->value() < m_scrollHeld)
+    const bool loading = m_state.letters().loading;
+    const bool answered = !loading && std::exchange(m_scrollWasLoading, false);
+    if (!loading) {
+        if (bar->value() == bar->maximum() && bar->value() < m_scrollHeld) {
+            // The end the answer shows is the place shown; a later clamp of
+            // the moment is not.
+            if (answered)
+                m_scrollShown = bar->value();
             m_scrollClampStands = true;
-        else
+        } else {
             m_scrollHeld = bar->value();
-    } else if (std::exchange(m_scrollClampStands, false)) {
-        m_scrollHeld = bar->value();
+        }
+    } else {
+        m_scrollWasLoading = true;
+        if (std::exchange(m_scrollClampStands, false))
+            m_scrollHeld = m_scrollShown;
     }
     if (factsKey != m_shownFactsKey) {
         m_shownFactsKey = factsKey;

@@ -135,8 +135,12 @@ private:
     int m_scrollHeld = 0;
     bool m_scrollClamping = false;
     // The bar stood clamped below the place kept as a read's answer was
-    // shown: that end becomes the place as the next read begins.
+    // shown: the place shown since becomes the place as the next read begins
+    // (that end, or where a column laid out longer took the bar towards the
+    // kept place; a clamp of the moment is no place shown).
     bool m_scrollClampStands = false;
+    int m_scrollShown = 0;
+    bool m_scrollWasLoading = false;
     QWidget *m_notices = nullptr;
     QVBoxLayout *m_noticeColumn = nullptr;
     QLabel *m_documentStatus = nullptr;
