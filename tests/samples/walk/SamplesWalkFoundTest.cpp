@@ -334,6 +334,17 @@ TEST_F(SamplesWalkFound, AnAccessReviewIsNotJudgedByALaterOne)
                                 "op:edit-unit; net:release"));
 }
 
+// Not a fault of the desk: Escape on a member access review whose save
+// waits for its retry brought up "Not closed yet", which the walk never
+// answered; it stood over the review and took the retry's press, so the
+// save stayed open for good.
+TEST_F(SamplesWalkFound, ANotClosedYetNoticeIsAnsweredBeforeTheRetry)
+{
+    SamplesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 2027: net:ServerErrorNotApplied@set_exposure; op:access; op:close-sheet"));
+}
+
 // A piece's move kept while the session recovered, a search typed, then the
 // move retried: its re-read of the stock stopped at the rows shown, and the
 // search said "No pieces match" for pieces on the pages it never read.

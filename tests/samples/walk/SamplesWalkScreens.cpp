@@ -8,6 +8,9 @@
 #include "app/shell/TovelShellView.h"
 #include "design/controls/DeskSearchToolbar.h"
 #include "design/controls/OrvoSegmentedControl.h"
+#include "design/confirm/OrvoConfirmationCard.h"
+#include "design/confirm/OrvoConfirmationSheet.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/sheet/SheetHost.h"
 #include "design/table/PaintedTable.h"
 #include "platform/json/UuidText.h"
@@ -260,6 +263,15 @@ bool SamplesWalkScreens::escapeSheet()
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(dialog, &release);
     QCoreApplication::processEvents();
+    // A locked sheet stays and says why ("Not closed yet"): the operator
+    // reads it and answers OK. Left up, it would stand over the sheet and
+    // take every later press, its own retry too.
+    SheetHost *host = frame() ? frame()->sheet() : nullptr;
+    OrvoWindowConfirmation *refused = host ? host->closeRefusedNotice() : nullptr;
+    if (refused && refused->sheet() && refused->sheet()->card()) {
+        walkPress(refused->sheet()->card()->confirmButton());
+        QCoreApplication::processEvents();
+    }
     return true;
 }
 
