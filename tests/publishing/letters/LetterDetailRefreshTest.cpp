@@ -198,14 +198,8 @@ TEST_F(LettersPageTest, WhatTheDetailSaysAnewKeepsItsScroll)
 // place, to its new end, not to the clamp the answer showed.
 TEST_F(LettersPageTest, AColumnLaidOutLongerAfterAReadGoesBackTowardsTheOperatorsPlace)
 {
-    const QUuid id = addRendered({{"project_title", "Linen"}, {"body_text", QStringLiteral("linen ").repeated(200)},
-                                  {"status", "revoked"}, {"public_state", "revoked"}});
-    makePage();
-    select(id);
-    ASSERT_TRUE(waitUntil([&] { return canvasSettled() && detail().canvas()->hasDocument(); }, kStandInFinishes));
-    auto *area = detail().findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_NE(area, nullptr);
-    QScrollBar *bar = area->verticalScrollBar();
+    QScrollBar *bar = openLongRevokedLetter();
+    ASSERT_NE(bar, nullptr);
     // A read that fails says so over the document; the operator reads near the end of it.
     const quint64 failing =
         standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")),
@@ -241,14 +235,8 @@ TEST_F(LettersPageTest, AColumnLaidOutLongerAfterAReadGoesBackTowardsTheOperator
 // column laid out longer again goes back to it.
 TEST_F(LettersPageTest, AClampOfTheMomentAsAReadBeginsIsNotTakenForThePlace)
 {
-    const QUuid id = addRendered({{"project_title", "Linen"}, {"body_text", QStringLiteral("linen ").repeated(200)},
-                                  {"status", "revoked"}, {"public_state", "revoked"}});
-    makePage();
-    select(id);
-    ASSERT_TRUE(waitUntil([&] { return canvasSettled() && detail().canvas()->hasDocument(); }, kStandInFinishes));
-    auto *area = detail().findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_NE(area, nullptr);
-    QScrollBar *bar = area->verticalScrollBar();
+    QScrollBar *bar = openLongRevokedLetter();
+    ASSERT_NE(bar, nullptr);
     const auto relayout = [&](int width) {
         page->resize(width, page->height());
         for (int level = 0; level < 8; ++level)

@@ -11,8 +11,11 @@
 #include "publishing/letters/views/LetterDocumentCanvas.h"
 #include "publishing/letters/views/LettersListView.h"
 #include "publishing/screens/documents/PublishingDocumentsPage.h"
+#include "support/Await.h"
 
 #include <QCoreApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <memory>
 
@@ -64,6 +67,21 @@ protected:
     bool canvasSettled()
     {
         return !detail().canvas()->isLoading();
+    }
+    // The page on a revoked letter whose detail is longer than its view: the
+    // detail's bar once its document is shown (null if it never is).
+    QScrollBar *openLongRevokedLetter()
+    {
+        const QUuid id = addRendered({{"project_title", "Linen"},
+                                      {"body_text", QStringLiteral("linen ").repeated(200)},
+                                      {"status", "revoked"},
+                                      {"public_state", "revoked"}});
+        makePage();
+        select(id);
+        if (!waitUntil([&] { return canvasSettled() && detail().canvas()->hasDocument(); }, kStandInFinishes))
+            return nullptr;
+        auto *area = detail().findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+        return area ? area->verticalScrollBar() : nullptr;
     }
 
     CallSheetState callSheets;

@@ -12,15 +12,9 @@ void StoryDocumentWalkStore::open()
     day.insert("id", lowerUuidText(kWalkDay));
     day.insert("schedule_timezone", "Europe/Paris");
     const QString story = lowerUuidText(kWalkStory);
-    const StoryDeskDocuments installed = installStoryDeskDocuments(m_t.standIn, {{"id", lowerUuidText(kWalkShoot)},
-                                                                                 {"title", "Coast shoot"},
-                                                                                 {"owner_id", QJsonValue::Null},
-                                                                                 {"organiser", "internal"},
-                                                                                 {"note", ""},
-                                                                                 {"expected_material", ""},
-                                                                                 {"delivery_on", QJsonValue::Null},
-                                                                                 {"revision", 1},
-                                                                                 {"days", QJsonArray{day}}});
+    QJsonObject shoot = localbackend::SharedShootsStandIn::newShoot("Coast shoot", QJsonArray{day});
+    shoot.insert("id", lowerUuidText(kWalkShoot));
+    const StoryDeskDocuments installed = installStoryDeskDocuments(m_t.standIn, shoot);
     m_t.docs = installed.documents;
     m_t.shootData = installed.shoots;
     m_t.docs->setPeople(story, QJsonArray{QJsonObject{{"candidate_id", "7c000000-0000-4000-8000-0000000000e1"},

@@ -303,14 +303,7 @@ protected:
         const QString story = kDocsStory.toString(QUuid::WithoutBraces);
         shootData->shoots.clear();
         shootData->links.remove(story);
-        shootData->addShoot(story, {{"title", "Coast shoot"},
-                                 {"owner_id", QJsonValue::Null},
-                                 {"organiser", "internal"},
-                                 {"note", ""},
-                                 {"expected_material", ""},
-                                 {"delivery_on", QJsonValue::Null},
-                                 {"revision", 1},
-                                 {"days", QJsonArray{row}}});
+        shootData->addShoot(story, localbackend::SharedShootsStandIn::newShoot("Coast shoot", QJsonArray{row}));
     }
     // A letter being edited in the composer, its input protected.
     void editingLetter(const StoryDocumentEditor &editor = letterEditor())

@@ -352,6 +352,20 @@ TEST(SeededWalkSteady, TheKeysAreWhereTheWindowKeepsThemWhileNoWindowIsActive)
     }
 }
 
+// A 200 px view over a 1000 px column, shown.
+struct TallColumnView
+{
+    QScrollArea area;
+    QWidget *content = new QWidget;
+    TallColumnView()
+    {
+        area.resize(200, 200);
+        content->setFixedSize(180, 1000);
+        area.setWidget(content);
+        area.show();
+    }
+};
+
 // A scroll area keeps its place; one whose content got shorter than the place
 // shown stands at its new end, the nearest place left, which is no fault. A
 // view left short of its end while its content is back is one.
@@ -372,12 +386,9 @@ TEST(SeededWalkSteady, AScrollKeepsItsPlaceOrTheNearestLeft)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QScrollArea area;
-        area.resize(200, 200);
-        auto *content = new QWidget;
-        content->setFixedSize(180, 1000);
-        area.setWidget(content);
-        area.show();
+        TallColumnView view;
+        QScrollArea &area = view.area;
+        QWidget *content = view.content;
         area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum() - 5);
         const WalkSteadySnapshot before = WalkSteadySnapshot::of(&area, {});
         content->setFixedSize(180, c.heightAfter);
@@ -412,12 +423,9 @@ TEST(SeededWalkSteady, AClampedBarGoesBackToWhereTheOperatorLeftIt)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QScrollArea area;
-        area.resize(200, 200);
-        auto *content = new QWidget;
-        content->setFixedSize(180, 1000);
-        area.setWidget(content);
-        area.show();
+        TallColumnView view;
+        QScrollArea &area = view.area;
+        QWidget *content = view.content;
         QScrollBar *bar = area.verticalScrollBar();
         bar->setValue(bar->maximum() - 5);
         const int place = bar->value();
@@ -450,12 +458,9 @@ TEST(SeededWalkSteady, AClampedBarGoesBackToWhereTheOperatorLeftIt)
 // not charged with the move.
 TEST(SeededWalkSteady, ALookIsOfTheScreenAsItsQueuedTurnLeavesIt)
 {
-    QScrollArea area;
-    area.resize(200, 200);
-    auto *content = new QWidget;
-    content->setFixedSize(180, 1000);
-    area.setWidget(content);
-    area.show();
+    TallColumnView view;
+    QScrollArea &area = view.area;
+    QWidget *content = view.content;
     QScrollBar *bar = area.verticalScrollBar();
     bar->setValue(bar->maximum());
     const WalkSteadySnapshot before = WalkSteadySnapshot::of(&area, {});
