@@ -44,23 +44,28 @@ void focusInPlace(QWidget *control, const QWidget *part, bool byKeyboard)
 
 } // namespace
 
-void turnKeepingFocus(QWidget &control, bool on)
+void turnKeepingFocus(QWidget &control, bool on, const std::function<void()> &turn)
 {
     if (!on) {
         if (control.isEnabled() && control.window()->focusWidget() == &control) {
             control.setProperty(kFocusLetGo, ringedByKeyboard(&control) ? 2 : 1);
             control.clearFocus();
         }
-        control.setEnabled(false);
+        turn();
         return;
     }
-    control.setEnabled(true);
+    turn();
     const int letGo = control.property(kFocusLetGo).toInt();
     if (!letGo)
         return;
     control.setProperty(kFocusLetGo, QVariant());
     if (!control.window()->focusWidget() && control.isVisible() && control.isEnabled())
         focusInPlace(&control, &control, letGo == 2);
+}
+
+void turnKeepingFocus(QWidget &control, bool on)
+{
+    turnKeepingFocus(control, on, [&control, on] { control.setEnabled(on); });
 }
 
 HeldFocus HeldFocus::in(const QWidget *part)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 namespace orvo {
 
 // The operator's focus inside a part of a screen that is drawn anew. Hiding
@@ -49,5 +51,7 @@ private:
 // would follow. Turned on again, it takes them back, ringed as before and
 // the page staying, unless another control has taken them since.
 void turnKeepingFocus(QWidget &control, bool on);
+// The same where turning it on or off is more than enabling it (`turn` does it).
+void turnKeepingFocus(QWidget &control, bool on, const std::function<void()> &turn);
 
 } // namespace orvo

@@ -1,5 +1,7 @@
 #include "settings/views/DocumentDefaultsEditor.h"
 
+#include "design/access/HeldFocus.h"
+
 #include "appstate/AppState.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentKit.h"
@@ -442,7 +444,7 @@ void DocumentDefaultsEditor::syncFields()
         // taking the operator's focus away.
         field->field()->setReadOnly(!editable);
         const bool disabled = !editable && !s.loading && !s.saving;
-        turnKeepingPlace(field->field(), !disabled, [field, disabled] { field->setFieldDisabled(disabled); });
+        turnKeepingFocus(*field->field(), !disabled, [field, disabled] { field->setFieldDisabled(disabled); });
     }
     if (m_footer) {
         if (m_footer->toPlainText() != s.footerDraft)
@@ -451,7 +453,8 @@ void DocumentDefaultsEditor::syncFields()
         // A read or a save under way only holds the text: disabling would
         // take the operator's focus and caret away.
         const bool enabled = editable || s.loading || s.saving;
-        turnKeepingPlace(m_footer, enabled, [this, enabled] { m_footer->setEnabled(enabled); });
+        // Off under the keys it lets them go rather than hand them down the page.
+        turnKeepingFocus(*m_footer, enabled, [this, enabled] { m_footer->setEnabled(enabled); });
     }
     if (m_sendingNote) {
         // A build without the setting does not know the address: said so
@@ -471,24 +474,6 @@ void DocumentDefaultsEditor::syncFields()
                                    + QStringLiteral(", displayed as your publication. To send from your own domain "
                                                     "instead, set one up under Settings \u2192 Sending & domains, "
                                                     "then enter an address on it here."));
-    }
-}
-
-void DocumentDefaultsEditor::turnKeepingPlace(QWidget *field, bool on, const std::function<void()> &turn)
-{
-    // Turned off with the focus in it, a field hands the focus to the next
-    // control and the page scrolls there, away from where the operator was:
-    // it lets the focus go instead, and takes it back once it is on again
-    // (unless the operator has gone to another control since).
-    if (!on && field->isEnabled() && (field == QApplication::focusWidget() || field == field->window()->focusWidget())) {
-        m_focusBack = field;
-        field->clearFocus();
-    }
-    turn();
-    if (on && m_focusBack == field) {
-        m_focusBack = nullptr;
-        if (!QApplication::focusWidget() && field->isVisible())
-            field->setFocus(Qt::OtherFocusReason);
     }
 }
 

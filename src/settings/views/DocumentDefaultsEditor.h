@@ -86,8 +86,6 @@ private:
     void syncFields();
     void syncSignature();
     void syncActionBar();
-    // Turns a field on or off (`turn`) without handing its focus on.
-    void turnKeepingPlace(QWidget *field, bool on, const std::function<void()> &turn);
     bool hasChanges() const;
     bool canEdit() const;
     // Why changes are refused now (read-only workspace, paused session); none while they may be made.
@@ -112,8 +110,6 @@ private:
     std::optional<QUuid> m_startedFor;
     // A chosen file refused before anything was sent.
     std::optional<QString> m_fileError;
-    // The field the focus left as it turned off, to go back to.
-    QPointer<QWidget> m_focusBack;
 
     QLabel *m_readOnlyLine = nullptr;
     QBoxLayout *m_formRow = nullptr;
