@@ -524,7 +524,13 @@ private:
         m_armed.clear();
         m_inside.clear();
         m_readFaults.clear();
-        releaseHeld();
+        // A step in flight whose read waits for the session (paused, signed
+        // out, recovering) cannot end before it is back: it is waited for,
+        // and judged, once it is.
+        m_context.standIn.releaseSuspended();
+        if (ReadOnlyGuardURLProtocol::sessionState() == TovelBackendSessionState::active
+            && m_context.app.sessionGate() == TovelSessionGate::open)
+            waitInFlight();
         // Every answer still out lands before the session comes back: a read
         // that fails only now (a 5xx pauses the session) would pause it
         // again under the operator's way back.

@@ -280,10 +280,11 @@ QCoro::Task<bool> inviteIssueCheck(DirectoryService service, QString email, std:
     const QList<MemberInvite> invites = co_await std::move(reading);
     bool another = false;
     for (const MemberInvite &invite : invites) {
-        if (before.contains(invite.inviteId) || invite.revokedAt || !sameInviteAddress(invite.email, email))
+        if (before.contains(invite.inviteId) || !sameInviteAddress(invite.email, email))
             continue;
-        // Another operator's invite to the address is no receipt.
-        if (invite.fullName != fullName) {
+        // Another operator's invite to the address is no receipt; a revoked
+        // one as sent may be this one, revoked since.
+        if (invite.fullName != fullName || invite.revokedAt) {
             another = true;
             continue;
         }
@@ -291,7 +292,7 @@ QCoro::Task<bool> inviteIssueCheck(DirectoryService service, QString email, std:
         co_return true;
     }
     // A new invite to the address under another name may be another
-    // operator's, or this one changed since: that cannot be told.
+    // operator's, or this one changed since (or revoked): that cannot be told.
     if (another)
         throw WriteCheckCannotTell();
     co_return false;

@@ -123,7 +123,7 @@ std::function<QCoro::Task<bool>(CancelToken)> groupCreated(DirectoryService serv
                                                            std::optional<QString> description, QSet<QString> before,
                                                            std::shared_ptr<std::optional<QString>> found);
 // An invite is settled only by one holding the address and the name as the
-// issue sent them.
+// issue sent them, not revoked; a new one revoked since cannot tell.
 std::function<QCoro::Task<bool>(CancelToken)> inviteIssued(DirectoryService service, QString email,
                                                            std::optional<QString> fullName, QSet<QString> before,
                                                            std::shared_ptr<std::optional<QString>> found);

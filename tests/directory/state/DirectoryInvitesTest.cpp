@@ -213,6 +213,47 @@ TEST_F(InvitesTest, ABatchReportsEveryContact)
     EXPECT_EQ(none, BatchInviteResult());
 }
 
+// A lost issue's answer while another operator revokes the invite it made,
+// before the check reads: the revoked invite may be this one, so the outcome
+// is unclear, never "not saved" (the invite was made).
+TEST_F(InvitesTest, ALostIssueWhoseInviteWasRevokedSinceStaysUnclear)
+{
+    await(store->loadInvites(), kStandInFinishes);
+    const auto lostWhileRevoked = [&](auto issuing) {
+        standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(kIssue)),
+                         localbackend::Fault::applyThenRespond(localbackend::HttpResponse::json(504, QJsonObject{})));
+        standIn.suspendNext(QString::fromLatin1(kList));
+        auto done = issuing();
+        EXPECT_TRUE(standIn.waitForSuspended()) << "the check reads the invites";
+        EXPECT_FALSE(directory->invites.isEmpty()) << "the issue was made";
+        if (!directory->invites.isEmpty())
+            directory->invites.last().insert(QStringLiteral("revoked_at"), QStringLiteral("2026-01-02T00:00:00Z"));
+        standIn.releaseSuspended();
+        EXPECT_TRUE(waitUntil([&] { return done->done; }, kStandInFinishes));
+        return done;
+    };
+
+    const auto batch = lostWhileRevoked([&] {
+        auto state = std::make_shared<detail::AwaitState<BatchInviteResult>>();
+        detail::drive(store->issueBatchInvites({contact(QStringLiteral("Ana"), QStringLiteral("ana@x.test"))}), state);
+        return state;
+    });
+    const BatchInviteResult result = batch->result.value_or(BatchInviteResult());
+    EXPECT_EQ(result.failed, 0);
+    EXPECT_EQ(result.unclear, 1);
+    EXPECT_EQ(result.errors, QStringList{QStringLiteral("Ana Ro: the answer did not arrive; check the invites before "
+                                                        "sending again")});
+
+    const auto single = lostWhileRevoked([&] {
+        auto state = std::make_shared<detail::AwaitState<bool>>();
+        detail::drive(store->issueInvite(QStringLiteral("bo@x.test"), QStringLiteral("Bo")), state);
+        return state;
+    });
+    EXPECT_FALSE(single->result.value_or(true));
+    EXPECT_EQ(store->actionError(), QString::fromUtf8(WriteOutcome::kUnclearText));
+    EXPECT_EQ(standIn.rpcRequests(QString::fromLatin1(kIssue)).size(), 2) << "each issued once";
+}
+
 TEST_F(InvitesTest, RefusedActionsAreFailuresAndKeepTheSelection)
 {
     const QJsonObject invite = addInvite(QStringLiteral("ana@x.test"));

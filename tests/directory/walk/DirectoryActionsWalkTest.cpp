@@ -192,6 +192,10 @@ const NamedWalkTrace kFoundActionsTraces[] = {
     // took the page gone, saying nothing, for the revoke shown made.
     {"AnInviteChangeEndingAfterItsPageWentIsNotShown",
      "seed 1635: net:ErrorWithoutSuccess@revoke; net:Late@invites-read; op:revoke-invite; op:upload-photo"},
+    // A batch's lost issue while a colleague revoked the invite it made: the
+    // check passed over the revoked invite and showed it not saved.
+    {"ALostIssueRevokedSinceIsNotShownNotSaved",
+     "seed 2150: op:delete-invite; held:revoke-invite@issue; net:AppliedThen504@issue; op:invite-contacts"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DirectoryActions, DirectoryActionsWalkTraceTest, ::testing::ValuesIn(kFoundActionsTraces),

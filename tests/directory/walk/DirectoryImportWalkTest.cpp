@@ -108,6 +108,11 @@ const NamedWalkTrace kFoundImportTraces[] = {
     {"ADuplicateTickedOnPurposeIsImportedAgain",
      "seed 4022: net:AppliedThenDropped@bulk-import; op:import-file; op:leave-and-back; op:leave-and-back; "
      "op:import-file; op:import-run; op:back; op:tick; op:import-twice"},
+    // Not a fault of the store: a reload held by a late book read, the
+    // session paused under it as the walk ended; the settle waited for the
+    // reload before bringing the session back, and its read could not go.
+    {"AReloadWaitingOnAPausedSessionEndsOnceItIsBack",
+     "seed 2269: session:paused; net:Late@book-page; op:leave-and-back; session:back; op:reload; session:paused"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DirectoryImport, DirectoryImportWalkTraceTest, ::testing::ValuesIn(kFoundImportTraces),
