@@ -134,6 +134,17 @@ const NamedWalkTrace kDiscussionScreenCases[] = {
     {"AKeptNoteFoundMadeOnTheWayBackLeavesTheComposer",
      "seed 1888: unclear:type-send@AppliedThenCheckFails@mutate; session:back; session:readOnly; op:review-unsent; "
      "session:back"},
+    // A conversation picked from the menu while the keychain held the input
+    // being protected: a read answered meanwhile showed the page being left
+    // loaded, a removal pressed there went to be protected as the other
+    // conversation opened, and the discussion stayed busy for good.
+    {"ARemovalPressedOnThePageBeingLeftIsNotStranded",
+     "seed 2150: op:resize; colleague:teammate-posts; op:archive; op:start-conversation; "
+     "keychain:failsAfterReceipt/read; op:open-in-inbox; op:open-active; op:archive; op:type; op:send; "
+     "colleague:edit-operators-message; net:release; held:post-many@mutate; op:leave-and-back; op:react; "
+     "net:ReadFails@operation; keychain:failsOnce; colleague:edit-operators-message; keychain:slow; "
+     "net:AppliedThenReadFails@private-reply; net:AppliedThenTimedOut@mutate; keychain:unreadable; session:readOnly; "
+     "keychain:failsAfterReceipt/read; op:history; session:back; net:ReadFails@prepare-private; op:remove-own"},
 };
 
 class DiscussionScreenWalkCaseTest : public DiscussionScreenWalkTest

@@ -259,6 +259,8 @@ private:
     std::optional<QUuid> m_actor;
     std::optional<QUuid> m_tenant;
     qint64 m_epoch = 0;
+    // Openings still protecting the page they leave: no read lands on it meanwhile.
+    int m_leaving = 0;
     qint64 m_readSent = 0;
     qint64 m_queuedRead = 0;
     QPointer<RealtimeChannel> m_channel;
