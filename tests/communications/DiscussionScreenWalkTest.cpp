@@ -145,6 +145,12 @@ const NamedWalkTrace kDiscussionScreenCases[] = {
      "net:ReadFails@operation; keychain:failsOnce; colleague:edit-operators-message; keychain:slow; "
      "net:AppliedThenReadFails@private-reply; net:AppliedThenTimedOut@mutate; keychain:unreadable; session:readOnly; "
      "keychain:failsAfterReceipt/read; op:history; session:back; net:ReadFails@prepare-private; op:remove-own"},
+    // A row's reaction picker brought into view left the feed a few points
+    // short of its end, which it still follows: the late page with the
+    // operator's note took it to its new end, which the walk took for a move.
+    {"AFeedJustShortOfItsEndFollowsItAsContentComes",
+     "seed 2404: net:Late@read; colleague:delete-operators-message; unclear:type-send@AppliedThen504@mutate; op:react; "
+     "net:release"},
 };
 
 class DiscussionScreenWalkCaseTest : public DiscussionScreenWalkTest

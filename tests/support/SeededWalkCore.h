@@ -152,7 +152,11 @@ protected:
     }
 
     // Rule 7: what the operator is in on the store's screen now.
-    WalkSteadySnapshot steadySnapshot() { return WalkSteadySnapshot::of(screenInReach(), m_store.steadyMarks()); }
+    WalkSteadySnapshot steadySnapshot()
+    {
+        return WalkSteadySnapshot::of(screenInReach(), m_store.steadyMarks(),
+                                      [this](const QAbstractScrollArea &area) { return m_store.followsItsEnd(area); });
+    }
 
     // ... and what moved since `before`, `when` naming the step.
     void expectSteady(const WalkSteadySnapshot &before, const QString &when, bool ownAnswers)

@@ -31,6 +31,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <optional>
@@ -151,6 +152,8 @@ struct WalkSteadySnapshot
     // Those of them scrolled to their end (a feed following its latest keeps
     // to the end as content comes: the same place).
     std::set<QString> atEnd;
+    // ... and those at their end or following it from short of it (the store's followsItsEnd).
+    std::set<QString> followingEnd;
     // Their scroll's end: a view whose content got shorter than the place
     // shown stands at its new end, the nearest place left.
     std::map<QString, int> ends;
@@ -182,7 +185,8 @@ struct WalkSteadySnapshot
 
     // The screen's window as it is now; deferred deletions run first, so a
     // part built again shows as the new copy, not the old one.
-    static WalkSteadySnapshot of(QWidget *screen, const QStringList &marks)
+    static WalkSteadySnapshot of(QWidget *screen, const QStringList &marks,
+                                 const std::function<bool(const QAbstractScrollArea &)> &followsEnd = {})
     {
         using namespace walk_steady_detail;
         WalkSteadySnapshot shot;
@@ -223,6 +227,8 @@ struct WalkSteadySnapshot
                 shot.ends.emplace(key, bar ? bar->maximum() : 0);
                 if (bar && bar->maximum() > 0 && bar->value() == bar->maximum())
                     shot.atEnd.insert(key);
+                if (bar && bar->maximum() > 0 && (bar->value() == bar->maximum() || (followsEnd && followsEnd(*area))))
+                    shot.followingEnd.insert(key);
             }
             if (isEditor(*widget) && widget->isEnabled())
                 shot.editors.emplace(key, Editor{editorText(*widget), editorCaret(*widget).value_or(0), widget == focused,
@@ -275,7 +281,7 @@ struct WalkSteadySnapshot
             const bool shortened = end != after.ends.end() && now != after.scrolls.end() && now->second == end->second
                                    && end->second < scroll;
             if (now != after.scrolls.end() && now->second != scroll && scroll != 0
-                && !(atEnd.count(key) && after.atEnd.count(key)) && !shortened)
+                && !(followingEnd.count(key) && after.atEnd.count(key)) && !shortened)
                 checks.fail(WalkRule::steady, QStringLiteral("%1 scrolled %2 from %3 to %4 (its end %5 -> %6)")
                                                   .arg(when, key)
                                                   .arg(scroll)
