@@ -151,6 +151,12 @@ const NamedWalkTrace kDiscussionScreenCases[] = {
     {"AFeedJustShortOfItsEndFollowsItAsContentComes",
      "seed 2404: net:Late@read; colleague:delete-operators-message; unclear:type-send@AppliedThen504@mutate; op:react; "
      "net:release"},
+    // A private reply sent on a slow keychain: the way back to the team note
+    // outlasted the send, whose end turned the composer on while the private
+    // input was saved, and a note typed then was dropped as the team note came.
+    {"ANoteTypedAsAPrivateReplySentLeavesIsNotDropped",
+     "seed 2427: keychain:slow; unclear:type-send@AppliedThenDropped@mutate; net:ReadFails@read; op:open-in-inbox; "
+     "op:leave-and-back; op:reply-privately; op:type-send; unclear:type-send@ServerErrorNotApplied@mutate"},
 };
 
 class DiscussionScreenWalkCaseTest : public DiscussionScreenWalkTest
