@@ -396,6 +396,21 @@ TEST_F(ContextDiscussionViewTest, APrivateReplyIsNamedCanBeLeftAndShowsWhileSent
     EXPECT_FALSE(shown(sending));
     EXPECT_EQ(messagesWithBody(QStringLiteral("Privately noted")), 1);
     EXPECT_EQ(view->composer()->text(), QStringLiteral("Team note draft")) << "back to the team note once sent";
+
+    // Sent on a slow keychain: the way back to the team note outlasts the
+    // send, and the composer stays off until that note is back, or what is
+    // typed then would be dropped as it comes.
+    replyPrivately();
+    type(*view, QStringLiteral("Noted on a slow keychain"));
+    keychain.setDelay(std::chrono::milliseconds(200));
+    pressReturn(*view);
+    ASSERT_TRUE(view->composer()->composerDisabled());
+    ASSERT_TRUE(waitUntil([&] { return !view->composer()->composerDisabled(); }, kStandInFinishes));
+    EXPECT_FALSE(view->store().privateReply().has_value()) << "the composer takes input while the team note is read";
+    EXPECT_EQ(view->composer()->text(), QStringLiteral("Team note draft"));
+    keychain.setDelay(std::chrono::milliseconds(0));
+    ASSERT_TRUE(waitUntil([&] { return !view->store().privateReply() && !view->store().busy(); }, kStandInFinishes));
+    EXPECT_EQ(messagesWithBody(QStringLiteral("Noted on a slow keychain")), 1);
 }
 
 // The "@" beside the composer lists who may be mentioned and puts the one

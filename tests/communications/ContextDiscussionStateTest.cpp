@@ -353,5 +353,54 @@ TEST_F(ContextDiscussionStateTest, ANoteSentWhileAnotherDiscussionOpensStaysWith
     EXPECT_FALSE(kept->pending.has_value());
 }
 
+// A read answered while another conversation's opening protects the page
+// being left (a slow keychain) does not give that page its changes back: a
+// change pressed there would be made on a page already going.
+TEST_F(ContextDiscussionStateTest, AReadAnsweredAsAnotherDiscussionOpensLeavesThePageBeingLeftClosed)
+{
+    open("coast");
+    const QString coastKey = *store->journalScope();
+    keychain.setDelay(std::chrono::milliseconds(300));
+    QCoro::Task<void> opening = store->open(story("ateliers"), std::nullopt, actor(), tenant());
+    ASSERT_EQ(store->phase(), Phase::loading);
+    finish(store->read());
+    EXPECT_EQ(store->phase(), Phase::loading) << "the page being left shown loaded again";
+    EXPECT_FALSE(store->canChangeConversation()) << "the page being left offers its changes";
+    finish(std::move(opening));
+    keychain.setDelay(std::chrono::milliseconds(0));
+    EXPECT_EQ(store->phase(), Phase::loaded);
+    EXPECT_NE(*store->journalScope(), coastKey);
+}
+
+// The access lost while a note pressed Send is still being protected: the
+// note is not sent, it stays kept in the page's protected copy, and once the
+// access is back the store is free to check it (not busy for good, with
+// Send and every other change off and nothing out).
+TEST_F(ContextDiscussionStateTest, ANoteBeingProtectedAsTheAccessGoesIsKeptForItsCheckOnceItIsBack)
+{
+    open("coast");
+    const QString body = QStringLiteral("Pressed as the access went");
+    store->setText(body, {});
+    keychain.setDelay(std::chrono::milliseconds(300));
+    QCoro::Task<void> sending = store->send();
+    ASSERT_TRUE(store->busy());
+    const quint64 fault = standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_read_context")),
+                                           Fault::respond(postgrestError(403, "42501", "permission denied")).persistent());
+    finish(store->read());
+    EXPECT_EQ(store->phase(), Phase::denied);
+    finish(std::move(sending));
+    standIn.removeFault(fault);
+    keychain.setDelay(std::chrono::milliseconds(0));
+    finish(store->read());
+    EXPECT_EQ(store->phase(), Phase::loaded);
+    EXPECT_TRUE(waitUntil([&] { return !store->busy(); }, std::chrono::seconds(2))) << "busy for good after the access came back";
+    EXPECT_EQ(messagesWithBody(body), 0) << "sent while the access was gone";
+    ASSERT_TRUE(store->input().pending.has_value());
+    EXPECT_TRUE(store->canCheckPending());
+    const ContextValue sent = store->input().pending->payload.value(QStringLiteral("body"));
+    ASSERT_NE(sent.string(), nullptr);
+    EXPECT_EQ(*sent.string(), body);
+}
+
 } // namespace
 } // namespace orvo::test

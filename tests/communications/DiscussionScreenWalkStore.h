@@ -26,6 +26,7 @@
 #include "communications/screens/CommunicationsRegistration.h"
 #include "communications/views/ContextConversationsPanel.h"
 #include "communications/views/ContextDiscussionView.h"
+#include "communications/views/ContextFeedPosition.h"
 #include "communications/views/ContextMessageFeed.h"
 #include "design/composer/TovelMessageComposer.h"
 #include "design/confirm/OrvoConfirmationCard.h"
@@ -68,6 +69,13 @@ public:
     // and say why.
     QWidget *screen() override { return m_view && m_view->isVisible() ? m_view.get() : nullptr; }
     QStringList keychainServices() const override { return {ContextDraftQueue::service()}; }
+    // The feed keeps to its latest while the operator is within a few points
+    // of it (a row's controls brought into view can leave it just short).
+    bool followsItsEnd(const QAbstractScrollArea &area) const override
+    {
+        const auto *feed = qobject_cast<const ContextMessageFeed *>(&area);
+        return feed && feed->verticalScrollBar() && feedIsNearBottom(*feed->verticalScrollBar());
+    }
     std::vector<std::pair<QString, QString>> unclearSends() const override
     {
         return {{QStringLiteral("type-send"), QStringLiteral("mutate")}};

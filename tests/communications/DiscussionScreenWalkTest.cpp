@@ -134,6 +134,29 @@ const NamedWalkTrace kDiscussionScreenCases[] = {
     {"AKeptNoteFoundMadeOnTheWayBackLeavesTheComposer",
      "seed 1888: unclear:type-send@AppliedThenCheckFails@mutate; session:back; session:readOnly; op:review-unsent; "
      "session:back"},
+    // A conversation picked from the menu while the keychain held the input
+    // being protected: a read answered meanwhile showed the page being left
+    // loaded, a removal pressed there went to be protected as the other
+    // conversation opened, and the discussion stayed busy for good.
+    {"ARemovalPressedOnThePageBeingLeftIsNotStranded",
+     "seed 2150: op:resize; colleague:teammate-posts; op:archive; op:start-conversation; "
+     "keychain:failsAfterReceipt/read; op:open-in-inbox; op:open-active; op:archive; op:type; op:send; "
+     "colleague:edit-operators-message; net:release; held:post-many@mutate; op:leave-and-back; op:react; "
+     "net:ReadFails@operation; keychain:failsOnce; colleague:edit-operators-message; keychain:slow; "
+     "net:AppliedThenReadFails@private-reply; net:AppliedThenTimedOut@mutate; keychain:unreadable; session:readOnly; "
+     "keychain:failsAfterReceipt/read; op:history; session:back; net:ReadFails@prepare-private; op:remove-own"},
+    // A row's reaction picker brought into view left the feed a few points
+    // short of its end, which it still follows: the late page with the
+    // operator's note took it to its new end, which the walk took for a move.
+    {"AFeedJustShortOfItsEndFollowsItAsContentComes",
+     "seed 2404: net:Late@read; colleague:delete-operators-message; unclear:type-send@AppliedThen504@mutate; op:react; "
+     "net:release"},
+    // A private reply sent on a slow keychain: the way back to the team note
+    // outlasted the send, whose end turned the composer on while the private
+    // input was saved, and a note typed then was dropped as the team note came.
+    {"ANoteTypedAsAPrivateReplySentLeavesIsNotDropped",
+     "seed 2427: keychain:slow; unclear:type-send@AppliedThenDropped@mutate; net:ReadFails@read; op:open-in-inbox; "
+     "op:leave-and-back; op:reply-privately; op:type-send; unclear:type-send@ServerErrorNotApplied@mutate"},
 };
 
 class DiscussionScreenWalkCaseTest : public DiscussionScreenWalkTest

@@ -155,7 +155,9 @@ protected:
     // the operator left its scroll areas.
     WalkSteadySnapshot steadySnapshot()
     {
-        WalkSteadySnapshot shot = WalkSteadySnapshot::of(screenInReach(), m_store.steadyMarks());
+        WalkSteadySnapshot shot =
+            WalkSteadySnapshot::of(screenInReach(), m_store.steadyMarks(), false,
+                                   [this](const QAbstractScrollArea &area) { return m_store.followsItsEnd(area); });
         m_scrollPlaces.note(shot);
         shot.left = m_scrollPlaces.places;
         return shot;

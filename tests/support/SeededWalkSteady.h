@@ -32,6 +32,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <optional>
@@ -152,6 +153,8 @@ struct WalkSteadySnapshot
     // Those of them scrolled to their end (a feed following its latest keeps
     // to the end as content comes: the same place).
     std::set<QString> atEnd;
+    // ... and those at their end or following it from short of it (the store's followsItsEnd).
+    std::set<QString> followingEnd;
     // Their scroll's end: a view whose content got shorter than the place
     // shown stands at its new end, the nearest place left.
     std::map<QString, int> ends;
@@ -190,8 +193,10 @@ struct WalkSteadySnapshot
     // part built again shows as the new copy, not the old one.
     // `scrollsOnly`: the scroll areas' places alone, as the screen stands
     // (nothing queued run first); their keys are the full look's, as a key
-    // counts only widgets of its own kind.
-    static WalkSteadySnapshot of(QWidget *screen, const QStringList &marks, bool scrollsOnly = false)
+    // counts only widgets of its own kind. `followsEnd`: whether the store
+    // says an area follows its end from short of it.
+    static WalkSteadySnapshot of(QWidget *screen, const QStringList &marks, bool scrollsOnly = false,
+                                 const std::function<bool(const QAbstractScrollArea &)> &followsEnd = {})
     {
         using namespace walk_steady_detail;
         WalkSteadySnapshot shot;
@@ -243,6 +248,8 @@ struct WalkSteadySnapshot
                 shot.ends.emplace(key, bar ? bar->maximum() : 0);
                 if (bar && bar->maximum() > 0 && bar->value() == bar->maximum())
                     shot.atEnd.insert(key);
+                if (bar && bar->maximum() > 0 && (bar->value() == bar->maximum() || (followsEnd && followsEnd(*area))))
+                    shot.followingEnd.insert(key);
             }
             if (isEditor(*widget) && widget->isEnabled())
                 shot.editors.emplace(key, Editor{editorText(*widget), editorCaret(*widget).value_or(0), widget == focused,
@@ -303,7 +310,7 @@ struct WalkSteadySnapshot
                                      && scroll < place->second && now != after.scrolls.end()
                                      && end != after.ends.end() && now->second == std::min(place->second, end->second);
             if (now != after.scrolls.end() && now->second != scroll && scroll != 0
-                && !(atEnd.count(key) && after.atEnd.count(key)) && !shortened && !backToPlace)
+                && !(followingEnd.count(key) && after.atEnd.count(key)) && !shortened && !backToPlace)
                 checks.fail(WalkRule::steady, QStringLiteral("%1 scrolled %2 from %3 to %4 (its end %5 -> %6)")
                                                   .arg(when, key)
                                                   .arg(scroll)

@@ -24,6 +24,8 @@
 #include <optional>
 #include <vector>
 
+class QAbstractScrollArea;
+
 class QNetworkAccessManager;
 class QWidget;
 
@@ -265,6 +267,15 @@ public:
     // painted view has selected, the record an editor is open on), compared
     // around the same steps as the screen; empty: none.
     virtual QStringList steadyMarks() { return {}; }
+    // Whether a scroll area short of its end still follows it by design (a
+    // feed that keeps to its latest while the operator is within a few
+    // points of it): its move to the new end as content comes is the same
+    // place, as one at its very end is. Judged on the place before a step.
+    virtual bool followsItsEnd(const QAbstractScrollArea &area) const
+    {
+        (void)area;
+        return false;
+    }
     // Whether the step just run landed a write of the operator's own that
     // selected the record it made: a list eases to show that selection by
     // right, so rule 7 reads no list's scroll across that step.

@@ -99,7 +99,10 @@ QCoro::Task<void> ContextDiscussionState::flushQueuedRead()
 
 void ContextDiscussionState::finishOperation()
 {
-    setBusy(false);
+    if (m_privateLeaves > 0)
+        m_leaveEndsBusy = true;
+    else
+        setBusy(false);
     if (!m_input.pending && m_readSent < m_queuedRead) {
         startLater([self = QPointer<ContextDiscussionState>(this)] { return flushLater(self); });
     }

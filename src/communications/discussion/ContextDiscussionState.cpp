@@ -230,9 +230,11 @@ QCoro::Task<void> ContextDiscussionState::open(ContextSubject subject, std::opti
     // Loading from here: while the input goes to its protected copy (a slow
     // keychain may take a while) the page being left takes no more changes.
     setPhase(Phase::loading);
+    ++m_leaving;
     co_await saveInput();
     if (!self)
         co_return;
+    --m_leaving;
     m_passiveRead.reset();
     m_live.cancel();
     releaseChannel();
@@ -353,7 +355,8 @@ QCoro::Task<void> ContextDiscussionState::read(std::optional<qint64> before, std
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || m_epoch != epoch)
+    // A page being left stays closed: its answer would take changes again.
+    if (!self || m_epoch != epoch || m_leaving > 0)
         co_return;
     // The latest read wins: an answer older than one applied, or asked for
     // another window than the one now wanted, never replaces it.

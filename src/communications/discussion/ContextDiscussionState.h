@@ -246,6 +246,11 @@ private:
     std::optional<SendingNote> m_sendingNote;
     qint64 m_sendGeneration = 0;
     bool m_busy = false;
+    // Ways back from a private reply under way, and whether the send whose
+    // busy span one of them began in has ended meanwhile (the way back then
+    // ends the span as it finishes).
+    int m_privateLeaves = 0;
+    bool m_leaveEndsBusy = false;
     bool m_inputReady = false;
     bool m_readingHistory = false;
     std::optional<qint64> m_beforeCursor;
@@ -259,6 +264,8 @@ private:
     std::optional<QUuid> m_actor;
     std::optional<QUuid> m_tenant;
     qint64 m_epoch = 0;
+    // Openings still protecting the page they leave: no read lands on it meanwhile.
+    int m_leaving = 0;
     qint64 m_readSent = 0;
     qint64 m_queuedRead = 0;
     QPointer<RealtimeChannel> m_channel;

@@ -177,8 +177,12 @@ QCoro::Task<std::optional<QUuid>> ContextDiscussionState::submit(QString action,
     const bool saved = co_await saveInput();
     if (!self)
         co_return std::nullopt;
-    if (m_epoch == epoch)
-        setBusy(false);
+    setBusy(false);
+    // The page it was made on went meanwhile (the access lost, another
+    // opened): it stays kept in that page's protected copy, nothing of it
+    // touches the page shown now.
+    if (m_epoch != epoch)
+        co_return std::nullopt;
     if (!saved) {
         m_input.pending.reset();
         emit changed();

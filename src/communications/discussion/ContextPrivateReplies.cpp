@@ -8,6 +8,8 @@
 #include "platform/json/JsonReader.h"
 #include "platform/json/UuidText.h"
 
+#include <utility>
+
 namespace orvo {
 
 namespace {
@@ -153,8 +155,14 @@ QCoro::Task<void> ContextDiscussionState::leavePrivateReply(bool force)
     const bool holds = !m_busy;
     if (holds)
         setBusy(true);
+    ++m_privateLeaves;
+    // The caller's span may end before this does: the composer stays off
+    // until the discussion's input is back.
     const auto release = [&self, holds] {
-        if (self && holds)
+        if (!self)
+            return;
+        --self->m_privateLeaves;
+        if (holds || (self->m_privateLeaves == 0 && std::exchange(self->m_leaveEndsBusy, false)))
             self->setBusy(false);
     };
     const bool saved = co_await saveInput();

@@ -368,21 +368,29 @@ struct TallColumnView
 
 // A scroll area keeps its place; one whose content got shorter than the place
 // shown stands at its new end, the nearest place left, which is no fault. A
-// view left short of its end while its content is back is one.
+// view left short of its end while its content is back is one. One the store
+// says follows its end from a few points short of it may go to its new end
+// as content comes, and only there.
 TEST(SeededWalkSteady, AScrollKeepsItsPlaceOrTheNearestLeft)
 {
+    constexpr int kClamped = -1;
+    constexpr int kNewEnd = -2;
     struct Case
     {
         const char *name;
         int heightAfter;
-        int scrollAfter; // -1: where the view clamps it
+        int scrollAfter; // kClamped: where the view clamps it; kNewEnd: its new end
+        bool follows;    // the store's followsItsEnd
         bool moves;
     };
     const Case cases[] = {
-        {"the same content", 1000, -1, false},
-        {"the content shorter than the place shown", 300, -1, false},
-        {"the content shorter, the view at its top", 300, 0, true},
-        {"the content as long, the view pulled up", 1000, 150, true},
+        {"the same content", 1000, kClamped, false, false},
+        {"the content shorter than the place shown", 300, kClamped, false, false},
+        {"the content shorter, the view at its top", 300, 0, false, true},
+        {"the content as long, the view pulled up", 1000, 150, false, true},
+        {"more content, the view taken to its new end", 1300, kNewEnd, false, true},
+        {"more content, a view following its end taken there", 1300, kNewEnd, true, false},
+        {"more content, a view following its end left short of it", 1300, 1000, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -390,11 +398,14 @@ TEST(SeededWalkSteady, AScrollKeepsItsPlaceOrTheNearestLeft)
         QScrollArea &area = view.area;
         QWidget *content = view.content;
         area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum() - 5);
-        const WalkSteadySnapshot before = WalkSteadySnapshot::of(&area, {});
+        const WalkSteadySnapshot before =
+            WalkSteadySnapshot::of(&area, {}, false, [&c](const QAbstractScrollArea &) { return c.follows; });
         content->setFixedSize(180, c.heightAfter);
         QCoreApplication::sendPostedEvents();
         if (c.scrollAfter >= 0)
             area.verticalScrollBar()->setValue(c.scrollAfter);
+        else if (c.scrollAfter == kNewEnd)
+            area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
         WalkChecks checks;
         before.compare(WalkSteadySnapshot::of(&area, {}), QStringLiteral("the step"), checks);
         EXPECT_EQ(checks.broke(WalkRule::steady), c.moves);
