@@ -405,7 +405,7 @@ QCoro::Task<void> EventSendsScreenWalkStore::escape(WalkRandom &random)
     QCoreApplication::processEvents();
     // A send that ended meanwhile closed its own sheet: no Escape did.
     if (sending && sheetSends()) {
-        m_escapedMidSend = EscapeMidSend{step(), sheet->isShown(), said || sheet->closeRefusedNotice() != nullptr};
+        m_escapedMidSend = EscapeMidSend{step(), sheetStillStands(*sheet), said || sheet->closeRefusedNotice() != nullptr};
         co_return;
     }
     if (sheet->discardQuestion())
