@@ -65,7 +65,7 @@ void EventsEditorWalkStore::escapeMidSend(SheetHost *sheet, const std::function<
     walkEscape(*sheet);
     // A send that ended meanwhile closes its own sheet once it is done: that
     // close is the form's, not the Escape's.
-    m_escapedMidSend = screen_walk::EscapeMidSend{step(), sheet->isShown() || doneMeanwhile(),
+    m_escapedMidSend = screen_walk::EscapeMidSend{step(), screen_walk::sheetStillStands(*sheet) || doneMeanwhile(),
                                                   sheet->closeRefusedNotice() != nullptr};
 }
 

@@ -368,7 +368,12 @@ QCoro::Task<void> EventSendsScreenWalkStore::stdHero(WalkRandom &random)
     // it); saved: it closes. One the gate hides is still open, and one gone
     // with its event (another opened meanwhile) says nothing: no word.
     QPointer<SheetHost> host = section->heroSheet();
-    pressed.shownNow = [sheet, host] {
+    pressed.shownNow = [this, sheet, host] {
+        // Cut off by the session, the save published no outcome: the sheet
+        // tells it once the session is back, and the store's line it shows
+        // meanwhile is another's word.
+        if (!m_store.stdHeroWrite().outcome())
+            return ShownOutcome();
         if (sheet && !sheet->errorText().isEmpty())
             return sheetErrorShown(sheet->errorText());
         return host && !host->isRequested() ? ShownOutcome::success() : ShownOutcome();
@@ -405,7 +410,7 @@ QCoro::Task<void> EventSendsScreenWalkStore::escape(WalkRandom &random)
     QCoreApplication::processEvents();
     // A send that ended meanwhile closed its own sheet: no Escape did.
     if (sending && sheetSends()) {
-        m_escapedMidSend = EscapeMidSend{step(), sheet->isShown(), said || sheet->closeRefusedNotice() != nullptr};
+        m_escapedMidSend = EscapeMidSend{step(), sheetStillStands(*sheet), said || sheet->closeRefusedNotice() != nullptr};
         co_return;
     }
     if (sheet->discardQuestion())

@@ -442,6 +442,13 @@ const NamedWalkTrace kEventSendsTraces[] = {
     // The same with another event opened under the hidden sheet: the walk
     // took the sheet gone with its event for one closed as saved.
     {"APictureSheetGoneWithItsEventIsNoSave", "seed 221: net:GateRecovering@hero-upload; op:std-hero; op:switch-event"},
+    // The picture's save recorded, then cut off by the session asking to
+    // sign in again before it published its outcome: the sheet it leaves
+    // open showed the store's "Sign in again", which the walk took for the
+    // save's failure (it is told once the session is back).
+    {"APictureSaveTheSignInCutOffIsToldLater",
+     "seed 2612: net:Late@legacy-invitations; op:cancel; op:std-hero; session:paused; op:cancel; session:back; "
+     "stale:reload@std-hero; op:reload; session:signInRequired"},
     // The edit sheet closed while its new-date notice was awaited: the walk
     // read the closed sheet (and, in a long run, died there).
     {"AnEditSheetClosedBeforeItsNoticeIsNotRead",

@@ -205,7 +205,8 @@ QCoro::Task<void> EventSheetsWalkStore::escape(WalkRandom &r)
         // that close is the form's, not the Escape's.
         const bool doneMeanwhile = (creating && !m_openCreate->form->isSaving && m_openCreate->form->createdEventId())
             || (saving && !m_openEdit->form->isSaving && *m_openEdit->saved);
-        m_escapedMidSend = {step(), sheet->isShown() || doneMeanwhile, said || sheet->closeRefusedNotice() != nullptr};
+        m_escapedMidSend = {step(), sheetStillStands(*sheet) || doneMeanwhile,
+                            said || sheet->closeRefusedNotice() != nullptr};
         co_return;
     }
     if (sheet->discardQuestion()) {

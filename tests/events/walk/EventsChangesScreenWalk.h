@@ -276,6 +276,20 @@ private:
         QWidget *content = sheet ? sheet->content() : nullptr;
         return content && content->isVisible() ? content : nullptr;
     }
+    // A status confirmation the session's gate hides, its request and
+    // dialog kept: its content.
+    QWidget *hiddenConfirmation() const
+    {
+        if (!m_t.stage)
+            return nullptr;
+        for (SheetHost *sheet : m_t.stage->shell().findChildren<SheetHost *>()) {
+            QWidget *content = sheet->content();
+            if (!sheet->isShown() && sheet->isRequested() && sheet->dialog() && content
+                && content->findChild<QLabel *>(QStringLiteral("confirmError")))
+                return content;
+        }
+        return nullptr;
+    }
     bool sessionLetsIn() const
     {
         const TovelSessionGate gate = m_store.appState() ? m_store.appState()->sessionGate() : TovelSessionGate::open;

@@ -51,6 +51,12 @@ QCoro::Task<void> EventsChangesScreenWalkStore::status(WalkRandom &random, bool 
             auto *notice = content->findChild<QLabel *>(QStringLiteral("confirmError"));
             return notice && notice->isVisible() ? shownFromErrorText(notice->text()) : ShownOutcome{};
         }
+        // Hidden by the session's gate, the confirmation still stands (a
+        // saved change ends it) and shows its word again with the gate.
+        if (QWidget *content = hiddenConfirmation()) {
+            auto *notice = content->findChild<QLabel *>(QStringLiteral("confirmError"));
+            return notice && notice->isVisibleTo(content) ? shownFromErrorText(notice->text()) : ShownOutcome{};
+        }
         if (m_t.detailShows(event)) {
             const QString line = labelText(m_t.module()->detailView(), QStringLiteral("detailError"));
             return shownFromErrorText(line.isEmpty() ? std::nullopt : std::optional(line));

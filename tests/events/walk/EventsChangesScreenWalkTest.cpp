@@ -133,6 +133,11 @@ const NamedWalkTrace kChangesFoundTraces[] = {
     {"AStatusFoundMadeByItsReceiptLeavesTheColleaguesLaterStatusTheirs",
      "seed 1893: colleague:archive; stale:reload@status-twice; session:signInRequired; colleague:status; "
      "colleague:status; op:reload; net:AppliedThenReadFails@delete; keychain:refusing; op:status-twice"},
+    // A status change refused while sign-in was required: the refusal stood
+    // on its confirmation, which the session's gate hid, and the walk read
+    // the detail's empty line under it as "saved".
+    {"AStatusRefusedUnderTheSignInIsToldOnItsHiddenConfirmation",
+     "seed 2456: net:RefusedWithCode@set-status; stale:reload@status-twice; session:signInRequired"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsChangesScreen, EventsChangesScreenWalkTraceTest, ::testing::ValuesIn(kChangesFoundTraces),

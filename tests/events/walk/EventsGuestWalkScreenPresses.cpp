@@ -15,6 +15,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <array>
+
 namespace orvo::test {
 
 using namespace screen_walk;
@@ -106,6 +108,14 @@ QCoro::Task<void> EventsGuestWalkStore::pressing(GuestOutcome outcome, EventsSta
                                                  std::function<std::optional<std::optional<QString>>()> shown)
 {
     const EventWriteSlots &slot = m_store.rosterWrite(kind);
+    // A guest's sheet has one error line for all its writes: another of them
+    // still out as this one begins may end first and leave its word there.
+    using W = EventsState::RosterWrite;
+    const std::array<W, 5> sheetLine{W::confirmContact, W::inviteEmail, W::addCompanion, W::removeCompanion, W::dietary};
+    const bool onSheetLine = std::find(sheetLine.cbegin(), sheetLine.cend(), kind) != sheetLine.cend();
+    const bool anotherOnTheLine = onSheetLine && std::any_of(sheetLine.cbegin(), sheetLine.cend(), [this](W other) {
+                                      return m_store.rosterWrite(other).busy();
+                                  });
     const bool busyBefore = slot.busy();
     outcome.ledgerFrom = ledger().answered.size();
     outcome.step = step();
@@ -121,8 +131,9 @@ QCoro::Task<void> EventsGuestWalkStore::pressing(GuestOutcome outcome, EventsSta
     // A sheet is built again a turn of the event loop after its change.
     QCoreApplication::processEvents();
     outcome.ledgerTo = ledger().answered.size();
-    // The session's end erased the screen that would say it.
-    if (generation != m_writeGeneration || sessionEnds != m_sessionEnds)
+    // The session's end erased the screen that would say it; another write
+    // on the sheet's line may have spoken last.
+    if (generation != m_writeGeneration || sessionEnds != m_sessionEnds || anotherOnTheLine)
         co_return;
     const std::optional<std::optional<QString>> said = shown();
     if (!said)

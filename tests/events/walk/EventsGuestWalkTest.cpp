@@ -169,6 +169,15 @@ const NamedWalkTrace kFoundTraces[] = {
     // read-only: [ SAVE ] stayed on, its press meeting the guard's refusal.
     {"TheCompanionsSaveIsOffUnderAReadOnlyWorkspace",
      "seed 283: session:blip; op:check-in; op:reload; op:type-companion; session:readOnly"},
+    // A companion's removal still out as a dietary answer was saved on the
+    // same sheet: the removal's refusal stood on the sheet's one error line,
+    // and the walk took it for the dietary save's word.
+    {"ARemovalsRefusalOnTheSheetIsNotTheDietarySavesWord",
+     "seed 2370: op:dietary; op:dietary; op:type-companion; inside:dietary@legacy-vip; inside:companion@member-rsvp; "
+     "op:vip; net:ErrorWithoutSuccess@remove-companion; op:dietary; op:type-companion; op:type-companion; "
+     "keychain:failsAfterReceipt/remove; op:check-in-twice; op:vip; net:release; inside:check-in@remove-companion; "
+     "session:recovering; op:check-in; op:check-in; op:member-rsvp; keychain:refusing; session:back; op:add-companion; "
+     "op:add-companion; op:check-in-twice; stale:reload@remove-companion; op:dietary"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsGuests, EventsGuestWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

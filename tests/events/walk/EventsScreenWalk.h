@@ -214,6 +214,15 @@ struct EscapeMidSend
     bool said = false;
 };
 
+// Whether a sheet Escape met still stands: shown, or hidden by the session's
+// gate or its module's hold with its request and dialog kept (a dropped
+// answer can close the gate while Escape is handled). Escape that closes it
+// ends the request.
+inline bool sheetStillStands(const SheetHost &sheet)
+{
+    return sheet.isShown() || (sheet.isRequested() && sheet.dialog() != nullptr);
+}
+
 // What held() reads of it: the sheet stayed and said why. Read once.
 inline void checkEscapeMidSend(std::optional<EscapeMidSend> &escaped, WalkChecks &checks)
 {
