@@ -5,6 +5,8 @@
 
 #include "publishing/StoryComposerWalk.h"
 
+#include "publishing/story-documents/StoryDocumentState.h"
+
 #include "design/controls/AddressAutocompleteField.h"
 #include "design/document/DocumentKit.h"
 

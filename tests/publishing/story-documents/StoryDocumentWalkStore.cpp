@@ -2,6 +2,10 @@
 // checks (declared in StoryDocumentWalkStore.h).
 #include "StoryDocumentWalkStore.h"
 
+#include "publishing/story-documents/StoryDocumentState.h"
+
+#include <QToolButton>
+
 namespace orvo::test::story_document_walk {
 
 void StoryDocumentWalkStore::open()
