@@ -168,12 +168,12 @@ QCoro::Task<std::optional<EventsState::WriteResult<void>>> EventsState::changeWh
     write.key = std::move(key);
     write.after = [after = std::move(after)](std::optional<std::monostate>) { return after(); };
     // The list shows the latest to end; an open event shows only its own.
-    write.shown = [this, eventId, press](const WriteOutcome &outcome) {
-        m_eventChanges.shown(outcome);
+    const quint64 listPress = m_eventChanges.started();
+    write.shown = [this, eventId, press, listPress](const WriteOutcome &outcome) {
+        m_eventChanges.shown(outcome, listPress);
         if (!outcome.isApplied() && shownEventId() == eventId && ownsLine(&EventsState::errorMessage, press))
             errorMessage = outcome.message();
     };
-    m_eventChanges.started();
     QCoro::Task<WriteResult<void>> running = runWrite(m_eventChanges.of(eventId), std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     if (self && !out.isEmpty())
@@ -321,6 +321,7 @@ QCoro::Task<void> EventsState::setWalletEnabled(QUuid eventId, bool enabled)
     errorMessage.reset();
     // An older change of the event ending after this one says nothing over it.
     const quint64 press = beginLinePress(&EventsState::errorMessage);
+    const quint64 listPress = m_eventChanges.pressed();
     // The switch shows the new value while the call runs and goes back to
     // the value it had when the call fails.
     std::optional<bool> before;
@@ -338,14 +339,14 @@ QCoro::Task<void> EventsState::setWalletEnabled(QUuid eventId, bool enabled)
         calls, eventId, [enabled](const EventRow &event) { return event.walletPassEnabled.value_or(false) == enabled; },
         shownStampOf(*this, eventId));
     write.key = QStringLiteral("wallet:") + uuidText(eventId);
-    write.shown = [self, eventId, before, press](const WriteOutcome &outcome) {
+    write.shown = [self, eventId, before, press, listPress](const WriteOutcome &outcome) {
         if (!self || outcome.kind() == WriteOutcome::Kind::checking)
             return;
         // The list's line shows the latest change to end: this one saved, an
         // older failure there is not its, whether the detail closed meanwhile
         // or the operator goes back to the list once it has ended.
         if (outcome.isApplied()) {
-            self->m_eventChanges.shown(outcome);
+            self->m_eventChanges.shown(outcome, listPress);
             return;
         }
         if (self->selectedEvent && self->selectedEvent->id == eventId)
@@ -357,7 +358,7 @@ QCoro::Task<void> EventsState::setWalletEnabled(QUuid eventId, bool enabled)
             if (self->ownsLine(&EventsState::errorMessage, press))
                 self->errorMessage = outcome.message();
         } else if (!self->shownEventId()) {
-            self->m_eventChanges.shown(outcome);
+            self->m_eventChanges.shown(outcome, listPress);
         }
     };
     QCoro::Task<WriteResult<void>> running = runWrite(m_walletWrite, std::move(write));

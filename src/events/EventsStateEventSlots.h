@@ -4,7 +4,8 @@
 // notices): one write slot per event, so a write is judged by its own
 // event's latest run, and a write of another event started meanwhile never
 // hides its refusal or unclear end, nor lowers its busy flag. The shared
-// line shows what the latest write to end said, of whichever event.
+// line shows what the latest write to end said, of whichever event, except
+// that a write pressed earlier never takes a later one's failure off it.
 
 #include "workspace/WriteOutcome.h"
 
@@ -48,12 +49,32 @@ public:
     // latest write to end (or to be checked) published.
     const std::optional<WriteOutcome> &outcome() const noexcept { return m_line; }
 
-    void started() { m_line.reset(); }
+    // A write's press order, taken when it is pressed (started() also
+    // clears the line) and handed back with each outcome it publishes.
+    quint64 pressed() noexcept { return ++m_presses; }
+    quint64 started()
+    {
+        m_line.reset();
+        return pressed();
+    }
+    // The latest to end, whichever was pressed first.
     void shown(const WriteOutcome &outcome) { m_line = outcome; }
+    // An earlier press's answer coming late never replaces the refusal or
+    // unclear end of one pressed after it: that is what the operator did
+    // last. Its own refusal over a later success still shows.
+    void shown(const WriteOutcome &outcome, quint64 press)
+    {
+        if (m_line && !m_line->isApplied() && press < m_linePress)
+            return;
+        m_line = outcome;
+        m_linePress = press;
+    }
 
 private:
     std::map<QUuid, std::unique_ptr<WriteSlot>> m_slots;
     std::optional<WriteOutcome> m_line;
+    quint64 m_presses = 0;
+    quint64 m_linePress = 0;
 };
 
 } // namespace orvo

@@ -109,6 +109,66 @@ TEST_F(EventsChangePerEventTest, AnotherEventsChangeNeverHidesThisOnesFailure)
     }
 }
 
+// From the list: one event's status change is held at the stand-in while
+// another event's change is pressed and refused; the status change then
+// ends. The list's line keeps the refusal of the change pressed last.
+TEST_F(EventsChangePerEventTest, AnOlderChangeEndingLateLeavesALaterRefusalOnTheListsLine)
+{
+    struct Case
+    {
+        const char *name;
+        bool olderRefused;
+        const char *laterProcedure; // the later press's, refused
+    };
+    const Case cases[] = {
+        {"older saved, later delete refused", false, EventsService::kDeleteEventProcedure},
+        {"older refused, later delete refused", true, EventsService::kDeleteEventProcedure},
+        {"older saved, later wallet refused", false, EventsService::kSetWalletEnabledProcedure},
+    };
+    const QString statusProcedure = QString::fromLatin1(EventsService::kSetEventStatusProcedure);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject planning{{QStringLiteral("status"), QStringLiteral("planning")}};
+        const QUuid older = addEvent(QStringLiteral("Spring Preview & Co"), QStringLiteral("party"), planning);
+        const QUuid later = addEvent(QStringLiteral("Summer Preview"), QStringLiteral("party"), planning);
+        await(store->loadEvents(true), kStandInFinishes);
+        ASSERT_FALSE(store->shownEventId());
+
+        std::optional<localbackend::Responder> held;
+        const quint64 route = standIn.backend().route(
+            StandIn::rpcMatch(statusProcedure),
+            [&](const localbackend::HttpRequest &, localbackend::Responder responder) { held = responder; });
+        RunningTask status(store->setEventStatus(older, QStringLiteral("active"), std::nullopt));
+        ASSERT_TRUE(waitUntil([&] { return held.has_value(); }));
+        standIn.backend().removeRoute(route);
+
+        const QString refusal = QStringLiteral("Refused last & for the test.");
+        standIn.fail(QString::fromLatin1(c.laterProcedure), QStringLiteral("P0001"), refusal);
+        if (c.laterProcedure == EventsService::kDeleteEventProcedure) {
+            const EventsState::EventChangeAnswer answer = await(store->deleteEvent(later), kStandInFinishes);
+            ASSERT_TRUE(answer.failure());
+        } else {
+            await(store->setWalletEnabled(later, true), kStandInFinishes);
+        }
+        ASSERT_TRUE(store->eventChangeWrite().outcome());
+        ASSERT_EQ(store->eventChangeWrite().outcome()->code(), refusal);
+
+        if (c.olderRefused) {
+            held->respond(localbackend::HttpResponse::text(
+                400, R"({"code":"22023","message":"Refused first."})", "application/json"));
+        } else {
+            events->event(uuidText(older))->insert(QStringLiteral("status"), QStringLiteral("active"));
+            held->respond(localbackend::HttpResponse::text(200, R"([{"success":true,"message":null}])", "application/json"));
+        }
+        ASSERT_TRUE(status.finish());
+        ASSERT_TRUE(store->eventChangeWrite(older).outcome());
+        EXPECT_EQ(store->eventChangeWrite(older).outcome()->isApplied(), !c.olderRefused);
+        ASSERT_TRUE(store->eventChangeWrite().outcome()) << "the list's line lost the later refusal";
+        EXPECT_FALSE(store->eventChangeWrite().outcome()->isApplied()) << "the later refusal is unsaid";
+        EXPECT_EQ(store->eventChangeWrite().outcome()->code(), refusal);
+    }
+}
+
 // The wallet switch of the event left behind: its refusal, ending once
 // another event is open, never shows under the event open now.
 TEST_F(EventsChangePerEventTest, AWalletRefusalOfTheEventLeftBehindStaysWithIt)
