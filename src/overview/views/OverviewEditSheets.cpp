@@ -39,12 +39,14 @@ QString overviewWidgetBlurb(const QString &typeID)
         {QStringLiteral("publishing.lor"), QStringLiteral("A letter's validity, at a glance.")},
         {QStringLiteral("samples.requests"), QStringLiteral("Selections waiting for your review.")},
         {QStringLiteral("samples.dispatch"), QStringLiteral("The handovers to prepare next.")},
+        {QStringLiteral("samples.returns"), QStringLiteral("Keep upcoming and overdue returns in sight.")},
     };
     for (const auto &[type, text] : blurbs) {
         if (type == typeID)
             return text;
     }
-    return QStringLiteral("Keep upcoming and overdue returns in sight.");
+    // A type this console does not know says nothing rather than another's words.
+    return {};
 }
 
 QString overviewWidgetSizesLabel(const OverviewWidgetDefinition &definition)

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace orvo {
 
@@ -308,8 +309,15 @@ struct MiniPreview
     std::function<QList<QWidget *>(QWidget *parent, const QDateTime &at)> items;
 };
 
-MiniPreview miniPreviewOf(const QString &typeID)
+// Every type of the catalogue has its own; a type this console does not
+// know has none, and shows an empty frame rather than another's picture.
+std::optional<MiniPreview> miniPreviewOf(const QString &typeID)
 {
+    const auto samples = [](QString count, DynamicColor color, QString label, QString item) {
+        return [=](QWidget *parent, const QDateTime &) -> QList<QWidget *> {
+            return {miniCount(count, 30, color, label, parent), miniSamplesItem(item, parent)};
+        };
+    };
     const auto leads = [](OverviewLeadKind kind) {
         return [kind](QWidget *parent, const QDateTime &) -> QList<QWidget *> {
             return {new OverviewLeadRow(sampleOverviewLead(kind), kind, parent)};
@@ -372,26 +380,22 @@ MiniPreview miniPreviewOf(const QString &typeID)
          {QStringLiteral("BRAND LEADS"), QStringLiteral("square"), leads(OverviewLeadKind::brand)}},
         {QStringLiteral("publishing.talentLeads"),
          {QStringLiteral("TALENT LEADS"), QStringLiteral("circle"), leads(OverviewLeadKind::talent)}},
+        {QStringLiteral("samples.requests"),
+         {QStringLiteral("SAMPLES"), QStringLiteral("tray"),
+          samples(QStringLiteral("4"), miniInk(), QStringLiteral("TO REVIEW"), QStringLiteral("Object Journal"))}},
+        {QStringLiteral("samples.dispatch"),
+         {QStringLiteral("SAMPLES"), QStringLiteral("arrow.up.right"),
+          samples(QStringLiteral("2"), miniInk(), QStringLiteral("TO PREPARE"), QStringLiteral("Studio collection"))}},
+        {QStringLiteral("samples.returns"),
+         {QStringLiteral("SAMPLES"), QStringLiteral("arrow.down.left"),
+          samples(QStringLiteral("3"), kc::amber(), QStringLiteral("RETURNS DUE"),
+                  QStringLiteral("November editorial"))}},
     };
     for (const auto &[type, preview] : previews) {
         if (type == typeID)
             return preview;
     }
-    // The samples types last: any other id shows the requests.
-    const auto samples = [](QString count, DynamicColor color, QString label, QString item) {
-        return [=](QWidget *parent, const QDateTime &) -> QList<QWidget *> {
-            return {miniCount(count, 30, color, label, parent), miniSamplesItem(item, parent)};
-        };
-    };
-    if (typeID == QLatin1String("samples.returns"))
-        return {QStringLiteral("SAMPLES"), QStringLiteral("arrow.down.left"),
-                samples(QStringLiteral("3"), kc::amber(), QStringLiteral("RETURNS DUE"),
-                        QStringLiteral("November editorial"))};
-    if (typeID == QLatin1String("samples.dispatch"))
-        return {QStringLiteral("SAMPLES"), QStringLiteral("arrow.up.right"),
-                samples(QStringLiteral("2"), miniInk(), QStringLiteral("TO PREPARE"), QStringLiteral("Studio collection"))};
-    return {QStringLiteral("SAMPLES"), QStringLiteral("tray"),
-            samples(QStringLiteral("4"), miniInk(), QStringLiteral("TO REVIEW"), QStringLiteral("Object Journal"))};
+    return std::nullopt;
 }
 
 // A picture to pick by, with nothing to read or press: assistive
@@ -417,6 +421,11 @@ public:
 
 } // namespace
 
+bool overviewWidgetHasMiniature(const QString &typeID)
+{
+    return miniPreviewOf(typeID).has_value();
+}
+
 OverviewWidgetMiniature::OverviewWidgetMiniature(QString typeID, QDateTime previewDate, QWidget *parent)
     : QWidget(parent)
     , m_typeID(std::move(typeID))
@@ -431,7 +440,7 @@ OverviewWidgetMiniature::OverviewWidgetMiniature(QString typeID, QDateTime previ
         return true;
     }();
     Q_UNUSED(hidden);
-    const MiniPreview preview = miniPreviewOf(m_typeID);
+    const MiniPreview preview = miniPreviewOf(m_typeID).value_or(MiniPreview{});
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("miniatureContent"));
     auto *lines = new QVBoxLayout(m_content);
@@ -443,10 +452,13 @@ OverviewWidgetMiniature::OverviewWidgetMiniature(QString typeID, QDateTime previ
     title->setObjectName(QStringLiteral("miniatureCaption"));
     header->addWidget(title, 0, Qt::AlignVCenter);
     header->addStretch(1);
-    header->addWidget(miniSymbol(preview.symbol, 10, miniInkMuted(), m_content), 0, Qt::AlignVCenter);
+    if (!preview.symbol.isEmpty())
+        header->addWidget(miniSymbol(preview.symbol, 10, miniInkMuted(), m_content), 0, Qt::AlignVCenter);
     lines->addLayout(header);
-    for (QWidget *item : preview.items(m_content, m_previewDate))
-        lines->addWidget(item);
+    if (preview.items) {
+        for (QWidget *item : preview.items(m_content, m_previewDate))
+            lines->addWidget(item);
+    }
     lines->addStretch(1);
 }
 

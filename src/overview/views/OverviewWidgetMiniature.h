@@ -5,6 +5,10 @@
 
 namespace orvo {
 
+// Whether this console has a picture of the type; the add sheet's test holds
+// every catalogue entry to it.
+bool overviewWidgetHasMiniature(const QString &typeID);
+
 // A still picture of what a widget type shows, to pick by: fixed sample
 // content laid out and coloured like the widget, read from no store. The
 // content keeps to the top leading corner and is cut off at the bottom and

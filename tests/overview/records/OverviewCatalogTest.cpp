@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+#include <string>
+
 namespace orvo {
 namespace {
 
@@ -26,10 +30,29 @@ QStringList typeIDs(const QList<OverviewWidgetDefinition> &definitions)
     return ids;
 }
 
-TEST(OverviewCatalogTest, HoldsTheFifteenTypesInOrderWithTheirDestinations)
+// The catalogue's entry of one type, found by its id, never by its place.
+const OverviewWidgetDefinition &entry(const char *typeID)
+{
+    const OverviewWidgetDefinition *definition = overviewWidgetDefinition(QString::fromLatin1(typeID));
+    if (!definition)
+        throw std::runtime_error(std::string("no catalogue entry ") + typeID);
+    return *definition;
+}
+
+// The catalogue's ids less those that match.
+QStringList catalogueWithout(const std::function<bool(const QString &)> &left)
+{
+    QStringList ids;
+    for (const QString &id : typeIDs(overviewWidgetCatalog())) {
+        if (!left(id))
+            ids.append(id);
+    }
+    return ids;
+}
+
+TEST(OverviewCatalogTest, HoldsItsTypesInOrderWithTheirDestinations)
 {
     const QList<OverviewWidgetDefinition> &catalog = overviewWidgetCatalog();
-    ASSERT_EQ(catalog.size(), 15);
     EXPECT_EQ(typeIDs(catalog),
               (QStringList{"utility.seasonCalendar", "utility.worldClocks", "discovery.newest",
                            "directory.relationship", "events.rsvp", "events.activity", "publishing.callSheet",
@@ -41,13 +64,14 @@ TEST(OverviewCatalogTest, HoldsTheFifteenTypesInOrderWithTheirDestinations)
         EXPECT_EQ(definition.minimumRole, WidgetRole::anyOperator);
         EXPECT_FALSE(definition.requiresWriteAccess);
     }
-    EXPECT_EQ(catalog[1].supportedSizes, QList<WidgetSize>{WidgetSize::m});
-    EXPECT_EQ(catalog[13].title, QStringLiteral("Samples \u00B7 Dispatches"));
-    EXPECT_EQ(catalog[6].destination, TovelDestination::subpageOf(TovelModule::publishing, "Call Sheets"));
-    EXPECT_EQ(catalog[14].destination, TovelDestination::subpageOf(TovelModule::samples, "loans"));
-    EXPECT_EQ(catalog[0].destination, TovelDestination::moduleOnly(TovelModule::overview));
-    EXPECT_EQ(catalog[2].source.label(), QStringLiteral("Orvo Discovery"));
-    EXPECT_EQ(catalog[0].source.label(), QStringLiteral("Utility"));
+    EXPECT_EQ(entry("utility.worldClocks").supportedSizes, QList<WidgetSize>{WidgetSize::m});
+    EXPECT_EQ(entry("samples.dispatch").title, QStringLiteral("Samples \u00B7 Dispatches"));
+    EXPECT_EQ(entry("publishing.callSheet").destination,
+              TovelDestination::subpageOf(TovelModule::publishing, "Call Sheets"));
+    EXPECT_EQ(entry("samples.returns").destination, TovelDestination::subpageOf(TovelModule::samples, "loans"));
+    EXPECT_EQ(entry("utility.seasonCalendar").destination, TovelDestination::moduleOnly(TovelModule::overview));
+    EXPECT_EQ(entry("discovery.newest").source.label(), QStringLiteral("Orvo Discovery"));
+    EXPECT_EQ(entry("utility.seasonCalendar").source.label(), QStringLiteral("Utility"));
     EXPECT_EQ(samplesWidgetTypes(), (QSet<QString>{"samples.requests", "samples.dispatch", "samples.returns"}));
 }
 
@@ -63,6 +87,8 @@ TEST(OverviewCatalogTest, CapabilitiesFollowModulesAndTheEditorialGrant)
 {
     const QStringList editorial{"publishing.editorialPlan", "publishing.production", "publishing.brandLeads",
                                 "publishing.talentLeads"};
+    const auto isEditorial = [&](const QString &id) { return editorial.contains(id); };
+    const auto none = [](const QString &) { return false; };
     struct Row
     {
         const char *name;
@@ -70,37 +96,28 @@ TEST(OverviewCatalogTest, CapabilitiesFollowModulesAndTheEditorialGrant)
         QSet<TenantCapability> capabilities;
         QString role;
         bool readOnly;
-        qsizetype count;
-        bool editorialOffered;
+        QStringList offered;
     };
     const QList<Row> rows{
-        {"settings alone", {TovelModule::settings}, {}, "member", false, 2, false},
-        {"every module, no grant", everyModule(), {}, "member", false, 11, false},
-        {"every module and the grant", everyModule(), {TenantCapability::editorialDeskRead}, "member", false, 15,
-         true},
+        {"settings alone", {TovelModule::settings}, {}, "member", false,
+         QStringList{"utility.seasonCalendar", "utility.worldClocks"}},
+        {"every module, no grant", everyModule(), {}, "member", false, catalogueWithout(isEditorial)},
+        {"every module and the grant", everyModule(), {TenantCapability::editorialDeskRead}, "member", false,
+         catalogueWithout(none)},
         {"grant without publishing", everyModule() - QSet<TovelModule>{TovelModule::publishing},
-         {TenantCapability::editorialDeskRead}, "member", false, 9, false},
-        {"read-only owner changes nothing", everyModule(), {TenantCapability::editorialDeskRead}, "OWNER", true, 15,
-         true},
+         {TenantCapability::editorialDeskRead}, "member", false,
+         catalogueWithout([](const QString &id) { return id.startsWith(QLatin1String("publishing.")); })},
+        {"read-only owner changes nothing", everyModule(), {TenantCapability::editorialDeskRead}, "OWNER", true,
+         catalogueWithout(none)},
         {"another capability is not the editorial one", everyModule(), {TenantCapability::mailHealth}, "owner",
-         false, 11, false},
+         false, catalogueWithout(isEditorial)},
     };
     for (const Row &row : rows) {
         const QList<OverviewWidgetDefinition> offered =
             overviewCapabilities(overviewWidgetCatalog(), row.role, row.readOnly, row.capabilities, row.modules);
-        EXPECT_EQ(offered.size(), row.count) << row.name;
-        EXPECT_EQ(typeIDs(offered).contains(editorial.first()), row.editorialOffered) << row.name;
         // Kept entries keep the catalogue's order.
-        QStringList inCatalogOrder;
-        for (const OverviewWidgetDefinition &definition : overviewWidgetCatalog()) {
-            if (typeIDs(offered).contains(definition.typeID))
-                inCatalogOrder.append(definition.typeID);
-        }
-        EXPECT_EQ(typeIDs(offered), inCatalogOrder) << row.name;
+        EXPECT_EQ(typeIDs(offered), row.offered) << row.name;
     }
-    const QList<OverviewWidgetDefinition> utilities =
-        overviewCapabilities(overviewWidgetCatalog(), "member", false, {}, {TovelModule::settings});
-    EXPECT_EQ(typeIDs(utilities), (QStringList{"utility.seasonCalendar", "utility.worldClocks"}));
 }
 
 TEST(OverviewCatalogTest, RoleWriteAccessAndClosedSourcesGateOtherEntries)

@@ -10,6 +10,7 @@
 #include "overview/views/OverviewEditBarView.h"
 #include "overview/views/OverviewEditSheets.h"
 #include "overview/views/OverviewPickers.h"
+#include "overview/views/OverviewWidgetMiniature.h"
 #include "events/records/EventRow.h"
 #include "platform/json/UuidText.h"
 #include "publishing/records/CallSheetRead.h"
@@ -19,6 +20,7 @@
 
 #include <QDialog>
 #include <QGridLayout>
+#include <QHash>
 #include <QJsonObject>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -85,7 +87,7 @@ TEST(OverviewEditBarTest, ShowsTheSessionsState)
 TEST(OverviewAddWidgetSheetTest, OffersTheEntriesInThreeColumnsOrSaysWhyNot)
 {
     const QList<OverviewWidgetDefinition> &catalogue = overviewWidgetCatalog();
-    ASSERT_EQ(catalogue.size(), 15);
+    ASSERT_FALSE(catalogue.isEmpty());
     QString picked;
     OverviewAddWidgetSheet sheet(catalogue, true, [&](const OverviewWidgetDefinition &d) { picked = d.typeID; }, [] {});
     auto *grid = sheet.findChild<QWidget *>(QStringLiteral("grid"))->findChild<QGridLayout *>();
@@ -121,9 +123,27 @@ TEST(OverviewAddWidgetSheetTest, OffersTheEntriesInThreeColumnsOrSaysWhyNot)
         EXPECT_EQ(overviewWidgetSizesLabel(sized), label);
     }
     EXPECT_EQ(overviewWidgetBlurb(QStringLiteral("samples.returns")), QStringLiteral("Keep upcoming and overdue returns in sight."));
-    EXPECT_EQ(overviewWidgetBlurb(QStringLiteral("no.such")), QStringLiteral("Keep upcoming and overdue returns in sight."));
     EXPECT_EQ(overviewWidgetBlurb(QStringLiteral("publishing.production")),
               QStringLiteral("The current issue\u2019s production stages and next actions."));
+}
+
+// Each entry of the catalogue has its own words and its own picture; a type
+// this console does not know borrows neither.
+TEST(OverviewAddWidgetSheetTest, EveryEntryHasItsOwnBlurbAndMiniature)
+{
+    QHash<QString, QString> blurbOwner;
+    for (const OverviewWidgetDefinition &definition : overviewWidgetCatalog()) {
+        const QString blurb = overviewWidgetBlurb(definition.typeID);
+        EXPECT_FALSE(blurb.isEmpty()) << qPrintable(definition.typeID);
+        EXPECT_FALSE(blurbOwner.contains(blurb))
+            << qPrintable(definition.typeID) << " says what " << qPrintable(blurbOwner.value(blurb)) << " says";
+        blurbOwner.insert(blurb, definition.typeID);
+        EXPECT_TRUE(overviewWidgetHasMiniature(definition.typeID)) << qPrintable(definition.typeID);
+    }
+    EXPECT_EQ(overviewWidgetBlurb(QStringLiteral("no.such")), QString());
+    EXPECT_FALSE(overviewWidgetHasMiniature(QStringLiteral("no.such")));
+    OverviewWidgetMiniature unknown(QStringLiteral("no.such"), QDateTime::currentDateTimeUtc());
+    EXPECT_EQ(unknown.findChild<QLabel *>(QStringLiteral("miniatureCaption"))->text(), QString());
 }
 
 TEST(OverviewResetSheetTest, IsOffWhileResetting)

@@ -78,10 +78,10 @@ TEST(OverviewWidgetMiniatureTest, EachTypeShowsItsHeaderAndSample)
         {"samples.requests", "SAMPLES", "tray", {"4", "TO REVIEW", "Object Journal"}},
         {"samples.dispatch", "SAMPLES", "arrow.up.right", {"2", "TO PREPARE", "Studio collection"}},
         {"samples.returns", "SAMPLES", "arrow.down.left", {"3", "RETURNS DUE", "November editorial"}},
-        // Any other id, compared exactly, shows the requests.
-        {"", "SAMPLES", "tray", {"4", "TO REVIEW", "Object Journal"}},
-        {"Samples.returns", "SAMPLES", "tray", {"4", "TO REVIEW", "Object Journal"}},
-        {"samples.dispatches", "SAMPLES", "tray", {"4", "TO REVIEW", "Object Journal"}},
+        // Any other id, compared exactly, is an empty frame: no other type's picture.
+        {"", "", "", {}},
+        {"Samples.returns", "", "", {}},
+        {"samples.dispatches", "", "", {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
@@ -92,6 +92,11 @@ TEST(OverviewWidgetMiniatureTest, EachTypeShowsItsHeaderAndSample)
         EXPECT_EQ(caption->text(), QString::fromUtf8(c.caption));
         EXPECT_EQ(caption->mapTo(&miniature, QPoint()).x(), 14) << "inset 14 points";
         auto *symbol = miniature.findChild<QWidget *>(QStringLiteral("miniatureSymbol"));
+        if (!*c.symbol) {
+            EXPECT_EQ(symbol, nullptr);
+            EXPECT_EQ(textsOf(miniature), c.texts);
+            continue;
+        }
         ASSERT_TRUE(symbol);
         EXPECT_EQ(symbol->accessibleName(), QString::fromLatin1(c.symbol));
         EXPECT_EQ(symbol->size(), QSize(10, 10));
