@@ -30,12 +30,12 @@ struct FormColumn
     ParamText param;
 };
 
-const std::array<FormColumn, 33> &formColumns()
+const auto &formColumns()
 {
     using F = LegacyContactField;
     using C = LegacyContact;
     using P = LegacyContactFields;
-    static const std::array<FormColumn, 33> columns{{
+    static const auto columns = std::to_array<FormColumn>({
         {F::primaryEmail, &C::primaryEmail, &P::primaryEmail},
         {F::secondaryEmail, &C::secondaryEmail, &P::secondaryEmail},
         {F::phone, &C::phone, &P::phone},
@@ -69,7 +69,7 @@ const std::array<FormColumn, 33> &formColumns()
         {F::publicistName, &C::publicistName, &P::publicistName},
         {F::publicistEmail, &C::publicistEmail, &P::publicistEmail},
         {F::publicistPhone, &C::publicistPhone, &P::publicistPhone},
-    }};
+    });
     return columns;
 }
 

@@ -31,15 +31,16 @@ struct LegacyContactFormMode
     QString id() const;
 };
 
-// The 35 text inputs of the form, in the order of its snapshot.
+// The text inputs of the form, in the order of its snapshot; the count
+// follows the last.
 enum class LegacyContactField {
     firstName, lastName, primaryEmail, secondaryEmail, phone, organization, title, city, country, notes,
     talentType, pronouns, artistName, preferredLanguage, dateOfBirth, shoeSize, clothingSize, instagramHandle,
     tiktokHandle, youtubeHandle, website, addressLine1, addressLine2, postalCode, stateProvince, formattedAddress,
     agentName, agentEmail, agentPhone, managerName, managerEmail, managerPhone, publicistName, publicistEmail,
-    publicistPhone,
+    publicistPhone, // last: the count follows it
 };
-inline constexpr int kLegacyContactFieldCount = 35;
+inline constexpr int kLegacyContactFieldCount = static_cast<int>(LegacyContactField::publicistPhone) + 1;
 
 // How another feature drives the form to create (or adopt) a contact within
 // its own flow. The form never closes itself under an adapter: it ends with

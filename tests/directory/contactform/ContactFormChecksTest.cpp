@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <tuple>
+
 namespace orvo::test {
 namespace {
 
@@ -10,6 +12,37 @@ using Field = LegacyContactField;
 class ContactFormChecksTest : public ContactFormTest
 {
 };
+
+// The form's inputs against the record's own field list: a column the record
+// gains and the form neither writes nor opens with fails here by its name.
+TEST_F(ContactFormChecksTest, TheFormWritesAndOpensEveryColumnOfTheRecord)
+{
+    QStringList typed;
+    for (int field = 0; field < kLegacyContactFieldCount; ++field)
+        typed.append(QStringLiteral("t%1").arg(field));
+    const QJsonObject created = legacy_form::createParams(typed, false).toJson();
+    const QJsonObject updated =
+        legacy_form::updateParams(QUuid::createUuid(), QStringList(typed.size()), false, typed, false).toJson();
+    QJsonObject columns;
+    std::apply([&](const auto &...field) { ((columns.insert(QString::fromUtf16(field.key), QString::fromUtf16(field.key))), ...); },
+               LegacyContactFields::wireFields());
+    // A handle as the record holds it.
+    columns.insert(QStringLiteral("instagram_handle"), QStringLiteral("instagram_handle"));
+    const LegacyContact stored = storedContact(columns);
+    QStringList opened;
+    for (int field = 0; field < kLegacyContactFieldCount; ++field)
+        opened.append(legacy_form::storedValue(stored, static_cast<LegacyContactField>(field)));
+    std::apply(
+        [&](const auto &...field) {
+            const auto check = [&](const QString &column) {
+                EXPECT_TRUE(created.contains(QStringLiteral("p_") + column)) << "a create leaves out " << qPrintable(column);
+                EXPECT_TRUE(updated.contains(QStringLiteral("p_") + column)) << "an update leaves out " << qPrintable(column);
+                EXPECT_TRUE(opened.contains(column)) << "the form does not open with " << qPrintable(column);
+            };
+            (check(QString::fromUtf16(field.key)), ...);
+        },
+        LegacyContactFields::wireFields());
+}
 
 TEST_F(ContactFormChecksTest, EditingFillsFieldsAndOpensMoreOptionsOnlyForItsFields)
 {

@@ -41,17 +41,42 @@ namespace orvo::test::directory_contact_walk {
 
 using F = LegacyContactField;
 
-// The stand-in's column of each form field, in the form's order.
-inline const std::array<const char *, kLegacyContactFieldCount> kColumns = {
-    "first_name",     "last_name",         "primary_email",      "secondary_email", "phone",          "organization",
-    "role_title",     "city",              "country",            "notes",           "talent_type",    "pronouns",
-    "artist_name",    "preferred_language", "date_of_birth",     "shoe_size",       "clothing_size",  "instagram_handle",
-    "tiktok_handle",  "youtube_handle",    "website",            "address_line_1",  "address_line_2", "postal_code",
-    "state_province", "formatted_address", "agent_name",         "agent_email",     "agent_phone",    "manager_name",
-    "manager_email",  "manager_phone",     "publicist_name",     "publicist_email", "publicist_phone",
-};
+// The stand-in's column of each form field, in the form's order: the one key
+// a create sends for that input alone, so a field the form gains walks too.
+inline QString columnOf(int field)
+{
+    static const QStringList columns = [] {
+        QStringList out;
+        const QJsonObject names = legacy_form::createParams(QStringList(kLegacyContactFieldCount), false).toJson();
+        for (int input = 0; input < kLegacyContactFieldCount; ++input) {
+            if (input == int(F::firstName) || input == int(F::lastName)) {
+                out.append(input == int(F::firstName) ? QStringLiteral("first_name") : QStringLiteral("last_name"));
+                continue;
+            }
+            QStringList typed(kLegacyContactFieldCount);
+            typed[input] = QStringLiteral("walk");
+            QString column;
+            const QJsonObject sent = legacy_form::createParams(typed, false).toJson();
+            for (auto it = sent.begin(); it != sent.end(); ++it) {
+                if (!names.contains(it.key()))
+                    column = it.key().mid(2);
+            }
+            out.append(column);
+        }
+        return out;
+    }();
+    return columns.at(field);
+}
 
-inline QString columnOf(int field) { return QString::fromLatin1(kColumns.at(std::size_t(field))); }
+// The form field that writes the column, or the field count when none does.
+inline int fieldOf(const QString &column)
+{
+    for (int field = 0; field < kLegacyContactFieldCount; ++field) {
+        if (columnOf(field) == column)
+            return field;
+    }
+    return kLegacyContactFieldCount;
+}
 
 inline constexpr char kMember[] = "6a1f0c2e-4b7d-4e59-9c3a-2d8e1f7b5a41";
 

@@ -219,7 +219,7 @@ void DirectoryContactWalkStore::judge(const Save &save, WalkChecks &checks)
             // Shown is true: every field as the save sent it.
             for (auto it = update->body.begin(); it != update->body.end(); ++it) {
                 const QString column = it.key().mid(2);
-                const int field = int(std::find(kColumns.cbegin(), kColumns.cend(), column.toStdString()) - kColumns.cbegin());
+                const int field = fieldOf(column);
                 if (!it->isString() || it.key() == QLatin1String("p_contact_id")
                     || colleagueChanged(*save.contact, column, save.step)
                     || (field < kLegacyContactFieldCount && laterSaveTyped(save, field)))
