@@ -190,9 +190,12 @@ void LegacyContactFormModel::applyPrefill()
 
 QStringList LegacyContactFormModel::fieldSnapshot() const
 {
-    QStringList snapshot = m_fields.mid(0, 10);
+    // The VIP mark stands after the notes, where the form shows it; saved
+    // input keeps this order.
+    const qsizetype vipAt = static_cast<qsizetype>(Field::notes) + 1;
+    QStringList snapshot = m_fields.mid(0, vipAt);
     snapshot.append(m_isVip ? QStringLiteral("true") : QStringLiteral("false"));
-    snapshot.append(m_fields.mid(10));
+    snapshot.append(m_fields.mid(vipAt));
     return snapshot;
 }
 
