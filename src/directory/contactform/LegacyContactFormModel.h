@@ -3,6 +3,7 @@
 #include "appstate/TenantContext.h"
 #include "directory/LegacyContactsService.h"
 #include "directory/contactform/LegacyContactDietaryModel.h"
+#include "directory/contactform/DirectoryCreationAdapter.h"
 #include "directory/contactform/LegacyContactFormTypes.h"
 #include "directory/records/LegacyContactDietary.h"
 #include "directory/representation/PersonRepresentation.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "directory/contactform/LegacyContactFormTypes.h"
+#include "directory/contactform/DirectoryCreationAdapter.h"
 #include "editorial/EditorialIdentity.h"
 #include "editorial/EditorialIssue.h"
 #include "editorial/EditorialNameSplit.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "appstate/TenantContext.h"
-#include "directory/contactform/LegacyContactFormTypes.h"
+#include "directory/contactform/DirectoryCreationAdapter.h"
 #include "editorial/EditorialIdentity.h"
 #include "editorial/EditorialJSON.h"
 #include "relationships/RelationshipRecords.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "directory/contactform/LegacyContactFormTypes.h"
+#include "directory/contactform/DirectoryCreationAdapter.h"
 #include "representation/RepresentationSeams.h"
 
 #include <QPointer>

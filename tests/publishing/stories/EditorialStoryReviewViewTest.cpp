@@ -24,6 +24,7 @@
 #include "publishing/stories/views/EditorialNewStoryFormView.h"
 #include "publishing/stories/views/EditorialOutputFormView.h"
 #include "directory/contactform/LegacyContactFormModel.h"
+#include "directory/contactform/DirectoryCreationAdapter.h"
 #include "directory/contactform/LegacyContactFormTypes.h"
 #include "support/ThemeScreenshots.h"
 

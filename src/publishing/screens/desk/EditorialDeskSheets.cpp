@@ -4,7 +4,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/UnavailableFormPage.h"
 #include "design/sheet/SheetHost.h"
-#include "directory/contactform/LegacyContactFormTypes.h"
+#include "directory/contactform/DirectoryCreationAdapter.h"
 #include "publishing/board/EditorialBoardState.h"
 #include "publishing/board/views/EditorialBoardNewIssueFormView.h"
 #include "publishing/board/views/EditorialBoardStructureFormView.h"

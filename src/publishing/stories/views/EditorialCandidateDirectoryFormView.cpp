@@ -5,6 +5,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "directory/contactform/LegacyContactFormModel.h"
+#include "directory/contactform/DirectoryCreationAdapter.h"
 #include "directory/contactform/LegacyContactFormTypes.h"
 #include "publishing/shared/views/EditorialDirectoryCityFields.h"
 #include "publishing/desk/EditorialDeskState.h"
