@@ -202,8 +202,14 @@ const OverviewWidgetDefinition *overviewWidgetDefinition(const QString &typeID)
 
 const QSet<QString> &samplesWidgetTypes()
 {
-    static const QSet<QString> types{QStringLiteral("samples.requests"), QStringLiteral("samples.dispatch"),
-                                     QStringLiteral("samples.returns")};
+    static const QSet<QString> types = [] {
+        QSet<QString> ofSamples;
+        for (const OverviewWidgetDefinition &definition : overviewWidgetCatalog()) {
+            if (definition.source == WidgetSource::fromModule(TovelModule::samples))
+                ofSamples.insert(definition.typeID);
+        }
+        return ofSamples;
+    }();
     return types;
 }
 

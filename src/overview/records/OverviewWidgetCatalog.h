@@ -103,11 +103,11 @@ struct OverviewWidgetDefinition
     TovelDestination destination;
 };
 
-// The fifteen widget types, in their fixed order.
+// The widget types, in their fixed order.
 const QList<OverviewWidgetDefinition> &overviewWidgetCatalog();
 // The entry of exactly this type id, or none.
 const OverviewWidgetDefinition *overviewWidgetDefinition(const QString &typeID);
-// The three samples widgets: the Overview reads its samples summary only
+// The Samples module's widgets: the Overview reads its samples summary only
 // while one of them is on the field.
 const QSet<QString> &samplesWidgetTypes();
 
