@@ -38,11 +38,11 @@ const QStringList kLastNames{
     "Arden", "Bellini", "Castell", "Dorsey", "Eklund", "Ferro", "Galloway", "Holm", "Ilves", "Jansen", "Kaur",
     "Lindqvist", "Moreau", "Navarro", "Okafor", "Petrov", "Quaresma", "Rossi", "Santos", "Tanaka", "Ueda",
     "Varga", "Wexler", "Xu", "Yilmaz", "Zorzi", "Abara", "Brandt", "Coelho", "Duval"};
-const std::array<std::pair<const char *, const char *>, 16> kCities{{
+const auto kCities = std::to_array<std::pair<const char *, const char *>>({
     {"Paris", "France"}, {"Milan", "Italy"}, {"London", "United Kingdom"}, {"New York", "United States"},
     {"Tokyo", "Japan"}, {"Berlin", "Germany"}, {"Copenhagen", "Denmark"}, {"Lagos", "Nigeria"},
     {"Seoul", "South Korea"}, {"Los Angeles", "United States"}, {"Madrid", "Spain"}, {"Stockholm", "Sweden"},
-    {"Lisbon", "Portugal"}, {"Mexico City", "Mexico"}, {"Antwerp", "Belgium"}, {"Sydney", "Australia"}}};
+    {"Lisbon", "Portugal"}, {"Mexico City", "Mexico"}, {"Antwerp", "Belgium"}, {"Sydney", "Australia"}});
 const QStringList kRoles{"Model", "Photographer", "Stylist", "Designer", "Art Director", "Editor", "Producer",
                          "Hair & Make-up Artist", "Set Designer", "Writer", "Buyer", "Publicist"};
 const QStringList kTalentTypes{"model", "photographer", "stylist", "designer", "art_director", "editor",

@@ -9,7 +9,7 @@ namespace orvo {
 
 std::optional<SettingsSubarea> settingsSubareaFromRawValue(const QString &text)
 {
-    static const std::array<std::pair<const char *, SettingsSubarea>, 7> pages{{
+    static const auto pages = std::to_array<std::pair<const char *, SettingsSubarea>>({
         {"Account", SettingsSubarea::account},
         {"Organisation", SettingsSubarea::organisation},
         {"Documents", SettingsSubarea::documents},
@@ -17,7 +17,7 @@ std::optional<SettingsSubarea> settingsSubareaFromRawValue(const QString &text)
         {"Team", SettingsSubarea::team},
         {"Varrow", SettingsSubarea::varrow},
         {"About", SettingsSubarea::about},
-    }};
+    });
     for (const auto &[raw, page] : pages) {
         if (text == QLatin1String(raw))
             return page;

@@ -14,7 +14,7 @@ struct ModuleNames
     const char *symbol;
 };
 
-constexpr std::array<ModuleNames, 10> kModules{{
+constexpr auto kModules = std::to_array<ModuleNames>({
     {TovelModule::overview, "overview", "Overview", "square.grid.2x2"},
     {TovelModule::directory, "directory", "Directory", "person.2"},
     {TovelModule::discovery, "discovery", "Orvo Discovery", "sparkle.magnifyingglass"},
@@ -25,7 +25,7 @@ constexpr std::array<ModuleNames, 10> kModules{{
     {TovelModule::publishing, "publishing", "Publishing", "doc.richtext"},
     {TovelModule::samples, "samples", "Samples", "tag"},
     {TovelModule::settings, "settings", "Settings", "gearshape"},
-}};
+});
 
 const ModuleNames &namesOf(TovelModule module)
 {

@@ -12,7 +12,7 @@ struct DiscoveryTalentRow {
     const char *label;
 };
 
-constexpr std::array<DiscoveryTalentRow, 24> kDiscoveryTalentRows{{
+constexpr auto kDiscoveryTalentRows = std::to_array<DiscoveryTalentRow>({
     {DiscoveryTalentType::Model, "model", "Model"},
     {DiscoveryTalentType::Photographer, "photographer", "Photographer"},
     {DiscoveryTalentType::Stylist, "stylist", "Stylist"},
@@ -37,7 +37,7 @@ constexpr std::array<DiscoveryTalentRow, 24> kDiscoveryTalentRows{{
     {DiscoveryTalentType::SetDesigner, "set_designer", "Set Designer"},
     {DiscoveryTalentType::Writer, "writer", "Writer"},
     {DiscoveryTalentType::Other, "other", "Other"},
-}};
+});
 
 const DiscoveryTalentRow &discoveryTalentRow(DiscoveryTalentType type)
 {

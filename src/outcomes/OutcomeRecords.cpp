@@ -146,11 +146,11 @@ ORVO_WIRE_DEFINE_CODING(CaptureJob)
 
 namespace {
 
-constexpr std::array<Caption, 5> kJobStatusLabels{{{"draft", "DRAFT"},
+constexpr auto kJobStatusLabels = std::to_array<Caption>({{"draft", "DRAFT"},
                                                     {"active", "ACTIVE"},
                                                     {"completed", "COMPLETED"},
                                                     {"cancelled", "CANCELLED"},
-                                                    {"failed", "FAILED"}}};
+                                                    {"failed", "FAILED"}});
 constexpr std::array<Caption, 4> kRunStatusLabels{
     {{"pending", "RUN PENDING"}, {"running", "RUNNING"}, {"succeeded", "RUN COMPLETE"}, {"failed", "RUN FAILED"}}};
 

@@ -15,7 +15,7 @@ struct City
     const char16_t *label;
 };
 
-constexpr std::array<City, 17> cities{{
+constexpr auto cities = std::to_array<City>({
     {u"Europe/Paris", u"Paris"},
     {u"Europe/London", u"London"},
     {u"Europe/Rome", u"Milan"},
@@ -33,7 +33,7 @@ constexpr std::array<City, 17> cities{{
     {u"Asia/Dubai", u"Dubai"},
     {u"Australia/Sydney", u"Sydney"},
     {u"UTC", u"UTC"},
-}};
+});
 
 } // namespace
 

@@ -15,7 +15,7 @@ struct DietaryOption
     const char *summaryLabel;
 };
 
-constexpr std::array<DietaryOption, 12> kDietaryOptions{{
+constexpr auto kDietaryOptions = std::to_array<DietaryOption>({
     {"vegetarian", "Vegetarian", "Vegetarian"},
     {"vegan", "Vegan", "Vegan"},
     {"pescatarian", "Pescatarian", "Pescatarian"},
@@ -28,7 +28,7 @@ constexpr std::array<DietaryOption, 12> kDietaryOptions{{
     {"shellfish", "Shellfish allergy", "Shellfish Allergy"},
     {"kosher", "Kosher", "Kosher"},
     {"halal", "Halal", "Halal"},
-}};
+});
 
 bool isOneOf(const QString &word, std::initializer_list<const char *> words)
 {

@@ -16,7 +16,7 @@ struct DietFlagEntry
     const char *label;
 };
 
-constexpr std::array<DietFlagEntry, 12> kDietFlags{{
+constexpr auto kDietFlags = std::to_array<DietFlagEntry>({
     {&DietaryPreferences::nutAllergy, "Nut Allergy"},
     {&DietaryPreferences::shellfish, "Shellfish Allergy"},
     {&DietaryPreferences::vegetarian, "Vegetarian"},
@@ -29,7 +29,7 @@ constexpr std::array<DietFlagEntry, 12> kDietFlags{{
     {&DietaryPreferences::eggFree, "Egg-Free"},
     {&DietaryPreferences::halal, "Halal"},
     {&DietaryPreferences::kosher, "Kosher"},
-}};
+});
 
 bool hasCharacter(const std::optional<QString> &text)
 {

@@ -7,7 +7,7 @@ namespace orvo {
 
 namespace {
 
-constexpr std::array<std::pair<EditorialSheet, const char *>, 8> kEditorialSheetIds{{
+constexpr auto kEditorialSheetIds = std::to_array<std::pair<EditorialSheet, const char *>>({
     {EditorialSheet::newIssue, "newIssue"},
     {EditorialSheet::renameIssue, "renameIssue"},
     {EditorialSheet::add, "add"},
@@ -16,7 +16,7 @@ constexpr std::array<std::pair<EditorialSheet, const char *>, 8> kEditorialSheet
     {EditorialSheet::linkStory, "linkStory"},
     {EditorialSheet::newStory, "newStory"},
     {EditorialSheet::developStory, "developStory"},
-}};
+});
 
 } // namespace
 

@@ -31,7 +31,7 @@ struct DeskFailureRow
     const char *message;
 };
 
-constexpr std::array<DeskFailureRow, 13> kDeskFailureRows{{
+constexpr auto kDeskFailureRows = std::to_array<DeskFailureRow>({
     {"SOVEREIGN_DATA_LOCK",
      "This address is member-owned. Use the existing member identity and its currently permitted professional route."},
     {"release_booking_before_changing_person_or_role",
@@ -51,7 +51,7 @@ constexpr std::array<DeskFailureRow, 13> kDeskFailureRows{{
     {"commission_not_active", "This Story has no active commission to reverse."},
     {"booking_not_active", "This person has no active booking to release."},
     {"reason_required", "Add a reason for this decision."},
-}};
+});
 
 // The code a write failure carries and the message it was raised with: the
 // desk's rule words arrive as either (a plain RAISE gives its word as the

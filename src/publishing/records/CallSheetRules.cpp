@@ -25,7 +25,7 @@ struct DepartmentText
     const char *label;
 };
 
-constexpr std::array<DepartmentText, 7> kDepartments{{
+constexpr auto kDepartments = std::to_array<DepartmentText>({
     {CallSheetDepartment::Photo, "photo", "Photo"},
     {CallSheetDepartment::Styling, "styling", "Styling"},
     {CallSheetDepartment::Talent, "talent", "Talent"},
@@ -33,7 +33,7 @@ constexpr std::array<DepartmentText, 7> kDepartments{{
     {CallSheetDepartment::Production, "production", "Production"},
     {CallSheetDepartment::Catering, "catering", "Catering"},
     {CallSheetDepartment::Other, "other", "Other"},
-}};
+});
 
 const DepartmentText &departmentText(CallSheetDepartment department)
 {

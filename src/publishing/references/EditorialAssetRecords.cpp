@@ -80,7 +80,7 @@ QString EditorialAssetContext::account() const
 
 namespace {
 
-constexpr std::array<std::pair<EditorialAssetActionKind, const char *>, 7> kAssetActionWords{{
+constexpr auto kAssetActionWords = std::to_array<std::pair<EditorialAssetActionKind, const char *>>({
     {EditorialAssetActionKind::detach, "detach"},
     {EditorialAssetActionKind::recover, "recover"},
     {EditorialAssetActionKind::revoke, "revoke"},
@@ -88,14 +88,14 @@ constexpr std::array<std::pair<EditorialAssetActionKind, const char *>, 7> kAsse
     {EditorialAssetActionKind::selectVersion, "select_version"},
     {EditorialAssetActionKind::cancelUpload, "cancel_upload"},
     {EditorialAssetActionKind::attachExisting, "attach_existing"},
-}};
+});
 
-constexpr std::array<std::pair<EditorialAssetOrganisationKind, const char *>, 4> kAssetOrganisationWords{{
+constexpr auto kAssetOrganisationWords = std::to_array<std::pair<EditorialAssetOrganisationKind, const char *>>({
     {EditorialAssetOrganisationKind::create, "folder_create"},
     {EditorialAssetOrganisationKind::rename, "folder_rename"},
     {EditorialAssetOrganisationKind::remove, "folder_delete"},
     {EditorialAssetOrganisationKind::move, "reference_move"},
-}};
+});
 
 } // namespace
 
