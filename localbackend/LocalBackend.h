@@ -208,6 +208,13 @@ public:
     int handshakesUnderWay() const;
     int dropWebSockets(const QString &pathPrefix = {});
 
+    // Runs `kept` once what this moment's writes changed is kept, or
+    // `putBack` when it could not be kept and was put back (the disk is
+    // full): what a write does outside the kept state (a file removed, a
+    // change pushed to subscribers) waits for the change to be kept. At once
+    // without a state folder.
+    void whenKept(std::function<void()> kept, std::function<void()> putBack = {});
+
     // A line for the operator's log (printed by the demo executable).
     void log(const QString &line);
 
@@ -215,9 +222,10 @@ signals:
     void requestReceived(const orvo::localbackend::HttpRequest &request);
     void requestSuspended(const orvo::localbackend::HttpRequest &request);
     // The handler answered the request with this status: what it changed is
-    // in the state now, whatever a fault then does with the answer (drops it,
-    // delays it, answers a gateway's error instead). A test's ledger of what
-    // reached the state reads these.
+    // in the state now (and kept, with a state folder: a change that could
+    // not be kept is put back and told here as its 507), whatever a fault
+    // then does with the answer (drops it, delays it, answers a gateway's
+    // error instead). A test's ledger of what reached the state reads these.
     void requestAnswered(const orvo::localbackend::HttpRequest &request, int status);
     void webSocketOpened(QWebSocket *socket, const orvo::localbackend::HttpRequest &handshake);
     void logMessage(const QString &line);
@@ -266,21 +274,29 @@ private:
     // state and one journal record for all of them), and its answer waits
     // for it.
     void saveAfterWrite(const HttpRequest &request);
-    // Answers given while a change is still to be kept, or while a journal
-    // holds records not yet forced to disk, wait for syncJournals(), which
-    // runs once the event loop's turn is over: it keeps what the turn's
-    // writes changed, one sync a journal serves every write answered in that
-    // turn, and the answers go out in the order they were given.
-    bool answersWaitForSync() const
-    {
-        return m_keepPending || !m_unsyncedJournals.isEmpty() || !m_answersAwaitingSync.isEmpty();
-    }
-    void answerAfterSync(std::function<void()> deliver);
+    // Answers given while a change is still to be kept wait for
+    // syncJournals(), which runs once the event loop's turn is over: it
+    // keeps what the turn's writes changed, one sync a journal serves every
+    // write answered in that turn, and the answers go out in the order they
+    // were given. When the change cannot be kept (the disk is full) it is
+    // put back and what the answers said was done becomes an error.
+    bool answersWaitForSync() const { return m_keepPending || !m_answersAwaitingSync.isEmpty(); }
+    void answerAfterSync(const Responder &responder, HttpResponse response);
     void syncJournals();
     void syncAtTurnEnd();
-    // Journals what moved in each service, or folds every journal (`fold`).
-    bool keepState(bool fold, QString *error) const;
+    // Keeps what the turn moved: every service's change appended to its
+    // journal and synced (a change too large for one written as its
+    // snapshot), or, should any of it fail, none of it, each service put
+    // back as last kept.
+    bool keepTurn(QString *error);
+    // Folds every journal into its snapshot.
+    bool foldAll(QString *error) const;
+    bool keepKeys(QString *error) const;
     bool foldState(const Service &service, const QJsonObject &kept, QString *error) const;
+    QString snapshotPath(const Service &service) const;
+    static QByteArray snapshotText(const QJsonObject &kept, qint64 seq);
+    // The service's journal, opened (its folder made) at first need.
+    std::shared_ptr<state_journal::JournalFile> journalOf(const Service &service, QString *error) const;
     // A journal past its fold size is folded off the event loop: the
     // snapshot is written by a thread of its own while writes go on being
     // journalled, then the journal keeps only the records after it.
@@ -324,9 +340,17 @@ private:
     mutable QHash<QString, qint64> m_snapshotBytes;
     // Services whose snapshot holds all they keep (their journal is empty).
     mutable QSet<QString> m_currentSnapshots;
-    mutable QSet<QString> m_unsyncedJournals; // by service prefix
     mutable std::unique_ptr<BackgroundFold> m_backgroundFold; // at most one at a time
-    QList<std::function<void()>> m_answersAwaitingSync;
+    struct AwaitingAnswer {
+        Responder responder;
+        HttpResponse response;
+    };
+    QList<AwaitingAnswer> m_answersAwaitingSync;
+    struct AwaitingKeep {
+        std::function<void()> kept;
+        std::function<void()> putBack;
+    };
+    QList<AwaitingKeep> m_awaitingKeep;
     bool m_keepPending = false;   // a write's change is still to be kept
     bool m_syncScheduled = false; // syncJournals() runs at the end of this turn
     QString m_anonKey;
