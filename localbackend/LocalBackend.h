@@ -76,9 +76,11 @@ public:
         std::chrono::milliseconds requestTimeout{30000};
         std::chrono::milliseconds idleTimeout{60000};
         // A TLS handshake not finished this long after the connection came
-        // (or the idle time-out, when shorter) is dropped; past
-        // maxHandshakes under way at once, the oldest goes. They are not
-        // counted as waiting connections, so they hold up no one else.
+        // (or the idle time-out, when shorter) is dropped. Past
+        // maxHandshakes connections waiting for their hello, the oldest
+        // goes; past maxHandshakes in their handshake, the one waiting
+        // longest since it last moved (TlsListener.h). They are not counted
+        // as waiting connections, so they hold up no one else.
         std::chrono::milliseconds handshakeTimeout{5000};
         int maxHandshakes = 512;
         RequestLogLimits requestLog;

@@ -88,7 +88,7 @@ QByteArray pem(const std::function<int(BIO *)> &write)
 QList<QSslEllipticCurve> TlsIdentity::keyExchangeGroups()
 {
     QList<QSslEllipticCurve> groups;
-    for (const char *name : {"X25519", "prime256v1", "secp384r1"}) {
+    for (const char *name : {"X25519", "prime256v1"}) {
         const QSslEllipticCurve group = QSslEllipticCurve::fromShortName(QString::fromLatin1(name));
         if (group.isValid())
             groups.append(group);
