@@ -106,6 +106,11 @@ void RealtimeService::join(Socket &socket, const Frame &frame)
         reply(socket, frame, QStringLiteral("error"), QJsonObject{{"reason", QStringLiteral("unmatched topic")}});
         return;
     }
+    if (socket.channels.size() >= kMaxChannelsPerSocket) {
+        reply(socket, frame, QStringLiteral("error"),
+              QJsonObject{{"reason", QStringLiteral("ChannelRateLimitReached: Too many channels")}});
+        return;
+    }
 
     // Without a token in the payload the socket's key (the anonymous key) counts.
     const QJsonValue tokenValue = frame.payload.value("access_token");
