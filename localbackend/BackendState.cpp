@@ -139,7 +139,7 @@ bool LocalBackend::restoreKeptState(const QString &dir)
             }
         }
         if (!m_identity) {
-            m_identity = TlsIdentity::generate();
+            m_identity = TlsIdentity::generate(m_options.certificateValidFrom);
             if (!m_identity->writePrivateKeyPem(keyPath, &m_error))
                 return false;
         }

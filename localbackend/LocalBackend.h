@@ -89,6 +89,9 @@ public:
         // A service's journal is folded into its snapshot once it holds more
         // than this or than the snapshot.
         qint64 journalFoldBytes = 8 * 1024 * 1024;
+        // When a certificate made at start becomes valid, from now; set
+        // ahead, it plays a client whose clock is behind.
+        std::chrono::seconds certificateValidFrom = std::chrono::hours(-1);
     };
 
     using Handler = std::function<void(const HttpRequest &request, Responder responder)>;

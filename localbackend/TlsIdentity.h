@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <chrono>
+
 class QByteArray;
 class QString;
 
@@ -21,8 +23,10 @@ namespace orvo::localbackend {
 class TlsIdentity
 {
 public:
-    // Throws std::runtime_error with OpenSSL's reason when a step fails.
-    static TlsIdentity generate();
+    // Valid from `validFrom` after now: an hour before, so that a client's
+    // clock a little behind still takes it. Throws std::runtime_error with
+    // OpenSSL's reason when a step fails.
+    static TlsIdentity generate(std::chrono::seconds validFrom = std::chrono::hours(-1));
     // A kept certificate and key (PEM); throws std::runtime_error when either
     // is unreadable or the key is not the certificate's.
     static TlsIdentity fromPem(const QByteArray &certificatePem, const QByteArray &keyPem);
