@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 
 namespace orvo {
@@ -109,6 +110,12 @@ TEST(AuthSessionForm, AnAnswerExpiresByItsLifetimeFromArrival)
         EXPECT_GT(session.msLeft(), 3590 * 1000) << serverExpiry.value_or(0);
         EXPECT_LE(session.msLeft(), 3600 * 1000);
     }
+    // This machine's clock jumped two hours ahead since the arrival: by the
+    // date the token has run out, by the monotonic clock it has not.
+    const AuthSession beforeTheJump = AuthSession::fromServerJson(
+        storedSessionObject(), QDateTime::currentDateTimeUtc().addSecs(-7200), std::chrono::steady_clock::now());
+    EXPECT_LT(beforeTheJump.expiresAt, QDateTime::currentSecsSinceEpoch());
+    EXPECT_GT(beforeTheJump.msLeft(), 3590 * 1000);
     // A stored copy has no arrival of this run: it goes by its date.
     const AuthSession stored = AuthSession::fromStoredJson(compact(storedSessionObject()));
     EXPECT_FALSE(stored.arrivedAt.has_value());
