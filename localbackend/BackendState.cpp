@@ -26,7 +26,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <exception>
@@ -76,18 +75,27 @@ std::optional<QJsonObject> parseKeptObject(const QByteArray &text)
     return document.object();
 }
 
+// The answer to a request of a turn whose changes could not be kept (and
+// were put back): 507 to a write, as the hosted database answers when its
+// disk is full (its code 53100), so the console says it was not saved; 503
+// to a read, which showed what was put back and is simply asked again.
+HttpResponse notKeptAnswer(const HttpRequest &request)
+{
+    const bool read = request.method == QLatin1String("GET") || request.method == QLatin1String("HEAD");
+    return HttpResponse::json(read ? 503 : 507,
+                              QJsonObject{{QStringLiteral("code"), QStringLiteral("53100")},
+                                          {QStringLiteral("details"), QJsonValue::Null},
+                                          {QStringLiteral("hint"), QJsonValue::Null},
+                                          {QStringLiteral("message"),
+                                           QStringLiteral("could not write to the server's disk; nothing was changed")}});
+}
+
 } // namespace backend_state
 
 bool LocalBackend::writePrivateFile(const QString &path, const QByteArray &text, const QString &what, QString *error)
 {
     // Narrowed before anything is written; the rename makes the file appear whole.
-    QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly)
-        && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) && file.write(text) == text.size()
-        && file.commit();
-    if (!ok && error)
-        *error = QStringLiteral("cannot write %1 %2: %3").arg(what, path, file.errorString());
-    return ok;
+    return state_journal::writeFileWhole(path, text, what, error);
 }
 
 bool LocalBackend::prepareStateFolder(const QString &dir)
@@ -116,6 +124,7 @@ bool LocalBackend::restoreKeptState(const QString &dir)
     const std::optional<QByteArray> certificatePem = readFile(m_caFilePath, &error);
     const std::optional<QByteArray> keyPem = certificatePem ? readFile(keyPath, &error) : std::nullopt;
     const std::optional<QByteArray> stateJson = keyPem ? readFile(folder.filePath(kStateFileName), &error) : std::nullopt;
+    state_journal::dropBeside(folder.filePath(kStateFileName));
     if (!stateJson) {
         m_error = error;
         return false;
@@ -130,7 +139,7 @@ bool LocalBackend::restoreKeptState(const QString &dir)
             }
         }
         if (!m_identity) {
-            m_identity = TlsIdentity::generate();
+            m_identity = TlsIdentity::generate(m_options.certificateValidFrom);
             if (!m_identity->writePrivateKeyPem(keyPath, &m_error))
                 return false;
         }
@@ -192,6 +201,8 @@ bool LocalBackend::restoreKeptState(const QString &dir)
             wholeBytes = replayed->wholeBytes;
             snapshotCurrent = replayed->records == 0;
         }
+        // What a death left half written beside the snapshot is not it.
+        state_journal::dropBeside(QDir(serviceDir).filePath(kServiceStateFileName));
         if (!journal->open(QDir(serviceDir).filePath(kJournalFileName), wholeBytes, &m_error))
             return false;
         m_journals.insert(service->prefix(), journal);
@@ -205,30 +216,53 @@ bool LocalBackend::restoreKeptState(const QString &dir)
 
 bool LocalBackend::saveState(QString *error) const
 {
-    return keepState(true, error);
+    return foldAll(error);
+}
+
+QString LocalBackend::snapshotPath(const Service &service) const
+{
+    return QDir(serviceFolder(service)).filePath(backend_state::kServiceStateFileName);
+}
+
+std::shared_ptr<state_journal::JournalFile> LocalBackend::journalOf(const Service &service, QString *error) const
+{
+    using namespace backend_state;
+    std::shared_ptr<state_journal::JournalFile> &journal = m_journals[service.prefix()];
+    if (!journal) {
+        auto made = std::make_shared<state_journal::JournalFile>();
+        // A service set after the start has no folder yet.
+        const QString folder = serviceFolder(service);
+        if (!makePrivateFolder(folder)) {
+            if (error)
+                *error = QStringLiteral("cannot make the state folder %1").arg(folder);
+            return nullptr;
+        }
+        if (!made->open(QDir(folder).filePath(kJournalFileName), 0, error))
+            return nullptr;
+        journal = made;
+    }
+    return journal;
+}
+
+QByteArray LocalBackend::snapshotText(const QJsonObject &kept, qint64 seq)
+{
+    QJsonObject snapshot = kept;
+    snapshot.insert(state_journal::seqKey(), seq);
+    return QJsonDocument(snapshot).toJson(QJsonDocument::Compact);
 }
 
 bool LocalBackend::foldState(const Service &service, const QJsonObject &kept, QString *error) const
 {
-    using namespace backend_state;
     // A snapshot still being written in the background must not land over this one.
     settleBackgroundFold();
-    std::shared_ptr<state_journal::JournalFile> &journal = m_journals[service.prefix()];
-    if (!journal) {
-        journal = std::make_shared<state_journal::JournalFile>();
-        // A service set after the start has no folder yet.
-        const QString folder = serviceFolder(service);
-        if (!makePrivateFolder(folder) || !journal->open(QDir(folder).filePath(kJournalFileName), 0, error))
-            return false;
-    }
-    QJsonObject snapshot = kept;
-    snapshot.insert(state_journal::seqKey(), journal->seq);
-    const QByteArray text = QJsonDocument(snapshot).toJson(QJsonDocument::Compact);
-    const QString path = QDir(serviceFolder(service)).filePath(kServiceStateFileName);
+    const std::shared_ptr<state_journal::JournalFile> journal = journalOf(service, error);
+    if (!journal)
+        return false;
+    const QByteArray text = snapshotText(kept, journal->seq);
     // The snapshot names the last record it holds, so the journal is cut
     // only once the snapshot is whole on disk, and a journal left by a stop
     // between the two is skipped at the next start.
-    if (!writePrivateFile(path, text, QStringLiteral("the kept state"), error) || !journal->clear(error))
+    if (!writePrivateFile(snapshotPath(service), text, QStringLiteral("the kept state"), error) || !journal->clear(error))
         return false;
     m_snapshotBytes.insert(service.prefix(), text.size());
     m_savedServices.insert(service.prefix(), kept);
@@ -236,11 +270,25 @@ bool LocalBackend::foldState(const Service &service, const QJsonObject &kept, QS
     return true;
 }
 
-bool LocalBackend::keepState(bool fold, QString *error) const
+bool LocalBackend::keepKeys(QString *error) const
 {
-    using namespace backend_state;
-    if (fold)
-        settleBackgroundFold();
+    const QJsonObject keys{
+        {QStringLiteral("format"), backend_state::kFormat},
+        {QStringLiteral("anon_key"), m_anonKey},
+        {QStringLiteral("token_secret"), QString::fromLatin1(m_jwt.secret().toBase64())},
+    };
+    if (keys == m_savedKeys)
+        return true;
+    const QString path = QDir(m_options.stateDir).filePath(backend_state::kStateFileName);
+    if (!writePrivateFile(path, QJsonDocument(keys).toJson(QJsonDocument::Compact), QStringLiteral("the kept state"), error))
+        return false;
+    m_savedKeys = keys;
+    return true;
+}
+
+bool LocalBackend::foldAll(QString *error) const
+{
+    settleBackgroundFold();
     if (!keepsState() || !m_server)
         return true;
     bool ok = true;
@@ -249,53 +297,128 @@ bool LocalBackend::keepState(bool fold, QString *error) const
         const QJsonObject kept = service->saveState();
         const QString &prefix = service->prefix();
         const auto saved = m_savedServices.constFind(prefix);
-        // At a glance only: a service that moved is walked once, by the comparison below.
         const bool unchanged =
             saved == m_savedServices.cend() ? kept.isEmpty() : state_journal::sameAtAGlance(*saved, kept);
         // A fold writes a service whose snapshot lacks what its journal holds.
-        if (unchanged && (!fold || saved == m_savedServices.cend() || m_currentSnapshots.contains(prefix)))
+        if (unchanged && (saved == m_savedServices.cend() || m_currentSnapshots.contains(prefix)))
             continue;
-        const std::shared_ptr<state_journal::JournalFile> journal = m_journals.value(prefix);
-        const qint64 foldPast = std::max(m_options.journalFoldBytes, m_snapshotBytes.value(prefix, 0));
-        // Past its fold size a journal still takes the change; the fold runs beside it.
-        if (!fold && saved != m_savedServices.cend() && journal) {
-            const QJsonArray steps = state_journal::changes(*saved, kept);
-            if (steps.isEmpty()) {
-                // Built again but equal: nothing to journal.
-                m_savedServices.insert(prefix, kept);
-                continue;
-            }
-            const QByteArray record = state_journal::record(journal->seq + 1, steps);
-            if (record.size() <= kLargestRecord) {
-                if (journal->append(record, error)) {
-                    ++journal->seq;
-                    m_unsyncedJournals.insert(prefix);
-                    m_savedServices.insert(prefix, kept);
-                    m_currentSnapshots.remove(prefix);
-                    if (journal->bytes() >= foldPast && !m_backgroundFold)
-                        startBackgroundFold(*service, kept);
-                } else {
-                    ok = false;
-                }
-                continue;
-            }
-        }
         ok = foldState(*service, kept, error) && ok;
     }
-    const QJsonObject keys{
-        {QStringLiteral("format"), kFormat},
-        {QStringLiteral("anon_key"), m_anonKey},
-        {QStringLiteral("token_secret"), QString::fromLatin1(m_jwt.secret().toBase64())},
+    return ok && keepKeys(error);
+}
+
+bool LocalBackend::keepTurn(QString *error)
+{
+    using namespace backend_state;
+    if (!keepsState() || !m_server)
+        return true;
+    // The services' files are read at start only beside the keys.
+    if (!keepKeys(error))
+        return false;
+
+    struct Change {
+        Service *service;
+        QJsonObject kept;
+        std::shared_ptr<state_journal::JournalFile> journal;
+        qint64 recordBytes = 0; // appended to the journal
+        bool snapshot = false;  // too large a change: written as the snapshot
     };
-    if (ok && keys != m_savedKeys) {
-        const QString path = QDir(m_options.stateDir).filePath(kStateFileName);
-        if (writePrivateFile(path, QJsonDocument(keys).toJson(QJsonDocument::Compact), QStringLiteral("the kept state"),
-                             error))
-            m_savedKeys = keys;
-        else
-            ok = false;
+    std::vector<Change> moved;
+    // What could not be kept is put back as it was last kept, on disk and in
+    // the services, so that a refused write is truly not made.
+    const auto putBack = [this, &moved] {
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+            if (it->recordBytes > 0) {
+                QString cut;
+                if (!it->journal->dropLast(it->recordBytes, &cut))
+                    log(cut);
+                --it->journal->seq;
+            }
+            if (it->snapshot)
+                state_journal::dropBeside(snapshotPath(*it->service));
+            const auto saved = m_savedServices.constFind(it->service->prefix());
+            it->service->rollBack(saved == m_savedServices.cend() ? QJsonObject() : *saved, serviceFolder(*it->service));
+        }
+    };
+
+    for (const auto &service : m_services) {
+        QJsonObject kept = service->saveState();
+        const QString &prefix = service->prefix();
+        const auto saved = m_savedServices.constFind(prefix);
+        // At a glance only: a service that moved is walked once, by the comparison below.
+        if (saved == m_savedServices.cend() ? kept.isEmpty() : state_journal::sameAtAGlance(*saved, kept))
+            continue;
+        std::shared_ptr<state_journal::JournalFile> journal = m_journals.value(prefix);
+        moved.push_back(Change{service.get(), kept, journal});
+        Change &change = moved.back();
+        if (saved == m_savedServices.cend() || !journal) {
+            change.snapshot = true;
+            continue;
+        }
+        const QJsonArray steps = state_journal::changes(*saved, kept);
+        if (steps.isEmpty()) {
+            // Built again but equal: nothing to journal.
+            m_savedServices.insert(prefix, kept);
+            moved.pop_back();
+            continue;
+        }
+        const QByteArray record = state_journal::record(journal->seq + 1, steps);
+        if (record.size() > kLargestRecord) {
+            change.snapshot = true;
+            continue;
+        }
+        if (!journal->append(record, error)) {
+            putBack();
+            return false;
+        }
+        ++journal->seq;
+        change.recordBytes = record.size();
     }
-    return ok;
+    // One sync a journal serves every write of the turn.
+    for (const Change &change : moved) {
+        if (change.recordBytes > 0 && !change.journal->sync(error)) {
+            putBack();
+            return false;
+        }
+    }
+    // Snapshots are written beside the files they replace, every one of
+    // them, before any is put in place.
+    bool snapshots = false;
+    for (Change &change : moved) {
+        if (!change.snapshot)
+            continue;
+        if (!std::exchange(snapshots, true))
+            settleBackgroundFold(); // it must not land over these
+        change.journal = journalOf(*change.service, error);
+        if (!change.journal
+            || !state_journal::writeBeside(snapshotPath(*change.service), snapshotText(change.kept, change.journal->seq),
+                                           QStringLiteral("the kept state"), error)) {
+            putBack();
+            return false;
+        }
+    }
+    for (const Change &change : moved) {
+        const QString &prefix = change.service->prefix();
+        if (change.snapshot) {
+            QString failed;
+            if (!state_journal::putInPlace(snapshotPath(*change.service), QStringLiteral("the kept state"), &failed)
+                || !change.journal->clear(&failed))
+                log(failed);
+            m_snapshotBytes.insert(prefix, QFileInfo(snapshotPath(*change.service)).size());
+            m_currentSnapshots.insert(prefix);
+        } else {
+            m_currentSnapshots.remove(prefix);
+        }
+        m_savedServices.insert(prefix, change.kept);
+    }
+    // Past its fold size a journal is folded by a thread of its own, from
+    // what is now on disk.
+    for (const Change &change : moved) {
+        const qint64 foldPast = std::max(m_options.journalFoldBytes, m_snapshotBytes.value(change.service->prefix(), 0));
+        if (change.recordBytes > 0 && change.journal->bytes() >= foldPast && !m_backgroundFold)
+            startBackgroundFold(*change.service, change.kept);
+    }
+    return true;
 }
 
 void LocalBackend::startBackgroundFold(const Service &service, const QJsonObject &kept) const
@@ -308,15 +431,13 @@ void LocalBackend::startBackgroundFold(const Service &service, const QJsonObject
     fold->journalBytes = journal->bytes();
     fold->kept = kept;
     BackgroundFold *running = fold.get();
-    const QString path = QDir(serviceFolder(service)).filePath(kServiceStateFileName);
+    const QString path = snapshotPath(service);
     auto *self = const_cast<LocalBackend *>(this);
     // The thread reads the kept state through its own shared copy: the
     // services' writes detach what they change, so it stays as taken. It
     // ends before this object does (a stop folds, and waits for it first).
     fold->thread = std::thread([running, path, self] {
-        QJsonObject snapshot = running->kept;
-        snapshot.insert(state_journal::seqKey(), running->seq);
-        const QByteArray text = QJsonDocument(snapshot).toJson(QJsonDocument::Compact);
+        const QByteArray text = snapshotText(running->kept, running->seq);
         running->snapshotBytes = text.size();
         running->ok = writePrivateFile(path, text, QStringLiteral("the kept state"), &running->error);
         QMetaObject::invokeMethod(
@@ -358,28 +479,48 @@ void LocalBackend::syncAtTurnEnd()
     QTimer::singleShot(0, this, &LocalBackend::syncJournals);
 }
 
-void LocalBackend::answerAfterSync(std::function<void()> deliver)
+void LocalBackend::answerAfterSync(const Responder &responder, HttpResponse response)
 {
     syncAtTurnEnd();
-    m_answersAwaitingSync.append(std::move(deliver));
+    m_answersAwaitingSync.append(AwaitingAnswer{responder, std::move(response)});
+}
+
+void LocalBackend::whenKept(std::function<void()> kept, std::function<void()> putBack)
+{
+    if (!keepsState() || !m_server) {
+        if (kept)
+            kept();
+        return;
+    }
+    // What it waits on is kept with this moment's writes (or on its own).
+    m_keepPending = true;
+    syncAtTurnEnd();
+    m_awaitingKeep.append(AwaitingKeep{std::move(kept), std::move(putBack)});
 }
 
 void LocalBackend::syncJournals()
 {
     m_syncScheduled = false;
+    bool lost = false;
     if (std::exchange(m_keepPending, false)) {
         QString error;
-        if (!keepState(false, &error))
-            log(error);
+        lost = !keepTurn(&error);
+        if (lost)
+            log(QStringLiteral("the writes of this moment were refused: %1").arg(error));
     }
-    for (const QString &prefix : std::exchange(m_unsyncedJournals, {})) {
-        QString error;
-        const std::shared_ptr<state_journal::JournalFile> journal = m_journals.value(prefix);
-        if (journal && journal->isOpen() && !journal->sync(&error))
-            log(error);
+    for (const AwaitingKeep &awaiting : std::exchange(m_awaitingKeep, {})) {
+        if (!lost && awaiting.kept)
+            awaiting.kept();
+        else if (lost && awaiting.putBack)
+            awaiting.putBack();
     }
-    for (const std::function<void()> &deliver : std::exchange(m_answersAwaitingSync, {}))
-        deliver();
+    for (AwaitingAnswer &awaiting : std::exchange(m_answersAwaitingSync, {})) {
+        // A refusal stays as it was; what said a change was made, or showed
+        // one, is an error now: the change was put back.
+        if (lost && awaiting.response.status < 400)
+            awaiting.response = backend_state::notKeptAnswer(awaiting.responder.request());
+        awaiting.responder.settle(awaiting.response);
+    }
 }
 
 void LocalBackend::saveAfterWrite(const HttpRequest &request)

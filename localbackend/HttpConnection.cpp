@@ -228,12 +228,18 @@ bool HttpConnection::writesPiledUp() const
 bool HttpConnection::reserveBody(qint64 bytes)
 {
     BodyBudget *budget = m_limits.bodyBudget.get();
-    if (budget && budget->maxBytes > 0 && budget->usedBytes + bytes > budget->maxBytes)
+    if (!budgetHolds(bytes))
         return false;
     if (budget)
         budget->usedBytes += bytes;
     m_reservedBodyBytes += bytes;
     return true;
+}
+
+bool HttpConnection::budgetHolds(qint64 bytes) const
+{
+    const BodyBudget *budget = m_limits.bodyBudget.get();
+    return !budget || budget->maxBytes <= 0 || budget->usedBytes + bytes <= budget->maxBytes;
 }
 
 void HttpConnection::releaseBody()
@@ -323,16 +329,16 @@ bool HttpConnection::readHead()
     const bool expectsBody = framing.chunked || framing.contentLength > 0;
     const bool expectsContinue =
         expectsBody && !framing.http10 && listsToken(m_request.header("Expect"), "100-continue");
-    if (!reserveBody(framing.contentLength)) {
-        // A client waiting for "100 Continue" has sent no body: it reads the refusal now.
-        if (expectsContinue || !expectsBody) {
-            reject(503, kBudgetFull);
-            return false;
-        }
-        refuseAfterBody(503, kBudgetFull);
-    } else if (expectsContinue) {
-        m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+    // A body is charged as its bytes come, never for what a head claims: a
+    // peer that claims much and sends nothing holds nothing back. A client
+    // waiting for "100 Continue" has sent no body: one that could not fit
+    // now reads the refusal at once.
+    if (expectsContinue && !budgetHolds(framing.contentLength)) {
+        reject(503, kBudgetFull);
+        return false;
     }
+    if (expectsContinue)
+        m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
     if (framing.chunked) {
         m_trailerBytes = 0;
         m_state = State::ChunkSize;
@@ -367,9 +373,20 @@ qint64 HttpConnection::takeBody(qint64 bytes)
         m_bodyBytes += std::max<qint64>(skipped, 0);
         return std::max<qint64>(skipped, 0);
     }
-    if (m_request.body.isEmpty() && m_remaining > 0 && m_state == State::Body)
-        m_request.body.reserve(m_remaining); // held within the budget already
+    // Charged before it is read; past the budget the body is dropped and
+    // refused once it is all in.
+    if (!reserveBody(bytes)) {
+        refuseAfterBody(503, kBudgetFull);
+        return takeBody(bytes);
+    }
+    // Not reserved for the length the head claims: that would pin it too.
     const QByteArray part = m_socket->read(bytes);
+    if (part.size() < bytes) {
+        // Charged for what came, not for what was asked.
+        m_reservedBodyBytes -= bytes - part.size();
+        if (m_limits.bodyBudget)
+            m_limits.bodyBudget->usedBytes -= bytes - part.size();
+    }
     m_request.body += part;
     m_bodyBytes += part.size();
     return part.size();
@@ -401,8 +418,6 @@ bool HttpConnection::readChunkSize()
             reject(413, "request body too large");
         return false;
     }
-    if (m_refusalStatus == 0 && !reserveBody(chunk))
-        refuseAfterBody(503, kBudgetFull);
     m_socket->skip(end + kCrlf.size());
     if (chunk == 0) {
         m_state = State::Trailers;

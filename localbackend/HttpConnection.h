@@ -31,7 +31,8 @@ struct HttpLimits {
     // With no request under way (before the first, between keep-alive requests); then close (0: none).
     std::chrono::milliseconds idleTimeout{0};
     // Shared by the server's connections: a body that would take it past its
-    // bound gets 503 (held from the head until the request is answered).
+    // bound gets 503 (each byte charged as it arrives, held until the
+    // request is answered).
     std::shared_ptr<BodyBudget> bodyBudget;
     // Answers not yet sent past this stop the reading of the next request
     // until the client has taken them (0: no bound).
@@ -104,6 +105,7 @@ private:
     void armIdleTimer();
     void onTimeout();
     bool reserveBody(qint64 bytes);
+    bool budgetHolds(qint64 bytes) const;
     void releaseBody();
     bool writesPiledUp() const;
 

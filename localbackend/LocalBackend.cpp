@@ -139,7 +139,7 @@ bool LocalBackend::start()
             return false;
     } else {
         try {
-            m_identity = TlsIdentity::generate();
+            m_identity = TlsIdentity::generate(m_options.certificateValidFrom);
         } catch (const std::exception &e) {
             m_error = QString::fromUtf8(e.what());
             return false;

@@ -76,9 +76,11 @@ public:
         std::chrono::milliseconds requestTimeout{30000};
         std::chrono::milliseconds idleTimeout{60000};
         // A TLS handshake not finished this long after the connection came
-        // (or the idle time-out, when shorter) is dropped; past
-        // maxHandshakes under way at once, the oldest goes. They are not
-        // counted as waiting connections, so they hold up no one else.
+        // (or the idle time-out, when shorter) is dropped. Past
+        // maxHandshakes connections waiting for their hello, the oldest
+        // goes; past maxHandshakes in their handshake, the one waiting
+        // longest since it last moved (TlsListener.h). They are not counted
+        // as waiting connections, so they hold up no one else.
         std::chrono::milliseconds handshakeTimeout{5000};
         int maxHandshakes = 512;
         RequestLogLimits requestLog;
@@ -87,6 +89,9 @@ public:
         // A service's journal is folded into its snapshot once it holds more
         // than this or than the snapshot.
         qint64 journalFoldBytes = 8 * 1024 * 1024;
+        // When a certificate made at start becomes valid, from now; set
+        // ahead, it plays a client whose clock is behind.
+        std::chrono::seconds certificateValidFrom = std::chrono::hours(-1);
     };
 
     using Handler = std::function<void(const HttpRequest &request, Responder responder)>;
@@ -208,6 +213,13 @@ public:
     int handshakesUnderWay() const;
     int dropWebSockets(const QString &pathPrefix = {});
 
+    // Runs `kept` once what this moment's writes changed is kept, or
+    // `putBack` when it could not be kept and was put back (the disk is
+    // full): what a write does outside the kept state (a file removed, a
+    // change pushed to subscribers) waits for the change to be kept. At once
+    // without a state folder.
+    void whenKept(std::function<void()> kept, std::function<void()> putBack = {});
+
     // A line for the operator's log (printed by the demo executable).
     void log(const QString &line);
 
@@ -215,9 +227,10 @@ signals:
     void requestReceived(const orvo::localbackend::HttpRequest &request);
     void requestSuspended(const orvo::localbackend::HttpRequest &request);
     // The handler answered the request with this status: what it changed is
-    // in the state now, whatever a fault then does with the answer (drops it,
-    // delays it, answers a gateway's error instead). A test's ledger of what
-    // reached the state reads these.
+    // in the state now (and kept, with a state folder: a change that could
+    // not be kept is put back and told here as its 507), whatever a fault
+    // then does with the answer (drops it, delays it, answers a gateway's
+    // error instead). A test's ledger of what reached the state reads these.
     void requestAnswered(const orvo::localbackend::HttpRequest &request, int status);
     void webSocketOpened(QWebSocket *socket, const orvo::localbackend::HttpRequest &handshake);
     void logMessage(const QString &line);
@@ -266,21 +279,29 @@ private:
     // state and one journal record for all of them), and its answer waits
     // for it.
     void saveAfterWrite(const HttpRequest &request);
-    // Answers given while a change is still to be kept, or while a journal
-    // holds records not yet forced to disk, wait for syncJournals(), which
-    // runs once the event loop's turn is over: it keeps what the turn's
-    // writes changed, one sync a journal serves every write answered in that
-    // turn, and the answers go out in the order they were given.
-    bool answersWaitForSync() const
-    {
-        return m_keepPending || !m_unsyncedJournals.isEmpty() || !m_answersAwaitingSync.isEmpty();
-    }
-    void answerAfterSync(std::function<void()> deliver);
+    // Answers given while a change is still to be kept wait for
+    // syncJournals(), which runs once the event loop's turn is over: it
+    // keeps what the turn's writes changed, one sync a journal serves every
+    // write answered in that turn, and the answers go out in the order they
+    // were given. When the change cannot be kept (the disk is full) it is
+    // put back and what the answers said was done becomes an error.
+    bool answersWaitForSync() const { return m_keepPending || !m_answersAwaitingSync.isEmpty(); }
+    void answerAfterSync(const Responder &responder, HttpResponse response);
     void syncJournals();
     void syncAtTurnEnd();
-    // Journals what moved in each service, or folds every journal (`fold`).
-    bool keepState(bool fold, QString *error) const;
+    // Keeps what the turn moved: every service's change appended to its
+    // journal and synced (a change too large for one written as its
+    // snapshot), or, should any of it fail, none of it, each service put
+    // back as last kept.
+    bool keepTurn(QString *error);
+    // Folds every journal into its snapshot.
+    bool foldAll(QString *error) const;
+    bool keepKeys(QString *error) const;
     bool foldState(const Service &service, const QJsonObject &kept, QString *error) const;
+    QString snapshotPath(const Service &service) const;
+    static QByteArray snapshotText(const QJsonObject &kept, qint64 seq);
+    // The service's journal, opened (its folder made) at first need.
+    std::shared_ptr<state_journal::JournalFile> journalOf(const Service &service, QString *error) const;
     // A journal past its fold size is folded off the event loop: the
     // snapshot is written by a thread of its own while writes go on being
     // journalled, then the journal keeps only the records after it.
@@ -324,9 +345,17 @@ private:
     mutable QHash<QString, qint64> m_snapshotBytes;
     // Services whose snapshot holds all they keep (their journal is empty).
     mutable QSet<QString> m_currentSnapshots;
-    mutable QSet<QString> m_unsyncedJournals; // by service prefix
     mutable std::unique_ptr<BackgroundFold> m_backgroundFold; // at most one at a time
-    QList<std::function<void()>> m_answersAwaitingSync;
+    struct AwaitingAnswer {
+        Responder responder;
+        HttpResponse response;
+    };
+    QList<AwaitingAnswer> m_answersAwaitingSync;
+    struct AwaitingKeep {
+        std::function<void()> kept;
+        std::function<void()> putBack;
+    };
+    QList<AwaitingKeep> m_awaitingKeep;
     bool m_keepPending = false;   // a write's change is still to be kept
     bool m_syncScheduled = false; // syncJournals() runs at the end of this turn
     QString m_anonKey;

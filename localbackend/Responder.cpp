@@ -61,15 +61,20 @@ void Responder::respond(HttpResponse response) const
         return;
     // What the request changed is kept, and on disk, before the client hears of it.
     if (d->backend) {
-        if (d->handled)
-            d->backend->noteHandled(d->request, response);
         d->backend->saveAfterWrite(d->request);
-        if (d->handled)
-            emit d->backend->requestAnswered(d->request, response.status);
         if (d->backend->answersWaitForSync()) {
-            d->backend->answerAfterSync([self = *this, response = std::move(response)] { self.deliver(response); });
+            d->backend->answerAfterSync(*this, std::move(response));
             return;
         }
+    }
+    settle(response);
+}
+
+void Responder::settle(const HttpResponse &response) const
+{
+    if (d->backend && d->handled) {
+        d->backend->noteHandled(d->request, response);
+        emit d->backend->requestAnswered(d->request, response.status);
     }
     deliver(response);
 }

@@ -46,6 +46,8 @@ private:
     friend class LocalBackend;
     struct State;
     bool claim(const char *what) const;
+    // An answer claimed and kept: noted as handled, then delivered.
+    void settle(const HttpResponse &response) const;
     // Sends an answer already claimed, as the faults on the request shape it.
     void deliver(const HttpResponse &response) const;
 

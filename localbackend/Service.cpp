@@ -35,6 +35,11 @@ void Service::restoreState(const QJsonObject &, const QString &)
 {
 }
 
+void Service::rollBack(const QJsonObject &kept, const QString &folder)
+{
+    restoreState(kept, folder);
+}
+
 LocalBackend *Service::backend() const
 {
     return m_backend;

@@ -47,6 +47,11 @@ public:
     // compare at once) rather than copies built anew.
     virtual QJsonObject saveState() const;
     virtual void restoreState(const QJsonObject &state, const QString &folder);
+    // Puts the service back to `kept`, what it last kept, when what changed
+    // since could not be kept (the disk is full): the writes are answered as
+    // refused, so none of their changes may stay. A service that keeps
+    // anything replaces all it keeps; this default only restores.
+    virtual void rollBack(const QJsonObject &kept, const QString &folder);
 
 protected:
     // The backend this service is installed on (null before).

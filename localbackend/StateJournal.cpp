@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -343,13 +345,130 @@ std::optional<Replay> replay(QJsonObject snapshot, qint64 snapshotSeq, const QBy
 
 namespace {
 
-QString failure(const char *what, const QString &path)
+std::mutex g_diskFaultsMutex;
+std::shared_ptr<DiskFaults> g_diskFaults;
+
+std::shared_ptr<DiskFaults> diskFaults()
 {
-    return QStringLiteral("cannot %1 the journal %2: %3")
-        .arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(errno)));
+    const std::lock_guard lock(g_diskFaultsMutex);
+    return g_diskFaults;
+}
+
+// The system's reason for the last failed call, taken before anything else
+// can change errno.
+QString reason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString failure(const char *what, const QString &path, int error)
+{
+    return QStringLiteral("cannot %1 the journal %2: %3").arg(QLatin1String(what), path, reason(error));
+}
+
+// write() whole, through the test's disk; 0 or the errno it failed with.
+int writeAll(int fd, const QString &path, const char *data, qint64 size)
+{
+    qint64 fits = size;
+    if (const std::shared_ptr<DiskFaults> faults = diskFaults())
+        fits = std::clamp<qint64>(faults->room(path, size), 0, size);
+    qint64 written = 0;
+    while (written < fits) {
+        const ssize_t n = ::write(fd, data + written, size_t(fits - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return ENOSPC;
+        written += n;
+    }
+    return written < size ? ENOSPC : 0;
+}
+
+// fdatasync() through the test's disk; 0 or the errno it failed with.
+int syncData(int fd, const QString &path)
+{
+    if (const std::shared_ptr<DiskFaults> faults = diskFaults(); faults && faults->syncFails(path))
+        return ENOSPC;
+    int result;
+    do
+        result = ::fdatasync(fd);
+    while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : errno;
+}
+
+// A file made or renamed is found after a power cut only once its folder's
+// entry for it is on disk too.
+void syncFolderOf(const QString &path)
+{
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        [[maybe_unused]] const int synced = ::fsync(folder);
+        ::close(folder);
+    }
 }
 
 } // namespace
+
+void setDiskFaults(std::shared_ptr<DiskFaults> faults)
+{
+    const std::lock_guard lock(g_diskFaultsMutex);
+    g_diskFaults = std::move(faults);
+}
+
+QString besideName(const QString &path)
+{
+    return path + QStringLiteral(".next");
+}
+
+bool writeBeside(const QString &path, const QByteArray &bytes, const QString &what, QString *error)
+{
+    const QString next = besideName(path);
+    const QByteArray name = QFile::encodeName(next);
+    // Narrowed before anything is written.
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int failed = fd < 0 ? errno : 0;
+    if (!failed && ::fchmod(fd, 0600) != 0)
+        failed = errno;
+    if (!failed)
+        failed = writeAll(fd, next, bytes.constData(), bytes.size());
+    if (!failed)
+        failed = syncData(fd, next);
+    if (fd >= 0 && ::close(fd) != 0 && !failed)
+        failed = errno;
+    if (!failed)
+        return true;
+    if (error)
+        *error = QStringLiteral("cannot write %1 %2: %3").arg(what, path, reason(failed));
+    ::unlink(name.constData());
+    return false;
+}
+
+bool putInPlace(const QString &path, const QString &what, QString *error)
+{
+    const QByteArray next = QFile::encodeName(besideName(path));
+    if (::rename(next.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int failed = errno;
+        if (error)
+            *error = QStringLiteral("cannot write %1 %2: %3").arg(what, path, reason(failed));
+        ::unlink(next.constData());
+        return false;
+    }
+    syncFolderOf(path);
+    return true;
+}
+
+void dropBeside(const QString &path)
+{
+    ::unlink(QFile::encodeName(besideName(path)).constData());
+}
+
+bool writeFileWhole(const QString &path, const QByteArray &bytes, const QString &what, QString *error)
+{
+    return writeBeside(path, bytes, what, error) && putInPlace(path, what, error);
+}
 
 JournalFile::~JournalFile()
 {
@@ -362,40 +481,28 @@ bool JournalFile::open(const QString &path, qint64 wholeBytes, QString *error)
     if (m_fd >= 0)
         ::close(std::exchange(m_fd, -1));
     m_path = path;
+    // The journal stayed whole when its tail was not yet renamed over it.
+    dropBeside(path);
     m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (m_fd < 0 || ::ftruncate(m_fd, wholeBytes) != 0) {
         if (error)
-            *error = failure("open", path);
+            *error = failure("open", path, errno);
         return false;
     }
     m_bytes = wholeBytes;
-    // A journal made just now is found after a power cut only once its
-    // folder's entry for it is on disk too.
-    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        [[maybe_unused]] const int synced = ::fsync(folder);
-        ::close(folder);
-    }
+    syncFolderOf(path);
     return true;
 }
 
 bool JournalFile::append(const QByteArray &record, QString *error)
 {
-    qsizetype written = 0;
-    while (written < record.size()) {
-        const ssize_t n = ::write(m_fd, record.constData() + written, size_t(record.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (error)
-                *error = failure("write", m_path);
-            // What was half written is cut off again, so the next record
-            // starts on a line of its own.
-            [[maybe_unused]] const int cut = ::ftruncate(m_fd, m_bytes);
-            return false;
-        }
-        written += n;
+    if (const int failed = writeAll(m_fd, m_path, record.constData(), record.size())) {
+        if (error)
+            *error = failure("write", m_path, failed);
+        // What was half written is cut off again, so the next record
+        // starts on a line of its own.
+        [[maybe_unused]] const int cut = ::ftruncate(m_fd, m_bytes);
+        return false;
     }
     m_bytes += record.size();
     return true;
@@ -403,16 +510,28 @@ bool JournalFile::append(const QByteArray &record, QString *error)
 
 bool JournalFile::sync(QString *error)
 {
-    int result;
-    do
-        result = ::fdatasync(m_fd);
-    while (result != 0 && errno == EINTR);
-    if (result != 0) {
+    if (const int failed = syncData(m_fd, m_path)) {
         if (error)
-            *error = failure("sync", m_path);
+            *error = failure("sync", m_path, failed);
         return false;
     }
     return true;
+}
+
+bool JournalFile::dropLast(qint64 bytes, QString *error)
+{
+    const qint64 keep = std::max<qint64>(m_bytes - bytes, 0);
+    int failed = ::ftruncate(m_fd, keep) == 0 ? 0 : errno;
+    if (!failed) {
+        m_bytes = keep;
+        // A shorter file needs no room: only the disk's own failure stops this.
+        do
+            failed = ::fdatasync(m_fd) == 0 ? 0 : errno;
+        while (failed == EINTR);
+    }
+    if (failed && error)
+        *error = failure("cut", m_path, failed);
+    return !failed;
 }
 
 bool JournalFile::keepFrom(qint64 offset, QString *error)
@@ -421,30 +540,12 @@ bool JournalFile::keepFrom(qint64 offset, QString *error)
     QFile source(m_path);
     if (!source.open(QIODevice::ReadOnly) || !source.seek(offset) || source.read(tail.data(), tail.size()) != tail.size()) {
         if (error)
-            *error = failure("read", m_path);
+            *error = QStringLiteral("cannot read the journal %1: %2").arg(m_path, source.errorString());
         return false;
     }
-    const QString next = m_path + QStringLiteral(".next");
-    const int fd = ::open(QFile::encodeName(next).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    bool ok = fd >= 0;
-    for (qsizetype written = 0; ok && written < tail.size();) {
-        const ssize_t n = ::write(fd, tail.constData() + written, size_t(tail.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        written += ok ? n : 0;
-    }
-    ok = ok && ::fdatasync(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    ok = ok && ::rename(QFile::encodeName(next).constData(), QFile::encodeName(m_path).constData()) == 0;
-    if (!ok) {
-        if (error)
-            *error = failure("cut", m_path);
-        ::unlink(QFile::encodeName(next).constData());
+    if (!writeBeside(m_path, tail, QStringLiteral("the journal's tail"), error)
+        || !putInPlace(m_path, QStringLiteral("the journal"), error))
         return false;
-    }
-    // open() makes the rename durable with its folder's sync.
     return open(m_path, tail.size(), error);
 }
 
@@ -452,7 +553,7 @@ bool JournalFile::clear(QString *error)
 {
     if (::ftruncate(m_fd, 0) != 0) {
         if (error)
-            *error = failure("clear", m_path);
+            *error = failure("clear", m_path, errno);
         return false;
     }
     m_bytes = 0;

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace orvo::localbackend {
@@ -63,6 +64,39 @@ std::optional<Replay> replay(QJsonObject snapshot, qint64 snapshotSeq, const QBy
 // The key of the snapshot that holds its last folded record's number.
 QString seqKey();
 
+// A test's disk that fills up: every write and sync of the kept state's
+// files (journals, snapshots, the keys file) asks it first, so a full disk
+// is seen where a small file system cannot be mounted. It is asked from the
+// fold's thread too.
+class DiskFaults
+{
+public:
+    virtual ~DiskFaults() = default;
+    // How many of `bytes` written to `path` fit; the write fails past them
+    // with ENOSPC.
+    virtual qint64 room(const QString &path, qint64 bytes) = 0;
+    // Whether forcing `path` to the disk fails (ENOSPC, as on a file system
+    // that could not place what was written).
+    virtual bool syncFails(const QString &path) = 0;
+};
+// Sets the faults every kept-state file meets (none: the real disk's).
+void setDiskFaults(std::shared_ptr<DiskFaults> faults);
+
+// Writes `bytes` as the whole file at `path` (0600): written beside it
+// (`<path>.next`), forced to disk and renamed over it, so a death at any
+// moment leaves the old file or the new one. *error names `what`, the path
+// and the system's reason.
+bool writeFileWhole(const QString &path, const QByteArray &bytes, const QString &what, QString *error);
+// The same in two steps, so that several files can be written before any
+// of them is put in place: written and forced to disk beside the file...
+bool writeBeside(const QString &path, const QByteArray &bytes, const QString &what, QString *error);
+// ...then renamed over it (the folder's entry forced to disk too).
+bool putInPlace(const QString &path, const QString &what, QString *error);
+// What writeBeside() wrote and putInPlace() did not take: gone.
+void dropBeside(const QString &path);
+// The name a file is written under before it is renamed into place.
+QString besideName(const QString &path);
+
 // The journal file of one service, open for appending. append() hands the
 // record to the system before it returns, so it outlives the process's death
 // from then on; sync() forces what was appended to the disk, so it outlives a
@@ -75,10 +109,15 @@ public:
     JournalFile &operator=(const JournalFile &) = delete;
     ~JournalFile();
 
-    // Opens (0600, made when missing) and cuts it back to `wholeBytes`.
+    // Opens (0600, made when missing) and cuts it back to `wholeBytes`; a
+    // tail left beside it by a death during keepFrom() is dropped.
     bool open(const QString &path, qint64 wholeBytes, QString *error);
+    // On failure nothing of the record stays.
     bool append(const QByteArray &record, QString *error);
     bool sync(QString *error);
+    // Takes back the last `bytes` appended (records whose change could not
+    // be kept), forced to disk so that none of them is replayed.
+    bool dropLast(qint64 bytes, QString *error);
     bool clear(QString *error);
     // Keeps only what was appended from `offset` on: written to a file of
     // its own, forced to disk and put in the journal's place, so a death at

@@ -22,7 +22,6 @@ namespace orvo::localbackend {
 
 namespace {
 
-constexpr long kValidBeforeNowSeconds = 60L * 60;          // tolerate a client clock a little behind
 constexpr long kValidForSeconds = 30L * 24 * 60 * 60;
 
 template <typename T, void (*Free)(T *)>
@@ -88,7 +87,7 @@ QByteArray pem(const std::function<int(BIO *)> &write)
 QList<QSslEllipticCurve> TlsIdentity::keyExchangeGroups()
 {
     QList<QSslEllipticCurve> groups;
-    for (const char *name : {"X25519", "prime256v1", "secp384r1"}) {
+    for (const char *name : {"X25519", "prime256v1"}) {
         const QSslEllipticCurve group = QSslEllipticCurve::fromShortName(QString::fromLatin1(name));
         if (group.isValid())
             groups.append(group);
@@ -96,7 +95,7 @@ QList<QSslEllipticCurve> TlsIdentity::keyExchangeGroups()
     return groups;
 }
 
-TlsIdentity TlsIdentity::generate()
+TlsIdentity TlsIdentity::generate(std::chrono::seconds validFrom)
 {
     PKeyPtr key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
     if (!key)
@@ -108,7 +107,7 @@ TlsIdentity TlsIdentity::generate()
     X509 *x = certificate.get();
     check(X509_set_version(x, X509_VERSION_3), "X509_set_version");
     setRandomSerial(x);
-    if (!X509_gmtime_adj(X509_getm_notBefore(x), -kValidBeforeNowSeconds)
+    if (!X509_gmtime_adj(X509_getm_notBefore(x), long(validFrom.count()))
         || !X509_gmtime_adj(X509_getm_notAfter(x), kValidForSeconds))
         fail("validity");
     check(X509_set_pubkey(x, key.get()), "X509_set_pubkey");

@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <chrono>
+
 class QByteArray;
 class QString;
 
@@ -21,8 +23,10 @@ namespace orvo::localbackend {
 class TlsIdentity
 {
 public:
-    // Throws std::runtime_error with OpenSSL's reason when a step fails.
-    static TlsIdentity generate();
+    // Valid from `validFrom` after now: an hour before, so that a client's
+    // clock a little behind still takes it. Throws std::runtime_error with
+    // OpenSSL's reason when a step fails.
+    static TlsIdentity generate(std::chrono::seconds validFrom = std::chrono::hours(-1));
     // A kept certificate and key (PEM); throws std::runtime_error when either
     // is unreadable or the key is not the certificate's.
     static TlsIdentity fromPem(const QByteArray &certificatePem, const QByteArray &keyPem);
@@ -37,11 +41,12 @@ public:
     bool writePrivateKeyPem(const QString &path, QString *error) const;
     QDateTime expiresAt() const { return m_certificate.expiryDate(); }
 
-    // The key exchange groups the stand-in offers, cheapest first: X25519,
-    // then P-256, then P-384 for a client that has neither. Set on the
-    // server and on the clients the tests make, so a handshake neither
-    // takes P-384's slow arithmetic nor a HelloRetryRequest when the
-    // machine's OpenSSL configuration lists P-384 first.
+    // The key exchange groups the stand-in takes: X25519, then P-256. Not
+    // P-384: its arithmetic is several times slower, so peers sending P-384
+    // key shares one after another spent all the stand-in's time on
+    // handshakes nobody finished; a client that offers P-384 first is asked
+    // again for one of these (a HelloRetryRequest). Set on the clients the
+    // tests make too, which then need no second try.
     static QList<QSslEllipticCurve> keyExchangeGroups();
 
 private:

@@ -2,6 +2,7 @@
 // most a few seconds after one, whatever it is doing).
 #include "localbackend/DemoWorkspace.h"
 #include "localbackend/LocalBackend.h"
+#include "localbackend/StateJournal.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -9,12 +10,14 @@
 #include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 #include <malloc.h>
 #include <sys/socket.h>
@@ -64,6 +67,22 @@ bool installSignalHandlers()
         && ::sigaction(SIGALRM, &late, nullptr) == 0;
 }
 
+// A full disk for tests, where no small file system can be mounted: while
+// the file exists, the kept state's files get no room.
+class DiskFullWhileFileExists : public orvo::localbackend::state_journal::DiskFaults
+{
+public:
+    explicit DiskFullWhileFileExists(QString flag)
+        : m_flag(std::move(flag))
+    {
+    }
+    qint64 room(const QString &, qint64 bytes) override { return QFileInfo::exists(m_flag) ? 0 : bytes; }
+    bool syncFails(const QString &) override { return QFileInfo::exists(m_flag); }
+
+private:
+    QString m_flag;
+};
+
 void print(const QString &line)
 {
     std::fputs(("[local backend] " + line + '\n').toUtf8().constData(), stdout);
@@ -109,7 +128,12 @@ int main(int argc, char **argv)
     const QCommandLineOption demoContactsOption(
         QStringLiteral("demo-contacts"), QStringLiteral("People in the demo Directory (default 300)."), QStringLiteral("N"),
         QStringLiteral("300"));
-    parser.addOptions({demoOption, portOption, anonKeyOption, envFileOption, stateDirOption, demoContactsOption});
+    const QCommandLineOption fullDiskOption(
+        QStringLiteral("test-disk-full-while"),
+        QStringLiteral("For tests: while this file exists, the kept state's files are written as on a full disk."),
+        QStringLiteral("PATH"));
+    parser.addOptions(
+        {demoOption, portOption, anonKeyOption, envFileOption, stateDirOption, demoContactsOption, fullDiskOption});
     parser.process(app);
 
     bool portOk = false;
@@ -136,6 +160,10 @@ int main(int argc, char **argv)
         QCoreApplication::quit();
     });
 
+    if (parser.isSet(fullDiskOption))
+        orvo::localbackend::state_journal::setDiskFaults(
+            std::make_shared<DiskFullWhileFileExists>(parser.value(fullDiskOption)));
+
     LocalBackend::Options options;
     options.port = static_cast<quint16>(port);
     options.anonKey = parser.value(anonKeyOption);
@@ -150,6 +178,9 @@ int main(int argc, char **argv)
         }
         options.stateDir = QDir(data).filePath(QStringLiteral("demo"));
     }
+    // A folder that kept nothing yet gets the demo's seed.
+    const bool seeded = !options.stateDir.isEmpty()
+        && !QFileInfo::exists(QDir(options.stateDir).filePath(QStringLiteral("local-backend.json")));
     LocalBackend backend(options);
     // Paths only: query strings and headers can carry keys and tokens.
     QObject::connect(&backend, &LocalBackend::requestReceived, &backend, [](const HttpRequest &request) {
@@ -165,6 +196,11 @@ int main(int argc, char **argv)
         DemoWorkspace demo;
         demo.directoryContacts = demoContacts;
         demo.install(backend);
+        // A seed is kept at once: a write put back on a full disk goes back
+        // to it, not to an empty state.
+        QString error;
+        if (seeded && !backend.saveState(&error))
+            print(error);
     }
 
     print(QStringLiteral("base URL: ") + backend.baseUrl().toString());

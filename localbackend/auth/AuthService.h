@@ -43,6 +43,7 @@ public:
     // it), so the save after another service's write costs nothing here.
     QJsonObject saveState() const override;
     void restoreState(const QJsonObject &state, const QString &folder) override;
+    void rollBack(const QJsonObject &kept, const QString &folder) override;
 
     // Where a redirect_to that is not on the allow list goes instead.
     static QString siteUrl();

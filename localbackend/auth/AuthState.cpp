@@ -124,4 +124,15 @@ void AuthService::restoreState(const QJsonObject &state, const QString &)
     m_tokenOrder = std::max(m_tokenOrder, state.value(QStringLiteral("token_order")).toInteger());
 }
 
+void AuthService::rollBack(const QJsonObject &kept, const QString &folder)
+{
+    // Codes and links in flight are not kept and stay as they are: a code
+    // that a refused sign-in used up is asked for again.
+    m_users.clear();
+    m_sessions.clear();
+    m_refreshTokens.clear();
+    m_tokenOrder = 0;
+    restoreState(kept, folder);
+}
+
 } // namespace orvo::localbackend

@@ -13,10 +13,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QPointer>
 #include <QSet>
 #include <QUuid>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace orvo::localbackend {
 
@@ -101,6 +104,11 @@ void RealtimeService::join(Socket &socket, const Frame &frame)
     }
     if (!frame.topic.startsWith(realtime_wire::kTopicPrefix)) {
         reply(socket, frame, QStringLiteral("error"), QJsonObject{{"reason", QStringLiteral("unmatched topic")}});
+        return;
+    }
+    if (socket.channels.size() >= kMaxChannelsPerSocket) {
+        reply(socket, frame, QStringLiteral("error"),
+              QJsonObject{{"reason", QStringLiteral("ChannelRateLimitReached: Too many channels")}});
         return;
     }
 
@@ -314,7 +322,7 @@ int RealtimeService::pushPostgresChange(const QString &schema, const QString &ta
     if (type != QLatin1String("INSERT"))
         data.insert("old_record", oldRecord);
 
-    int sent = 0;
+    std::vector<std::pair<int, Frame>> frames;
     for (const auto &socket : m_sockets) {
         if (!socket->open)
             continue;
@@ -328,11 +336,23 @@ int RealtimeService::pushPostgresChange(const QString &schema, const QString &ta
             }
             if (ids.isEmpty())
                 continue;
-            send(*socket, Frame{channel.topic, QStringLiteral("postgres_changes"), QJsonObject{{"ids", ids}, {"data", data}},
-                                QString(), channel.joinRef});
-            ++sent;
+            frames.emplace_back(socket->id, Frame{channel.topic, QStringLiteral("postgres_changes"),
+                                                  QJsonObject{{"ids", ids}, {"data", data}}, QString(), channel.joinRef});
         }
     }
+    const int sent = int(frames.size());
+    // A change reaches subscribers once it is kept: one that is put back (a
+    // full disk) was never made.
+    const auto push = [self = QPointer<RealtimeService>(this), frames = std::move(frames)] {
+        for (const auto &[id, frame] : frames) {
+            if (Socket *socket = self ? self->find(id) : nullptr; socket && socket->open)
+                self->send(*socket, frame);
+        }
+    };
+    if (backend())
+        backend()->whenKept(push);
+    else
+        push();
     return sent;
 }
 

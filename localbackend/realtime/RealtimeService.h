@@ -103,6 +103,9 @@ public:
                            const QJsonObject &record, const QJsonObject &oldRecord = {});
     void setAnswerHeartbeats(bool answer);
     void setJoinAnswer(JoinAnswer answer, QString reason = {});
+    // Channels one socket may hold at once, as the hosted service's
+    // per-client limit; a join past it is refused and holds nothing.
+    static constexpr int kMaxChannelsPerSocket = 100;
     // phx_error on every channel joined on the topic, which the server then
     // forgets; answers how many.
     int sendChannelError(const QString &topic);

@@ -119,10 +119,16 @@ bool keepArea(RestService &rest, const std::shared_ptr<Area> &area, const QStrin
     const QJsonObject state = rest.keptArea(name);
     if (!state.isEmpty())
         area->restoreState(state);
-    rest.keepArea(name, [weak = std::weak_ptr<Area>(area)] {
-        const std::shared_ptr<Area> alive = weak.lock();
-        return alive ? alive->saveState() : QJsonObject();
-    });
+    rest.keepArea(
+        name,
+        [weak = std::weak_ptr<Area>(area)] {
+            const std::shared_ptr<Area> alive = weak.lock();
+            return alive ? alive->saveState() : QJsonObject();
+        },
+        [weak = std::weak_ptr<Area>(area)](const QJsonObject &kept) {
+            if (const std::shared_ptr<Area> alive = weak.lock())
+                alive->restoreState(kept);
+        });
     return !state.isEmpty();
 }
 

@@ -165,15 +165,24 @@ public:
     // call log are installed again by whoever installed them.
     QJsonObject saveState() const override;
     void restoreState(const QJsonObject &state, const QString &folder) override;
+    // The tables as kept, and every area given back its kept records.
+    void rollBack(const QJsonObject &kept, const QString &folder) override;
 
     // The records an area stand-in keeps behind its procedures (the
     // Directory, the events) survive a restart with the tables: keptArea()
     // answers what the last run kept under the name (empty when nothing),
-    // and keepArea() names what to keep from now on. A kept area no stand-in
-    // claims in this run is kept as it was.
+    // and keepArea() names what to keep from now on, and how the area takes
+    // back what it kept when a change could not be kept. A kept area no
+    // stand-in claims in this run is kept as it was.
     using AreaKeeper = std::function<QJsonObject()>;
+    using AreaRestorer = std::function<void(const QJsonObject &kept)>;
     QJsonObject keptArea(const QString &name) const { return m_keptAreas.value(name).toObject(); }
-    void keepArea(const QString &name, AreaKeeper keeper) { m_areaKeepers.insert(name, std::move(keeper)); }
+    void keepArea(const QString &name, AreaKeeper keeper, AreaRestorer restorer = {})
+    {
+        m_areaKeepers.insert(name, std::move(keeper));
+        if (restorer)
+            m_areaRestorers.insert(name, std::move(restorer));
+    }
     // Forgets what the last run kept of the areas, once their installers
     // took it back: an area installed later starts from its own records, as
     // on a stand-in that kept nothing.
@@ -287,6 +296,7 @@ private:
     ShootHome m_shootHome;
     ShootDesignation m_shootDesignation;
     QHash<QString, AreaKeeper> m_areaKeepers;
+    QHash<QString, AreaRestorer> m_areaRestorers;
     QHash<QPair<quintptr, QUuid>, std::shared_ptr<void>> m_workspaceAreas;
     // What the last saveState() built from (shared copies) and built.
     mutable QHash<QString, Table> m_savedTables;

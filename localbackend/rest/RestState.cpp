@@ -90,4 +90,15 @@ void RestService::restoreState(const QJsonObject &state, const QString &)
     }
 }
 
+void RestService::rollBack(const QJsonObject &kept, const QString &folder)
+{
+    m_tables.clear();
+    m_orderedReads.clear();
+    m_savedState.reset();
+    restoreState(kept, folder);
+    // An area made since (a workspace's first copy) goes back to blank.
+    for (auto it = m_areaRestorers.cbegin(); it != m_areaRestorers.cend(); ++it)
+        it.value()(m_keptAreas.value(it.key()).toObject());
+}
+
 } // namespace orvo::localbackend

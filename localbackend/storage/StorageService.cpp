@@ -501,7 +501,7 @@ HttpResponse StorageService::remove(const HttpRequest &request, const QString &b
         item.insert(QStringLiteral("bucket_id"), bucket);
         removed.append(item);
         if (!o->bytes)
-            QFile::remove(filePath(*o));
+            dropFileWhenKept(filePath(*o));
         b->objects.erase(o);
         m_keptState.reset();
     }
@@ -513,6 +513,7 @@ bool StorageService::store(const QString &bucket, const QString &path, const QBy
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     StoredObject object = m_buckets[bucket].objects.value(path);
+    const QString replaced = object.id.isEmpty() || object.bytes ? QString() : filePath(object);
     if (object.id.isEmpty()) {
         object.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         object.createdAt = now;
@@ -533,11 +534,13 @@ bool StorageService::store(const QString &bucket, const QString &path, const QBy
     } else {
         // Narrowed before anything is written, like every file the stand-in keeps.
         object.bytes.reset();
+        object.file = QUuid::createUuid().toString(QUuid::WithoutBraces);
         QSaveFile file(filePath(object));
         if (!file.open(QIODevice::WriteOnly)
             || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
             || file.write(data) != data.size() || !file.commit())
             return false;
+        dropFileWhenKept(replaced, filePath(object));
     }
     m_buckets[bucket].objects.insert(path, object);
     m_keptState.reset();
@@ -546,7 +549,7 @@ bool StorageService::store(const QString &bucket, const QString &path, const QBy
 
 QString StorageService::filePath(const StoredObject &object) const
 {
-    return m_keptFolder.isEmpty() ? QString() : QDir(m_keptFolder).filePath(object.id);
+    return m_keptFolder.isEmpty() ? QString() : QDir(m_keptFolder).filePath(object.file.isEmpty() ? object.id : object.file);
 }
 
 std::optional<QByteArray> StorageService::objectBytes(const StoredObject &object) const

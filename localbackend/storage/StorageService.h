@@ -74,6 +74,8 @@ public:
     // given folder instead of a temporary one (StorageState.cpp).
     QJsonObject saveState() const override;
     void restoreState(const QJsonObject &state, const QString &folder) override;
+    // Every bucket's objects as kept; the buckets' policies stay.
+    void rollBack(const QJsonObject &kept, const QString &folder) override;
 
     // The buckets and the objects held in memory as a restart takes them
     // back (each bucket's openness and objects; no write policy and no
@@ -88,6 +90,10 @@ public:
 private:
     struct StoredObject {
         QString id;
+        // The name of its file in the kept folder, new for every write so
+        // that bytes a write could not keep never replace the kept ones;
+        // empty: its id (as kept before).
+        QString file;
         QByteArray contentType;
         QString cacheControl;
         qint64 size = 0;
@@ -137,6 +143,10 @@ private:
     bool store(const QString &bucket, const QString &path, const QByteArray &data, const QByteArray &contentType,
                const QString &cacheControl, const QString &workspace);
     QString filePath(const StoredObject &object) const;
+    // The file goes once the change that let it go is kept (at once when
+    // nothing is kept); `written`, a file of that change, goes should the
+    // change be put back.
+    void dropFileWhenKept(const QString &gone, const QString &written = {});
     std::optional<QByteArray> objectBytes(const StoredObject &object) const;
     QString signedUrl(const QString &bucket, const QString &path, qint64 expiresIn) const;
     QJsonObject objectJson(const StoredObject &object) const;

@@ -1,9 +1,11 @@
 // The storage service's buckets and objects as the stand-in keeps them across
-// restarts; the objects' bytes stay in their files, named by object id.
+// restarts; the objects' bytes stay in their files, a new one for each write.
 #include "localbackend/storage/StorageService.h"
 
+#include "localbackend/LocalBackend.h"
 #include "platform/json/IsoDateTime.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 
@@ -46,6 +48,8 @@ QJsonObject StorageService::saveState() const
             };
             if (!o->workspace.isEmpty())
                 entry.insert(QStringLiteral("workspace"), o->workspace);
+            if (!o->file.isEmpty())
+                entry.insert(QStringLiteral("file"), o->file);
             objects.insert(o.key(), entry);
         }
         buckets.insert(b.key(), QJsonObject{{QStringLiteral("public"), b->isPublic}, {QStringLiteral("objects"), objects}});
@@ -69,8 +73,12 @@ void StorageService::restoreState(const QJsonObject &state, const QString &folde
             const QJsonObject entry = o.value().toObject();
             StoredObject object;
             object.id = entry.value(QStringLiteral("id")).toString();
-            // An object whose file is gone is gone; an id is never a path.
-            if (object.id.isEmpty() || object.id.contains(QLatin1Char('/')) || object.id.startsWith(QLatin1Char('.'))
+            object.file = entry.value(QStringLiteral("file")).toString();
+            // An object whose file is gone is gone; an id or a file is never a path.
+            const auto plainName = [](const QString &name) {
+                return !name.contains(QLatin1Char('/')) && !name.startsWith(QLatin1Char('.'));
+            };
+            if (object.id.isEmpty() || !plainName(object.id) || !plainName(object.file)
                 || !QFileInfo::exists(filePath(object)))
                 continue;
             object.contentType = entry.value(QStringLiteral("content_type")).toString().toLatin1();
@@ -84,6 +92,31 @@ void StorageService::restoreState(const QJsonObject &state, const QString &folde
             bucket.objects.insert(o.key(), object);
         }
     }
+}
+
+void StorageService::rollBack(const QJsonObject &kept, const QString &folder)
+{
+    for (Bucket &bucket : m_buckets)
+        bucket.objects.clear();
+    restoreState(kept, folder);
+}
+
+void StorageService::dropFileWhenKept(const QString &gone, const QString &written)
+{
+    if (!backend()) {
+        if (!gone.isEmpty())
+            QFile::remove(gone);
+        return;
+    }
+    backend()->whenKept(
+        [gone] {
+            if (!gone.isEmpty())
+                QFile::remove(gone);
+        },
+        [written] {
+            if (!written.isEmpty())
+                QFile::remove(written);
+        });
 }
 
 struct StorageService::HeldObjects

@@ -57,6 +57,8 @@ constexpr CodeSentence kBackendFailureSentences[] = {
     {"PGRST116", kGone},
     {"NoSuchKey", "That file no longer exists."},
     {"NoSuchBucket", "That file no longer exists."},
+    // The server's disk is full: nothing of the change was kept
+    {"53100", "The change was not saved: the server is out of storage space. Try again later."},
     // Locked
     {"55000", "This record is locked and cannot be changed now."},
     // The backend lacks the feature

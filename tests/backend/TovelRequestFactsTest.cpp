@@ -205,6 +205,8 @@ TEST(TovelRequestDispositionTest, RowsApplyInOrder)
          true, {}, D::retryWhenConnected()},
         {"501 is no retry status", from(err(HttpError(501, {}, "This endpoint is not implemented."))), true, {},
          D::show(general)},
+        {"507, a full disk: not saved, and no retry", rest(507, "53100", "could not write to the server's disk"), true, {},
+         D::show(QStringLiteral("The change was not saved: the server is out of storage space. Try again later."))},
         // 6: the sign-in is gone, by code, with or without a session
         {"forged token on a read (PGRST301)", rest(401, "PGRST301", "JWT cryptographic operation failed"), true, {},
          D::signInRequired()},

@@ -182,15 +182,16 @@ protected:
 
 TEST_F(BusyBudgetTest, AClientStillSendingReadsThe503)
 {
-    // One body holds the whole budget, its bytes still to come.
+    // One body holds half the budget, the rest of its bytes still to come.
     QSslSocket holder;
     holder.setSslConfiguration(trusted);
     holder.connectToHostEncrypted(QStringLiteral("127.0.0.1"), backend->port());
     ASSERT_TRUE(orvo::test::waitUntil([&holder] { return holder.isEncrypted(); }, kFinishes));
-    holder.write(head("POST /rest/v1/held HTTP/1.1", "Content-Length: " + QByteArray::number(kBody) + "\r\n") + "x");
+    holder.write(head("POST /rest/v1/held HTTP/1.1", "Content-Length: " + QByteArray::number(kBody) + "\r\n")
+                 + QByteArray(kBody / 2, 'x'));
     ASSERT_TRUE(orvo::test::waitUntil([&holder] { return holder.encryptedBytesToWrite() == 0 && holder.bytesToWrite() == 0; },
                                       kFinishes));
-    orvo::test::pauseFor(300ms); // its head is read meanwhile
+    orvo::test::pauseFor(300ms); // its bytes are read meanwhile
 
     // A client sending a body with its length.
     const ClientReply withLength = call("POST", "/rest/v1/other", QByteArray(kBody, 'c'));
@@ -217,9 +218,54 @@ TEST_F(BusyBudgetTest, AClientStillSendingReadsThe503)
     // The holder's body is still taken whole once it comes.
     QByteArray held;
     QObject::connect(&holder, &QSslSocket::readyRead, &holder, [&] { held += holder.readAll(); });
-    holder.write(QByteArray(kBody - 1, 'x'));
+    holder.write(QByteArray(kBody - kBody / 2, 'x'));
     ASSERT_TRUE(orvo::test::waitUntil([&held] { return held.contains("\r\n\r\n"); }, kFinishes));
     EXPECT_TRUE(held.startsWith("HTTP/1.1 200 ")) << held.left(200).toStdString();
+}
+
+// Peers that send a head claiming the largest body and then nothing hold
+// nothing of the shared budget: a body is charged as its bytes come, so
+// small writes are served while they wait.
+TEST_F(HalfOpenTest, BodiesClaimedAndNeverSentRefuseNobody)
+{
+    backend->answer(RequestMatch::exact("POST", "/rest/v1/small"), HttpResponse::text(200, "kept"));
+    const qint64 largest = LocalBackend::Options().maxBodyBytes;
+    struct Case {
+        const char *name;
+        QByteArray claim;
+    };
+    const Case cases[] = {
+        {"by its length", "Content-Length: " + QByteArray::number(largest) + "\r\n\r\n"},
+        {"by a chunk's size", "Transfer-Encoding: chunked\r\n\r\n" + QByteArray::number(largest, 16) + "\r\n"},
+    };
+    // As many as the whole budget's worth of claims, and one more.
+    const qint64 claimants = LocalBackend::Options().maxBodyBytesInFlight / largest + 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<QSslSocket>> holders;
+        for (qint64 i = 0; i < claimants; ++i) {
+            holders.push_back(std::make_unique<QSslSocket>());
+            QSslSocket &holder = *holders.back();
+            holder.setSslConfiguration(trusted);
+            holder.connectToHostEncrypted(QStringLiteral("127.0.0.1"), backend->port());
+            ASSERT_TRUE(orvo::test::waitUntil([&holder] { return holder.isEncrypted(); }, kFinishes));
+            holder.write("POST /rest/v1/ping HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + backend->anonKey().toUtf8()
+                         + "\r\n" + c.claim);
+        }
+        for (const auto &holder : holders) {
+            ASSERT_TRUE(orvo::test::waitUntil(
+                [&holder] { return holder->encryptedBytesToWrite() == 0 && holder->bytesToWrite() == 0; }, kFinishes));
+        }
+        // Writes one after another while the claims stand: once the heads
+        // are read, a claim charged at its head refused every one.
+        for (int write = 0; write < 20; ++write) {
+            SCOPED_TRACE(write);
+            const ClientReply small = call("POST", "/rest/v1/small", R"({"note":"short"})");
+            ASSERT_EQ(small.status, 200) << small.body.toStdString();
+        }
+        for (const auto &holder : holders)
+            holder->abort();
+    }
 }
 
 } // namespace

@@ -211,15 +211,19 @@ TEST_F(SharedBoundsTest, BodiesBeingReadShareOneBudget)
 {
     QSslSocket slow;
     ASSERT_TRUE(connectRaw(slow));
-    slow.write(head("POST /rest/v1/slow HTTP/1.1", "Content-Length: 1000\r\n") + QByteArray(10, 'b'));
-    orvo::test::pauseFor(300ms); // the slow body's head is read meanwhile
+    // A body is charged as its bytes come: most of this one has.
+    constexpr qint64 kSent = kBody - 100;
+    slow.write(head("POST /rest/v1/slow HTTP/1.1", "Content-Length: 1000\r\n") + QByteArray(kSent, 'b'));
+    ASSERT_TRUE(orvo::test::waitUntil([&slow] { return slow.encryptedBytesToWrite() == 0 && slow.bytesToWrite() == 0; },
+                                      kFinishes));
+    orvo::test::pauseFor(300ms); // the slow body's bytes are read meanwhile
 
     // Each body is within its own bound, but two do not fit in the shared one.
     EXPECT_EQ(call("POST", "/rest/v1/other", QByteArray(kBody, 'c')).status, 503);
 
     QByteArray answer;
     QObject::connect(&slow, &QSslSocket::readyRead, &slow, [&answer, &slow] { answer += slow.readAll(); });
-    slow.write(QByteArray(kBody - 10, 'b'));
+    slow.write(QByteArray(kBody - kSent, 'b'));
     ASSERT_TRUE(orvo::test::waitUntil([&answer] { return answer.contains("\r\n\r\n"); }, kFinishes));
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 ")) << answer.toStdString();
     // Answered, the body no longer counts.

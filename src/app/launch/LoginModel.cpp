@@ -26,6 +26,12 @@ QString LoginModel::sendFailedText()
     return QStringLiteral("Could not send the code. Try again in a moment.");
 }
 
+QString LoginModel::clockWrongText()
+{
+    return QStringLiteral("This computer's clock is wrong, so the server cannot be reached safely. "
+                          "Set the date and time right, then try again.");
+}
+
 QString LoginModel::notEligibleText()
 {
     return QStringLiteral("This address is not attached to an organization.");
@@ -136,28 +142,37 @@ QCoro::Task<void> LoginModel::runSend()
 
     bool eligible = false;
     bool failed = false;
+    // Told apart by the error's kind: a clock behind the certificate's start
+    // is mended by no retry.
+    bool clockWrong = false;
     try {
         eligible = co_await auth.isEligibleForLogin(address);
+    } catch (const TransportError &error) {
+        failed = true;
+        clockWrong = error.clockBehind();
     } catch (...) {
         failed = true;
     }
     if (!guard)
         co_return;
     if (failed || !eligible) {
-        setErrorMessage(failed ? sendFailedText() : notEligibleText());
+        setErrorMessage(clockWrong ? clockWrongText() : failed ? sendFailedText() : notEligibleText());
         setLoading(false);
         co_return;
     }
 
     try {
         co_await auth.sendSignInCode(address);
+    } catch (const TransportError &error) {
+        failed = true;
+        clockWrong = error.clockBehind();
     } catch (...) {
         failed = true;
     }
     if (!guard)
         co_return;
     if (failed) {
-        setErrorMessage(sendFailedText());
+        setErrorMessage(clockWrong ? clockWrongText() : sendFailedText());
         setLoading(false);
         co_return;
     }

@@ -45,6 +45,8 @@ public:
     static QString invalidCodeText();
     // The code may have been taken but its answer was lost.
     static QString unconfirmedText();
+    // The server's certificate is not valid yet by this computer's clock.
+    static QString clockWrongText();
 
     // Whether the text contains an address-shaped part anywhere (not
     // trimmed, not lower-cased, not anchored).

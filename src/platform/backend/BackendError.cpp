@@ -15,9 +15,10 @@ const char *BackendError::what() const noexcept
     return m_what.constData();
 }
 
-TransportError::TransportError(NetworkError code, QString description)
+TransportError::TransportError(NetworkError code, QString description, bool clockBehind)
     : BackendError(std::move(description))
     , m_code(code)
+    , m_clockBehind(clockBehind)
 {
 }
 

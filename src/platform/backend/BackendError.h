@@ -32,11 +32,15 @@ private:
 class TransportError : public BackendError
 {
 public:
-    TransportError(NetworkError code, QString description);
+    TransportError(NetworkError code, QString description, bool clockBehind = false);
     NetworkError code() const noexcept { return m_code; }
+    // The server's certificate is not valid yet by this machine's clock:
+    // the clock is wrong, and trying again will not help.
+    bool clockBehind() const noexcept { return m_clockBehind; }
 
 private:
     NetworkError m_code;
+    bool m_clockBehind = false;
 };
 
 // The request guard refused the request locally; it never reached the network.

@@ -60,7 +60,7 @@ BackendResponse responseOf(TransportOutcome outcome, const std::optional<qint64>
         case TransportFailure::Kind::Network:
             break;
         }
-        throw TransportError(failure->code, failure->description);
+        throw TransportError(failure->code, failure->description, failure->clockBehind);
     }
     TransportAnswer &answer = std::get<TransportAnswer>(outcome);
     BackendResponse response;

@@ -54,6 +54,9 @@ struct TransportFailure
     NetworkError code = NetworkError::UnknownNetworkError;
     QString description;
     GuardRefusal refusal;
+    // The handshake failed for a certificate not valid yet by this
+    // machine's clock: the clock is behind, and no retry mends it.
+    bool clockBehind = false;
 };
 
 using TransportOutcome = std::variant<TransportAnswer, TransportFailure>;

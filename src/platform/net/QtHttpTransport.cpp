@@ -16,8 +16,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QSslError>
 #include <QTimer>
 
+#include <algorithm>
 #include <coroutine>
 #include <utility>
 
@@ -27,6 +29,7 @@ namespace {
 
 constexpr const char *redirectRefusedProperty = "orvo.redirectRefused";
 constexpr const char *tooLargeProperty = "orvo.responseTooLarge";
+constexpr const char *notYetValidProperty = "orvo.certificateNotYetValid";
 
 int defaultPort(const QUrl &url)
 {
@@ -127,6 +130,12 @@ QCoro::Task<TransportOutcome> perform(QPointer<QNetworkAccessManager> network, T
             raw->abort();
         }
     });
+    // Told by the error's code: the handshake's failure says only that it failed.
+    QObject::connect(raw, &QNetworkReply::sslErrors, raw, [raw](const QList<QSslError> &errors) {
+        if (std::any_of(errors.cbegin(), errors.cend(),
+                        [](const QSslError &e) { return e.error() == QSslError::CertificateNotYetValid; }))
+            raw->setProperty(notYetValidProperty, true);
+    });
     abortOnCancel(token, raw);
     if (asked.maxResponseBytes) {
         // Checked as the answer arrives: its stated length once the head is
@@ -185,6 +194,14 @@ QCoro::Task<TransportOutcome> perform(QPointer<QNetworkAccessManager> network, T
         if (raw->error() == QNetworkReply::ContentReSendError)
             co_return networkFailure(NetworkError::RemoteHostClosedError,
                                      QStringLiteral("The connection closed before an answer arrived."));
+        if (raw->error() == QNetworkReply::SslHandshakeFailedError && raw->property(notYetValidProperty).toBool()) {
+            TransportFailure clock = networkFailure(
+                NetworkError::SslHandshakeFailedError,
+                QStringLiteral("This computer's clock is wrong: the server's certificate is not valid yet by it. "
+                               "Set the date and time right, then try again."));
+            clock.clockBehind = true;
+            co_return clock;
+        }
         co_return networkFailure(networkErrorOf(raw->error()), raw->errorString());
     }
 

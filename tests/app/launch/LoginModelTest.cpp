@@ -170,6 +170,28 @@ TEST_F(LoginModelTest, SendFailuresShowTheirMessageAndKeepTheAddress)
     }
 }
 
+// With this computer's clock behind the server's certificate, the sign-in
+// says the clock is wrong: trying again in a moment would not help.
+TEST_F(LoginModelTest, AClockBehindTheCertificateIsToldAsTheClock)
+{
+    localbackend::LocalBackend::Options options;
+    options.certificateValidFrom = 2h;
+    StandIn ahead(options);
+    ConsoleRuns runs{ahead};
+    ConsoleStates states{ahead, runs};
+    AppState &signedOut = states.quietState();
+    AppStateTestAccess::setPhase(signedOut, AppPhase::of(Kind::unauthenticated));
+    LoginModel m(signedOut, LoginPurpose::firstTime);
+
+    m.setEmail(email());
+    m.send();
+    ASSERT_TRUE(waitUntil([&m] { return !m.isLoading(); }, kAuthFinishes));
+    EXPECT_EQ(m.errorMessage(), LoginModel::clockWrongText());
+    EXPECT_EQ(m.phase(), LoginPhase::email);
+    EXPECT_TRUE(m.canSend());
+    EXPECT_TRUE(ahead.backend().requests().isEmpty());
+}
+
 // One send at a time: pressing again while one runs asks nothing more, and
 // the next send clears the previous message as it starts.
 TEST_F(LoginModelTest, OneSendAtATime)

@@ -142,6 +142,48 @@ TEST_F(RealtimeServiceTest, AnswersPushesOnUnjoinedTopicsAndBadFiltersLikeTheHos
     EXPECT_EQ(system["channel"], QJsonValue("y"));
 }
 
+// One socket holds at most the hosted service's number of channels: a join
+// past it is refused and keeps nothing; a second join of a held topic, or
+// one after a leave, still goes.
+TEST_F(RealtimeServiceTest, RefusesJoinsPastTheChannelsOneSocketMayHold)
+{
+    auto *service = &standIn->realtime();
+    const auto socket = open(QStringLiteral("1.0.0"));
+    ASSERT_EQ(socket->state(), QAbstractSocket::ConnectedState);
+    const auto join = [&](const QString &topic, int ref) {
+        socket->sendTextMessage(QStringLiteral(R"({"topic":"%1","event":"phx_join","payload":{},"ref":"%2","join_ref":"%2"})")
+                                    .arg(topic)
+                                    .arg(ref));
+    };
+    const auto status = [&](qsizetype index) { return frames[index].object()["payload"].toObject()["status"].toString(); };
+    const int cap = RealtimeService::kMaxChannelsPerSocket;
+    for (int n = 0; n < cap; ++n)
+        join(QStringLiteral("realtime:c%1").arg(n), n + 1);
+    join(QStringLiteral("realtime:over"), cap + 1);
+    ASSERT_TRUE(waitForFrames(cap + 1));
+    for (int n = 0; n < cap; ++n)
+        ASSERT_EQ(status(n), QStringLiteral("ok")) << n;
+    EXPECT_EQ(status(cap), QStringLiteral("error"));
+    EXPECT_EQ(frames[cap].object()["payload"].toObject()["response"].toObject()["reason"].toString(),
+              QStringLiteral("ChannelRateLimitReached: Too many channels"));
+    ASSERT_EQ(service->openSockets().size(), 1);
+    const int id = service->openSockets()[0];
+    EXPECT_EQ(service->joined(id).size(), cap);
+
+    // Joining a held topic again replaces it (its close, then the answer).
+    join(QStringLiteral("realtime:c0"), cap + 2);
+    ASSERT_TRUE(waitForFrames(cap + 3));
+    EXPECT_EQ(frames[cap + 1].object()["event"].toString(), QStringLiteral("phx_close"));
+    EXPECT_EQ(status(cap + 2), QStringLiteral("ok"));
+    // A leave makes room.
+    socket->sendTextMessage(QStringLiteral(R"({"topic":"realtime:c1","event":"phx_leave","payload":{},"ref":"900","join_ref":"2"})"));
+    join(QStringLiteral("realtime:over"), cap + 3);
+    ASSERT_TRUE(waitForFrames(cap + 6));
+    EXPECT_EQ(frames[cap + 5].object()["ref"].toString(), QString::number(cap + 3));
+    EXPECT_EQ(status(cap + 5), QStringLiteral("ok"));
+    EXPECT_EQ(service->joined(id).size(), cap);
+}
+
 // A stand-in runs for hours: what sockets sent and sockets long closed are not kept for ever.
 TEST_F(RealtimeServiceTest, KeepsABoundedRecordOfFramesAndClosedSockets)
 {

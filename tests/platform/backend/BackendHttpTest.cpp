@@ -275,6 +275,37 @@ TEST_F(BackendHttpTest, UnreachableServerIsATransportError)
     EXPECT_EQ(error->code(), NetworkError::ConnectionRefusedError);
 }
 
+// A certificate not valid yet by this machine's clock says the clock is
+// wrong, which no retry mends; one the client does not trust is only a
+// failed handshake.
+TEST_F(BackendHttpTest, ACertificateNotValidYetSaysTheClockIsWrong)
+{
+    struct Case {
+        const char *name;
+        std::chrono::seconds validFrom;
+        bool trusted;
+        bool clockBehind;
+    };
+    for (const Case &c : {Case{"valid from two hours ahead", 2h, true, true},
+                          Case{"untrusted", -1h, false, false}}) {
+        SCOPED_TRACE(c.name);
+        localbackend::LocalBackend::Options options;
+        options.certificateValidFrom = c.validFrom;
+        StandIn ahead(options);
+        BackendHttp aheadHttp = c.trusted ? ahead.http(network.get())
+                                          : BackendHttp(ahead.baseUrl(), ahead.anonKey(), qtHttpTransport(network.get()));
+
+        const auto error = runExpecting<TransportError>(aheadHttp.send(get(QStringLiteral("/rest/v1/t"))));
+
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), NetworkError::SslHandshakeFailedError);
+        EXPECT_EQ(error->clockBehind(), c.clockBehind);
+        EXPECT_EQ(error->description().contains(QStringLiteral("clock")), c.clockBehind)
+            << error->description().toStdString();
+        EXPECT_TRUE(ahead.backend().requests().isEmpty());
+    }
+}
+
 TEST_F(BackendHttpTest, AnAnswerCutOffMidBodyIsATransportError)
 {
     // The stand-in always answers whole, so a raw server sends a status line

@@ -190,7 +190,7 @@ QCoro::Task<AuthSession> AuthClient::session()
         throw CancelledError();
     if (!m_session)
         throw AuthSessionMissingError();
-    if (m_session->secondsLeft() >= kConfirmedWithoutRefresh.count())
+    if (m_session->msLeft() >= std::chrono::milliseconds(kConfirmedWithoutRefresh).count())
         co_return AuthSession(*m_session);
     auto awaited = co_await refreshSession();
     co_return awaited;

@@ -126,7 +126,9 @@ qint64 AuthClient::msUntilRefresh(const AuthSession &session) const
 {
     const qint64 lifetimeMs = session.expiresIn * 1000;
     const qint64 marginMs = std::min<qint64>(m_options.refreshMargin.count(), lifetimeMs / 2);
-    return session.expiresAt * 1000 - marginMs - QDateTime::currentMSecsSinceEpoch();
+    // The margin is at most half the lifetime: a token just received is never
+    // due before half its life has gone.
+    return session.msLeft() - marginMs;
 }
 
 void AuthClient::startRefreshLoop()
@@ -155,9 +157,9 @@ QCoro::Task<void> AuthClient::refreshLoop(CancelToken token)
         // within the same second may not.
         const QString watchedToken = m_session->refreshToken;
         qint64 waitMs = msUntilRefresh(*m_session);
-        // With the server's clock far behind ours (or a tiny lifetime) a fresh
-        // token can already look due; half its lifetime, and at least a
-        // second, keeps such refreshes from running back to back.
+        // With a tiny lifetime a fresh token can already look due; half its
+        // lifetime, and at least a second, keeps such refreshes from running
+        // back to back.
         if (refreshedLast)
             waitMs = std::max({waitMs, m_session->expiresIn * 1000 / 2, qint64(1000)});
         else if (m_refreshAhead)

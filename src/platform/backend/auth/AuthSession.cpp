@@ -8,8 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 
-#include <algorithm>
-
 namespace orvo {
 
 namespace {
@@ -52,9 +50,13 @@ AuthUser AuthUser::fromJson(const JsonReader &reader)
                     reader.json()};
 }
 
-qint64 AuthSession::secondsLeft(const QDateTime &now) const
+qint64 AuthSession::msLeft() const
 {
-    return expiresAt - now.toSecsSinceEpoch();
+    if (arrivedAt) {
+        const auto lived = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *arrivedAt);
+        return expiresIn * 1000 - lived.count();
+    }
+    return expiresAt * 1000 - QDateTime::currentMSecsSinceEpoch();
 }
 
 namespace {
@@ -71,13 +73,15 @@ AuthSession checkedTokens(AuthSession session, const JsonReader &reader)
 
 } // namespace
 
-AuthSession AuthSession::fromServerJson(const QJsonObject &object, const QDateTime &receivedAt)
+AuthSession AuthSession::fromServerJson(const QJsonObject &object, const QDateTime &receivedAt,
+                                       std::chrono::steady_clock::time_point arrivedAt)
 {
     const JsonReader reader(object);
     AuthSession session = checkedTokens(wire::decodeFields<AuthSession>(reader, AuthSession::answerFields()), reader);
-    const qint64 byArrival = receivedAt.toSecsSinceEpoch() + session.expiresIn;
-    const std::optional<qint64> serverExpiry = reader.optionalInteger64(u"expires_at");
-    session.expiresAt = serverExpiry ? std::min(*serverExpiry, byArrival) : byArrival;
+    // expires_at is read only so that a malformed one is still refused.
+    (void)reader.optionalInteger64(u"expires_at");
+    session.expiresAt = receivedAt.toSecsSinceEpoch() + session.expiresIn;
+    session.arrivedAt = arrivedAt;
     return session;
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <chrono>
 #include <optional>
 #include <tuple>
 
@@ -36,10 +37,12 @@ struct AuthUser
 
 // One session: the token pair, its expiry and the user.
 //
-// expiresAt is on this machine's clock: for a session just received it is the
-// earlier of the server's expires_at and arrival time + expires_in, so a
-// server clock ahead of ours cannot make an expired token look valid. The
-// stored form keeps that value, so it survives a restart.
+// A token's life is judged by expires_in from its arrival, never by the
+// server's expires_at: with the two clocks apart (either way) that would make
+// a new token look expired or an old one valid. A session received in this
+// run counts from its arrival on the monotonic clock, so a change of this
+// machine's clock moves nothing; expiresAt (arrival + expires_in on this
+// machine's clock) is what the stored form keeps, for a later run.
 struct AuthSession
 {
     QString accessToken;
@@ -48,13 +51,18 @@ struct AuthSession
     qint64 expiresAt = 0; // seconds since the epoch
     QString refreshToken;
     AuthUser user;
+    // When it arrived, on the monotonic clock; only for one received in this
+    // run (not stored).
+    std::optional<std::chrono::steady_clock::time_point> arrivedAt;
 
-    // Seconds until expiresAt; negative once it has passed.
-    qint64 secondsLeft(const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
+    // Milliseconds of life left; negative once it has run out.
+    qint64 msLeft() const;
 
     // A session answer of the auth service (verify, token grants) received at
-    // `receivedAt`. Throws JsonError.
-    static AuthSession fromServerJson(const QJsonObject &object, const QDateTime &receivedAt);
+    // `receivedAt` (this machine's clock) and `arrivedAt` (the monotonic
+    // one). Throws JsonError.
+    static AuthSession fromServerJson(const QJsonObject &object, const QDateTime &receivedAt,
+                                      std::chrono::steady_clock::time_point arrivedAt = std::chrono::steady_clock::now());
     // The stored form written by toStoredJson(). Throws JsonError.
     static AuthSession fromStoredJson(QByteArrayView bytes);
     // The wire-form session JSON (access_token, token_type, expires_in,

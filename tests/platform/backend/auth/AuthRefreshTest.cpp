@@ -107,8 +107,8 @@ class RefreshAheadTest : public AuthClientTest, public ::testing::WithParamInter
 {
 };
 
-// The background loop refreshes before the token runs out, judged by our own
-// clock even when the server's expires_at says there is plenty of time.
+// The background loop refreshes before the token runs out, judged by its
+// lifetime from its arrival whatever the server's expires_at says.
 TEST_P(RefreshAheadTest, BackgroundLoopRefreshesBeforeExpiry)
 {
     auth->setClockSkew(GetParam().serverClockAhead);
@@ -130,22 +130,29 @@ TEST_P(RefreshAheadTest, BackgroundLoopRefreshesBeforeExpiry)
     EXPECT_EQ(await(c.user(), kAuthFinishes).email, QString::fromLatin1(kEmail));
 }
 
-INSTANTIATE_TEST_SUITE_P(Clocks, RefreshAheadTest,
-                         ::testing::Values(AheadCase{"SameClock", 0s}, AheadCase{"ServerClockAnHourAhead", 3600s}),
-                         CaseName());
-
-TEST_F(AuthRefreshTest, ServerClockBehindDoesNotMakeTheLoopRefreshBackToBack)
+// However far apart the two clocks are, a token an hour long is not
+// refreshed before a request, by a confirmation or by the background loop:
+// each refresh would rotate the refresh token and write the keychain.
+TEST_P(RefreshAheadTest, AnHourLongTokenIsNotRefreshedBeforeRequests)
 {
-    // expires_at is then already past on our clock: the loop refreshes once
-    // at once, then waits at least half a lifetime.
-    auth->setClockSkew(-3600s);
-    auth->setAccessTokenLifetime(8s);
+    auth->setClockSkew(GetParam().serverClockAhead);
+    auth->setAccessTokenLifetime(3600s);
     AuthClient &c = client(options(/*autoRefresh=*/true));
-    signIn(c);
-    ASSERT_TRUE(waitUntil([this] { return requestCount(kTokenPath) >= 1; }, kAuthFinishes));
-    pauseFor(1500ms);
-    EXPECT_EQ(requestCount(kTokenPath), 1);
+    const AuthSession signedIn = signIn(c);
+
+    for (int request = 0; request < 15; ++request) {
+        EXPECT_EQ(await(c.bearer(), kAuthFinishes), signedIn.accessToken);
+        EXPECT_EQ(await(c.user(), kAuthFinishes).email, QString::fromLatin1(kEmail));
+    }
+    EXPECT_EQ(await(c.session(), kAuthFinishes).refreshToken, signedIn.refreshToken);
+    EXPECT_EQ(requestCount(kTokenPath), 0);
+    EXPECT_EQ(storedRefreshToken(storedItem()), signedIn.refreshToken);
 }
+
+INSTANTIATE_TEST_SUITE_P(Clocks, RefreshAheadTest,
+                         ::testing::Values(AheadCase{"SameClock", 0s}, AheadCase{"ServerClockAnHourAhead", 3600s},
+                                           AheadCase{"ServerClockTwoHoursBehind", -7200s}),
+                         CaseName());
 
 TEST_F(AuthRefreshTest, BackgroundLoopRetriesAfterAFailureAndStopsAtSignOut)
 {

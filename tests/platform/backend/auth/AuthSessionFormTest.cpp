@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+
 namespace orvo {
 namespace {
 
@@ -88,15 +91,35 @@ TEST(AuthSessionForm, TheStoredCopyIsWrittenAsBefore)
     EXPECT_THROW(AuthSession::fromStoredJson(compact(stored)), JsonError);
 }
 
-TEST(AuthSessionForm, AnAnswerExpiresByTheEarlierClock)
+// expires_at on the server's clock says nothing about ours: an answer lives
+// expires_in from its arrival, whichever way the two clocks are apart.
+TEST(AuthSessionForm, AnAnswerExpiresByItsLifetimeFromArrival)
 {
-    QJsonObject answer = storedSessionObject();
     const QDateTime received = QDateTime::fromSecsSinceEpoch(1766990000, Qt::UTC);
-    EXPECT_EQ(AuthSession::fromServerJson(answer, received).expiresAt, 1766993600); // arrival + expires_in
-    answer.insert("expires_at", 1766991000);
-    EXPECT_EQ(AuthSession::fromServerJson(answer, received).expiresAt, 1766991000);
-    answer.remove("expires_at");
-    EXPECT_EQ(AuthSession::fromServerJson(answer, received).expiresAt, 1766993600);
+    for (const std::optional<qint64> serverExpiry : {std::optional<qint64>(), std::optional<qint64>(1766991000),
+                                                     std::optional<qint64>(1766990000 - 3600),
+                                                     std::optional<qint64>(1766990000 + 7200 + 3600)}) {
+        QJsonObject answer = storedSessionObject();
+        if (serverExpiry)
+            answer.insert("expires_at", *serverExpiry);
+        else
+            answer.remove("expires_at");
+        const AuthSession session = AuthSession::fromServerJson(answer, received);
+        EXPECT_EQ(session.expiresAt, 1766993600) << serverExpiry.value_or(0);
+        // Counted from its arrival on the monotonic clock, not from the date.
+        EXPECT_GT(session.msLeft(), 3590 * 1000) << serverExpiry.value_or(0);
+        EXPECT_LE(session.msLeft(), 3600 * 1000);
+    }
+    // This machine's clock jumped two hours ahead since the arrival: by the
+    // date the token has run out, by the monotonic clock it has not.
+    const AuthSession beforeTheJump = AuthSession::fromServerJson(
+        storedSessionObject(), QDateTime::currentDateTimeUtc().addSecs(-7200), std::chrono::steady_clock::now());
+    EXPECT_LT(beforeTheJump.expiresAt, QDateTime::currentSecsSinceEpoch());
+    EXPECT_GT(beforeTheJump.msLeft(), 3590 * 1000);
+    // A stored copy has no arrival of this run: it goes by its date.
+    const AuthSession stored = AuthSession::fromStoredJson(compact(storedSessionObject()));
+    EXPECT_FALSE(stored.arrivedAt.has_value());
+    EXPECT_LT(stored.msLeft(), 0);
 }
 
 } // namespace
