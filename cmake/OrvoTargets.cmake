@@ -136,7 +136,7 @@ endfunction()
 
 # A plugin the console loads at run time (QPluginLoader) from the "plugins"
 # folder beside its binary, build/bin/plugins/ (where the tests, beside it,
-# find them too):
+# find them too), installed in <libdir>/orvo-tovel (ORVO_CONSOLE_PLUGINS):
 #   orvo_add_preview_plugin(<target> <file name without .so> <sources>...)
 # Built from Qt and header-only parts of src/: it links no library of ours
 # (a second copy of one, with its own statics, would live in the plugin), and
@@ -152,6 +152,7 @@ function(orvo_add_preview_plugin target file)
     PREFIX ""
     OUTPUT_NAME ${file}
     LIBRARY_OUTPUT_DIRECTORY ${ORVO_PLUGIN_DIR})
+  set_property(GLOBAL APPEND PROPERTY ORVO_CONSOLE_PLUGINS ${target})
 endfunction()
 
 # The static libraries of ours a target links, all the way down (into

@@ -1,3 +1,4 @@
+#include "app/root/ConsoleIcon.h"
 #include "app/root/ConsoleStartup.h"
 #include "app/root/StartupTrace.h"
 #include "app/root/ZazaZidorApp.h"
@@ -10,6 +11,8 @@
 #include "platform/settings/BuildSettings.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
 
 #include <memory>
 #include <variant>
@@ -38,6 +41,10 @@ int main(int argc, char **argv)
     orvo::startup_trace::mark("application");
     QApplication::setOrganizationName(QStringLiteral("Orvo"));
     QApplication::setApplicationName(QStringLiteral("Orvo Tovel"));
+    // The desktop entry (orvo-tovel.desktop) the windows belong to: its name
+    // and icon in the task switcher, and the icon of the windows.
+    QGuiApplication::setDesktopFileName(QStringLiteral("orvo-tovel"));
+    QApplication::setWindowIcon(orvo::consoleIcon());
     const orvo::BuildSettings settings;
     // A saved session's TLS libraries load beside the look and the window.
     orvo::beginKeptSessionTrust(settings);
@@ -49,20 +56,23 @@ int main(int argc, char **argv)
     // Qt's own messages can print URLs with keys in them.
     orvo::installRedactingMessageHandler();
     // The workspace library, when loaded, hands the create-event sheet the
-    // preview's plugins beside the binary (app/workspace).
+    // preview's plugins in its plugin folder (app/workspace).
 
     // One console per user: a second launch (the desktop opening a sign-in
-    // link) hands its links to the running one and ends. Links carry one-time
-    // codes and are never logged.
-    const QString scheme = QStringLiteral("zazazidor");
-    const QString host = QStringLiteral("auth-callback");
+    // link, or the console started again) hands its links to the running one,
+    // or asks it to come to the front, and ends. Links carry one-time codes
+    // and are never logged.
+    const QString scheme = QString::fromLatin1(orvo::ZazaZidorApp::kLinkScheme);
+    const QString host = QString::fromLatin1(orvo::ZazaZidorApp::kLinkHost);
     const QStringList links = orvo::linkArguments(QApplication::arguments(), scheme, host);
     orvo::SingleInstance instance(QStringLiteral("orvo-tovel"));
     switch (instance.claim()) {
     case orvo::SingleInstance::Role::Secondary:
-        if (links.isEmpty() || instance.forward(links, 5000))
+        if (instance.forward(links.isEmpty() ? QStringList{QString::fromLatin1(orvo::ZazaZidorApp::kRaiseMessage)} : links,
+                             5000))
             return 0;
-        orvo::diagnostic(u"Tovel", u"the running console did not take the sign-in link");
+        orvo::diagnostic(u"Tovel", links.isEmpty() ? u"the running console did not answer"
+                                                   : u"the running console did not take the sign-in link");
         return 1;
     case orvo::SingleInstance::Role::Failed:
         orvo::diagnostic(u"Tovel", u"could not claim the single-instance socket; links from other launches are not received");
@@ -80,10 +90,8 @@ int main(int argc, char **argv)
     const std::unique_ptr<orvo::ConsoleRun> run = std::move(std::get<std::unique_ptr<orvo::ConsoleRun>>(started));
     orvo::startup_trace::mark("console-built");
     orvo::ZazaZidorApp &console = run->app();
-    QObject::connect(&instance, &orvo::SingleInstance::messageReceived, &app, [&console, scheme, host](const QString &text) {
-        if (const std::optional<QUrl> link = orvo::acceptedLink(text, scheme, host))
-            console.openUrl(*link);
-    });
+    QObject::connect(&instance, &orvo::SingleInstance::messageReceived, &app,
+                     [&console](const QString &text) { console.takeRelayedMessage(text); });
     for (const QString &link : links) {
         if (const std::optional<QUrl> url = orvo::acceptedLink(link, scheme, host))
             console.openUrl(*url);

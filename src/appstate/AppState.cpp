@@ -93,7 +93,7 @@ QCoro::Task<void> AppState::awaitDetached(QPointer<AppState> state, QCoro::Task<
 CacheContainerProvider &AppState::cache()
 {
     if (!m_cache)
-        m_cache = std::make_unique<CacheContainerProvider>(AppPaths().subfolder(QStringLiteral("Cache")));
+        m_cache = std::make_unique<CacheContainerProvider>(AppPaths::caches().subfolder(QString::fromLatin1(AppPaths::kReadCacheFolder)));
     return *m_cache;
 }
 

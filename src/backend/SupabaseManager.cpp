@@ -18,8 +18,8 @@ namespace {
 
 QString notConfiguredMessage(const QString &key)
 {
-    return QStringLiteral("%1 is not configured. Set the %1 environment variable, or configure the build with "
-                          "-D%1=<value> so that it is written to orvo-tovel.conf beside the program.")
+    return QStringLiteral("%1 is not configured. Set it in /etc/xdg/orvo-tovel.conf (for every user of this "
+                          "machine) or ~/.config/orvo-tovel.conf (for you), or set the %1 environment variable.")
         .arg(key);
 }
 

@@ -102,11 +102,11 @@ TEST_F(ConfigurationSources, EnvironmentFirstThenFile)
     const QString host = QStringLiteral("SUPABASE_HOST");
     const QString key = QStringLiteral("SUPABASE_ANON_KEY");
     const QString hostMissing = QStringLiteral(
-        "stop: SUPABASE_HOST is not configured. Set the SUPABASE_HOST environment variable, or configure the build "
-        "with -DSUPABASE_HOST=<value> so that it is written to orvo-tovel.conf beside the program.");
+        "stop: SUPABASE_HOST is not configured. Set it in /etc/xdg/orvo-tovel.conf (for every user of this machine) "
+        "or ~/.config/orvo-tovel.conf (for you), or set the SUPABASE_HOST environment variable.");
     const QString keyMissing = QStringLiteral(
-        "stop: SUPABASE_ANON_KEY is not configured. Set the SUPABASE_ANON_KEY environment variable, or configure the "
-        "build with -DSUPABASE_ANON_KEY=<value> so that it is written to orvo-tovel.conf beside the program.");
+        "stop: SUPABASE_ANON_KEY is not configured. Set it in /etc/xdg/orvo-tovel.conf (for every user of this "
+        "machine) or ~/.config/orvo-tovel.conf (for you), or set the SUPABASE_ANON_KEY environment variable.");
     struct Row {
         const char *name;
         QHash<QString, QString> file;

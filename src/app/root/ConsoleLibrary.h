@@ -5,7 +5,7 @@
 
 namespace orvo {
 
-// Loads one of the console's own libraries beside the binary into `library`
+// Loads one of the console's own libraries (its plugin folder) into `library`
 // (kept by the caller: never unloaded) and answers its entry function, or
 // null, said in the log: a library that does not load, or that was built
 // from another tree than this binary (its `buildSymbol` answers another

@@ -3,6 +3,7 @@
 #include "app/root/ConsoleLibrary.h"
 #include "app/root/StartupTrace.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "platform/paths/PluginFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,15 +13,14 @@
 
 namespace orvo {
 
-// The console's own: the network code is the library beside the binary
-// (plugins/orvo-network.so), built from the same tree as this binary, whose
-// symbols it uses. Only that absolute path is tried. Its symbols are made
+// The console's own: the network code is the library orvo-network.so in the
+// console's plugin folder (consolePluginFolder), built from the same tree as
+// this binary, whose symbols it uses. Only that absolute path is tried. Its symbols are made
 // global, so that the workspace library, which links it, shares its data
 // instead of binding copies of its own; never unloaded.
 const NetworkEntryPoints *provideNetworkEntryPoints()
 {
-    const QString path =
-        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("plugins/orvo-network.so"));
+    const QString path = QDir(consolePluginFolder()).absoluteFilePath(QStringLiteral("orvo-network.so"));
     if (!QFileInfo(path).isFile()) {
         diagnostic(u"Tovel", QStringLiteral("the network library %1 is not installed").arg(path));
         return nullptr;

@@ -4,8 +4,8 @@
 #include "app/root/StartupTrace.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/net/NetworkLibrary.h"
+#include "platform/paths/PluginFolder.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
@@ -15,15 +15,15 @@
 
 namespace orvo {
 
-// The console's own: the workspace is the library beside the binary
-// (plugins/orvo-workspace.so), built from the same tree as this binary, whose
-// symbols it uses. Only that absolute path is tried. Never unloaded: its
+// The console's own: the workspace is the library orvo-workspace.so in the
+// console's plugin folder (consolePluginFolder), built from the same tree as
+// this binary, whose symbols it uses. Only that absolute path is tried. Never unloaded: its
 // widgets and stores live until the process ends.
 namespace {
 
 QString workspaceLibraryPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("plugins/orvo-workspace.so"));
+    return QDir(consolePluginFolder()).absoluteFilePath(QStringLiteral("orvo-workspace.so"));
 }
 
 // A load started on a worker: mapping and relocating the library takes tens of

@@ -54,7 +54,7 @@ void setWorkspaceUpdater(TovelSparkle *sparkle);
 void prepareWorkspaceScreens();
 
 // Where the workspace comes from: defined once per program, by the console's
-// loader (the library beside the binary) or by orvo_app (linked in).
+// loader (the library in its plugin folder) or by orvo_app (linked in).
 const WorkspaceScreens *provideWorkspaceScreens();
 void prepareProvidedWorkspaceScreens();
 

@@ -7,6 +7,7 @@
 #include "app/root/TovelGoCommands.h"
 #include "app/root/WorkspaceScreens.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "platform/ipc/SchemeLink.h"
 #include "appstate/AppState.h"
 #include "backend/AuthService.h"
 #include "backend/SupabaseManager.h"
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <optional>
 #include <stdexcept>
 
 namespace orvo {
@@ -137,9 +139,31 @@ void ZazaZidorApp::showMainWindow()
     m_mainWindow->activateWindow();
 }
 
+void ZazaZidorApp::raiseMainWindow()
+{
+    // show() alone leaves a minimised window minimised.
+    if (m_mainWindow->isMinimized())
+        m_mainWindow->setWindowState(m_mainWindow->windowState() & ~Qt::WindowMinimized);
+    showMainWindow();
+}
+
 void ZazaZidorApp::openUrl(QUrl url)
 {
     m_mainWindow->rootView()->openUrl(std::move(url));
+}
+
+void ZazaZidorApp::takeRelayedMessage(const QString &message)
+{
+    if (message == QLatin1String(kRaiseMessage)) {
+        raiseMainWindow();
+        return;
+    }
+    const std::optional<QUrl> link =
+        acceptedLink(message, QString::fromLatin1(kLinkScheme), QString::fromLatin1(kLinkHost));
+    if (!link)
+        return;
+    raiseMainWindow();
+    openUrl(*link);
 }
 
 } // namespace orvo

@@ -27,6 +27,12 @@ class ZazaZidorApp final
 public:
     static QString applicationMenuTitle();
 
+    // The links the console takes from the desktop: zazazidor://auth-callback.
+    static constexpr char kLinkScheme[] = "zazazidor";
+    static constexpr char kLinkHost[] = "auth-callback";
+    // What a later launch without a link relays to the running console.
+    static constexpr char kRaiseMessage[] = "raise";
+
     // Over the process's shared authentication and backend client.
     explicit ZazaZidorApp(QAction *checkForUpdates = nullptr);
     // Over a given state, which must outlive this object.
@@ -52,8 +58,14 @@ public:
     int registeredFonts() const noexcept { return m_registeredFonts; }
 
     void showMainWindow();
-    // Hands a sign-in link to the state (the single-instance relay calls it).
+    // Brings the main window to the front, out of the dock if minimised.
+    void raiseMainWindow();
+    // Hands a sign-in link to the state.
     void openUrl(QUrl url);
+    // A message a later launch relayed (SingleInstance): a sign-in link of
+    // the console's own is handed to the state and the window raised;
+    // kRaiseMessage raises it; anything else is ignored.
+    void takeRelayedMessage(const QString &message);
 
 private:
     ZazaZidorApp(AppState *injected, QAction *checkForUpdates);

@@ -128,7 +128,7 @@ TovelImageCache &WorkspaceSession::imageCache()
         // The folder follows the tenant whose read cache is open.
         QPointer<AppState> state(&m_state);
         m_images = new TovelImageCache(
-            AppPaths().subfolder(QStringLiteral("image-cache")),
+            AppPaths::caches().subfolder(QString::fromLatin1(AppPaths::kImageCacheFolder)),
             [state]() -> std::optional<QUuid> {
                 if (!state)
                     return std::nullopt;

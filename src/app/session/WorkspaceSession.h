@@ -81,8 +81,8 @@ public:
     ConnectionMonitor &connectionMonitor() const { return *m_monitor; }
     TovelSyncController &sync() noexcept { return m_sync; }
     // The remote images of the workspace's views (memory and disk, under the
-    // data folder's "image-cache", one sub-folder per open tenant); made on
-    // first use. Throws std::runtime_error when the data folder cannot be used.
+    // cache folder's "image-cache", one sub-folder per open tenant); made on
+    // first use. Throws std::runtime_error when the cache folder cannot be used.
     TovelImageCache &imageCache();
     const ModuleRegistry &modules() const noexcept { return m_modules; }
     ModuleRegistry &modules() noexcept { return m_modules; }

@@ -218,8 +218,8 @@ void StandardUserDriver::showUpdateInstalled()
 {
     closeSessionDialogs();
     showNotice(messageBox(QMessageBox::Information, QStringLiteral("updaterInstalledNotice"),
-                          QStringLiteral("The installer has opened."),
-                          QStringLiteral("Follow its steps to finish updating %1.").arg(applicationName())));
+                          QStringLiteral("The update is installed."),
+                          QStringLiteral("Quit %1 and open it again to use the new version.").arg(applicationName())));
 }
 
 void StandardUserDriver::dismissUpdateInstallation()

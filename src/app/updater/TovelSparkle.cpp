@@ -2,7 +2,9 @@
 
 #include "platform/settings/BuildSettings.h"
 #include "app/updater/StandardUserDriver.h"
+#include "platform/updater/PackageInstall.h"
 
+#include <QDBusConnection>
 #include <QPointer>
 
 #include <utility>
@@ -26,18 +28,24 @@ TovelSparkle::Configuration TovelSparkle::Configuration::fromSettings(const Buil
 
 TovelSparkle::TovelSparkle(Updater::NetworkSource network, QObject *parent)
     : TovelSparkle(Configuration::fromSettings(BuildSettings()), std::make_unique<StandardUserDriver>(),
-                   std::move(network), &StandardUserDriver::openWithSystem, parent)
+                   std::move(network), &StandardUserDriver::openWithSystem,
+                   [](QString packagePath) {
+                       return installWithPackageKit(std::move(packagePath), QDBusConnection::systemBus());
+                   },
+                   parent)
 {
 }
 
 TovelSparkle::TovelSparkle(Configuration configuration, std::unique_ptr<UpdaterUserDriver> standard,
-                           Updater::NetworkSource network, Updater::Opener opener, QObject *parent)
+                           Updater::NetworkSource network, Updater::Opener opener, Updater::Installer installer,
+                           QObject *parent)
     : QObject(parent)
     , m_driver(std::move(standard))
     , m_updater(&m_driver, std::move(configuration.feedUrl), std::move(configuration.publicKey),
                 std::move(configuration.version), configuration.build, std::move(network))
 {
     m_updater.setOpener(std::move(opener));
+    m_updater.setInstaller(std::move(installer));
     // A build without a usable feed simply has no updates.
     m_started = m_updater.start();
 

@@ -32,12 +32,14 @@ public:
         static Configuration fromSettings(const BuildSettings &settings);
     };
 
-    // The build's settings, the standard dialogs and the system's opener.
-    // The network is made at the first check.
+    // The build's settings, the standard dialogs, the system's opener and
+    // its package installer (PackageKit on the system bus). The network is
+    // made at the first check.
     explicit TovelSparkle(Updater::NetworkSource network, QObject *parent = nullptr);
     // Everything given, for tests.
     TovelSparkle(Configuration configuration, std::unique_ptr<UpdaterUserDriver> standard,
-                 Updater::NetworkSource network, Updater::Opener opener, QObject *parent = nullptr);
+                 Updater::NetworkSource network, Updater::Opener opener, Updater::Installer installer,
+                 QObject *parent = nullptr);
     ~TovelSparkle() override;
 
     TovelInstallDriver &driver() noexcept { return m_driver; }

@@ -13,7 +13,7 @@ extern "C" Q_DECL_EXPORT const char *orvoWorkspaceLibraryBuild()
 extern "C" Q_DECL_EXPORT const orvo::WorkspaceScreens *orvoWorkspaceScreens()
 {
     // The create-event sheet previews the invitation e-mail in the mail web
-    // plugin's view, loaded from beside the binary when first shown.
+    // plugin's view, loaded from the plugin folder when first shown.
     orvo::EventFormSheets::setPreviewPlugins(&orvo::PreviewPlugins::installed());
     return &orvo::workspaceScreensTable();
 }

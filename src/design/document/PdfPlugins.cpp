@@ -2,9 +2,8 @@
 
 #include "design/document/PdfPlugin.h"
 #include "design/video/PluginFile.h"
+#include "platform/paths/PluginFolder.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -30,7 +29,7 @@ PdfPlugin *installed()
 {
     const QMutexLocker locker(&lock());
     return qobject_cast<PdfPlugin *>(
-        file().load(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins"))));
+        file().load(consolePluginFolder()));
 }
 
 bool tried()

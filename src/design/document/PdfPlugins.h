@@ -7,9 +7,9 @@ namespace orvo {
 class PdfPlugin;
 
 // The PDF plugin (Qt's PDF modules), loaded the first time a screen reads or
-// shows a PDF, so that a start never maps them. It comes from the "plugins"
-// folder beside the running binary only, never a path from the environment or
-// the command line. Without it every PDF reads as one that does not open.
+// shows a PDF, so that a start never maps them. It comes from the console's
+// plugin folder only (consolePluginFolder), never a path from the environment
+// or the command line. Without it every PDF reads as one that does not open.
 // Safe from any thread: the first load is made once, under a lock.
 namespace pdf_plugin {
 

@@ -1,9 +1,8 @@
 #include "design/video/HeroVideoPlugins.h"
 
 #include "design/video/HeroVideoPlugin.h"
+#include "platform/paths/PluginFolder.h"
 
-#include <QCoreApplication>
-#include <QDir>
 
 namespace orvo {
 
@@ -20,7 +19,7 @@ HeroVideoPlugins &HeroVideoPlugins::installed()
 
 QString HeroVideoPlugins::installedFolder()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins"));
+    return consolePluginFolder();
 }
 
 HeroVideoPlugin *HeroVideoPlugins::heroVideo()

@@ -11,8 +11,8 @@ class HeroVideoPlugin;
 // The hero video player (the media framework) as a plugin, loaded the first
 // time a view needs it, so that a start never maps the framework. The plugin
 // comes from one folder only, fixed when the loader is made; the console's is
-// the "plugins" folder beside its binary, never a path from the environment or
-// the command line. The invitation previews and the Overview's koi film share
+// its plugin folder (consolePluginFolder), never a path from the environment
+// or the command line. The invitation previews and the Overview's koi film share
 // the console's loader. GUI thread only.
 class HeroVideoPlugins
 {
@@ -23,7 +23,7 @@ public:
 
     // The console's loader, over installedFolder().
     static HeroVideoPlugins &installed();
-    // "<the running binary's folder>/plugins".
+    // consolePluginFolder().
     static QString installedFolder();
 
     const QString &folder() const noexcept { return m_folder; }

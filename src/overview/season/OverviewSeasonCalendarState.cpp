@@ -63,7 +63,7 @@ QDateTime seasonCacheInstant(double stamp)
 std::optional<QString> seasonCalendarCachePath()
 {
     try {
-        return QDir(AppPaths().root()).filePath(QString::fromLatin1(OverviewSeasonCalendarState::kCacheFileName));
+        return QDir(AppPaths::caches().root()).filePath(QString::fromLatin1(AppPaths::kSeasonCalendarFile));
     } catch (const std::exception &) {
         return std::nullopt;
     }

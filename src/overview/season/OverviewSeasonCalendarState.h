@@ -33,7 +33,6 @@ class OverviewSeasonCalendarState : public QObject
 
 public:
     static constexpr char kProcedure[] = "orvo_get_season_calendar";
-    static constexpr char kCacheFileName[] = "season-calendar.json";
     static constexpr qint64 kSuccessHoldSeconds = 6 * 60 * 60;
     static constexpr qint64 kAttemptHoldSeconds = 60;
 
@@ -78,8 +77,8 @@ private:
     std::optional<CancelToken> m_running;
 };
 
-// "season-calendar.json" in the console's application-support folder; none
-// when that folder cannot be made.
+// "season-calendar.json" in the console's cache folder; none when that
+// folder cannot be made.
 std::optional<QString> seasonCalendarCachePath();
 
 // The cache file's "fetchedAt": seconds since 2001-01-01 00:00:00 UTC.

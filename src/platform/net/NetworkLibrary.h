@@ -43,7 +43,7 @@ bool networkEntryPointsAsked();
 void onNetworkCodeMissing(std::function<void()> handler);
 
 // Where the network code comes from: defined once per program, by the
-// console's loader (the library beside the binary) or by the network code
+// console's loader (the library in its plugin folder) or by the network code
 // linked in (orvo_platform_network).
 const NetworkEntryPoints *provideNetworkEntryPoints();
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -59,6 +60,43 @@ QString AppPaths::defaultRoot()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
         .filePath(QStringLiteral("Orvo Tovel"));
+}
+
+QString AppPaths::defaultCacheRoot()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+        .filePath(QStringLiteral("Orvo Tovel"));
+}
+
+AppPaths AppPaths::caches()
+{
+    static std::once_flag moved;
+    std::call_once(moved, [] {
+        // A data folder never made has nothing to move (and is not made here).
+        if (QFileInfo(defaultRoot()).isDir())
+            moveOldCaches(defaultRoot(), defaultCacheRoot());
+    });
+    return AppPaths(defaultCacheRoot());
+}
+
+void AppPaths::moveOldCaches(const QString &dataRoot, const QString &cacheRoot)
+{
+    const QString target = AppPaths(cacheRoot).root();
+    for (const char *name : {kReadCacheFolder, kImageCacheFolder, kOverviewFilmFolder, kSeasonCalendarFile}) {
+        const QString old = QDir(dataRoot).filePath(QString::fromLatin1(name));
+        const QFileInfo found(old);
+        if (!found.exists() && !found.isSymLink())
+            continue;
+        const QString moved = QDir(target).filePath(QString::fromLatin1(name));
+        const QFileInfo there(moved);
+        if (!there.exists() && !there.isSymLink() && QDir().rename(old, moved))
+            continue;
+        // Removes a link, never what it points at.
+        if (found.isDir() && !found.isSymLink())
+            QDir(old).removeRecursively();
+        else
+            QFile::remove(old);
+    }
 }
 
 QString AppPaths::root() const

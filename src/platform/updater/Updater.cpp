@@ -108,6 +108,11 @@ void Updater::setOpener(Opener opener)
     m_opener = std::move(opener);
 }
 
+void Updater::setInstaller(Installer installer)
+{
+    m_installer = std::move(installer);
+}
+
 void Updater::setTransferTimeout(std::chrono::milliseconds timeout)
 {
     m_timeout = timeout;
@@ -371,21 +376,71 @@ void Updater::onReadyToInstallChoice(ReadyToInstallChoice choice)
     m_driver->showInstalling();
     if (!self || !isAt(session, Stage::Installing))
         return;
-    const QString path = m_packagePath;
-    const bool opened = m_opener && m_opener(QUrl::fromLocalFile(path));
-    if (!self || !isAt(session, Stage::Installing))
-        return;
-    if (!opened) {
-        diagnostic(kUpdaterArea, QStringLiteral("nothing took the package %1").arg(QDir::toNativeSeparators(path)));
+    if (!m_installer) {
+        diagnostic(kUpdaterArea, QStringLiteral("no package installer for %1").arg(QDir::toNativeSeparators(m_packagePath)));
         fail(QStringLiteral("The update could not be opened."));
         return;
     }
-    // The system's installer reads the package after this; it stays.
-    m_download->setAutoRemove(false);
-    m_download.reset();
-    m_driver->showUpdateInstalled();
-    if (self)
+    // The file waited in the user's folder for the operator's answer: what
+    // is handed over must still be what was verified.
+    if (!m_publicKey || !m_publicKey->verifyFile(m_packagePath, m_release.signature)) {
+        diagnostic(kUpdaterArea, QStringLiteral("%1 changed after it was verified; it was not installed").arg(m_release.version));
+        fail(QStringLiteral("The update's signature could not be verified."));
+        return;
+    }
+    m_work.start([this, path = m_packagePath](CancelToken token) { return runInstall(path, std::move(token)); });
+}
+
+QCoro::Task<void> Updater::runInstall(QString path, CancelToken token)
+{
+    const LifetimeGuard guard(this, &Updater::m_session);
+    QCoro::Task<InstallOutcome> installing = m_installer(path);
+    const InstallOutcome outcome = co_await std::move(installing);
+    if (!guard.current() || token.isCancelled() || m_stage != Stage::Installing)
+        co_return;
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (outcome.kind) {
+    case InstallOutcome::Kind::Installed:
+        // Installed: the downloaded file goes with the session.
+        m_driver->showUpdateInstalled();
         endSession();
+        co_return;
+    case InstallOutcome::Kind::Cancelled:
+        diagnostic(kUpdaterArea, QStringLiteral("the installation of %1 was cancelled").arg(m_release.version));
+        endSession();
+        co_return;
+    case InstallOutcome::Kind::Refused:
+        diagnostic(kUpdaterArea, QStringLiteral("the installer refused %1: %2").arg(m_release.version, outcome.detail));
+        fail(outcome.detail.isEmpty() ? QStringLiteral("The system's package installer refused the update.")
+                                      : QStringLiteral("The system's package installer refused the update: %1")
+                                            .arg(outcome.detail));
+        co_return;
+    case InstallOutcome::Kind::Unconfirmed:
+        // It may be installed: the file stays for the operator to check.
+        diagnostic(kUpdaterArea, QStringLiteral("the installer of %1 stopped answering").arg(m_release.version));
+        keepPackage();
+        fail(QStringLiteral("The system's package installer stopped answering before it said whether the update "
+                            "was installed. Settings \u203A About shows the version in use after Orvo Tovel is "
+                            "opened again; the update is kept at %1.")
+                 .arg(shown));
+        co_return;
+    case InstallOutcome::Kind::NoInstaller:
+        diagnostic(kUpdaterArea, QStringLiteral("no package installer answered: %1").arg(outcome.detail));
+        keepPackage();
+        fail(QStringLiteral("No package installer answered on this system (PackageKit). The verified update is kept "
+                            "at %1; install it with: sudo apt install %1")
+                 .arg(shown));
+        co_return;
+    }
+}
+
+void Updater::keepPackage()
+{
+    if (m_download) {
+        m_download->setAutoRemove(false);
+        m_download.reset();
+    }
+    m_packagePath.clear();
 }
 
 } // namespace orvo

@@ -3,6 +3,7 @@
 #include "platform/async/TaskSlot.h"
 #include "platform/net/UpdateNetwork.h"
 #include "platform/updater/Ed25519PublicKey.h"
+#include "platform/updater/PackageInstall.h"
 #include "platform/updater/ReleaseFeed.h"
 #include "platform/updater/UpdaterUserDriver.h"
 #include "platform/updater/VersionNumber.h"
@@ -33,9 +34,10 @@ inline constexpr char kNoUpdateFeedMenuTip[] =
 
 // Checks the release feed and offers newer releases through a user driver.
 // Installing downloads the package into a private (0700) temporary folder,
-// verifies its Ed25519 signature and only then hands it to the system. With
-// no usable public key, or for an information-only release, nothing is ever
-// downloaded: "install" opens the release's page instead.
+// verifies its Ed25519 signature and only then hands it to the system's
+// package installer, and reports how that ended. With no usable public key,
+// or for an information-only release, nothing is ever downloaded: "install"
+// opens the release's page instead.
 //
 // The driver and the network manager must outlive the updater.
 class Updater : public QObject
@@ -45,9 +47,11 @@ class Updater : public QObject
     Q_PROPERTY(bool sessionInProgress READ sessionInProgress NOTIFY sessionInProgressChanged)
 
 public:
-    // Hands a URL (a local package or a release page) to the system; false
-    // when nothing took it.
+    // Hands a release page to the system; false when nothing took it.
     using Opener = std::function<bool(const QUrl &)>;
+    // Installs the verified package file (installWithPackageKit in the
+    // console).
+    using Installer = std::function<QCoro::Task<InstallOutcome>(QString packagePath)>;
 
     static constexpr std::chrono::milliseconds defaultTransferTimeout = std::chrono::seconds(60);
 
@@ -66,6 +70,8 @@ public:
     // fails as "nothing took it". The system's opener needs the GUI, which
     // this layer does not link; the application gives it.
     void setOpener(Opener opener);
+    // Default: none, so every install fails as "could not be opened".
+    void setInstaller(Installer installer);
     // How long a transfer may go without any data before it fails.
     void setTransferTimeout(std::chrono::milliseconds timeout);
     // Where each download's private folder is made; default QDir::tempPath().
@@ -109,6 +115,9 @@ private:
     void startDownload();
     QCoro::Task<void> runDownload(QString path, CancelToken token);
     void onReadyToInstallChoice(ReadyToInstallChoice choice);
+    QCoro::Task<void> runInstall(QString path, CancelToken token);
+    // Keeps the downloaded package where it is, past the session.
+    void keepPackage();
 
     UpdaterUserDriver *m_driver;
     QUrl m_feedUrl;
@@ -120,6 +129,7 @@ private:
     std::shared_ptr<UpdateNetwork> m_network;
     NetworkSource m_networkSource; // until the network is made
     Opener m_opener;
+    Installer m_installer;
     std::chrono::milliseconds m_timeout = defaultTransferTimeout;
     QString m_downloadRoot;
 

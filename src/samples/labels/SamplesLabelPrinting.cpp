@@ -1,9 +1,9 @@
 #include "samples/labels/SamplesLabelPrinting.h"
 
 #include "platform/diagnostics/Diagnostics.h"
+#include "platform/paths/PluginFolder.h"
 #include "samples/records/SamplesCatalogue.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPluginLoader>
@@ -32,8 +32,7 @@ SamplesLabelPlugin *samplesLabelPlugin()
     if (tried)
         return plugin;
     tried = true;
-    const QString path =
-        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("plugins/orvo-samples-labels.so"));
+    const QString path = QDir(consolePluginFolder()).absoluteFilePath(QStringLiteral("orvo-samples-labels.so"));
     if (!QFileInfo(path).isFile()) {
         diagnostic(u"Tovel", QStringLiteral("the label plugin is not installed"));
         return nullptr;

@@ -469,11 +469,11 @@ TEST_F(Access, EditorialDeskCopiesGoWhenTheWorkspaceChanges)
 namespace orvo::test {
 namespace {
 
-// A data folder that cannot hold the read cache ends start-up on the error
+// A cache folder that cannot hold the read cache ends start-up on the error
 // screen naming the folder, not on the launch spinner.
-TEST_F(AppStateTest, UnusableDataFolderShowsAnErrorNamingIt)
+TEST_F(AppStateTest, UnusableCacheFolderShowsAnErrorNamingIt)
 {
-    const QString cacheFolder = QDir(AppPaths().root()).filePath(QStringLiteral("Cache"));
+    const QString cacheFolder = QDir(AppPaths::caches().root()).filePath(QString::fromLatin1(AppPaths::kReadCacheFolder));
     QDir(cacheFolder).removeRecursively();
     QFile blocker(cacheFolder);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

@@ -184,7 +184,7 @@ TEST(StandardUserDriver, DismissClosesSessionDialogsUnansweredButKeepsNotices)
         {"not found", [&driver] { driver.showUpdateNotFound(); }, "updaterNotFoundNotice",
          QStringLiteral("You're up to date.")},
         {"installed", [&driver] { driver.showUpdateInstalled(); }, "updaterInstalledNotice",
-         QStringLiteral("The installer has opened.")},
+         QStringLiteral("The update is installed.")},
     };
     for (const auto &n : notices) {
         n.show();

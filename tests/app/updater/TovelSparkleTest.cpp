@@ -67,7 +67,7 @@ protected:
         auto sparkle = std::make_unique<TovelSparkle>(
             TovelSparkle::Configuration{std::move(feed), signer.publicKeyBase64(), std::move(version), 1},
             std::move(standard), Updater::NetworkSource([made = qtUpdateNetwork(network.get())] { return made; }),
-            opened.opener());
+            opened.opener(), installed.installer());
         sparkle->updater().setDownloadRoot(downloadRoot.path());
         return {std::move(sparkle), recorded};
     }
@@ -110,8 +110,9 @@ TEST_F(TovelSparkleTest, AutomaticInstallInstallsWithoutAsking)
     // No check dialog, no question: only the download and the hand-over show.
     EXPECT_EQ(standard->events, (QStringList{QStringLiteral("download"), QStringLiteral("installing"),
                                              QStringLiteral("installed"), QStringLiteral("dismiss")}));
-    ASSERT_EQ(opened.files.size(), 1);
-    EXPECT_EQ(opened.files[0], package);
+    EXPECT_TRUE(opened.urls.isEmpty());
+    ASSERT_EQ(installed.files.size(), 1);
+    EXPECT_EQ(installed.files[0], package);
     EXPECT_FALSE(sparkle->installing());
     EXPECT_FALSE(sparkle->driver().autoInstall);
     ASSERT_EQ(installing.size(), 2);

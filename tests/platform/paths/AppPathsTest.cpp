@@ -94,7 +94,71 @@ TEST_F(AppPathsTest, AFileInTheWayIsAnError)
     EXPECT_THROW(AppPaths(inTemp("Orvo Tovel")).root(), std::runtime_error);
 }
 
-// The test main points the data location at a temporary folder.
+// Caches an older version kept in the data folder move to the cache folder
+// whole; where the cache folder already has one, the old copy is dropped.
+// What is not a cache stays where it is.
+TEST_F(AppPathsTest, OldCachesInTheDataFolderMoveOnceOrAreDropped)
+{
+    const auto write = [this](const QString &relative, const QByteArray &bytes) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(inTemp(relative)).absolutePath()));
+        QFile file(inTemp(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const auto read = [this](const QString &relative) -> QByteArray {
+        QFile file(inTemp(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
+    };
+    write("data/Cache/tenant/cache.sqlite", "old read cache");
+    write("data/image-cache/shared/id-1", "old image");
+    write("data/season-calendar.json", "old season");
+    write("data/overview-film/FocusedKoi.mp4", "old film");
+    write("cache/overview-film/FocusedKoi.mp4", "current film");
+    write("data/overview-layouts/layout.json", "a layout");
+    ASSERT_TRUE(QFile::link(inTemp("elsewhere"), inTemp("data/image-cache/shared/link")));
+    write("elsewhere/kept", "not ours");
+
+    AppPaths::moveOldCaches(inTemp("data"), inTemp("cache"));
+
+    const struct {
+        const char *path;
+        QByteArray expected;
+    } rows[] = {
+        {"cache/Cache/tenant/cache.sqlite", "old read cache"}, // moved
+        {"cache/image-cache/shared/id-1", "old image"},
+        {"cache/season-calendar.json", "old season"},          // a file entry too
+        {"cache/overview-film/FocusedKoi.mp4", "current film"}, // the newer copy wins
+        {"data/Cache/tenant/cache.sqlite", "<absent>"},
+        {"data/image-cache/shared/id-1", "<absent>"},
+        {"data/season-calendar.json", "<absent>"},
+        {"data/overview-film/FocusedKoi.mp4", "<absent>"},      // dropped
+        {"data/overview-layouts/layout.json", "a layout"},      // not a cache: stays
+        {"elsewhere/kept", "not ours"},                         // a link's target is never touched
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(read(QString::fromLatin1(row.path)), row.expected);
+    }
+    EXPECT_FALSE(QFileInfo::exists(inTemp("data/overview-film")));
+    EXPECT_EQ(modeOf(inTemp("cache")), 0700u);
+
+    // Nothing left to move: a second pass changes nothing.
+    AppPaths::moveOldCaches(inTemp("data"), inTemp("cache"));
+    EXPECT_EQ(read("cache/Cache/tenant/cache.sqlite"), "old read cache");
+    EXPECT_EQ(read("data/overview-layouts/layout.json"), "a layout");
+}
+
+// The test main points the data and cache locations at temporary folders.
+TEST(AppPaths, CacheRootIsOrvoTovelUnderTheCacheLocation)
+{
+    const QString expected =
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Orvo Tovel");
+    EXPECT_EQ(AppPaths::defaultCacheRoot(), expected);
+    EXPECT_NE(AppPaths::defaultCacheRoot(), AppPaths::defaultRoot());
+    EXPECT_EQ(AppPaths::caches().root(), expected);
+    EXPECT_EQ(modeOf(expected), 0700u);
+}
+
 TEST(AppPaths, DefaultRootIsOrvoTovelUnderTheDataLocation)
 {
     const QString expected =

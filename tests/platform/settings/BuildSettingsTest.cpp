@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -72,13 +74,110 @@ TEST_F(BuildSettingsTest, MissingFileLeavesOnlyTheEnvironment)
 }
 
 // The build writes orvo-tovel.conf into the folder every binary runs from,
-// this test binary included.
+// this test binary included; it stands for the system's file there.
 TEST(BuildSettings, DefaultFileIsTheOneWrittenBesideTheBinary)
 {
-    EXPECT_EQ(BuildSettings::defaultFilePath(),
+    EXPECT_EQ(BuildSettings::besideBinaryFilePath(),
               QDir(QCoreApplication::applicationDirPath()).filePath("orvo-tovel.conf"));
-    ASSERT_TRUE(QFile::exists(BuildSettings::defaultFilePath()));
+    ASSERT_TRUE(QFile::exists(BuildSettings::besideBinaryFilePath()));
+    EXPECT_EQ(BuildSettings::defaultFilePaths().value(0), BuildSettings::besideBinaryFilePath());
     EXPECT_TRUE(BuildSettings().value("ORVO_VERSION").has_value());
+}
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+// Each source wins over those before it: the built-in defaults, the files
+// from the weakest to the strongest, then the environment. A value that does
+// not count leaves the one below it in force.
+TEST(BuildSettings, LaterSourcesWinAndEmptyValuesLeaveTheOneBelow)
+{
+    QTemporaryDir dir;
+    const QString system = dir.filePath("etc/xdg/orvo-tovel.conf");
+    const QString user = dir.filePath("config/orvo-tovel.conf");
+    writeFile(system, "[General]\nSUPABASE_HOST=system.example.org\nSUPABASE_ANON_KEY=system-key\n"
+                      "ORVO_RENDERER_BASE_URL=https://system.example.org/\nORVO_DOWNLOAD_URL=\n");
+    writeFile(user, "[General]\nSUPABASE_HOST=user.example.org\nSUPABASE_ANON_KEY=\n"
+                    "ORVO_RENDERER_BASE_URL=$(RENDERER)\n");
+    const BuildSettings settings({system, user, dir.filePath("absent.conf")},
+                                 {{"SUPABASE_HOST", "env.example.org"}, {"ORVO_BUILD", ""}},
+                                 {{"ORVO_VERSION", "1.0.0"}, {"ORVO_BUILD", "7"}, {"ORVO_DOWNLOAD_URL", "https://d/"},
+                                  {"ORVO_RENDERER_BASE_URL", "https://built-in/"}, {"EMPTY_DEFAULT", ""}});
+    const struct {
+        const char *key;
+        std::optional<QString> expected;
+    } rows[] = {
+        {"SUPABASE_HOST", "env.example.org"},                   // the environment over both files
+        {"SUPABASE_ANON_KEY", "system-key"},                    // the user's empty value leaves the system's
+        {"ORVO_RENDERER_BASE_URL", "https://system.example.org/"}, // an unexpanded reference does not count
+        {"ORVO_DOWNLOAD_URL", "https://d/"},                    // an empty file value leaves the default
+        {"ORVO_VERSION", "1.0.0"},                              // only built in
+        {"ORVO_BUILD", ""},                                     // an empty variable wins over the default
+        {"EMPTY_DEFAULT", std::nullopt},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.key);
+        EXPECT_EQ(settings.value(row.key), row.expected);
+    }
+}
+
+// Sets an environment variable for one scope.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char *name, const QByteArray &value)
+        : m_name(name)
+        , m_wasSet(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedVariable()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_wasSet;
+    QByteArray m_old;
+};
+
+// An installed binary (no file beside it) reads its installation's own
+// folder, then the system's configuration folders (the first named in
+// $XDG_CONFIG_DIRS strongest), then the user's; a build run in place reads its
+// own file instead of any system's.
+TEST(BuildSettings, FilesAreFoundFromTheInstallationToTheUser)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QString binary = root + "/prefix/bin";
+    ASSERT_TRUE(QDir().mkpath(binary));
+    writeFile(root + "/prefix/etc/xdg/orvo-tovel.conf", "[General]\n");
+    writeFile(root + "/second/orvo-tovel.conf", "[General]\n");
+    writeFile(root + "/first/orvo-tovel.conf", "[General]\n");
+    writeFile(root + "/home/orvo-tovel.conf", "[General]\n");
+    const ScopedVariable dirs("XDG_CONFIG_DIRS", QFile::encodeName(root + "/first:" + root + "/absent:" + root + "/second"));
+    const ScopedVariable home("XDG_CONFIG_HOME", QFile::encodeName(root + "/home"));
+
+    EXPECT_EQ(BuildSettings::filePathsFor(binary),
+              QStringList({root + "/prefix/etc/xdg/orvo-tovel.conf", root + "/second/orvo-tovel.conf",
+                           root + "/first/orvo-tovel.conf", root + "/home/orvo-tovel.conf"}));
+
+    writeFile(binary + "/orvo-tovel.conf", "[General]\n");
+    EXPECT_EQ(BuildSettings::filePathsFor(binary),
+              QStringList({binary + "/orvo-tovel.conf", root + "/home/orvo-tovel.conf"}));
+
+    ASSERT_TRUE(QFile::remove(root + "/home/orvo-tovel.conf"));
+    EXPECT_EQ(BuildSettings::filePathsFor(binary), QStringList({binary + "/orvo-tovel.conf"}));
 }
 
 // The default settings take the process's variables as the explicit

@@ -187,7 +187,7 @@ TEST_F(UpdaterTest, FeedFailuresAreUpdaterErrorsThatNeverLogTheQuery)
     }
 }
 
-TEST_F(UpdaterTest, SignedPackageIsVerifiedThenHandedToTheSystem)
+TEST_F(UpdaterTest, SignedPackageIsVerifiedThenHandedToThePackageInstaller)
 {
     const QByteArray package = QByteArray("deb package ") + QByteArray(256 * 1024, 'p');
     servePackage(QStringLiteral("/updates/orvo-0.3.0.deb"), package);
@@ -211,19 +211,20 @@ TEST_F(UpdaterTest, SignedPackageIsVerifiedThenHandedToTheSystem)
     ASSERT_FALSE(driver.progress.isEmpty());
     EXPECT_EQ(driver.progress.last(), (std::pair<qint64, qint64>(package.size(), package.size())));
 
-    ASSERT_EQ(opened.urls.size(), 1);
-    ASSERT_TRUE(opened.urls[0].isLocalFile());
-    EXPECT_EQ(opened.files[0], package);
-    // The system's installer reads it after the hand-over, so it stays, in a
-    // folder of its own that only this user can enter.
-    const QFileInfo handedOver(opened.urls[0].toLocalFile());
+    // Handed to the package installer once, as verified, from a folder of
+    // its own that only this user can enter; the system opener never sees it.
+    EXPECT_TRUE(opened.urls.isEmpty());
+    ASSERT_EQ(installed.paths.size(), 1);
+    EXPECT_EQ(installed.files[0], package);
+    const QFileInfo handedOver(installed.paths[0]);
     EXPECT_EQ(handedOver.fileName(), QStringLiteral("orvo-0.3.0.deb"));
-    EXPECT_TRUE(handedOver.exists());
     const QFileInfo folder(handedOver.absolutePath());
     EXPECT_EQ(folder.absolutePath(), QFileInfo(downloadRoot.path()).absoluteFilePath());
-    EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                      | QFile::WriteOther | QFile::ExeOther),
+    EXPECT_EQ(installed.folderPermissions[0] & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                                | QFile::WriteOther | QFile::ExeOther),
               QFileDevice::Permissions());
+    // Installed: the downloaded copy is not needed any more.
+    EXPECT_EQ(downloadRootEntries(), QStringList());
     EXPECT_EQ(requestsFor(QStringLiteral("/updates/orvo-0.3.0.deb")).size(), 1);
 }
 
@@ -256,6 +257,7 @@ TEST_F(UpdaterTest, BadSignatureIsAnErrorAndTheFileIsDeleted)
         EXPECT_EQ(driver.events, eventsOf({"check", "found 0.2.0", "download", "error", "dismiss"})) << c.name;
         EXPECT_EQ(driver.errors, QStringList{QStringLiteral("The update's signature could not be verified.")}) << c.name;
         EXPECT_TRUE(opened.urls.isEmpty()) << c.name;
+        EXPECT_TRUE(installed.paths.isEmpty()) << c.name;
         EXPECT_EQ(downloadRootEntries(), QStringList()) << c.name << ": the package and its folder are gone";
     }
 }
@@ -299,7 +301,7 @@ TEST_F(UpdaterTest, FailedDownloadOrHandOverIsAnErrorAndLeavesNothing)
 {
     const QByteArray package("package");
     const QString path = QStringLiteral("/updates/pkg.deb");
-    bool withoutOpener = false;
+    bool withoutInstaller = false;
     const struct
     {
         const char *name;
@@ -319,17 +321,13 @@ TEST_F(UpdaterTest, FailedDownloadOrHandOverIsAnErrorAndLeavesNothing)
         {"download stalls", [&] { backend->addFault(RequestMatch::exact(QStringLiteral("GET"), path), Fault::suspend()); },
          eventsOf({"check", "found 0.2.0", "download", "error", "dismiss"}),
          QStringLiteral("The download stalled and was stopped.")},
-        {"system refuses the package", [this] { opened.accept = false; },
-         eventsOf({"check", "found 0.2.0", "download", "ready", "installing", "error", "dismiss"}),
-         QStringLiteral("The update could not be opened.")},
-        // This layer has no system opener of its own.
-        {"no opener given", [&] { withoutOpener = true; },
+        // This layer has no package installer of its own.
+        {"no installer given", [&] { withoutInstaller = true; },
          eventsOf({"check", "found 0.2.0", "download", "ready", "installing", "error", "dismiss"}),
          QStringLiteral("The update could not be opened.")},
     };
     for (const auto &c : cases) {
-        opened.accept = true;
-        withoutOpener = false;
+        withoutInstaller = false;
         backend->clearRoutes();
         backend->clearFaults();
         servePackage(path, package);
@@ -339,8 +337,8 @@ TEST_F(UpdaterTest, FailedDownloadOrHandOverIsAnErrorAndLeavesNothing)
         driver.foundReply = UpdateFoundChoice::Install;
         driver.readyReply = ReadyToInstallChoice::Install;
         auto updater = makeUpdater(&driver, signer.publicKeyBase64());
-        if (withoutOpener)
-            updater->setOpener({});
+        if (withoutInstaller)
+            updater->setInstaller({});
         updater->setTransferTimeout(500ms);
         ASSERT_TRUE(updater->start());
 
@@ -349,6 +347,7 @@ TEST_F(UpdaterTest, FailedDownloadOrHandOverIsAnErrorAndLeavesNothing)
 
         EXPECT_EQ(driver.events, c.events) << c.name;
         EXPECT_EQ(driver.errors, QStringList{c.error}) << c.name;
+        EXPECT_TRUE(installed.paths.isEmpty()) << c.name;
         EXPECT_EQ(downloadRootEntries(), QStringList()) << c.name;
         backend->releaseSuspended();
     }
@@ -395,6 +394,7 @@ TEST_F(UpdaterTest, LaterDismissAndCancelEndTheSessionQuietly)
 
         EXPECT_EQ(driver.events, c.events) << c.name;
         EXPECT_TRUE(opened.urls.isEmpty()) << c.name;
+        EXPECT_TRUE(installed.paths.isEmpty()) << c.name;
         EXPECT_EQ(downloadRootEntries(), QStringList()) << c.name;
         EXPECT_TRUE(updater->canCheckForUpdates()) << c.name;
     }

@@ -3,6 +3,7 @@
 #include "localbackend/LocalBackend.h"
 #include "platform/net/QtUpdateNetwork.h"
 #include "platform/net/TrustedCertificates.h"
+#include "platform/updater/PackageInstall.h"
 #include "platform/updater/ReleaseFeed.h"
 #include "platform/updater/Updater.h"
 #include "platform/updater/UpdaterUserDriver.h"
@@ -11,6 +12,8 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -18,7 +21,11 @@
 #include <QSslConfiguration>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
+
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTask>
 
 #include <openssl/evp.h>
 
@@ -192,6 +199,39 @@ struct OpenerRecord
     }
 };
 
+// What the updater handed to the package installer, and how that ends.
+struct InstallerRecord
+{
+    QStringList paths;
+    // Contents of each file, and its folder's permissions, at the moment it
+    // was handed over.
+    QList<QByteArray> files;
+    QList<QFileDevice::Permissions> folderPermissions;
+    InstallOutcome outcome{InstallOutcome::Kind::Installed, QString()};
+    // While `hold` is set, an install ends only when `release` fires.
+    bool hold = false;
+    QTimer release;
+
+    Updater::Installer installer()
+    {
+        return [this](QString path) { return install(this, std::move(path)); };
+    }
+
+private:
+    static QCoro::Task<InstallOutcome> install(InstallerRecord *record, QString path)
+    {
+        record->paths.append(path);
+        QFile file(path);
+        record->files.append(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        record->folderPermissions.append(QFileInfo(QFileInfo(path).absolutePath()).permissions());
+        if (record->hold) {
+            auto released = qCoro(&record->release, &QTimer::timeout);
+            co_await std::move(released);
+        }
+        co_return record->outcome;
+    }
+};
+
 // The stand-in serving a release feed and packages over TLS on loopback, and
 // a network manager trusting it. Feed and packages need the stand-in's key,
 // which rides in the query like a signed URL's token would; a second query
@@ -250,6 +290,7 @@ protected:
         auto updater = std::make_unique<Updater>(driver, feedUrl(), std::move(publicKey), std::move(version), build,
                                                  qtUpdateNetwork(network.get()));
         updater->setOpener(opened.opener());
+        updater->setInstaller(installed.installer());
         updater->setDownloadRoot(downloadRoot.path());
         return updater;
     }
@@ -268,6 +309,7 @@ protected:
 
     Ed25519SigningKey signer;
     OpenerRecord opened;
+    InstallerRecord installed;
     QTemporaryDir downloadRoot;
     // Destroyed in reverse order: the manager first, the stand-in last.
     StandIn standIn;

@@ -16,7 +16,7 @@ class InvitationMailWebPlugin;
 // video player (the media framework, through the design library's loader),
 // loaded the first time a pane needs them, so that a start maps neither
 // engine. Plugins come from one folder only, fixed when the loader is made;
-// the console's is the "plugins" folder beside its binary, never a path from
+// the console's is its plugin folder (consolePluginFolder), never a path from
 // the environment or the command line. A plugin that is not there or does not
 // load is said once in the log and answers nullptr from then on. GUI thread
 // only; plugins are never unloaded.
@@ -33,7 +33,7 @@ public:
     // The console's loader, over installedFolder(); its video half is
     // HeroVideoPlugins::installed(), which the Overview shares.
     static PreviewPlugins &installed();
-    // "<the running binary's folder>/plugins".
+    // consolePluginFolder().
     static QString installedFolder();
 
     const QString &folder() const noexcept { return m_folder; }

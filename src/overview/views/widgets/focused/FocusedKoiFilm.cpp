@@ -42,7 +42,7 @@ FocusedKoiFilm::~FocusedKoiFilm() = default;
 
 QString FocusedKoiFilm::bundledFilm()
 {
-    static const QString unpacked = unpackFilm(AppPaths());
+    static const QString unpacked = unpackFilm(AppPaths::caches());
     return unpacked;
 }
 
@@ -53,7 +53,7 @@ QString FocusedKoiFilm::unpackFilm(const AppPaths &paths)
         return QString();
     QString folder;
     try {
-        folder = paths.subfolder(QStringLiteral("overview-film"));
+        folder = paths.subfolder(QString::fromLatin1(AppPaths::kOverviewFilmFolder));
     } catch (const std::exception &) {
         // No folder for the film: the card keeps its poster.
         return QString();
