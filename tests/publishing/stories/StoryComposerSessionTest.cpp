@@ -6,6 +6,7 @@
 
 #include "publishing/story-documents/StoryDocumentState.h"
 
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -55,19 +56,23 @@ protected:
     }
 
     // Presses the Documents section's [ PREPARE ] entry and waits for the
-    // composer it opens, shown with a line the operator can type into: the
-    // press ends before the composer is up on a loaded machine.
+    // composer it opens, shown with a line the operator can type into. The
+    // walk's move gives up once the console is quiet a moment, which on a
+    // loaded machine can come before the Story's row or its [ PREPARE ] is
+    // shown: it is pressed again until an entry is picked.
     QLineEdit *prepare(StoryWalkStore &store)
     {
-        await(run(store, QString::fromLatin1(GetParam().prepare)), kStandInFinishes);
+        const QDeadlineTimer bound(kStandInFinishes);
+        const qsizetype picked = store.documentsBegun();
+        while (store.documentsBegun() == picked && !bound.hasExpired())
+            await(run(store, QString::fromLatin1(GetParam().prepare)), kStandInFinishes);
         QLineEdit *line = nullptr;
-        waitUntil(
-            [&] {
-                line = firstLine(store.shownComposer());
-                return line && line->isVisible() && line->isEnabled();
-            },
-            kStandInFinishes);
-        return line && line->isVisible() && line->isEnabled() ? line : nullptr;
+        const auto up = [&] {
+            line = firstLine(store.shownComposer());
+            return line && line->isVisible() && line->isEnabled();
+        };
+        waitUntil(up, kStandInFinishes);
+        return up() ? line : nullptr;
     }
 };
 
