@@ -196,7 +196,8 @@ RpcResult conversations(CommunicationsStandIn &s, const RpcCall &call)
 }
 
 // Where a conversation leads for the caller: PT404 for a thread the stand-in
-// does not know, 42501 for one the caller may not see.
+// does not know or another workspace holds (its existence is not told),
+// 42501 for one of the caller's workspace they may not see.
 RpcResult contextDestination(CommunicationsStandIn &s, const RpcCall &call)
 {
     const std::optional<Caller> caller = callerOf(s, call);
@@ -207,7 +208,7 @@ RpcResult contextDestination(CommunicationsStandIn &s, const RpcCall &call)
     for (const QJsonObject &row : std::as_const(s.threads))
         if (sameId(text(row, "id"), id))
             thread = &row;
-    if (!thread)
+    if (!thread || !sameId(text(*thread, "tenant_id"), caller->tenant))
         return notFound(QStringLiteral("conversation"));
     if (!sees(*thread, *caller))
         return refused(QStringLiteral("conversation"));

@@ -9,7 +9,6 @@
 #include "localbackend/realtime/RealtimeService.h"
 #include "localbackend/rest/RestService.h"
 
-#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -398,13 +397,10 @@ TEST_F(LocalBackendTest, EveryDemoTableShowsItsRowsOnlyToTheWorkspace)
 // The demo's second workspace, its operator signed in as the console signs
 // in: every table of the first answers them no row, takes no row from them
 // (not even one naming the first workspace) and keeps its rows through their
-// updates and removals. Every procedure, called with arguments naming the
-// first workspace's records, answers none of the first's records but those
-// it was given, does not name the first's operator, and changes none; what
-// the second operator makes is theirs alone. A signed-in caller of no
-// workspace is refused every procedure of a workspace. Sign-up stays closed
-// to addresses nobody invited. (Buckets, functions and channels:
-// WorkspaceWallsTest.cpp.)
+// updates and removals, by the workspace or by any id of a row. What the
+// second operator makes is theirs alone. Sign-up stays closed to addresses
+// nobody invited. (Procedures: ProcedureWallsTest.cpp; buckets, functions
+// and channels: WorkspaceWallsTest.cpp.)
 TEST_F(LocalBackendTest, TheSecondWorkspacesOperatorReadsAndWritesNothingOfTheFirst)
 {
     standIn->installDemo();
@@ -439,85 +435,30 @@ TEST_F(LocalBackendTest, TheSecondWorkspacesOperatorReadsAndWritesNothingOfTheFi
         const QString secondWorkspace = demo::secondTenantId().toString(QUuid::WithoutBraces);
         send("PATCH", filter, second, QJsonDocument(QJsonObject{{column, secondWorkspace}}).toJson());
         send("DELETE", filter, second, {});
+        // And by each id a row of the first holds.
+        for (const QJsonValue &row : rows) {
+            const QJsonObject fields = row.toObject();
+            for (auto field = fields.begin(); field != fields.end(); ++field) {
+                if (field.key() == column || idsIn(field.value().toString().toUtf8()).isEmpty())
+                    continue;
+                const QString byId = QStringLiteral("/rest/v1/%1?%2=eq.%3").arg(table, field.key(), field.value().toString());
+                send("PATCH", byId, second, QJsonDocument(QJsonObject{{column, secondWorkspace}}).toJson());
+                send("DELETE", byId, second, {});
+            }
+            break;
+        }
         EXPECT_EQ(rest->tableRows(table), rows);
         // The first workspace's operator still reads them all.
         const ClientReply own = send("GET", QStringLiteral("/rest/v1/%1?limit=1").arg(table), first, {});
         EXPECT_EQ(own.header("Content-Range").split('/').value(1).toLongLong(), rows.size());
     }
 
-    // The arguments that name a record, each naming the first workspace's
-    // first one of its kind; any other argument is a plain text.
-    const QJsonObject areas = rest->saveState().value(QStringLiteral("areas")).toObject();
-    const auto firstId = [&areas](const char *area, const char *list, const char *key) {
-        return firstRecord(areas.value(QLatin1String(area))[QLatin1String(list)])[QLatin1String(key)];
-    };
-    const QHash<QString, QJsonValue> arguments{
-        {"p_event_id", firstId("events", "events", "id")},
-        {"p_guest_id", firstId("events", "guests", "out_id")},
-        {"p_legacy_guest_id", firstId("events", "legacy_guests", "id")},
-        {"p_share_id", firstId("events", "shares", "id")},
-        {"p_member_id", firstId("directory", "connections", "member_id")},
-        {"p_member", firstId("directory", "connections", "member_id")},
-        {"p_member_ids", QJsonArray{firstId("directory", "connections", "member_id")}},
-        {"p_contact_id", firstId("directory", "legacy", "id")},
-        {"p_legacy_contact_id", firstId("directory", "legacy", "id")},
-        {"p_contact", firstId("directory", "legacy", "id")},
-        {"p_id", firstId("directory", "legacy", "id")},
-        {"p_group_id", firstId("directory", "groups", "group_id")},
-        {"p_group", firstId("directory", "groups", "group_id")},
-        {"p_invite_id", firstId("directory", "invites", "invite_id")},
-        {"p_issue_id", firstId("editorial-desk", "issues", "id")},
-        {"p_story_id", firstId("editorial-desk", "stories", "id")},
-        {"p_candidate_id", firstId("editorial-desk", "candidates", "id")},
-        {"p_scope", "groups"},
-        {"p_version", 1},
-        {"p_limit", 50},
-        {"p_offset", 0},
-    };
-    for (auto it = arguments.begin(); it != arguments.end(); ++it)
-        ASSERT_FALSE(it.value().isNull()) << it.key().toStdString();
-    // Asked before anyone belongs to a workspace: the sign-in check and the invitations.
-    const QSet<QString> beforeMembership{"orvo_check_email_eligible_for_login", "orvo_claim_tenant_invite",
-                                         "orvo_validate_team_invite", "orvo_claim_team_invite"};
-    const QSet<QString> firstIds = idsIn(QJsonDocument(areas).toJson(QJsonDocument::Compact));
-    const QJsonObject before = firstWorkspacesRecords(*rest);
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QString noMember = backend->jwt().sign({{"sub", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                                                  {"email", "someone@elsewhere.test"},
-                                                  {"aud", "authenticated"},
-                                                  {"role", "authenticated"},
-                                                  {"iat", now},
-                                                  {"exp", now + 3600}});
     const auto procedure = [&](const QString &name, const QString &token, const QJsonObject &params) {
         QNetworkRequest r = request(QStringLiteral("/rest/v1/rpc/") + name);
         r.setRawHeader("Authorization", "Bearer " + token.toUtf8());
         r.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
         return call("POST", r, QJsonDocument(params).toJson(QJsonDocument::Compact));
     };
-    const QStringList procedures = rest->rpcNames();
-    ASSERT_GT(procedures.size(), 100);
-    for (const QString &name : procedures) {
-        SCOPED_TRACE(name.toStdString());
-        QJsonObject params;
-        if (const std::optional<RestService::Parameters> declared = rest->rpcParameters(name)) {
-            for (const QString &argument : declared->required)
-                params.insert(argument, arguments.value(argument, QStringLiteral("x")));
-        }
-        const QSet<QString> given = idsIn(QJsonDocument(params).toJson(QJsonDocument::Compact));
-        const ClientReply answer = procedure(name, second, params);
-        for (const QString &id : idsIn(answer.body))
-            EXPECT_FALSE(firstIds.contains(id) && !given.contains(id)) << id.toStdString() << " in " << answer.body.toStdString();
-        // Nor the first's operator, by name.
-        EXPECT_FALSE(answer.body.contains(demo::kOperatorName)) << answer.body.toStdString();
-        if (!beforeMembership.contains(name)) {
-            const ClientReply refused = procedure(name, noMember, params);
-            EXPECT_EQ(refused.status, 403) << refused.body.toStdString();
-            EXPECT_TRUE(refused.body.contains(R"("code":"42501")")) << refused.body.toStdString();
-        }
-    }
-    const QJsonObject after = firstWorkspacesRecords(*rest);
-    for (auto it = before.begin(); it != before.end(); ++it)
-        EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
 
     // What the second operator makes is theirs: listed for them, not for the first.
     const auto groupNames = [&](const QString &token) {

@@ -6,6 +6,10 @@
 
 #include "publishing/story-documents/StoryDocumentState.h"
 
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QPointer>
+
 namespace orvo::test {
 namespace {
 
@@ -50,17 +54,35 @@ protected:
         }
         return nullptr;
     }
+
+    // Presses the Documents section's [ PREPARE ] entry and waits for the
+    // composer it opens, shown with a line the operator can type into. The
+    // walk's move gives up once the console is quiet a moment, which on a
+    // loaded machine can come before the Story's row or its [ PREPARE ] is
+    // shown: it is pressed again until an entry is picked.
+    QLineEdit *prepare(StoryWalkStore &store)
+    {
+        const QDeadlineTimer bound(kStandInFinishes);
+        const qsizetype picked = store.documentsBegun();
+        while (store.documentsBegun() == picked && !bound.hasExpired())
+            await(run(store, QString::fromLatin1(GetParam().prepare)), kStandInFinishes);
+        QLineEdit *line = nullptr;
+        const auto up = [&] {
+            line = firstLine(store.shownComposer());
+            return line && line->isVisible() && line->isEnabled();
+        };
+        waitUntil(up, kStandInFinishes);
+        return up() ? line : nullptr;
+    }
 };
 
 TEST_P(StoryComposerSessionTest, TypedInputOutlivesALostSignIn)
 {
     StoryWalkStore store = walkStore();
     store.open();
-    await(run(store, QString::fromLatin1(GetParam().prepare)), kStandInFinishes);
-    QWidget *composer = store.shownComposer();
-    ASSERT_NE(composer, nullptr);
-    QLineEdit *line = firstLine(composer);
-    ASSERT_NE(line, nullptr);
+    // Watched: the loss below may take the composer away while keys go to it.
+    QPointer<QLineEdit> line = prepare(store);
+    ASSERT_NE(line, nullptr) << "no composer with a line to type into came up after the press";
     const QString name = walkFieldName(*line);
     line->clear();
     QTest::keyClicks(line, QStringLiteral("Before & "));
@@ -96,11 +118,9 @@ TEST_P(StoryComposerSessionTest, TypedInputIsProtectedWhileTheComposerStays)
 {
     StoryWalkStore store = walkStore();
     store.open();
-    await(run(store, QString::fromLatin1(GetParam().prepare)), kStandInFinishes);
+    QLineEdit *line = prepare(store);
+    ASSERT_NE(line, nullptr) << "no composer with a line to type into came up after the press";
     QWidget *composer = store.shownComposer();
-    ASSERT_NE(composer, nullptr);
-    QLineEdit *line = firstLine(composer);
-    ASSERT_NE(line, nullptr);
     line->clear();
     const QString typed = QStringLiteral("Kept while typing 4217");
     QTest::keyClicks(line, typed);

@@ -176,6 +176,8 @@ public:
     QWidget *screen() override;
     // The letter or call-sheet composer the Story's document page shows.
     QWidget *shownComposer() const;
+    // How many letters and call sheets were picked from [ PREPARE ].
+    qsizetype documentsBegun() const { return m_documentsBegun; }
     // What edits a draft only, or reads a receipt.
     QStringList notWriteControls() const override { return storyDeskNotWriteControls(); }
 

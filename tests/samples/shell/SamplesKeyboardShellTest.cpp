@@ -220,7 +220,9 @@ QWidget *openInventoryWithNotices(KeyboardConsole &console)
     if (!waitUntil([&] { return desk.liveConnected(); }, kStandInFinishes))
         return nullptr;
     desk.handleLiveStatus(false, desk.liveGeneration());
-    if (!waitUntil([&] { return desk.liveRecoveryNeeded() && !desk.busy(); }, kStandInFinishes))
+    // The search reads the rest of the stock: [ LOAD MORE INVENTORY ] goes once it is read.
+    if (!waitUntil([&] { return desk.liveRecoveryNeeded() && !desk.busy() && !desk.stockCompleting(); },
+                   kStandInFinishes))
         return nullptr;
     pauseFor(std::chrono::milliseconds(200));
     return console.shell(TovelModule::samples).window();

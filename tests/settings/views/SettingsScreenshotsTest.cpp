@@ -88,6 +88,16 @@ protected:
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/settings"));
 };
 
+// A page rebuilt from what it read lays itself out over a few turns of the
+// event loop, each box asking the one around it on a later turn: counted in
+// turns, as a timed wait cannot be on a loaded machine, where one turn can
+// take longer than the wait.
+void letTheLayoutsRun()
+{
+    for (int turn = 0; turn < 8; ++turn)
+        QCoreApplication::processEvents();
+}
+
 TEST_F(SettingsScreenshotsTest, TheFrameAndTheDocumentsPage)
 {
     const auto frame = [this](SettingsSubarea page, int height) {
@@ -149,6 +159,7 @@ TEST_F(SettingsScreenshotsTest, TheProfilePagesThePhotoEditorAndTheWelcome)
     const auto settled = [this](QWidget &window) -> QWidget * {
         settle(window);
         QTest::qWait(300);
+        letTheLayoutsRun();
         return &window;
     };
     // A declared light wordmark on white paper, a mark stored but not prepared.
@@ -217,7 +228,7 @@ TEST_F(SettingsScreenshotsTest, TheProfilePagesThePhotoEditorAndTheWelcome)
             waitUntil([&] { return editor->chooseButton()->isVisible(); }, kStandInFinishes);
             editor->chooseButton()->click();
             waitUntil([&] { return editor->isConfirmed(); }, kStandInFinishes);
-            QTest::qWait(50);
+            letTheLayoutsRun();
             return &window;
         });
 }
@@ -278,8 +289,7 @@ TEST_F(SettingsScreenshotsTest, TheTeamAndDevicesPages)
     const auto loadedTeam = [this](QWidget &window) -> QWidget * {
         waitUntil([&] { return store().teamLoadState().kind == SettingsState::TeamLoadState::Kind::loaded; },
                   kStandInFinishes);
-        // The rebuilt page's layout settles over a few turns of the loop.
-        QTest::qWait(50);
+        letTheLayoutsRun();
         return &window;
     };
     saveThemeScreenshots(dir, QStringLiteral("team-page"), team, QSize(1100, 700), loadedTeam);
@@ -305,7 +315,7 @@ TEST_F(SettingsScreenshotsTest, TheTeamAndDevicesPages)
         return shown;
     }, QSize(1100, 800), [this](QWidget &window) -> QWidget * {
         waitUntil([&] { return !store().varrowLoading() && !store().varrowDevices().isEmpty(); }, kStandInFinishes);
-        QTest::qWait(50);
+        letTheLayoutsRun();
         return &window;
     });
 }
