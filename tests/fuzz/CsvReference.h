@@ -17,6 +17,18 @@
 
 namespace orvo::fuzz::csv_reference {
 
+// One code point onto the text (QString::fromUcs4 takes a leading U+FEFF for
+// a byte-order mark and drops it).
+inline void appendCodePoint(QString &text, char32_t c)
+{
+    if (QChar::requiresSurrogates(c)) {
+        text += QChar(QChar::highSurrogate(c));
+        text += QChar(QChar::lowSurrogate(c));
+    } else {
+        text += QChar(char16_t(c));
+    }
+}
+
 // RFC 3629: shortest forms only, no surrogates, nothing past U+10FFFF, no
 // sequence cut short.
 inline std::optional<QString> decodeUtf8(QByteArrayView bytes)
@@ -56,7 +68,7 @@ inline std::optional<QString> decodeUtf8(QByteArrayView bytes)
         }
         if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
             return std::nullopt;
-        text += QString::fromUcs4(&c, 1);
+        appendCodePoint(text, c);
         i += 1 + more;
     }
     return text;
@@ -149,8 +161,7 @@ QString trimmedBy(const QString &text, Predicate drop)
         --to;
     QString out;
     for (qsizetype i = from; i < to; ++i) {
-        const char32_t c = units[i];
-        out += QString::fromUcs4(&c, 1);
+        appendCodePoint(out, char32_t(units[i]));
     }
     return out;
 }
@@ -186,10 +197,8 @@ inline QString inventoryColumnKey(const QString &cell)
     QString key;
     const QList<uint> units = cell.toLower().toUcs4();
     for (const uint c : units) {
-        if (QChar::isLetter(char32_t(c))) {
-            const char32_t letter = c;
-            key += QString::fromUcs4(&letter, 1);
-        }
+        if (QChar::isLetter(char32_t(c)))
+            appendCodePoint(key, char32_t(c));
     }
     return key;
 }
@@ -311,6 +320,197 @@ inline InventoryOutcome inventoryParse(QString text)
         outcome.records.append(fields);
     }
     return outcome;
+}
+
+// ---- The contact importer ---------------------------------------------------
+
+// The last one to three bytes begin a UTF-8 character they do not finish:
+// a proper beginning of a well-formed sequence.
+inline bool isCutUtf8Tail(QByteArrayView tail)
+{
+    if (tail.isEmpty() || tail.size() > 3)
+        return false;
+    const auto lead = static_cast<unsigned char>(tail[0]);
+    const int needs = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (needs == 0 || tail.size() >= needs)
+        return false;
+    for (qsizetype i = 1; i < tail.size(); ++i) {
+        const auto next = static_cast<unsigned char>(tail[i]);
+        unsigned char least = 0x80;
+        unsigned char most = 0xBF;
+        if (i == 1 && lead == 0xE0)
+            least = 0xA0;
+        else if (i == 1 && lead == 0xED)
+            most = 0x9F;
+        else if (i == 1 && lead == 0xF0)
+            least = 0x90;
+        else if (i == 1 && lead == 0xF4)
+            most = 0x8F;
+        if (next < least || next > most)
+            return false;
+    }
+    return true;
+}
+
+inline bool holdsNonAscii(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return true;
+    }
+    return false;
+}
+
+// A byte-order mark decides; then strict UTF-8; then UTF-8 cut inside its
+// last character, when what comes before is UTF-8 with a character beyond
+// ASCII (else nothing says the file is UTF-8 at all); then Windows-1252.
+// Every U+FEFF is removed.
+inline std::optional<QString> contactDecode(QByteArrayView bytes)
+{
+    std::optional<QString> text;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        text = decodeUtf8(bytes.sliced(3));
+    else if (bytes.startsWith("\xFF\xFE"))
+        text = decodeUtf16(bytes.sliced(2), false);
+    else if (bytes.startsWith("\xFE\xFF"))
+        text = decodeUtf16(bytes.sliced(2), true);
+    else {
+        text = decodeUtf8(bytes);
+        for (qsizetype cut = 1; !text && cut <= 3 && cut < bytes.size(); ++cut) {
+            if (!isCutUtf8Tail(bytes.last(cut)))
+                continue;
+            const std::optional<QString> before = decodeUtf8(bytes.first(bytes.size() - cut));
+            if (before && holdsNonAscii(*before))
+                text = before;
+        }
+        if (!text)
+            text = decodeWindows1252(bytes);
+    }
+    if (text)
+        text->remove(QChar(0xFEFF));
+    return text;
+}
+
+inline bool isDelimiterLineBreak(char16_t u)
+{
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+inline QChar contactDelimiter(const QString &text)
+{
+    QString line;
+    QString piece;
+    for (const QChar c : text + QChar(u'\n')) {
+        if (!isDelimiterLineBreak(c.unicode())) {
+            piece += c;
+        } else if (!piece.isEmpty()) {
+            line = piece;
+            break;
+        }
+    }
+    const qsizetype commas = line.count(u',');
+    const qsizetype semicolons = line.count(u';');
+    const qsizetype tabs = line.count(u'\t');
+    if (tabs > commas && tabs > semicolons)
+        return u'\t';
+    return semicolons > commas ? QChar(u';') : QChar(u',');
+}
+
+struct ContactRead
+{
+    std::optional<QString> error;
+    QStringList headers;
+    QList<QStringList> rows;
+    QList<std::pair<int, int>> rowLines;
+    bool operator==(const ContactRead &) const = default;
+};
+
+// The file's bytes as the import wizard must take them.
+inline ContactRead contactRead(QByteArrayView bytes)
+{
+    ContactRead read;
+    if (bytes.isEmpty()) {
+        read.error = QStringLiteral("File is empty (0 bytes).");
+        return read;
+    }
+    const std::optional<QString> decoded = contactDecode(bytes);
+    if (!decoded) {
+        read.error = QStringLiteral("Could not read file. Unsupported encoding — please save as UTF-8.");
+        return read;
+    }
+    const QString &text = *decoded;
+    const QChar delimiter = contactDelimiter(text);
+    const auto trimmed = [](const QString &field) { return trimmedBy(field, isSpaceOrTab); };
+
+    QList<QStringList> rows;
+    QList<std::pair<int, int>> lines;
+    QStringList row;
+    QString field;
+    bool inQuotes = false;
+    int line = 1;
+    int rowStart = 1;
+    int quoteLine = 0;
+    const auto finishRow = [&] {
+        row.append(trimmed(field));
+        field.clear();
+        bool any = false;
+        for (const QString &value : std::as_const(row))
+            any = any || !value.isEmpty();
+        if (any) {
+            rows.append(row);
+            lines.append({rowStart, line});
+        }
+        row.clear();
+    };
+    const QList<uint> points = text.toUcs4();
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const char32_t c = points[i];
+        const bool crlf = c == u'\r' && i + 1 < points.size() && points[i + 1] == u'\n';
+        if (inQuotes) {
+            if (c == u'"' && i + 1 < points.size() && points[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                inQuotes = false;
+            } else {
+                appendCodePoint(field, c);
+                if (c == u'\n' || (c == u'\r' && !crlf))
+                    ++line;
+            }
+        } else if (c == u'"') {
+            inQuotes = true;
+            quoteLine = line;
+        } else if (c == delimiter.unicode()) {
+            row.append(trimmed(field));
+            field.clear();
+        } else if (c == u'\n' || c == u'\r') {
+            if (crlf)
+                ++i;
+            finishRow();
+            ++line;
+            rowStart = line;
+        } else {
+            appendCodePoint(field, c);
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty())
+        finishRow();
+    if (inQuotes) {
+        read.error = quoteLine == 1
+            ? QStringLiteral("A quoted field is not closed. It opens on line 1 of the file, the header.")
+            : QStringLiteral("A quoted field is not closed. It opens on line %1 of the file.").arg(quoteLine);
+        return read;
+    }
+    if (rows.size() < 2) {
+        read.error = QStringLiteral("File appears empty or has no data rows. (%1 chars read, %2 rows parsed)")
+                         .arg(graphemes(text).size())
+                         .arg(rows.size());
+        return read;
+    }
+    read.headers = rows.first();
+    read.rows = rows.mid(1);
+    read.rowLines = lines.mid(1);
+    return read;
 }
 
 } // namespace orvo::fuzz::csv_reference

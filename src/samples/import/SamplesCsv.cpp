@@ -258,8 +258,9 @@ SamplesCsvFile readSamplesInventoryCsv(QIODevice &device)
         return {{}, kCsvTooLarge};
     bytes.truncate(total);
     // The whole file at once: an incomplete last character is an error too,
-    // not the start of a next chunk that never comes.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    // not the start of a next chunk that never comes. A byte-order mark
+    // stays a character: the parser drops the first one (one after it is text).
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return {{}, kCsvTooLarge};
