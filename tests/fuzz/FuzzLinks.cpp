@@ -1,8 +1,8 @@
 // The sign-in link handed in by the desktop: which texts are taken as the
 // console's link, and what the link carries.
-//   - any text: a link taken is of the scheme exactly and of the host (its
-//     authority read by RFC 3986, percent-decoded, case folded), never of
-//     another; what it carries is what a reference form decoder reads;
+//   - any text: a link taken is of the scheme exactly and its authority (by
+//     RFC 3986) is the host as written, case aside, never a spelling that
+//     maps to it; what it carries is what a reference form decoder reads;
 //   - a generated link (values of any text, percent-encoded, in the query, the
 //     fragment or both, the host in any case): each value reads back exactly.
 
@@ -29,9 +29,9 @@ using orvo::fuzz::FuzzInput;
 const QString kScheme = QStringLiteral("zazazidor");
 const QString kHost = QStringLiteral("auth-callback");
 
-// The host of a URL's authority, by RFC 3986 §3.2: after "scheme://", up to
-// the first "/", "?" or "#", after the last "@", before a ":port".
-std::optional<QString> referenceHost(const QString &text)
+// The authority of a URL as written, by RFC 3986 §3.2: after "scheme://", up
+// to the first "/", "?" or "#". A link of ours has the host alone there.
+std::optional<QString> referenceAuthority(const QString &text)
 {
     const QString start = kScheme + QStringLiteral("://");
     if (!text.startsWith(start))
@@ -40,14 +40,7 @@ std::optional<QString> referenceHost(const QString &text)
     const qsizetype end = authority.indexOf(QRegularExpression(QStringLiteral("[/?#]")));
     if (end >= 0)
         authority.truncate(end);
-    const qsizetype at = authority.lastIndexOf(u'@');
-    QString host = at >= 0 ? authority.mid(at + 1) : authority;
-    if (!host.startsWith(u'[')) {
-        const qsizetype colon = host.indexOf(u':');
-        if (colon >= 0)
-            host.truncate(colon);
-    }
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(host.toUtf8())).toLower();
+    return authority;
 }
 
 // Form decoding of one part: pairs split at "&", a key from its value at the
@@ -135,9 +128,9 @@ void anyText(const QByteArray &bytes)
         return;
     ORVO_FUZZ_EXPECT(text.startsWith(kScheme + u':') && taken->scheme() == kScheme,
                      "taken with another scheme: " + orvo::fuzz::shown(text));
-    ORVO_FUZZ_EXPECT(referenceHost(text) == kHost, "taken with another host: " + orvo::fuzz::shown(text)
-                                                       + " (its authority names "
-                                                       + orvo::fuzz::shown(referenceHost(text).value_or(QString())) + ")");
+    const QString authority = referenceAuthority(text).value_or(QString());
+    ORVO_FUZZ_EXPECT(authority.compare(kHost, Qt::CaseInsensitive) == 0,
+                     "taken with another authority: " + orvo::fuzz::shown(text) + " (it names " + orvo::fuzz::shown(authority) + ")");
     expectCarriedAsDecoded(*taken, text);
 }
 
