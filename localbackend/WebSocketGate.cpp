@@ -52,17 +52,20 @@ QByteArray afterHead(QByteArray &head, bool &passed, const QByteArray &bytes, qs
 
 using websocket_gate_detail::GateEndSocket;
 
-WebSocketFrameScanner::Verdict WebSocketFrameScanner::scan(const QByteArray &bytes, qsizetype *passable)
+WebSocketFrameScanner::Verdict WebSocketFrameScanner::scan(const QByteArray &bytes, QByteArray *passed)
 {
+    passed->clear();
     qsizetype i = 0;
     while (i < bytes.size()) {
         if (m_payloadLeft > 0) {
             const qint64 skip = std::min<qint64>(m_payloadLeft, bytes.size() - i);
+            passed->append(bytes.constData() + i, qsizetype(skip));
             m_payloadLeft -= skip;
             i += qsizetype(skip);
             continue;
         }
-        const qsizetype frameStart = i - m_header.size();
+        // A header is held until it is whole and allowed: the server never
+        // sees the start of a frame that fails the connection.
         m_header += bytes[i++];
         if (m_header.size() < 2)
             continue;
@@ -72,10 +75,8 @@ WebSocketFrameScanner::Verdict WebSocketFrameScanner::scan(const QByteArray &byt
         const int shortLength = b1 & 0x7f;
         const qsizetype lengthBytes = shortLength == 126 ? 2 : shortLength == 127 ? 8 : 0;
         const qsizetype headerSize = 2 + lengthBytes + (masked ? 4 : 0);
-        if (m_requireMask && !masked) {
-            *passable = std::max<qsizetype>(frameStart, 0);
+        if (m_requireMask && !masked)
             return Verdict::Unmasked;
-        }
         if (m_header.size() < headerSize)
             continue;
         quint64 length = quint64(shortLength);
@@ -90,16 +91,14 @@ WebSocketFrameScanner::Verdict WebSocketFrameScanner::scan(const QByteArray &byt
             const qint64 counted = qint64(std::min<quint64>(length, quint64(1) << 62));
             m_messageBytes = opcode == 0 ? m_messageBytes + counted : counted;
         }
-        if (length > quint64(m_maxMessageBytes) || (!control && m_messageBytes > m_maxMessageBytes)) {
-            *passable = std::max<qsizetype>(frameStart, 0);
+        if (length > quint64(m_maxMessageBytes) || (!control && m_messageBytes > m_maxMessageBytes))
             return Verdict::TooLarge;
-        }
         if (opcode == 0x8)
             m_sawClose = true;
-        m_payloadLeft = qint64(length);
+        m_payloadLeft = qint64(std::min<quint64>(length, quint64(std::numeric_limits<qint64>::max())));
+        passed->append(m_header);
         m_header.clear();
     }
-    *passable = bytes.size();
     return Verdict::Pass;
 }
 
@@ -171,9 +170,9 @@ void WebSocketGate::fromClient()
     }
     if (bytes.isEmpty())
         return;
-    qsizetype passable = 0;
-    const WebSocketFrameScanner::Verdict verdict = m_inbound.scan(bytes, &passable);
-    m_relay->write(bytes.left(passable));
+    QByteArray passed;
+    const WebSocketFrameScanner::Verdict verdict = m_inbound.scan(bytes, &passed);
+    m_relay->write(passed);
     if (verdict == WebSocketFrameScanner::Verdict::Unmasked)
         fail(1002, "unmasked client frame");
     else if (verdict == WebSocketFrameScanner::Verdict::TooLarge)
@@ -192,8 +191,8 @@ void WebSocketGate::fromServer()
         frames = websocket_gate_detail::afterHead(m_outboundHead, m_outboundHeadPassed, bytes, &headBytes);
     }
     if (!frames.isEmpty()) {
-        qsizetype passable = 0;
-        m_outbound.scan(frames, &passable); // only to notice the close frame
+        QByteArray passed;
+        m_outbound.scan(frames, &passed); // only to notice the close frame
     }
     m_client->write(bytes);
 }

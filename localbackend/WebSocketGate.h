@@ -23,9 +23,10 @@ public:
     WebSocketFrameScanner(bool requireMask, qint64 maxMessageBytes)
         : m_requireMask(requireMask), m_maxMessageBytes(maxMessageBytes) {}
 
-    // Scans the next bytes of the stream. On a violation, `passable` is how
-    // many of them come before the offending frame's header.
-    Verdict scan(const QByteArray &bytes, qsizetype *passable);
+    // Scans the next bytes of the stream; `passed` is set to what may go on:
+    // every frame up to the offending one, a frame's header only once it is
+    // whole (a header cut between reads is held for the next).
+    Verdict scan(const QByteArray &bytes, QByteArray *passed);
     bool sawClose() const { return m_sawClose; }
 
 private:

@@ -63,11 +63,16 @@ TEST(FastJsonReader, DecodesContactsExactlyAsTheQtCoreReader)
 
 TEST(FastJsonReader, IntegersAreExactAndBareValuesAreAccepted)
 {
-    const FastJsonDocument big(QByteArrayLiteral(R"({"n":9007199254740993,"whole":3.0,"half":1.5,"huge":18446744073709551615})"));
+    // A whole number past 64 bits fails its own key, not the document.
+    const FastJsonDocument big(QByteArrayLiteral(
+        R"({"n":9007199254740993,"whole":3.0,"e16":1e16,"half":1.5,"huge":18446744073709551615,"past":-123456789012345678901234567890,"s":"123456789012345678901234567890"})"));
     const FastJsonReader reader = big.root().toReader();
     EXPECT_EQ(reader.integer64(u"n"), Q_INT64_C(9007199254740993));
     EXPECT_EQ(reader.integer64(u"whole"), 3);
-    for (const char16_t *key : {u"half", u"huge"}) {
+    EXPECT_EQ(reader.integer64(u"e16"), Q_INT64_C(10000000000000000));
+    EXPECT_EQ(reader.field(u"past").toDouble(), -1.2345678901234568e29);
+    EXPECT_EQ(reader.string(u"s"), QStringLiteral("123456789012345678901234567890"));
+    for (const char16_t *key : {u"half", u"huge", u"past"}) {
         try {
             reader.integer64(key);
             ADD_FAILURE() << "no failure";

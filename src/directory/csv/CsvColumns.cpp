@@ -1,5 +1,6 @@
 #include "directory/csv/CsvColumns.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace orvo::csv {
@@ -119,18 +120,31 @@ const QList<MappableField> &mappableFields()
 
 ColumnMapping autoMapColumns(const QStringList &headers)
 {
-    QStringList normalized;
-    for (const QString &header : headers)
-        normalized.append(normalizedHeader(header));
+    // The columns of each header name, ascending: a header of a million
+    // cells is walked once, not once per field.
+    QHash<QString, QList<int>> columnsNamed;
+    for (int column = 0; column < headers.size(); ++column)
+        columnsNamed[normalizedHeader(headers.at(column))].append(column);
     ColumnMapping mapping;
     QSet<int> taken;
     for (const MappableField &field : mappableFields()) {
-        for (int column = 0; column < normalized.size(); ++column) {
-            if (!taken.contains(column) && field.headerAliases.contains(normalized.at(column))) {
-                mapping.insert(field.key, column);
-                taken.insert(column);
-                break;
+        int first = -1;
+        for (const QString &alias : field.headerAliases) {
+            const auto named = columnsNamed.constFind(alias);
+            if (named == columnsNamed.constEnd())
+                continue;
+            // At most one column per field is taken: few to step over.
+            for (const int column : *named) {
+                if (!taken.contains(column)) {
+                    if (first < 0 || column < first)
+                        first = column;
+                    break;
+                }
             }
+        }
+        if (first >= 0) {
+            mapping.insert(field.key, first);
+            taken.insert(first);
         }
     }
     return mapping;

@@ -1,6 +1,7 @@
 #include "directory/csv/CsvText.h"
 
 #include "platform/diagnostics/Diagnostics.h"
+#include "platform/text/TextLength.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace orvo::csv {
@@ -31,6 +33,25 @@ std::optional<QString> decodeStrict(QStringConverter::Encoding encoding, QByteAr
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;
+    return text;
+}
+
+// Qt's UTF-16 decoder sets no error for an odd last byte or a surrogate
+// without its pair: whole code units, every surrogate paired, or nothing.
+std::optional<QString> decodeStrictUtf16(QStringConverter::Encoding encoding, QByteArrayView bytes)
+{
+    if (bytes.size() % 2 != 0)
+        return std::nullopt;
+    std::optional<QString> text = decodeStrict(encoding, bytes);
+    if (!text)
+        return text;
+    for (qsizetype i = 0; i < text->size(); ++i) {
+        const QChar c = text->at(i);
+        if (c.isHighSurrogate() && i + 1 < text->size() && text->at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return std::nullopt;
+    }
     return text;
 }
 
@@ -63,17 +84,37 @@ std::optional<QString> decodeWindows1252(const QByteArray &bytes)
 }
 
 // How many bytes at the end begin a UTF-8 character that the bytes do not
-// finish (0 when the end is whole).
+// finish (0 when the end is whole or is no beginning of a character): a
+// lead byte and the continuations its character may have next.
 qsizetype incompleteUtf8Tail(const QByteArray &bytes)
 {
     for (qsizetype back = 1; back <= 3 && back <= bytes.size(); ++back) {
-        const auto byte = static_cast<unsigned char>(bytes.at(bytes.size() - back));
-        if ((byte & 0xC0) == 0x80)
+        const qsizetype at = bytes.size() - back;
+        const auto lead = static_cast<unsigned char>(bytes.at(at));
+        if ((lead & 0xC0) == 0x80)
             continue; // a continuation: the lead is further back
-        const qsizetype needs = (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 1;
-        return needs > back ? back : 0;
+        const qsizetype needs = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+            : lead >= 0xF0 && lead <= 0xF4                     ? 4
+                                                               : 0;
+        if (needs <= back)
+            return 0;
+        // The byte after the lead is narrower for four leads (no overlong
+        // form, no surrogate, nothing past U+10FFFF).
+        if (back >= 2) {
+            const auto second = static_cast<unsigned char>(bytes.at(at + 1));
+            const unsigned char least = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+            const unsigned char most = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+            if (second < least || second > most)
+                return 0;
+        }
+        return back;
     }
     return 0;
+}
+
+bool holdsBeyondAscii(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x80; });
 }
 
 bool isFieldSpace(QChar c)
@@ -101,17 +142,23 @@ std::optional<QString> decodeCsvBytes(const QByteArray &bytes)
     if (startsWith(bytes, {0xEF, 0xBB, 0xBF}))
         text = decodeStrict(QStringConverter::Utf8, QByteArrayView(bytes).sliced(3));
     else if (startsWith(bytes, {0xFF, 0xFE}))
-        text = decodeStrict(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2));
+        text = decodeStrictUtf16(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2));
     else if (startsWith(bytes, {0xFE, 0xFF}))
-        text = decodeStrict(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2));
+        text = decodeStrictUtf16(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2));
     else {
         text = decodeStrict(QStringConverter::Utf8, bytes);
         if (!text) {
             // Cut inside its last character (a download that stopped short):
             // UTF-8 up to it, never the whole file read as another encoding.
+            // Only when what comes before holds a character beyond ASCII:
+            // else nothing says the file is UTF-8, and Windows-1252 reads
+            // every byte of it (a last "Ã" is no cut "é").
             const qsizetype cut = incompleteUtf8Tail(bytes);
-            if (cut > 0)
+            if (cut > 0) {
                 text = decodeStrict(QStringConverter::Utf8, QByteArrayView(bytes).first(bytes.size() - cut));
+                if (text && !holdsBeyondAscii(*text))
+                    text.reset();
+            }
         }
         if (!text)
             text = decodeWindows1252(bytes);
@@ -225,8 +272,10 @@ CsvReadResult parseCsvBytes(const QString &fileName, const QByteArray &bytes)
     QList<CsvRowLines> lines;
     const QList<QStringList> rows = parseCsv(*text, delimiter, &openQuoteLine, &lines);
     // Counts only: the file holds people's data.
+    // Characters as the operator counts them (CRLF is one).
+    const qsizetype characters = graphemeCount(*text);
     diagnostic(u"CSV Import", QStringLiteral("Content length: %1 chars; delimiter U+%2; parsed %3 rows; %4 headers")
-                                  .arg(text->size())
+                                  .arg(characters)
                                   .arg(delimiter.unicode(), 4, 16, QChar(u'0'))
                                   .arg(rows.size())
                                   .arg(rows.isEmpty() ? 0 : rows.first().size()));
@@ -240,7 +289,7 @@ CsvReadResult parseCsvBytes(const QString &fileName, const QByteArray &bytes)
     }
     if (rows.size() < 2) {
         result.error = QStringLiteral("File appears empty or has no data rows. (%1 chars read, %2 rows parsed)")
-                           .arg(text->size())
+                           .arg(characters)
                            .arg(rows.size());
         return result;
     }

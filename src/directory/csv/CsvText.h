@@ -17,10 +17,12 @@ namespace orvo::csv {
 inline constexpr qint64 kMaxCsvFileBytes = 20LL * 1024 * 1024;
 
 // The text of a file's bytes: a byte-order mark (UTF-8, UTF-16 LE or BE)
-// decides first, then strict UTF-8 (a file whose last character was cut off
-// is UTF-8 all the same, read without that part), then Windows-1252 (what
-// spreadsheets on Windows write, curly quotes included). Every U+FEFF is
-// removed. Nothing when no decoder takes the bytes.
+// decides first, each strict (UTF-16 of whole code units, every surrogate
+// paired), then strict UTF-8 (a file whose last character was cut off is
+// UTF-8 all the same, read without that part, when a character beyond ASCII
+// before it says it is UTF-8), then Windows-1252 (what spreadsheets on
+// Windows write, curly quotes included). Every U+FEFF is removed. Nothing
+// when no decoder takes the bytes.
 std::optional<QString> decodeCsvBytes(const QByteArray &bytes);
 
 // Comma, semicolon or tab, from the counts on the first non-empty line; a tab

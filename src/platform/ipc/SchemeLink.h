@@ -9,8 +9,8 @@
 namespace orvo {
 
 // The text as a URL when it is a valid URL (strict parsing) whose scheme is
-// exactly `scheme`, case included, and whose host is `host`. Hosts compare
-// the way URLs define them, so without regard to case.
+// exactly `scheme`, case included, and whose authority is `host` as written
+// (no user, no port), without regard to case.
 //   acceptedLink(argument, QStringLiteral("zazazidor"), QStringLiteral("auth-callback"))
 std::optional<QUrl> acceptedLink(const QString &text, const QString &scheme, const QString &host);
 

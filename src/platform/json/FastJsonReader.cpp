@@ -107,13 +107,64 @@ QString describeElement(simdjson::dom::element_type type)
     return QStringLiteral("nothing");
 }
 
-// A whole number that a double holds exactly, as QtCore JSON accepts it.
+// A whole number written as a double ("1e16", "3.0") that fits 64 signed
+// bits, as QtCore JSON reads it.
 std::optional<qint64> exactInteger(double value)
 {
-    constexpr double limit = 9007199254740992.0; // 2^53
-    if (value != std::trunc(value) || value < -limit || value > limit)
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (value != std::trunc(value) || value < -limit || value >= limit)
         return std::nullopt;
     return static_cast<qint64>(value);
+}
+
+// simdjson refuses a whole document for one integer past 64 bits; it reads
+// as a double instead (as QtCore reads it): a copy of the text with ".0"
+// after each such integer, or nothing when there is none.
+std::optional<QByteArray> withBigIntegersAsDoubles(QByteArrayView body)
+{
+    bool changed = false;
+    QByteArray out;
+    out.reserve(body.size() + FastJsonDocument::kInPlacePadding);
+    bool inString = false;
+    qsizetype i = 0;
+    while (i < body.size()) {
+        const char c = body[i];
+        if (inString) {
+            out += c;
+            if (c == '\\' && i + 1 < body.size())
+                out += body[++i];
+            else if (c == '"')
+                inString = false;
+            ++i;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        if (c != '-' && (c < '0' || c > '9')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype end = i + (c == '-' ? 1 : 0);
+        while (end < body.size() && body[end] >= '0' && body[end] <= '9')
+            ++end;
+        const QByteArrayView token = body.sliced(i, end - i);
+        out += token;
+        const bool whole = end >= body.size() || (body[end] != '.' && body[end] != 'e' && body[end] != 'E');
+        const QByteArrayView digits = token.startsWith('-') ? token.sliced(1) : token;
+        // Past what simdjson holds: 2^64 - 1, or 2^63 for a negative number.
+        const QByteArrayView most = token.startsWith('-') ? QByteArrayView("9223372036854775808")
+                                                          : QByteArrayView("18446744073709551615");
+        if (whole && (digits.size() > most.size() || (digits.size() == most.size() && digits.compare(most) > 0)))
+        {
+            out += ".0";
+            changed = true;
+        }
+        i = end;
+    }
+    if (!changed)
+        return std::nullopt;
+    return out;
 }
 
 // Parsers are reused within a thread: a document borrows the spare one. A
@@ -179,8 +230,15 @@ FastJsonDocument::FastJsonDocument(QByteArrayView body, QByteArray kept)
         body = QByteArrayView(d->body);
     }
     d->parser = t_spareParser ? std::move(t_spareParser) : std::make_unique<simdjson::dom::parser>();
-    const simdjson::error_code error =
+    simdjson::error_code error =
         d->parser->parse(body.data(), static_cast<size_t>(body.size()), !inPlace).get(d->root);
+    // simdjson 3.0 tells a number it cannot hold by NUMBER_ERROR alone.
+    std::optional<QByteArray> widened;
+    if (error == simdjson::NUMBER_ERROR && (widened = withBigIntegersAsDoubles(body))) {
+        d->body = std::move(*widened);
+        d->bytes = static_cast<size_t>(d->body.size());
+        error = d->parser->parse(d->body.constData(), static_cast<size_t>(d->body.size()), true).get(d->root);
+    }
     if (error == simdjson::EMPTY)
         throw JsonError(QString(), QStringLiteral("empty JSON document"));
     if (error)

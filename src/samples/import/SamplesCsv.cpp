@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QIODevice>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
 
@@ -135,6 +136,11 @@ SamplesCsvParse parseSamplesInventoryCsv(QString text)
     bool inQuotes = false;
     bool quoteOpen = false;
     bool afterQuote = false;
+    // The file's line (from 1) the characters are on, and the one a quote
+    // opened on, so a quote never closed names where to look.
+    qsizetype line = 1;
+    qsizetype quoteLine = 0;
+    bool quoteInHeader = false;
     const auto endField = [&] {
         record.append(field);
         field.clear();
@@ -157,15 +163,20 @@ SamplesCsvParse parseSamplesInventoryCsv(QString text)
                 afterQuote = true;
             } else {
                 field.append(*c);
+                if (isCharacter(c, u'\n'))
+                    ++line;
             }
         } else if (isCharacter(c, u',')) {
             endField();
         } else if (isCharacter(c, u'\n')) {
             endRecord();
+            ++line;
         } else if (isCharacter(c, u'"')) {
             if (!field.isEmpty() || afterQuote)
                 return rejected(QStringLiteral("A quote inside a field must be escaped inside a quoted field."));
             inQuotes = quoteOpen = true;
+            quoteLine = line;
+            quoteInHeader = records.isEmpty();
         } else if (afterQuote) {
             if (!isCsvSpaceOrTab(*c))
                 return rejected(QStringLiteral("Unexpected text after a quoted field."));
@@ -174,7 +185,10 @@ SamplesCsvParse parseSamplesInventoryCsv(QString text)
         }
     }
     if (quoteOpen)
-        return rejected(QStringLiteral("A quoted field is not closed."));
+        return rejected(quoteInHeader
+                            ? QStringLiteral("A quoted field is not closed. It opens on line %1 of the file, the header.")
+                                  .arg(quoteLine)
+                            : QStringLiteral("A quoted field is not closed. It opens on line %1 of the file.").arg(quoteLine));
     endRecord();
 
     if (records.size() < 2)
@@ -183,11 +197,17 @@ SamplesCsvParse parseSamplesInventoryCsv(QString text)
         return rejected(QStringLiteral("Review up to 500 inventory rows per file."));
     const QStringList &header = records.first();
     QStringList keys;
+    keys.reserve(header.size());
+    // A set beside the list: a header may have hundreds of thousands of
+    // cells, and looking each up in the list took minutes.
+    QSet<QString> seen;
+    seen.reserve(header.size());
     for (const QString &cell : header) {
-        const QString key = samplesCsvColumnKey(cell);
-        if (keys.contains(key))
+        QString key = samplesCsvColumnKey(cell);
+        if (seen.contains(key))
             return rejected(QStringLiteral("Column names must be distinct."));
-        keys.append(key);
+        seen.insert(key);
+        keys.append(std::move(key));
     }
     std::array<qsizetype, kCsvColumns.size()> at{};
     for (std::size_t f = 0; f < kCsvColumns.size(); ++f) {
@@ -238,8 +258,9 @@ SamplesCsvFile readSamplesInventoryCsv(QIODevice &device)
         return {{}, kCsvTooLarge};
     bytes.truncate(total);
     // The whole file at once: an incomplete last character is an error too,
-    // not the start of a next chunk that never comes.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    // not the start of a next chunk that never comes. A byte-order mark
+    // stays a character: the parser drops the first one (one after it is text).
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return {{}, kCsvTooLarge};

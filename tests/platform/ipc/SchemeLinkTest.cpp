@@ -30,6 +30,13 @@ TEST(SchemeLink, AcceptsOnlyTheSchemeAndHost)
         {"zazazidor://other?code=abc123", false},
         {"zazazidor://auth-callback.example.org?code=abc123", false},
         {"zazazidor://auth-callback@example.org?code=abc123", false},
+        // The host as written: no spelling that a host mapping turns into it,
+        // no user, no port.
+        {"zazazidor://auth-cal\xcd\x8flback?code=abc123", false},
+        {"zazazidor://auth-callback\xc2\xad?code=abc123", false},
+        {"zazazidor://auth%2Dcallback?code=abc123", false},
+        {"zazazidor://user@auth-callback?code=abc123", false},
+        {"zazazidor://auth-callback:443?code=abc123", false},
         {"zazazidor:auth-callback?code=abc123", false},
         {"zazazidor:///auth-callback?code=abc123", false},
         {"auth-callback?code=abc123", false},

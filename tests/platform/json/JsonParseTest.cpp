@@ -34,6 +34,10 @@ TEST(JsonParse, AcceptsBareValuesObjectsAndArrays)
         {" [1, \"b\"] \n", QJsonValue(QJsonArray{1, QStringLiteral("b")})},
         {"[]", QJsonValue(QJsonArray())},
         {"{}", QJsonValue(QJsonObject())},
+        // Numbers a double does not hold: past 64 bits a double, too small zero.
+        {"123456789012345678901234567890", QJsonValue(1.2345678901234568e29)},
+        {"[1e-400, -1e-400, \"1e-400\"]", QJsonValue(QJsonArray{0.0, -0.0, QStringLiteral("1e-400")})},
+        {"\"\\ud83d\\ude00\"", QJsonValue(QStringLiteral("\U0001F600"))},
     };
     for (const AcceptedBody &c : cases) {
         SCOPED_TRACE(c.body);
@@ -69,6 +73,16 @@ TEST(JsonParse, RejectsEmptyInputTrailingDataAndMalformedText)
         {"}", "invalid JSON at offset 0"},
         {"  ]", "invalid JSON at offset 2"},
         {"'x'", "invalid JSON"},
+        // What RFC 8259 refuses and QtCore's parser alone would take.
+        {"[\"a\x01\"]", "invalid JSON at offset 1"},
+        {"\"\\q\"", "invalid JSON"},
+        {"{\"a\":\"\\ud800\"}", "invalid JSON at offset 5"},
+        {"[\"\\udc00x\"]", "invalid JSON"},
+        {"[\"\xed\xa0\x80\"]", "invalid JSON"},
+        {"[.5]", "invalid JSON at offset 1"},
+        {"[1.]", "invalid JSON"},
+        {"{\"a\":-01}", "invalid JSON"},
+        {"[1e400]", "invalid JSON"},
     };
     for (const RejectedBody &c : cases) {
         SCOPED_TRACE(c.body);

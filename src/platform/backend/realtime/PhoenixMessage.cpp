@@ -7,15 +7,21 @@ namespace orvo {
 
 namespace {
 
-// Refs are decimal strings; some peers send numbers.
+// Refs are decimal strings; some peers send numbers. A number that is no
+// whole 64-bit one (1.5, 1e20) is no ref: read as 0 it would answer another push.
 std::optional<QString> refText(const QJsonValue &value)
 {
     if (value.isString())
         return value.toString();
     if (value.isNull() || value.isUndefined())
         return QString();
-    if (value.isDouble())
-        return QString::number(value.toInteger());
+    if (value.isDouble()) {
+        // toInteger gives its fallback unless the number is whole and fits.
+        const qint64 whole = value.toInteger(-1);
+        if (whole != value.toInteger(0))
+            return std::nullopt;
+        return QString::number(whole);
+    }
     return std::nullopt;
 }
 

@@ -27,6 +27,11 @@ TEST(PhoenixMessageTest, DecodesVersionOneFramesAndRejectsOthers)
         {R"({"event":"x","payload":{}})", false},
         {R"({"topic":"t","event":"x","payload":[1]})", false},
         {R"({"topic":"t","event":"x","payload":{},"ref":{}})", false},
+        // A number that is no whole 64-bit one names no push.
+        {R"({"topic":"t","event":"x","payload":{},"ref":3.0})", true, "3"},
+        {R"({"topic":"t","event":"x","payload":{},"ref":1.5})", false},
+        {R"({"topic":"t","event":"x","payload":{},"ref":0.5})", false},
+        {R"({"topic":"t","event":"x","payload":{},"ref":"7","join_ref":1e20})", false},
         {"not json", false},
     };
     for (const Case &c : cases) {
