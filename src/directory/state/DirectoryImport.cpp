@@ -115,17 +115,14 @@ bool hasEmail(const CSVImportRow &row)
 // A row as the operator's file gives it, to know it again in a later import.
 QString unsettledRowKey(const CSVImportRow &row)
 {
-    return row.firstName.trimmed().toCaseFolded() + QChar(0x1f) + row.lastName.trimmed().toCaseFolded();
+    return directory_import::nameKey(row.firstName, row.lastName);
 }
 
 bool bookHoldsNames(const QList<LegacyContact> &book, const CSVImportRow &row)
 {
     const QString key = unsettledRowKey(row);
     return std::any_of(book.cbegin(), book.cend(), [&key](const LegacyContact &contact) {
-        CSVImportRow named;
-        named.firstName = contact.firstName;
-        named.lastName = contact.lastName;
-        return unsettledRowKey(named) == key;
+        return directory_import::nameKey(contact.firstName, contact.lastName) == key;
     });
 }
 
@@ -144,6 +141,43 @@ void DirectoryState::setImportParsedRows(QList<CSVImportRow> rows)
     emit changed();
 }
 
+void DirectoryState::publishImportPreviews(QList<ImportRowPreview> previews)
+{
+    m_importPreviews = std::move(previews);
+    m_importIncludedCount = std::count_if(m_importPreviews.cbegin(), m_importPreviews.cend(),
+                                          [](const ImportRowPreview &preview) { return preview.include; });
+}
+
+void DirectoryState::untickImportRows(const QSet<QUuid> &rowIds)
+{
+    if (rowIds.isEmpty())
+        return;
+    for (ImportRowPreview &preview : m_importPreviews) {
+        if (preview.include && rowIds.contains(preview.id)) {
+            preview.include = false;
+            --m_importIncludedCount;
+        }
+    }
+}
+
+void DirectoryState::untickImportRow(qsizetype position, const QUuid &rowId)
+{
+    if (position >= 0 && position < m_importPreviews.size() && m_importPreviews[position].id == rowId) {
+        ImportRowPreview &preview = m_importPreviews[position];
+        m_importIncludedCount -= preview.include ? 1 : 0;
+        preview.include = false;
+        return;
+    }
+    untickImportRows({rowId});
+}
+
+bool DirectoryState::importCanReviewAgain() const noexcept
+{
+    if (m_importPreviews.isEmpty())
+        return false;
+    return !m_importSummary || (m_importStoppedByGuard && m_importIncludedCount > 0);
+}
+
 void DirectoryState::setImportInclude(const QUuid &rowId, bool include)
 {
     for (ImportRowPreview &preview : m_importPreviews) {
@@ -158,6 +192,7 @@ void DirectoryState::setImportInclude(const QUuid &rowId, bool include)
                 return;
             }
             preview.include = include;
+            m_importIncludedCount += include ? 1 : -1;
             emit changed();
         }
     }
@@ -167,48 +202,77 @@ void DirectoryState::resetImport()
 {
     ++m_importRun;
     m_importParsedRows.clear();
-    m_importPreviews.clear();
+    publishImportPreviews({});
     m_importSummary.reset();
     m_importError.reset();
     m_importClassifying = false;
     m_importExecuting = false;
+    m_importStoppedByGuard = false;
+    m_importFileColumns = 0;
     m_lastImportedAvatarMap.clear();
     emit changed();
 }
 
-QCoro::Task<void> DirectoryState::classifyImportRows(QList<CSVImportRow> rows)
+QCoro::Task<std::optional<QList<ImportRowPreview>>> DirectoryState::checkedImportRows(QList<CSVImportRow> rows,
+                                                                                      int fileColumns, bool freshBook)
+{
+    auto guard = LifetimeGuard(this);
+    QCoro::Task<std::optional<directory_import::Lookups>> asking =
+        directory_import::lookUp(legacyService(currentAccess()), rows);
+    std::optional<directory_import::Lookups> lookups = co_await std::move(asking);
+    if (!guard || !lookups)
+        co_return std::nullopt;
+    // Rows without an e-mail are known again by their names in the book: it
+    // is read (while not fresh), and without it they could not be told new.
+    const bool byNames = directory_import::anyRowWithoutEmail(rows);
+    if (byNames || freshBook) {
+        QCoro::Task<void> reading = refreshContacts(freshBook);
+        co_await std::move(reading);
+        if (!guard)
+            co_return std::nullopt;
+        if (byNames && !bookVersion()) {
+            diagnostic(u"Import", QStringLiteral("Contact book not read: rows without an e-mail cannot be checked"));
+            co_return std::nullopt;
+        }
+    }
+    if (byNames)
+        lookups->namesInBook = directory_import::namesInBook(legacyContacts());
+    co_return directory_import::classify(rows, *lookups, directory_import::ImportFileShape{fileColumns});
+}
+
+QCoro::Task<void> DirectoryState::classifyImportRows(QList<CSVImportRow> rows, int fileColumns)
 {
     auto guard = LifetimeGuard(this);
     const qint64 run = ++m_importRun;
     m_importClassifying = true;
+    m_importFileColumns = fileColumns;
     m_importError.reset();
     emit changed();
-    QCoro::Task<std::optional<QList<ImportRowPreview>>> classifying = directory_import::lookUp(legacyService(currentAccess()), rows);
+    // The book as it is now decides about the rows an unclear import may have made.
+    QCoro::Task<std::optional<QList<ImportRowPreview>>> classifying =
+        checkedImportRows(rows, fileColumns, !m_importUnsettledRows.isEmpty());
     std::optional<QList<ImportRowPreview>> previews = co_await std::move(classifying);
     if (!guard || run != m_importRun)
         co_return;
-    if (previews && !m_importUnsettledRows.isEmpty()) {
-        // The book as it is now decides about the rows an unclear import may have made.
-        QCoro::Task<void> reading = refreshContacts(true);
-        co_await std::move(reading);
-        if (!guard || run != m_importRun)
-            co_return;
-    }
     if (previews) {
         // A row an unclear import may have made: left out while the book holds
         // its names, offered again (and forgotten) once the book shows it was not made.
-        for (ImportRowPreview &preview : *previews) {
-            if (hasEmail(preview.row) || !m_importUnsettledRows.contains(unsettledRowKey(preview.row)))
-                continue;
-            if (bookHoldsNames(legacyContacts(), preview.row))
-                preview.include = false;
-            else
-                m_importUnsettledRows.remove(unsettledRowKey(preview.row));
+        if (!m_importUnsettledRows.isEmpty()) {
+            const QHash<QString, QString> held = directory_import::namesInBook(legacyContacts());
+            for (ImportRowPreview &preview : *previews) {
+                const QString key = unsettledRowKey(preview.row);
+                if (hasEmail(preview.row) || !m_importUnsettledRows.contains(key))
+                    continue;
+                if (held.contains(key))
+                    preview.include = false;
+                else
+                    m_importUnsettledRows.remove(key);
+            }
         }
-        m_importPreviews = std::move(*previews);
+        publishImportPreviews(std::move(*previews));
     } else {
         // Without the check every row would look new: nothing is offered for import.
-        m_importPreviews.clear();
+        publishImportPreviews({});
         m_importError = QString::fromLatin1(kCheckFailedText);
     }
     m_importClassifying = false;
@@ -228,10 +292,12 @@ QCoro::Task<void> DirectoryState::executeImport(std::optional<QString> fileName)
     }
     ++m_importRun;
     m_importExecuting = true;
+    m_importStoppedByGuard = false;
     m_importError.reset();
     m_lastImportedAvatarMap.clear();
     emit changed();
     QList<ImportRowPreview> included;
+    included.reserve(m_importIncludedCount);
     for (const ImportRowPreview &preview : std::as_const(m_importPreviews)) {
         if (preview.include)
             included.append(preview);
@@ -254,11 +320,6 @@ QCoro::Task<void> DirectoryState::executeImport(std::optional<QString> fileName)
     }
 }
 
-void DirectoryState::excludeImportRow(const QUuid &rowId)
-{
-    setImportInclude(rowId, false);
-}
-
 QCoro::Task<void> DirectoryState::runBulkImport(QList<ImportRowPreview> included, std::optional<QString> fileName)
 {
     auto guard = LifetimeGuard(this);
@@ -266,13 +327,14 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<ImportRowPreview> included
     ImportSummary summary = directory_import::countClasses(m_importPreviews);
     const qint64 notIncluded = summary.totalRows - included.size();
     QList<BulkCreateRow> rows;
+    rows.reserve(included.size());
     for (const ImportRowPreview &preview : std::as_const(included))
         rows.append(BulkCreateRow::fromImportRow(preview.row));
 
     BulkCreateResult answer;
     std::exception_ptr failure;
     try {
-        QCoro::Task<BulkCreateResult> creating = contacts.bulkCreateLegacyContacts(rows, fileName);
+        QCoro::Task<BulkCreateResult> creating = contacts.bulkCreateLegacyContacts(std::move(rows), fileName);
         answer = co_await std::move(creating);
     } catch (...) {
         failure = std::current_exception();
@@ -281,8 +343,12 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<ImportRowPreview> included
         co_return;
 
     if (!failure) {
+        // Every sent row leaves the selection in one pass, told in one notice.
+        QSet<QUuid> sent;
+        sent.reserve(included.size());
         for (const ImportRowPreview &preview : std::as_const(included))
-            excludeImportRow(preview.id);
+            sent.insert(preview.id);
+        untickImportRows(sent);
         if (answer.importedIds) {
             // The ids come in the order of the rows sent; with any other count
             // no id can be tied to its row.
@@ -320,53 +386,76 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<ImportRowPreview> included
     }
 
     // The console's own guard refused it: each row would be refused the same
-    // way, so none is sent and the guard's sentence says why.
+    // way, so none is sent; the guard's sentence says why and the rows stay
+    // ticked for the review.
     if (const std::optional<QString> guarded = guardRefusalText(failure)) {
         diagnostic(u"Import", QStringLiteral("Bulk RPC refused before sending"));
         summary.failedCount = included.size();
         summary.skippedCount = notIncluded;
         m_importSummary = summary;
         m_importError = *guarded;
+        m_importStoppedByGuard = true;
         emit changed();
         co_return;
     }
     diagnostic(u"Import", QStringLiteral("Bulk RPC failed: ") + directory_state_detail::failureKind(failure)
                               + QStringLiteral(". Falling back to sequential inserts."));
+    // Each row's place in the previews, found once.
+    QHash<QUuid, qsizetype> positions;
+    positions.reserve(m_importPreviews.size());
+    for (qsizetype i = 0; i < m_importPreviews.size(); ++i)
+        positions.insert(m_importPreviews[i].id, i);
     qint64 imported = 0;
     qint64 failed = 0;
     bool unclear = false;
-    for (const ImportRowPreview &preview : std::as_const(included)) {
-        qsizetype position = 0;
-        for (qsizetype i = 0; i < m_importPreviews.size() && position == 0; ++i)
-            position = m_importPreviews[i].id == preview.id ? i + 1 : 0;
+    std::optional<QString> guarded;
+    for (qsizetype sentRow = 0; sentRow < included.size(); ++sentRow) {
+        const ImportRowPreview &preview = included[sentRow];
+        const qsizetype position = positions.value(preview.id, -1);
         try {
             QCoro::Task<LegacyContactCreateResult> creating = contacts.createLegacyContact(directory_import::createParams(preview.row));
             const LegacyContactCreateResult created = co_await std::move(creating);
             if (!guard)
                 co_return;
             ++imported;
-            excludeImportRow(preview.id);
+            untickImportRow(position, preview.id);
             if (hasPhotoAddress(preview.row))
                 m_lastImportedAvatarMap.append({preview.id, created.outId, *preview.row.avatarImportUrl});
         } catch (...) {
             if (!guard)
                 co_return;
-            ++failed;
             const std::exception_ptr rowFailure = std::current_exception();
+            // The console's own guard (a pause, a read-only workspace): this row
+            // and the rest were never sent and would be refused the same way.
+            // They stay ticked; the guard's sentence says why.
+            guarded = guardRefusalText(rowFailure);
+            if (guarded) {
+                diagnostic(u"Import", QStringLiteral("Row %1 refused before sending; %2 rows left unsent")
+                                          .arg(position + 1)
+                                          .arg(included.size() - sentRow));
+                failed += included.size() - sentRow;
+                break;
+            }
+            ++failed;
             if (!directory_import::isDefiniteRefusal(rowFailure)) {
                 unclear = true;
-                excludeImportRow(preview.id);
+                untickImportRow(position, preview.id);
             }
-            diagnostic(u"Import", QStringLiteral("Row %1 failed: ").arg(position)
+            diagnostic(u"Import", QStringLiteral("Row %1 failed: ").arg(position + 1)
                                       + directory_state_detail::failureKind(rowFailure));
         }
+        emit changed();
     }
     summary.importedCount = imported;
     summary.failedCount = failed;
     summary.skippedCount = notIncluded;
     m_importSummary = summary;
-    if (unclear)
+    if (guarded) {
+        m_importError = *guarded;
+        m_importStoppedByGuard = true;
+    } else if (unclear) {
         m_importError = QString::fromLatin1(kRowsUnclearText);
+    }
     emit changed();
     if (imported > 0) {
         QCoro::Task<void> refreshing = refreshContacts(true);
@@ -379,27 +468,32 @@ QCoro::Task<void> DirectoryState::recheckAfterUnclearImport(QList<ImportRowPrevi
     auto guard = LifetimeGuard(this);
     const qint64 run = m_importRun;
     QSet<QUuid> sentIds;
-    for (const ImportRowPreview &preview : std::as_const(sent)) {
+    for (const ImportRowPreview &preview : std::as_const(sent))
         sentIds.insert(preview.id);
-        excludeImportRow(preview.id);
-    }
+    untickImportRows(sentIds);
     m_importSummary.reset();
     m_importError = QString::fromLatin1(kUnclearUncheckedText);
     emit changed();
     QList<CSVImportRow> rows;
+    rows.reserve(m_importPreviews.size());
     for (const ImportRowPreview &preview : std::as_const(m_importPreviews))
         rows.append(preview.row);
-    QCoro::Task<std::optional<QList<ImportRowPreview>>> checking = directory_import::lookUp(legacyService(currentAccess()), rows);
+    // The book is read again whatever the file holds: the lost import may have made contacts.
+    QCoro::Task<std::optional<QList<ImportRowPreview>>> checking = checkedImportRows(rows, m_importFileColumns, true);
     std::optional<QList<ImportRowPreview>> checked = co_await std::move(checking);
     if (!guard)
         co_return;
-    // The wizard was reset or given another file meanwhile: what this
-    // check read is not about the rows shown now.
-    if (run != m_importRun) {
+    if (!checked) {
+        // The book is read again all the same: the lost import may have made contacts.
         QCoro::Task<void> refreshing = refreshContacts(true);
         co_await std::move(refreshing);
-        co_return;
+        if (!guard)
+            co_return;
     }
+    // The wizard was reset or given another file meanwhile: what this
+    // check read is not about the rows shown now.
+    if (run != m_importRun)
+        co_return;
     if (checked && checked->size() == m_importPreviews.size()) {
         for (qsizetype i = 0; i < checked->size(); ++i) {
             ImportRowPreview &fresh = (*checked)[i];
@@ -409,17 +503,15 @@ QCoro::Task<void> DirectoryState::recheckAfterUnclearImport(QList<ImportRowPrevi
             else
                 fresh.include = before.include && fresh.classification != ImportRowClassification::duplicateLegacy;
         }
-        m_importPreviews = std::move(*checked);
+        publishImportPreviews(std::move(*checked));
         m_importError = QString::fromLatin1(kUnclearText);
         emit changed();
     } else {
         // Unchecked, the review would offer the rows just sent as new: there
         // is no review to go back to; the file is checked when chosen again.
-        m_importPreviews.clear();
+        publishImportPreviews({});
         emit changed();
     }
-    QCoro::Task<void> refreshing = refreshContacts(true);
-    co_await std::move(refreshing);
 }
 
 QCoro::Task<void> DirectoryState::importContactPhotos()

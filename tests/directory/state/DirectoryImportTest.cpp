@@ -1,6 +1,7 @@
 #include "directory/state/DirectoryStateTestSupport.h"
 #include "directory/state/PhotoHostStub.h"
 
+#include "backend/TovelSessionPausedError.h"
 #include "directory/state/DirectoryImport.h"
 #include "localbackend/Fault.h"
 #include "localbackend/HttpRequest.h"
@@ -43,10 +44,25 @@ CSVImportRow strayQuoteRow()
 
 CSVImportRow notesRow(const QString &notes = QStringLiteral("Met in Paris, 2025\nlikes tea"))
 {
-    CSVImportRow row = csvRow(QStringLiteral("Nell"), QStringLiteral("Oat"), QStringLiteral("nell@x.test"));
+    static int made = 0;
+    const int serial = ++made;
+    CSVImportRow row = csvRow(QStringLiteral("Nell%1").arg(serial), QStringLiteral("Oat"),
+                              QStringLiteral("nell%1@x.test").arg(serial));
     row.fields.notes = notes;
     row.fileLine = 7;
     row.fileLastLine = 8;
+    return row;
+}
+
+// As address books export them: a note and an address of several lines,
+// each with commas, quoted (a file of five columns).
+CSVImportRow addressBookRow()
+{
+    CSVImportRow row = csvRow(QStringLiteral("Ada"), QStringLiteral("Byrne"), QStringLiteral("ada@x.test"));
+    row.fields.notes = QStringLiteral("Met at the fair, 2025\nPrefers e-mail");
+    row.fields.addressLine1 = QStringLiteral("12 Main St, Apt 4\nSpringfield");
+    row.fileLine = 2;
+    row.fileLastLine = 4;
     return row;
 }
 
@@ -64,11 +80,22 @@ TEST(ImportClassification, TheFirstRuleThatAppliesDecides)
     lookups.members.insert(QStringLiteral("conf@x.test"), member(QStringLiteral("conf@x.test"), QStringLiteral("confirmed"), false));
     lookups.members.insert(QStringLiteral("direct@x.test"), member(QStringLiteral("direct@x.test"), QStringLiteral("direct"), false));
     lookups.members.insert(QStringLiteral("pend@x.test"), member(QStringLiteral("pend@x.test"), QStringLiteral("pending"), false));
+    LegacyContact ana;
+    ana.firstName = QStringLiteral("Ana");
+    ana.lastName = QStringLiteral("Souza");
+    ana.displayName = QStringLiteral("Ana Souza");
+    ana.organization = QStringLiteral("Casa");
+    lookups.namesInBook = directory_import::namesInBook({ana});
 
-    CSVImportRow badHandle = csvRow(QStringLiteral("Ig"), QString());
+    CSVImportRow badHandle = csvRow(QStringLiteral("Ig"), QStringLiteral("Ra"));
     badHandle.fields.instagramHandle = QStringLiteral("not a handle!");
-    CSVImportRow blankHandle = csvRow(QStringLiteral("Bl"), QString());
+    CSVImportRow blankHandle = csvRow(QStringLiteral("Bl"), QStringLiteral("Ank"));
     blankHandle.fields.instagramHandle = QStringLiteral("  \n");
+    // A line inside the note holds the header's columns less one delimiter:
+    // it reads as a row of the file.
+    CSVImportRow swallowed = notesRow(QStringLiteral("likes tea\nCai,Dunn,cai@x.test,Acme,note"));
+    swallowed.fileLine = 7;
+    swallowed.fileLastLine = 8;
     const struct
     {
         CSVImportRow row;
@@ -76,13 +103,22 @@ TEST(ImportClassification, TheFirstRuleThatAppliesDecides)
         std::optional<QString> info;
     } cases[] = {
         {csvRow(QString(), QString(), QStringLiteral("dup@x.test")), Class::invalid, std::nullopt},
-        {csvRow(QStringLiteral(" "), QStringLiteral(" ")), Class::newLegacy, std::nullopt},
+        {csvRow(QStringLiteral(" "), QStringLiteral(" ")), Class::invalid, std::nullopt},
+        // The form needs both names: a row with one is not a contact to make.
+        {csvRow(QStringLiteral("Sol\u00E8ne"), QString(), QStringLiteral("solene@x.test")), Class::invalid, std::nullopt},
+        {csvRow(QString(), QStringLiteral("Vidal"), QStringLiteral("vidal@x.test")), Class::invalid, std::nullopt},
+        {csvRow(QStringLiteral("Ty"), QStringLiteral(" \t")), Class::invalid, std::nullopt},
         {badHandle, Class::invalid, std::nullopt},
         {blankHandle, Class::newLegacy, std::nullopt},
         // A quote closed rows later took the lines between into a name.
         {csvRow(QStringLiteral("Ben"), QStringLiteral("Cole,ben@x.test\nCai,Dunn"), QString()), Class::invalid, std::nullopt},
         {csvRow(QStringLiteral("Ro\r\nw"), QStringLiteral("Two"), QString()), Class::invalid, std::nullopt},
         {csvRow(QStringLiteral("No"), QStringLiteral("Mail"), QString()), Class::newLegacy, std::nullopt},
+        // Without an e-mail the names tell a contact the book holds, or an earlier row.
+        {csvRow(QStringLiteral(" ana"), QStringLiteral("SOUZA "), QString()), Class::duplicateLegacy,
+         QStringLiteral("Ana Souza (Casa)")},
+        {csvRow(QStringLiteral("No"), QStringLiteral("mail"), QString()), Class::duplicateLegacy,
+         QStringLiteral("No Mail (earlier in this file)")},
         {csvRow(QStringLiteral("Du"), QStringLiteral("P"), QStringLiteral("DUP@X.test")), Class::duplicateLegacy,
          QStringLiteral("Dee (Acme)")},
         {csvRow(QStringLiteral("Li"), QStringLiteral("N"), QStringLiteral("linked@x.test")), Class::alreadyLinked, QStringLiteral("Mem")},
@@ -93,20 +129,24 @@ TEST(ImportClassification, TheFirstRuleThatAppliesDecides)
         // The same address again later in the file.
         {csvRow(QStringLiteral("Ne"), QStringLiteral("Two"), QStringLiteral("NEW@x.test")), Class::duplicateLegacy,
          QStringLiteral("Ne W (earlier in this file)")},
+        // An e-mail decides for a row that has one: the names of the book's Ana are someone else's here.
+        {csvRow(QStringLiteral("Ana"), QStringLiteral("Souza"), QStringLiteral("ana.s@x.test")), Class::newLegacy, std::nullopt},
         // A stray quote took the lines of the next people into the address.
         {strayQuoteRow(), Class::invalid, std::nullopt},
         {csvRow(QStringLiteral("Nota"), QStringLiteral("Mail"), QStringLiteral("not-an-email")), Class::invalid, std::nullopt},
         {csvRow(QStringLiteral("Two"), QStringLiteral("At"), QStringLiteral("a@b@x.test")), Class::invalid, std::nullopt},
         {csvRow(QStringLiteral("Spa"), QStringLiteral("Ce"), QStringLiteral("a b@x.test")), Class::invalid, std::nullopt},
         {csvRow(QStringLiteral("Acc"), QStringLiteral("Ent"), QStringLiteral("\u00E9mile@x.test")), Class::newLegacy, std::nullopt},
-        // A note of several lines with a comma may be other rows too: said so, not imported.
-        {notesRow(), Class::invalid, std::nullopt},
+        // Notes and addresses of several lines with commas are one field each.
+        {notesRow(), Class::newLegacy, std::nullopt},
+        {addressBookRow(), Class::newLegacy, std::nullopt},
         {notesRow(QStringLiteral("Met in Paris\nlikes tea")), Class::newLegacy, std::nullopt},
+        {swallowed, Class::invalid, std::nullopt},
     };
     QList<CSVImportRow> rows;
     for (const auto &c : cases)
         rows.append(c.row);
-    const QList<ImportRowPreview> previews = directory_import::classify(rows, lookups);
+    const QList<ImportRowPreview> previews = directory_import::classify(rows, lookups, directory_import::ImportFileShape{5});
     ASSERT_EQ(previews.size(), rows.size());
     for (qsizetype i = 0; i < previews.size(); ++i) {
         EXPECT_EQ(previews[i].classification, cases[i].expected) << i;
@@ -115,6 +155,8 @@ TEST(ImportClassification, TheFirstRuleThatAppliesDecides)
         const std::optional<QString> info =
             previews[i].duplicateInfo ? previews[i].duplicateInfo : previews[i].memberMatchInfo;
         EXPECT_EQ(info, cases[i].info) << i;
+        EXPECT_EQ(previews[i].invalidReason.has_value(), cases[i].expected == Class::invalid)
+            << i << ": an invalid row says why, a valid one nothing";
     }
     // An invalid row says why, naming the file's lines a quote took.
     const auto reasonOf = [&](const CSVImportRow &row) {
@@ -123,12 +165,47 @@ TEST(ImportClassification, TheFirstRuleThatAppliesDecides)
                 return preview.invalidReason.value_or(QString());
         return QString();
     };
-    EXPECT_TRUE(reasonOf(cases[14].row).contains(QStringLiteral("lines 3 to 5"))) << reasonOf(cases[14].row).toStdString();
-    EXPECT_FALSE(reasonOf(cases[15].row).isEmpty());
-    EXPECT_TRUE(reasonOf(cases[19].row).contains(QStringLiteral("lines 7 to 8"))) << reasonOf(cases[19].row).toStdString();
-    EXPECT_TRUE(reasonOf(cases[20].row).isEmpty()) << "a valid row says nothing";
+    EXPECT_TRUE(reasonOf(cases[20].row).contains(QStringLiteral("lines 3 to 5")))
+        << reasonOf(cases[20].row).toStdString();
+    EXPECT_TRUE(reasonOf(swallowed).contains(QStringLiteral("lines 7 to 8"))) << reasonOf(swallowed).toStdString();
+    EXPECT_TRUE(reasonOf(cases[2].row).contains(QStringLiteral("last name"))) << reasonOf(cases[2].row).toStdString();
+    EXPECT_TRUE(reasonOf(cases[3].row).contains(QStringLiteral("first name"))) << reasonOf(cases[3].row).toStdString();
     EXPECT_EQ(directory_import::lookupEmails(rows).count(QStringLiteral("new@x.test")), 1);
     EXPECT_FALSE(directory_import::lookupEmails(rows).contains(QString()));
+}
+
+// How many delimiters make a line inside a field read as a row of the file:
+// the header's columns less one, of any delimiter a spreadsheet writes.
+TEST(ImportClassification, ALineReadsAsARowByTheHeadersColumns)
+{
+    const struct
+    {
+        const char *notes;
+        int columns;
+        bool invalid;
+    } cases[] = {
+        {"one, two\nthree", 5, false},
+        {"a,b,c\nd", 5, false},
+        {"a\nb,c,d,e", 5, false},
+        {"a\nb,c,d,e,f", 5, true},
+        {"a\nb;c;d;e;f", 5, true},
+        {"a\nb\tc\td\te\tf", 5, true},
+        {"a,b,c\nd,e", 5, false},        // commas on two lines are not one line's
+        {"a,b,c\nd", 3, true},
+        {"a\nb", 1, false},               // one column: a line needs one delimiter
+        {"a\nb,c", 1, true},
+        {"a, b, c, d, e", 5, false},      // no line break: one field, whatever it holds
+        {"a, b, c, d, e", 0, false},
+        {"a\nb,c,d,e,f", 0, false},       // not from a file: no header to count by
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.notes) + " / " + std::to_string(c.columns));
+        CSVImportRow row = notesRow(QString::fromUtf8(c.notes));
+        const QList<ImportRowPreview> previews =
+            directory_import::classify({row}, {}, directory_import::ImportFileShape{c.columns});
+        ASSERT_EQ(previews.size(), 1);
+        EXPECT_EQ(previews.first().classification == Class::invalid, c.invalid);
+    }
 }
 
 class ImportTest : public DirectoryStateTest
@@ -233,7 +310,8 @@ TEST_F(ImportTest, ALostBulkAnswerIsCheckedAgainNotResent)
     EXPECT_EQ(callCount(kCreate), 0) << "no one-by-one inserts after an unclear outcome";
     EXPECT_TRUE(store->importError());
     EXPECT_FALSE(store->importExecuting());
-    EXPECT_EQ(classes(), (QList<Class>{Class::duplicateLegacy, Class::duplicateLegacy, Class::newLegacy}));
+    // The row without an e-mail is known again by its names in the book read again.
+    EXPECT_EQ(classes(), (QList<Class>{Class::duplicateLegacy, Class::duplicateLegacy, Class::duplicateLegacy}));
     for (const ImportRowPreview &preview : store->importPreviews())
         EXPECT_FALSE(preview.include) << preview.row.firstName.toStdString();
 
@@ -289,6 +367,151 @@ TEST_F(ImportTest, ARefusedBulkCallFallsBackToOneByOne)
     await(store->executeImport(std::nullopt), kStandInFinishes);
     EXPECT_EQ(callCount(kCreate), 2);
     EXPECT_EQ(contactsNamed(QStringLiteral("Ana")), 1);
+}
+
+// A short pause of the session while the one-by-one creation runs (the bulk
+// call refused): the row out when it came lands, the rest are never sent,
+// stay ticked and are counted as not made, with the guard's sentence; once
+// the session is back the same review imports them, each once.
+TEST_F(ImportTest, APauseDuringTheOneByOneCreationStopsItAndKeepsTheRestTicked)
+{
+    QList<CSVImportRow> rows;
+    for (int i = 0; i < 6; ++i)
+        rows.append(csvRow(QStringLiteral("P%1").arg(i), QStringLiteral("Row"), QStringLiteral("p%1@x.test").arg(i)));
+    await(store->classifyImportRows(rows), kStandInFinishes);
+    standIn.fail(QString::fromLatin1(kBulk), QStringLiteral("PGRST202"), QStringLiteral("Could not find the function"));
+    localbackend::RequestMatch fourth = StandIn::rpcMatch(QString::fromLatin1(kCreate));
+    fourth.where = [](const localbackend::HttpRequest &request) { return request.body.contains("p3@x.test"); };
+    standIn.addFault(std::move(fourth), localbackend::Fault::suspend());
+    Running running(store->executeImport(QStringLiteral("people.csv")));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    appState().setSessionGate(TovelSessionGate::recovering);
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    standIn.releaseSuspended();
+    ASSERT_TRUE(running.finish());
+
+    EXPECT_EQ(callCount(kCreate), 4) << "the rows after the pause were never sent";
+    ASSERT_TRUE(store->importSummary());
+    EXPECT_EQ(store->importSummary()->importedCount, 4);
+    EXPECT_EQ(store->importSummary()->failedCount, 2);
+    EXPECT_EQ(store->importError(), TovelSessionPausedError::errorDescription()) << "the guard's sentence";
+    QStringList ticked;
+    for (const ImportRowPreview &preview : store->importPreviews())
+        if (preview.include)
+            ticked.append(preview.row.firstName);
+    EXPECT_EQ(ticked, (QStringList{QStringLiteral("P4"), QStringLiteral("P5")}));
+    EXPECT_EQ(store->importIncludedCount(), 2);
+    EXPECT_TRUE(store->importCanReviewAgain()) << "back to the review with the rest";
+
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    appState().setSessionGate(TovelSessionGate::open);
+    await(store->executeImport(QStringLiteral("people.csv")), kStandInFinishes);
+    ASSERT_TRUE(store->importSummary());
+    EXPECT_EQ(store->importSummary()->importedCount, 2);
+    EXPECT_FALSE(store->importError());
+    EXPECT_FALSE(store->importCanReviewAgain());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(contactsNamed(QStringLiteral("P%1").arg(i)), 1) << i;
+}
+
+// The bulk call refused by the console's own guard: nothing is sent, every
+// row stays ticked, the guard's sentence says why, and the review is offered again.
+TEST_F(ImportTest, AGuardRefusedBulkCallKeepsEveryRowTicked)
+{
+    const QList<CSVImportRow> rows{csvRow(QStringLiteral("Ana"), QStringLiteral("Ro"), QStringLiteral("ana@x.test")),
+                                   csvRow(QStringLiteral("Bo"), QStringLiteral("Ro"))};
+    await(store->classifyImportRows(rows), kStandInFinishes);
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    await(store->executeImport(std::nullopt), kStandInFinishes);
+    EXPECT_EQ(callCount(kBulk), 0);
+    EXPECT_EQ(callCount(kCreate), 0);
+    ASSERT_TRUE(store->importSummary());
+    EXPECT_EQ(store->importSummary()->failedCount, 2);
+    EXPECT_EQ(store->importError(), TovelSessionPausedError::errorDescription());
+    EXPECT_EQ(store->importIncludedCount(), 2);
+    EXPECT_TRUE(store->importCanReviewAgain());
+}
+
+// The end of an import of many rows unticks every sent row in one pass and
+// tells it in one change notice, the summary with it (no notice per row).
+TEST_F(ImportTest, TheEndOfAnImportIsOneNotice)
+{
+    QList<CSVImportRow> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.append(csvRow(QStringLiteral("E%1").arg(i), QStringLiteral("Nd"), QStringLiteral("e%1@x.test").arg(i)));
+    await(store->classifyImportRows(rows), kStandInFinishes);
+    ASSERT_EQ(store->importIncludedCount(), 300);
+    standIn.suspendNext(QString::fromLatin1(kBulk));
+    Running running(store->executeImport(QStringLiteral("people.csv")));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    int beforeSummary = 0;
+    int withSummary = 0;
+    std::optional<qsizetype> tickedAtSummary;
+    const QMetaObject::Connection counting = QObject::connect(store, &WorkspaceStore::changed, [&] {
+        if (!store->importSummary()) {
+            ++beforeSummary;
+        } else if (withSummary++ == 0) {
+            tickedAtSummary = std::count_if(store->importPreviews().cbegin(), store->importPreviews().cend(),
+                                            [](const ImportRowPreview &preview) { return preview.include; });
+        }
+    });
+    standIn.releaseSuspended();
+    ASSERT_TRUE(running.finish());
+    QObject::disconnect(counting);
+    EXPECT_EQ(beforeSummary, 0) << "no notice before the one with the summary";
+    EXPECT_EQ(tickedAtSummary, 0) << "every sent row unticked by then";
+    EXPECT_EQ(store->importIncludedCount(), 0);
+    ASSERT_TRUE(store->importSummary());
+    EXPECT_EQ(store->importSummary()->importedCount, 300);
+}
+
+// A row without an e-mail is known again by its names in the book (read
+// first when it is not fresh); a book that cannot be read leaves such rows
+// unclassified, as a failed check does, while rows with an e-mail need it not.
+TEST_F(ImportTest, RowsWithoutAnEmailAreKnownByTheBooksNames)
+{
+    QJsonObject ana = addLegacy(QStringLiteral("Ana"));
+    ana.insert(QStringLiteral("last_name"), QStringLiteral("Souza"));
+    ana.insert(QStringLiteral("display_name"), QStringLiteral("Ana Souza"));
+    directory->legacy.last() = ana;
+    const QList<CSVImportRow> rows{csvRow(QStringLiteral("Ana"), QStringLiteral("Souza")),
+                                   csvRow(QStringLiteral("ANA"), QStringLiteral("souza"), QStringLiteral("ana.two@x.test")),
+                                   csvRow(QStringLiteral("Bo"), QStringLiteral("Ra"))};
+    await(store->classifyImportRows(rows), kStandInFinishes);
+    EXPECT_EQ(classes(), (QList<Class>{Class::duplicateLegacy, Class::newLegacy, Class::newLegacy}));
+    ASSERT_EQ(store->importPreviews().size(), 3);
+    EXPECT_EQ(store->importPreviews().first().duplicateInfo, QStringLiteral("Ana Souza"));
+    EXPECT_EQ(store->importIncludedCount(), 2);
+
+    // A book never read, and its read failing.
+    store->resetAll();
+    failOnce(DirectoryService::kPageProcedure, "down");
+    await(store->classifyImportRows(rows), kStandInFinishes);
+    EXPECT_TRUE(store->importPreviews().isEmpty()) << "no row offered as new on a guess";
+    EXPECT_TRUE(store->importError());
+    failOnce(DirectoryService::kPageProcedure, "down");
+    await(store->classifyImportRows({rows[1]}), kStandInFinishes);
+    EXPECT_EQ(classes(), QList<Class>{Class::newLegacy}) << "an e-mail needs no book";
+}
+
+// The addresses of one part matched by more rows than the service answers
+// (400 addresses, three contacts each): the part is asked again in halves,
+// so the addresses past the first 1,000 rows are duplicates too.
+TEST_F(ImportTest, APartAnsweredAtTheCapIsAskedAgainInHalves)
+{
+    QList<CSVImportRow> rows;
+    for (int i = 0; i < 400; ++i) {
+        const QString email = QStringLiteral("shared%1@book.test").arg(i);
+        for (int k = 0; k < 3; ++k)
+            addLegacy(QStringLiteral("Namesake%1x%2").arg(i).arg(k), email);
+        rows.append(csvRow(QStringLiteral("S%1").arg(i), QStringLiteral("Hared"), email));
+    }
+    const qsizetype before = callCount(kDuplicates);
+    await(store->classifyImportRows(rows), kStandInFinishes);
+    ASSERT_EQ(store->importPreviews().size(), 400);
+    for (const ImportRowPreview &preview : store->importPreviews())
+        EXPECT_EQ(preview.classification, Class::duplicateLegacy) << preview.row.firstName.toStdString();
+    EXPECT_EQ(callCount(kDuplicates) - before, 3) << "the part, then its two halves";
 }
 
 TEST_F(ImportTest, PhotosFollowTheirRowsAndOnlyImagesAreStored)
