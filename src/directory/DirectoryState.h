@@ -499,8 +499,8 @@ private:
     QCoro::Task<WriteOutcome> storeImportedPhoto(Access access, QUuid contactId, QByteArray bytes,
                                                  std::optional<QString> *guarded = nullptr);
     // The rows classified against the backend's checks and, for rows without
-    // an e-mail, the book's names (read again first when `freshBook`); none
-    // when a check or that read failed.
+    // an e-mail, the book's names (its changes read first, as they are when
+    // `freshBook`); none when a check or that read failed.
     QCoro::Task<std::optional<QList<ImportRowPreview>>> checkedImportRows(QList<CSVImportRow> rows, int fileColumns,
                                                                           bool freshBook);
     // Replaces the previews and counts their ticks once.

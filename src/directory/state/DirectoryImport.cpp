@@ -223,10 +223,11 @@ QCoro::Task<std::optional<QList<ImportRowPreview>>> DirectoryState::checkedImpor
     if (!guard || !lookups)
         co_return std::nullopt;
     // Rows without an e-mail are known again by their names in the book: it
-    // is read (while not fresh), and without it they could not be told new.
+    // is asked for what changed since (a colleague's contact of a minute
+    // ago counts), and without it they could not be told new.
     const bool byNames = directory_import::anyRowWithoutEmail(rows);
     if (byNames || freshBook) {
-        QCoro::Task<void> reading = refreshContacts(freshBook);
+        QCoro::Task<void> reading = refreshContacts(true);
         co_await std::move(reading);
         if (!guard)
             co_return std::nullopt;
