@@ -493,7 +493,7 @@ private:
     // `person` and `member`: who the change is about and whether they end up in the group.
     QCoro::Task<bool> changeGroupMembers(QString groupId, Call<void> change, std::optional<DirectoryPerson> person,
                                          bool member);
-    QCoro::Task<void> recheckAfterUnclearImport(QList<ImportRowPreview> sent);
+    QCoro::Task<void> recheckAfterUnclearImport(QList<QUuid> sent);
     // `guarded`, when given, gets the guard's sentence of a photo the console
     // itself refused before sending.
     QCoro::Task<WriteOutcome> storeImportedPhoto(Access access, QUuid contactId, QByteArray bytes,
@@ -509,7 +509,8 @@ private:
     void untickImportRows(const QSet<QUuid> &rowIds);
     // One row, found at `position` when it is still there, else by its id.
     void untickImportRow(qsizetype position, const QUuid &rowId);
-    QCoro::Task<void> runBulkImport(QList<ImportRowPreview> included, std::optional<QString> fileName);
+    // `includedAt`: the ticked rows' places in the previews.
+    QCoro::Task<void> runBulkImport(QList<qsizetype> includedAt, std::optional<QString> fileName);
     Sleep m_sleep;
     bool m_memberDetailLoading = false;
     // The member whose record the page waits for, and that member once an

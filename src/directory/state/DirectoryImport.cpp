@@ -10,6 +10,7 @@
 #include "directory/DirectoryErrors.h"
 #include "directory/DirectoryState.h"
 #include "platform/async/LifetimeGuard.h"
+#include "platform/async/OffThread.h"
 #include "directory/LegacyContactsService.h"
 #include "directory/state/ContactPortraits.h"
 #include "directory/state/DirectoryStateDetail.h"
@@ -297,11 +298,12 @@ QCoro::Task<void> DirectoryState::executeImport(std::optional<QString> fileName)
     m_importError.reset();
     m_lastImportedAvatarMap.clear();
     emit changed();
-    QList<ImportRowPreview> included;
+    // The ticked rows by their place; the rows themselves stay shared with the previews.
+    QList<qsizetype> included;
     included.reserve(m_importIncludedCount);
-    for (const ImportRowPreview &preview : std::as_const(m_importPreviews)) {
-        if (preview.include)
-            included.append(preview);
+    for (qsizetype i = 0; i < m_importPreviews.size(); ++i) {
+        if (m_importPreviews[i].include)
+            included.append(i);
     }
     ImportSummary summary = directory_import::countClasses(m_importPreviews);
     if (included.isEmpty()) {
@@ -321,16 +323,27 @@ QCoro::Task<void> DirectoryState::executeImport(std::optional<QString> fileName)
     }
 }
 
-QCoro::Task<void> DirectoryState::runBulkImport(QList<ImportRowPreview> included, std::optional<QString> fileName)
+QCoro::Task<void> DirectoryState::runBulkImport(QList<qsizetype> includedAt, std::optional<QString> fileName)
 {
     auto guard = LifetimeGuard(this);
     const LegacyContactsService contacts = legacyService(currentAccess());
+    const qint64 run = m_importRun;
     ImportSummary summary = directory_import::countClasses(m_importPreviews);
-    const qint64 notIncluded = summary.totalRows - included.size();
-    QList<BulkCreateRow> rows;
-    rows.reserve(included.size());
-    for (const ImportRowPreview &preview : std::as_const(included))
-        rows.append(BulkCreateRow::fromImportRow(preview.row));
+    const qint64 notIncluded = summary.totalRows - includedAt.size();
+    // The previews as they are now, shared (nothing is copied): the rows are
+    // made for the call on a helper thread, so a file of many thousand rows
+    // never holds up the window.
+    QList<ImportRowPreview> previews = m_importPreviews;
+    QCoro::Task<QList<BulkCreateRow>> making = runOffThread([previews, includedAt] {
+        QList<BulkCreateRow> made;
+        made.reserve(includedAt.size());
+        for (const qsizetype at : includedAt)
+            made.append(BulkCreateRow::fromImportRow(previews.at(at).row));
+        return made;
+    });
+    QList<BulkCreateRow> rows = co_await std::move(making);
+    if (!guard)
+        co_return;
 
     BulkCreateResult answer;
     std::exception_ptr failure;
@@ -342,26 +355,39 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<ImportRowPreview> included
     }
     if (!guard)
         co_return;
+    const auto sentRow = [&previews, &includedAt](qsizetype i) -> const ImportRowPreview & {
+        return previews.at(includedAt.at(i));
+    };
 
     if (!failure) {
-        // Every sent row leaves the selection in one pass, told in one notice.
-        QSet<QUuid> sent;
-        sent.reserve(included.size());
-        for (const ImportRowPreview &preview : std::as_const(included))
-            sent.insert(preview.id);
-        untickImportRows(sent);
         if (answer.importedIds) {
             // The ids come in the order of the rows sent; with any other count
             // no id can be tied to its row.
-            if (answer.importedIds->size() == included.size()) {
-                for (qsizetype i = 0; i < included.size(); ++i) {
-                    if (hasPhotoAddress(included[i].row))
+            if (answer.importedIds->size() == includedAt.size()) {
+                for (qsizetype i = 0; i < includedAt.size(); ++i) {
+                    if (hasPhotoAddress(sentRow(i).row))
                         m_lastImportedAvatarMap.append(
-                            {included[i].id, answer.importedIds->at(i), *included[i].row.avatarImportUrl});
+                            {sentRow(i).id, answer.importedIds->at(i), *sentRow(i).row.avatarImportUrl});
                 }
             } else {
                 m_importError = QString::fromLatin1(kIdsMismatchText);
             }
+        }
+        // Every sent row leaves the selection in one pass, told in one
+        // notice: by its place while the previews are the ones sent from,
+        // else (a new file meanwhile) by its id. The shared copy goes first,
+        // so the pass changes the previews in place.
+        if (run == m_importRun) {
+            previews = {};
+            for (const qsizetype at : std::as_const(includedAt))
+                untickImportRow(at, m_importPreviews[at].id);
+        } else {
+            QSet<QUuid> sent;
+            sent.reserve(includedAt.size());
+            for (qsizetype i = 0; i < includedAt.size(); ++i)
+                sent.insert(sentRow(i).id);
+            previews = {};
+            untickImportRows(sent);
         }
         summary.importedCount = answer.importedCount;
         summary.skippedCount = notIncluded + answer.skippedCount;
@@ -376,12 +402,16 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<ImportRowPreview> included
 
     if (!directory_import::isDefiniteRefusal(failure)) {
         // The rows may exist now: they are never sent again blindly.
-        for (const ImportRowPreview &preview : std::as_const(included)) {
-            if (!hasEmail(preview.row))
-                m_importUnsettledRows.insert(unsettledRowKey(preview.row));
+        QList<QUuid> sent;
+        sent.reserve(includedAt.size());
+        for (qsizetype i = 0; i < includedAt.size(); ++i) {
+            sent.append(sentRow(i).id);
+            if (!hasEmail(sentRow(i).row))
+                m_importUnsettledRows.insert(unsettledRowKey(sentRow(i).row));
         }
         diagnostic(u"Import", QStringLiteral("Bulk RPC outcome unclear: ") + directory_state_detail::failureKind(failure));
-        QCoro::Task<void> rechecking = recheckAfterUnclearImport(included);
+        previews = {};
+        QCoro::Task<void> rechecking = recheckAfterUnclearImport(std::move(sent));
         co_await std::move(rechecking);
         co_return;
     }
@@ -391,7 +421,7 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<ImportRowPreview> included
     // ticked for the review.
     if (const std::optional<QString> guarded = guardRefusalText(failure)) {
         diagnostic(u"Import", QStringLiteral("Bulk RPC refused before sending"));
-        summary.failedCount = included.size();
+        summary.failedCount = includedAt.size();
         summary.skippedCount = notIncluded;
         m_importSummary = summary;
         m_importError = *guarded;
@@ -401,18 +431,14 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<ImportRowPreview> included
     }
     diagnostic(u"Import", QStringLiteral("Bulk RPC failed: ") + directory_state_detail::failureKind(failure)
                               + QStringLiteral(". Falling back to sequential inserts."));
-    // Each row's place in the previews, found once.
-    QHash<QUuid, qsizetype> positions;
-    positions.reserve(m_importPreviews.size());
-    for (qsizetype i = 0; i < m_importPreviews.size(); ++i)
-        positions.insert(m_importPreviews[i].id, i);
     qint64 imported = 0;
     qint64 failed = 0;
     bool unclear = false;
     std::optional<QString> guarded;
-    for (qsizetype sentRow = 0; sentRow < included.size(); ++sentRow) {
-        const ImportRowPreview &preview = included[sentRow];
-        const qsizetype position = positions.value(preview.id, -1);
+    for (qsizetype i = 0; i < includedAt.size(); ++i) {
+        const ImportRowPreview &preview = sentRow(i);
+        // Its place in the previews while they are the ones sent from.
+        const qsizetype position = run == m_importRun ? includedAt.at(i) : -1;
         try {
             QCoro::Task<LegacyContactCreateResult> creating = contacts.createLegacyContact(directory_import::createParams(preview.row));
             const LegacyContactCreateResult created = co_await std::move(creating);
@@ -432,9 +458,9 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<ImportRowPreview> included
             guarded = guardRefusalText(rowFailure);
             if (guarded) {
                 diagnostic(u"Import", QStringLiteral("Row %1 refused before sending; %2 rows left unsent")
-                                          .arg(position + 1)
-                                          .arg(included.size() - sentRow));
-                failed += included.size() - sentRow;
+                                          .arg(includedAt.at(i) + 1)
+                                          .arg(includedAt.size() - i));
+                failed += includedAt.size() - i;
                 break;
             }
             ++failed;
@@ -442,7 +468,7 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<ImportRowPreview> included
                 unclear = true;
                 untickImportRow(position, preview.id);
             }
-            diagnostic(u"Import", QStringLiteral("Row %1 failed: ").arg(position + 1)
+            diagnostic(u"Import", QStringLiteral("Row %1 failed: ").arg(includedAt.at(i) + 1)
                                       + directory_state_detail::failureKind(rowFailure));
         }
         emit changed();
@@ -464,13 +490,11 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<ImportRowPreview> included
     }
 }
 
-QCoro::Task<void> DirectoryState::recheckAfterUnclearImport(QList<ImportRowPreview> sent)
+QCoro::Task<void> DirectoryState::recheckAfterUnclearImport(QList<QUuid> sent)
 {
     auto guard = LifetimeGuard(this);
     const qint64 run = m_importRun;
-    QSet<QUuid> sentIds;
-    for (const ImportRowPreview &preview : std::as_const(sent))
-        sentIds.insert(preview.id);
+    const QSet<QUuid> sentIds(sent.cbegin(), sent.cend());
     untickImportRows(sentIds);
     m_importSummary.reset();
     m_importError = QString::fromLatin1(kUnclearUncheckedText);
