@@ -120,6 +120,8 @@ constexpr qsizetype kPrintCharacterCap = 1'000'000;
 constexpr qsizetype kPrintRowCap = 5'000;
 // Why the document is refused, in words an operator can act on; none when it prints.
 std::optional<QString> printRefusal(const SheetPrint &sheet);
+// The catering list: the sheet and its crew's dietary records (in crew order).
+std::optional<QString> cateringPrintRefusal(const SheetPrint &sheet, const QList<QJsonObject> &dietary);
 std::optional<QString> printRefusal(const LetterPrint &letter);
 
 // The PDFs; none without a GUI application (the faces need one), so callers

@@ -197,16 +197,21 @@ QString tooLong(qsizetype characters)
         .arg(kPrintCharacterCap);
 }
 
-} // namespace
-
-std::optional<QString> printRefusal(const SheetPrint &sheet)
+qsizetype sheetRows(const SheetPrint &sheet)
 {
-    const qsizetype rows = sheet.team.size() + sheet.schedule.size() + sheet.contacts.size() + sheet.locations.size();
-    if (rows > kPrintRowCap)
-        return QStringLiteral("This document is too long to print: it has %1 rows (team, schedule, contacts and "
-                              "locations), and a document has at most %2.")
-            .arg(rows)
-            .arg(kPrintRowCap);
+    return sheet.team.size() + sheet.schedule.size() + sheet.contacts.size() + sheet.locations.size();
+}
+
+QString tooManyRows(qsizetype rows)
+{
+    return QStringLiteral("This document is too long to print: it has %1 rows (team, schedule, contacts and "
+                          "locations), and a document has at most %2.")
+        .arg(rows)
+        .arg(kPrintRowCap);
+}
+
+qsizetype sheetCharacters(const SheetPrint &sheet)
+{
     qsizetype characters = charactersOf({&sheet.title, &sheet.unit, &sheet.client, &sheet.date, &sheet.timezone,
                                          &sheet.generalCall, &sheet.estimatedWrap, &sheet.locationName,
                                          &sheet.locationAddress, &sheet.locationNotes, &sheet.hospitalName,
@@ -222,6 +227,31 @@ std::optional<QString> printRefusal(const SheetPrint &sheet)
         characters += charactersOf({&line.time, &line.label});
     for (const SheetPrint::Contact &contact : sheet.contacts)
         characters += charactersOf({&contact.name, &contact.role, &contact.phone, &contact.email});
+    return characters;
+}
+
+} // namespace
+
+std::optional<QString> printRefusal(const SheetPrint &sheet)
+{
+    if (const qsizetype rows = sheetRows(sheet); rows > kPrintRowCap)
+        return tooManyRows(rows);
+    if (const qsizetype characters = sheetCharacters(sheet); characters > kPrintCharacterCap)
+        return tooLong(characters);
+    return std::nullopt;
+}
+
+std::optional<QString> cateringPrintRefusal(const SheetPrint &sheet, const QList<QJsonObject> &dietary)
+{
+    if (const qsizetype rows = sheetRows(sheet); rows > kPrintRowCap)
+        return tooManyRows(rows);
+    // The catering list prints each person's choices and note besides the sheet.
+    qsizetype characters = sheetCharacters(sheet);
+    for (const QJsonObject &record : dietary) {
+        characters += record.value(QStringLiteral("out_note")).toString().size();
+        for (const QJsonValue &choice : record.value(QStringLiteral("out_selections")).toArray())
+            characters += choice.toString().size();
+    }
     if (characters > kPrintCharacterCap)
         return tooLong(characters);
     return std::nullopt;

@@ -88,9 +88,11 @@ private:
                 m_documents->storedSheetPrint(body.value("callSheetId").toString());
             if (!stored)
                 return HttpResponse::json(404, QJsonObject{{"error", "Call sheet not found."}});
-            if (const std::optional<QString> refusal = printRefusal(stored->print))
+            const bool catering = endpoint == QLatin1String("call-sheet-catering-pdf");
+            if (const std::optional<QString> refusal =
+                    catering ? cateringPrintRefusal(stored->print, stored->dietary) : printRefusal(stored->print))
                 return tooLarge(*refusal);
-            if (endpoint == QLatin1String("call-sheet-catering-pdf"))
+            if (catering)
                 return printed([sheet = *stored] { return DocumentsStandIn::printedCatering(sheet); });
             return printed([print = stored->print] { return DocumentsStandIn::printedSheet(print); });
         }

@@ -30,6 +30,16 @@ QCoro::Task<QByteArray> call(BackendHttp http, QString name, QJsonObject params,
     co_return awaited;
 }
 
+QCoro::Task<QByteArray> callEncoded(BackendHttp http, QString name, QByteArray encodedParams, CancelToken token)
+{
+    if (!isSafeName(name))
+        throw UnsafeNameError();
+    const PostgrestClient rest(std::move(http));
+    QCoro::Task<QByteArray> pending = rest.rpcEncodedBody(name, std::move(encodedParams), std::move(token));
+    auto awaited = co_await std::move(pending);
+    co_return awaited;
+}
+
 bool boolean(const QByteArray &body)
 {
     const QJsonValue value = parseJson(body);

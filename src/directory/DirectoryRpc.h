@@ -27,6 +27,8 @@ bool isSafeName(const QString &name);
 // answer. Throws UnsafeNameError before sending for a name outside the safe
 // set, and the backend client's errors (PostgrestError, HttpError, ...).
 QCoro::Task<QByteArray> call(BackendHttp http, QString name, QJsonObject params, CancelToken token);
+// The same with the arguments already written as a JSON object's bytes.
+QCoro::Task<QByteArray> callEncoded(BackendHttp http, QString name, QByteArray encodedParams, CancelToken token);
 
 // The whole answer as an array of records; one bad row fails it all.
 template <typename Row>

@@ -327,6 +327,9 @@ public:
     const QList<CSVImportRow> &importParsedRows() const noexcept { return m_importParsedRows; }
     void setImportParsedRows(QList<CSVImportRow> rows);
     const QList<ImportRowPreview> &importPreviews() const noexcept { return m_importPreviews; }
+    // The previews ticked now, kept as they change (a figure the wizard shows
+    // on every change, never counted again per row).
+    qsizetype importIncludedCount() const noexcept { return m_importIncludedCount; }
     void setImportInclude(const QUuid &rowId, bool include);
     bool importClassifying() const noexcept { return m_importClassifying; }
     // Also true while a bulk call of an import that was reset is still out.
@@ -335,8 +338,13 @@ public:
     // The operator-facing reason a classification or an execution stopped.
     const std::optional<QString> &importError() const noexcept { return m_importError; }
     const QList<ImportedAvatar> &lastImportedAvatarMap() const noexcept { return m_lastImportedAvatarMap; }
-    QCoro::Task<void> classifyImportRows(QList<CSVImportRow> rows);
+    // `fileColumns`: the column count of the file's header (0: not from a file).
+    QCoro::Task<void> classifyImportRows(QList<CSVImportRow> rows, int fileColumns = 0);
     QCoro::Task<void> executeImport(std::optional<QString> fileName);
+    // Whether the last run left rows to review again: an unclear one (no
+    // summary, the rows checked again), or one the console's own guard
+    // stopped with rows still ticked that were never sent.
+    bool importCanReviewAgain() const noexcept;
     // The photo step: downloads each created contact's photo and stores it,
     // counting on the summary.
     QCoro::Task<void> importContactPhotos();
@@ -485,13 +493,24 @@ private:
     // `person` and `member`: who the change is about and whether they end up in the group.
     QCoro::Task<bool> changeGroupMembers(QString groupId, Call<void> change, std::optional<DirectoryPerson> person,
                                          bool member);
-    QCoro::Task<void> recheckAfterUnclearImport(QList<ImportRowPreview> sent);
+    QCoro::Task<void> recheckAfterUnclearImport(QList<QUuid> sent);
     // `guarded`, when given, gets the guard's sentence of a photo the console
     // itself refused before sending.
     QCoro::Task<WriteOutcome> storeImportedPhoto(Access access, QUuid contactId, QByteArray bytes,
                                                  std::optional<QString> *guarded = nullptr);
-    void excludeImportRow(const QUuid &rowId);
-    QCoro::Task<void> runBulkImport(QList<ImportRowPreview> included, std::optional<QString> fileName);
+    // The rows classified against the backend's checks and, for rows without
+    // an e-mail, the book's names (its changes read first, as they are when
+    // `freshBook`); none when a check or that read failed.
+    QCoro::Task<std::optional<QList<ImportRowPreview>>> checkedImportRows(QList<CSVImportRow> rows, int fileColumns,
+                                                                          bool freshBook);
+    // Replaces the previews and counts their ticks once.
+    void publishImportPreviews(QList<ImportRowPreview> previews);
+    // Unticks the rows in one pass; the caller sends the one change notice.
+    void untickImportRows(const QSet<QUuid> &rowIds);
+    // One row, found at `position` when it is still there, else by its id.
+    void untickImportRow(qsizetype position, const QUuid &rowId);
+    // `includedAt`: the ticked rows' places in the previews.
+    QCoro::Task<void> runBulkImport(QList<qsizetype> includedAt, std::optional<QString> fileName);
     Sleep m_sleep;
     bool m_memberDetailLoading = false;
     // The member whose record the page waits for, and that member once an
@@ -552,6 +571,10 @@ private:
     std::optional<QString> m_importError;
     QList<ImportedAvatar> m_lastImportedAvatarMap;
     qint64 m_importRun = 0;
+    qsizetype m_importIncludedCount = 0;
+    int m_importFileColumns = 0;
+    // The last run stopped at the console's own guard, its unsent rows still ticked.
+    bool m_importStoppedByGuard = false;
     // Rows without an e-mail sent in an import whose answer was lost: no
     // duplicate check finds them, so the book is asked before they are offered again.
     QSet<QString> m_importUnsettledRows;

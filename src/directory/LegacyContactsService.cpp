@@ -5,6 +5,7 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/storage/StorageClient.h"
 #include "platform/async/CancelledError.h"
+#include "platform/async/OffThread.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/json/UuidText.h"
 
@@ -157,6 +158,28 @@ LegacyContactDietary wellFormedDietary(const QByteArray &body)
 BulkCreateResult bulkResult(const QByteArray &body)
 {
     return BulkCreateResult::fromJson(JsonReader::fromValue(parseJson(body)));
+}
+
+// The bulk create: its arguments written and its answer read off the calling thread.
+QCoro::Task<BulkCreateResult> bulkCreateCall(BackendHttp http, QString procedure, QList<BulkCreateRow> rows,
+                                             std::optional<QString> filename, CancelToken token)
+{
+    QCoro::Task<QByteArray> writing = runOffThread([rows = std::move(rows), filename] {
+        QJsonArray encoded;
+        for (const BulkCreateRow &row : rows)
+            encoded.append(row.toJson());
+        QJsonObject params{{QStringLiteral("p_rows"), encoded}};
+        if (filename)
+            params.insert(QStringLiteral("p_filename"), *filename);
+        return QJsonDocument(params).toJson(QJsonDocument::Compact);
+    });
+    QByteArray params = co_await std::move(writing);
+    QCoro::Task<QByteArray> pending =
+        directory_rpc::callEncoded(std::move(http), std::move(procedure), std::move(params), std::move(token));
+    const QByteArray body = co_await std::move(pending);
+    QCoro::Task<BulkCreateResult> reading = runOffThread([body] { return bulkResult(body); });
+    BulkCreateResult answer = co_await std::move(reading);
+    co_return answer;
 }
 
 bool isHttpsAddress(const QString &text)
@@ -405,13 +428,8 @@ QCoro::Task<BulkCreateResult> LegacyContactsService::bulkCreateLegacyContacts(QL
                                                                               std::optional<QString> filename,
                                                                               CancelToken token) const
 {
-    QJsonArray encoded;
-    for (const BulkCreateRow &row : rows)
-        encoded.append(row.toJson());
-    QJsonObject params{{QStringLiteral("p_rows"), encoded}};
-    if (filename)
-        params.insert(QStringLiteral("p_filename"), *filename);
-    return legacyCallAndUnwrap(client(), procedureName(kBulkCreateProcedure), params, std::move(token), &bulkResult);
+    return bulkCreateCall(client(), procedureName(kBulkCreateProcedure), std::move(rows), std::move(filename),
+                          std::move(token));
 }
 
 QCoro::Task<QList<LegacyContact>> LegacyContactsService::listLegacyContacts(std::optional<QString> query,

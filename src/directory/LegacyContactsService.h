@@ -90,6 +90,8 @@ public:
     QCoro::Task<std::optional<LegacyForMember>> getLegacyForMember(QUuid memberId, CancelToken token = CancelToken()) const;
     // LegacyContactError::createFailed for an empty answer.
     QCoro::Task<LegacyContactCreateResult> enrichMember(EnrichMemberParams params, CancelToken token = CancelToken()) const;
+    // The rows are written out and the answer read on a helper thread: a
+    // file of many thousand rows never holds up the calling thread.
     QCoro::Task<BulkCreateResult> bulkCreateLegacyContacts(QList<BulkCreateRow> rows, std::optional<QString> filename,
                                                            CancelToken token = CancelToken()) const;
     // Empty search text left out; the limit is capped at 500.

@@ -24,6 +24,20 @@ namespace orvo {
 
 namespace events_state_changes {
 
+// The link's mail; `stale` is set when the function answers that the link is
+// no longer active or has no address (the links listed are then out of date).
+QCoro::Task<void> sendShareMail(EventsService calls, QUuid shareId, std::shared_ptr<bool> stale, CancelToken token)
+{
+    try {
+        QCoro::Task<void> sending = calls.sendGuestListShare(shareId, std::move(token));
+        co_await std::move(sending);
+    } catch (const EventMailNotSentError &refused) {
+        *stale = refused.serverCode() == QStringLiteral("share_inactive")
+            || refused.serverCode() == QStringLiteral("no_recipient");
+        throw;
+    }
+}
+
 using events_state_stamp::ShownStamp;
 using events_state_stamp::changedSince;
 using events_state_stamp::shownStampOf;
@@ -492,13 +506,25 @@ QCoro::Task<bool> EventsState::sendGuestListShareEmail(QUuid shareId)
 {
     const EventsService calls = service();
     Write<void> write;
-    write.call = [calls, shareId](CancelToken token) { return calls.sendGuestListShare(shareId, std::move(token)); };
+    // A link found no longer active (or without an address) may have been
+    // changed by someone else: the links are read again after the refusal.
+    auto stale = std::make_shared<bool>(false);
+    write.call = [calls, shareId, stale](CancelToken token) {
+        return events_state_changes::sendShareMail(calls, shareId, stale, std::move(token));
+    };
     // No read tells whether the link went out: a lost answer stays unclear
     // and the same mail is held back rather than sent twice.
     write.confirm = send_kit::noReadTells;
     write.key = QStringLiteral("share-mail:") + uuidText(shareId);
     QCoro::Task<WriteResult<void>> running = changeShare(shareId, std::move(write));
+    QPointer<EventsState> self(this);
     const WriteResult<void> result = co_await std::move(running);
+    if (self && *stale) {
+        if (const std::optional<QUuid> eventId = self->shownEventId()) {
+            QCoro::Task<void> reading = self->loadGuestListShares(*eventId, true);
+            co_await std::move(reading);
+        }
+    }
     co_return result.outcome.isApplied();
 }
 

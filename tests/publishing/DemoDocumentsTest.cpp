@@ -22,6 +22,7 @@
 #include <QLocale>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QRegularExpression>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
@@ -336,6 +337,41 @@ TEST_F(DemoDocumentPrintsTest, AStoredSheetPrintsItsCrewWithTheirCallTimes)
     ASSERT_GE(read.pages, 1);
     expectHolds(read, {QStringLiteral("Summer Linen Story"), QStringLiteral("Alex Sample"),
                        QStringLiteral("Camille Moreau"), QStringLiteral("Studio North"), QStringLiteral("08:00")});
+}
+
+// The composer's preview of a stored sheet groups its crew under the same
+// department headings, in the same order, as the sheet's own PDF.
+TEST_F(DemoDocumentPrintsTest, ThePreviewGroupsTheCrewAsTheStoredSheetDoes)
+{
+    const QUuid tenant = localbackend::demo::tenantId();
+    std::optional<CallSheetRead> live;
+    for (const CallSheetRead &sheet : run(service->loadCallSheets(tenant))) {
+        if (sheet.productionTitle == QStringLiteral("Summer Linen Story"))
+            live = sheet;
+    }
+    ASSERT_TRUE(live);
+    const QList<CallSheetRecipientRead> crew = run(service->loadCallSheetRecipients(live->id));
+    const CallSheetDraft draft = callSheetDraftFromRead(*live, crew);
+    const QString stored = readBack(run(service->renderCallSheet(live->id))).text;
+    const QString preview =
+        readBack(run(service->previewCallSheet(draft, live->publicState, live->revision.value_or(0),
+                                               std::nullopt)))
+            .text;
+    // The headings the stored sheet prints, with who stands under each.
+    const auto headings = [](const QString &text) {
+        QStringList found;
+        for (const char *heading : {"PHOTO", "STYLING", "TALENT", "BEAUTY", "PRODUCTION", "CATERING", "OTHER"}) {
+            const qsizetype at = text.indexOf(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(heading))));
+            if (at >= 0)
+                found.append(QString::number(at).rightJustified(8, u'0') + u' ' + QLatin1String(heading));
+        }
+        found.sort();
+        for (QString &entry : found)
+            entry = entry.mid(9);
+        return found;
+    };
+    EXPECT_EQ(headings(stored), (QStringList{"PHOTO", "STYLING", "TALENT", "PRODUCTION"})) << stored.toStdString();
+    EXPECT_EQ(headings(preview), headings(stored)) << preview.toStdString();
 }
 
 TEST_F(DemoDocumentPrintsTest, ALetterPrintsItsLetterheadBearerProjectDatesBodyAndSignature)

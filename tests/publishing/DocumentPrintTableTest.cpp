@@ -255,6 +255,45 @@ TEST_P(CallSheetPrintTableTest, PrintsEveryLineOnThePage)
 INSTANTIATE_TEST_SUITE_P(Rows, CallSheetPrintTableTest, testing::ValuesIn(CallSheetPrintTableTest::rows()),
                          [](const testing::TestParamInfo<SheetCase> &info) { return info.param.name; });
 
+// The catering list counts what each person eats, notes too, against what a
+// document may hold: notes past it are refused in words, the sheet itself
+// (which prints no notes) still prints.
+TEST_F(CallSheetPrintTableTest, CateringCountsDietaryNotesAgainstTheCap)
+{
+    struct Case {
+        const char *what;
+        qsizetype noteEach;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"notes well under the cap", 2000, false},
+        {"three notes of a third of the cap and more", localbackend::kPrintCharacterCap / 3 + 10, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const CallSheetDraft draft = sheetOf({"dietary", Fill::typed, 3});
+        const QUuid id = storedSheet(draft);
+        for (const QJsonObject &recipient : std::as_const(documents().recipients)) {
+            if (QUuid(recipient.value("call_sheet_id").toString()) != id)
+                continue;
+            documents().dietary.insert(recipient.value("id").toString().toLower(),
+                                       QJsonObject{{"out_state", "provided"},
+                                                   {"out_selections", QJsonArray{"vegetarian"}},
+                                                   {"out_note", QString(c.noteEach, u'n')}});
+        }
+        if (c.refused) {
+            const std::optional<PublishingError> refused = runExpecting<PublishingError>(service->cateringPDF(id));
+            ASSERT_TRUE(refused);
+            EXPECT_EQ(refused->code(), 413);
+            EXPECT_TRUE(refused->description().startsWith(QStringLiteral("This document is too long to print")))
+                << refused->description().toStdString();
+        } else {
+            EXPECT_TRUE(run(service->cateringPDF(id)).startsWith("%PDF"));
+        }
+        EXPECT_TRUE(run(service->renderCallSheet(id)).startsWith("%PDF"));
+    }
+}
+
 // The live preview prints each person's own call, the schedule's, as the
 // stored sheet does; not everyone at the general call.
 TEST_F(DocumentPrintTableTest, ThePreviewPrintsEachPersonsCallAsTheStoredSheetDoes)

@@ -64,7 +64,7 @@ TEST(VerifyCredential, SegmentNoticesAndActivation)
         QStringList notices;
         bool canActivate;
     } cases[] = {
-        {"revoked stays active", {{"public_state", "revoked"}}, LettersSegment::active, {}, false},
+        {"revoked is past", {{"public_state", "revoked"}}, LettersSegment::past, {}, false},
         {"archived wins", {{"public_state", "expired"}, {"archived_at", "2025-01-01T00:00:00Z"}},
          LettersSegment::archived, {}, false},
         {"capitalised expired is active", {{"public_state", "Expired"}}, LettersSegment::active, {}, false},
@@ -76,11 +76,11 @@ TEST(VerifyCredential, SegmentNoticesAndActivation)
          {"Built with earlier letterhead.", "Document not built."}, false},
         {"stale, revoked, never delivered",
          {{"document_is_stale", true}, {"send_block_reason", "no_document"}, {"public_state", "revoked"}},
-         LettersSegment::active, {"Built with earlier letterhead."}, false},
+         LettersSegment::past, {"Built with earlier letterhead."}, false},
         {"stale, revoked, delivered",
          {{"document_is_stale", true}, {"send_block_reason", "no_document"}, {"public_state", "revoked"},
           {"delivered_at", "2025-01-01T00:00:00Z"}},
-         LettersSegment::active, {"Built with earlier letterhead.", "Document not built."}, false},
+         LettersSegment::past, {"Built with earlier letterhead.", "Document not built."}, false},
         {"withdrawn on an active letter", {{"send_block_reason", "withdrawn"}}, LettersSegment::active,
          {"Cannot be sent."}, false},
         {"no e-mail", {{"send_block_reason", "no_bearer_email"}, {"bearer_email", none}}, LettersSegment::active,

@@ -63,7 +63,8 @@ TEST_F(DocumentsServiceTest, IssuingSendsOnlyWhatIsFilledAndListsTheLetter)
     run(service->setCredentialArchived(issued.credentialId, true));
     EXPECT_EQ(run(service->loadCredentials(tenant())).first().segment(), LettersSegment::archived);
     run(service->setCredentialArchived(issued.credentialId, false));
-    EXPECT_EQ(run(service->loadCredentials(tenant())).first().segment(), LettersSegment::active);
+    EXPECT_EQ(run(service->loadCredentials(tenant())).first().segment(), LettersSegment::past)
+        << "restored, a withdrawn letter is a past one";
 }
 
 TEST_F(DocumentsServiceTest, AnIssueAnsweringNoRowFails)

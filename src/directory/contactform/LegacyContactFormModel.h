@@ -168,7 +168,12 @@ public:
 
     // --- save ---
     bool saving() const noexcept { return m_saving; }
+    // Both names are needed, as the form's labels say; an edit may leave
+    // empty a name the stored contact has none of.
     bool canSubmit() const;
+    // What the typed names lack, in words ("Enter a last name."); none when
+    // they are enough.
+    std::optional<QString> missingNameReason() const;
     bool canPressSave() const;
     // Why the save button is disabled, when it is for a reason the operator must be told.
     std::optional<QString> saveDisabledReason() const;

@@ -107,12 +107,27 @@ QString adapterFailureText(std::exception_ptr error)
 
 } // namespace
 
+std::optional<QString> LegacyContactFormModel::missingNameReason() const
+{
+    // A name the stored contact already goes without may stay empty in an edit.
+    const auto lacks = [this](LegacyContactField field, const QString &stored) {
+        return legacy_form::trimmedBlanks(text(field)).isEmpty()
+            && !(m_mode.contact && legacy_form::trimmedBlanks(stored).isEmpty());
+    };
+    const bool first = lacks(LegacyContactField::firstName, m_mode.contact ? m_mode.contact->firstName : QString());
+    const bool last = lacks(LegacyContactField::lastName, m_mode.contact ? m_mode.contact->lastName : QString());
+    if (first && last)
+        return QStringLiteral("Enter a first and a last name.");
+    if (first)
+        return QStringLiteral("Enter a first name.");
+    if (last)
+        return QStringLiteral("Enter a last name.");
+    return std::nullopt;
+}
+
 bool LegacyContactFormModel::canSubmit() const
 {
-    if (!instagramInputAcceptable())
-        return false;
-    return !legacy_form::trimmedBlanks(text(LegacyContactField::firstName)).isEmpty()
-        || !legacy_form::trimmedBlanks(text(LegacyContactField::lastName)).isEmpty();
+    return instagramInputAcceptable() && !missingNameReason();
 }
 
 bool LegacyContactFormModel::canPressSave() const
@@ -152,8 +167,10 @@ void LegacyContactFormModel::save()
         return;
     if (isCreate() && !m_context && !m_adapter)
         return;
-    // The request guard refuses writes of a read-only workspace as well.
-    if (m_readOnly || m_createOutcomeUnclear)
+    // The request guard refuses writes of a read-only workspace as well. A
+    // press that reaches here past the button (a key) sends nothing the
+    // button would not: without the names it needs, the contact is not made.
+    if (m_readOnly || m_createOutcomeUnclear || !canSubmit())
         return;
     // Refused before sending, as the guard would refuse it: said where the
     // save's failures are, everything typed kept.

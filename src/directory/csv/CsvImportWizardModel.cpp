@@ -41,12 +41,7 @@ CsvImportWizardModel::~CsvImportWizardModel() = default;
 
 int CsvImportWizardModel::includedCount() const
 {
-    if (!m_store)
-        return 0;
-    int count = 0;
-    for (const ImportRowPreview &preview : m_store->importPreviews())
-        count += preview.include ? 1 : 0;
-    return count;
+    return m_store ? int(m_store->importIncludedCount()) : 0;
 }
 
 bool CsvImportWizardModel::canImport() const
@@ -110,16 +105,16 @@ void CsvImportWizardModel::buildImportRows()
         m_rawRows, m_columnMapping, [](const QString &text) { return normalizeInstagramHandle(text); }, m_rawRowLines);
     m_store->setImportParsedRows(rows);
     setStep(CSVImportStep::preview);
-    QCoro::connect(m_store->classifyImportRows(std::move(rows)), m_store.data(), [] {});
+    QCoro::connect(m_store->classifyImportRows(std::move(rows), int(m_rawHeaders.size())), m_store.data(), [] {});
 }
 
 bool CsvImportWizardModel::canGoBack() const
 {
     if (m_step == CSVImportStep::mapping || m_step == CSVImportStep::preview)
         return true;
-    // An unclear import publishes no counts; its rows were checked again instead.
-    return m_step == CSVImportStep::summary && m_store && !m_store->importSummary()
-        && !m_store->importPreviews().isEmpty();
+    // An unclear import publishes no counts, its rows checked again instead;
+    // one the console's guard stopped keeps its unsent rows ticked.
+    return m_step == CSVImportStep::summary && m_store && m_store->importCanReviewAgain();
 }
 
 void CsvImportWizardModel::goBack()
@@ -160,7 +155,8 @@ void CsvImportWizardModel::retryClassification()
 {
     if (!m_store || m_step != CSVImportStep::preview || m_store->importClassifying())
         return;
-    QCoro::connect(m_store->classifyImportRows(m_store->importParsedRows()), m_store.data(), [] {});
+    QCoro::connect(m_store->classifyImportRows(m_store->importParsedRows(), int(m_rawHeaders.size())), m_store.data(),
+                   [] {});
 }
 
 void CsvImportWizardModel::startImport()

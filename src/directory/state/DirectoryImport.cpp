@@ -1,6 +1,6 @@
 // The CSV import of legacy contacts: classification against the workspace's
 // contacts and the member network, creation (one bulk call, one by one only
-// after a definite refusal) and the photo step. A contact is never created
+// after a definite refusal); the photo step is in DirectoryImportPhotos.cpp. A contact is never created
 // twice: rows that were sent leave the selection, and when the bulk call's
 // outcome is unclear the rows are checked again instead of being re-sent.
 // Log lines carry no row content: rows are named by their position.
@@ -10,6 +10,7 @@
 #include "directory/DirectoryErrors.h"
 #include "directory/DirectoryState.h"
 #include "platform/async/LifetimeGuard.h"
+#include "platform/async/OffThread.h"
 #include "directory/LegacyContactsService.h"
 #include "directory/state/ContactPortraits.h"
 #include "directory/state/DirectoryStateDetail.h"
@@ -115,17 +116,14 @@ bool hasEmail(const CSVImportRow &row)
 // A row as the operator's file gives it, to know it again in a later import.
 QString unsettledRowKey(const CSVImportRow &row)
 {
-    return row.firstName.trimmed().toCaseFolded() + QChar(0x1f) + row.lastName.trimmed().toCaseFolded();
+    return directory_import::nameKey(row.firstName, row.lastName);
 }
 
 bool bookHoldsNames(const QList<LegacyContact> &book, const CSVImportRow &row)
 {
     const QString key = unsettledRowKey(row);
     return std::any_of(book.cbegin(), book.cend(), [&key](const LegacyContact &contact) {
-        CSVImportRow named;
-        named.firstName = contact.firstName;
-        named.lastName = contact.lastName;
-        return unsettledRowKey(named) == key;
+        return directory_import::nameKey(contact.firstName, contact.lastName) == key;
     });
 }
 
@@ -144,6 +142,43 @@ void DirectoryState::setImportParsedRows(QList<CSVImportRow> rows)
     emit changed();
 }
 
+void DirectoryState::publishImportPreviews(QList<ImportRowPreview> previews)
+{
+    m_importPreviews = std::move(previews);
+    m_importIncludedCount = std::count_if(m_importPreviews.cbegin(), m_importPreviews.cend(),
+                                          [](const ImportRowPreview &preview) { return preview.include; });
+}
+
+void DirectoryState::untickImportRows(const QSet<QUuid> &rowIds)
+{
+    if (rowIds.isEmpty())
+        return;
+    for (ImportRowPreview &preview : m_importPreviews) {
+        if (preview.include && rowIds.contains(preview.id)) {
+            preview.include = false;
+            --m_importIncludedCount;
+        }
+    }
+}
+
+void DirectoryState::untickImportRow(qsizetype position, const QUuid &rowId)
+{
+    if (position >= 0 && position < m_importPreviews.size() && m_importPreviews[position].id == rowId) {
+        ImportRowPreview &preview = m_importPreviews[position];
+        m_importIncludedCount -= preview.include ? 1 : 0;
+        preview.include = false;
+        return;
+    }
+    untickImportRows({rowId});
+}
+
+bool DirectoryState::importCanReviewAgain() const noexcept
+{
+    if (m_importPreviews.isEmpty())
+        return false;
+    return !m_importSummary || (m_importStoppedByGuard && m_importIncludedCount > 0);
+}
+
 void DirectoryState::setImportInclude(const QUuid &rowId, bool include)
 {
     for (ImportRowPreview &preview : m_importPreviews) {
@@ -158,6 +193,7 @@ void DirectoryState::setImportInclude(const QUuid &rowId, bool include)
                 return;
             }
             preview.include = include;
+            m_importIncludedCount += include ? 1 : -1;
             emit changed();
         }
     }
@@ -167,48 +203,78 @@ void DirectoryState::resetImport()
 {
     ++m_importRun;
     m_importParsedRows.clear();
-    m_importPreviews.clear();
+    publishImportPreviews({});
     m_importSummary.reset();
     m_importError.reset();
     m_importClassifying = false;
     m_importExecuting = false;
+    m_importStoppedByGuard = false;
+    m_importFileColumns = 0;
     m_lastImportedAvatarMap.clear();
     emit changed();
 }
 
-QCoro::Task<void> DirectoryState::classifyImportRows(QList<CSVImportRow> rows)
+QCoro::Task<std::optional<QList<ImportRowPreview>>> DirectoryState::checkedImportRows(QList<CSVImportRow> rows,
+                                                                                      int fileColumns, bool freshBook)
+{
+    auto guard = LifetimeGuard(this);
+    QCoro::Task<std::optional<directory_import::Lookups>> asking =
+        directory_import::lookUp(legacyService(currentAccess()), rows);
+    std::optional<directory_import::Lookups> lookups = co_await std::move(asking);
+    if (!guard || !lookups)
+        co_return std::nullopt;
+    // Rows without an e-mail are known again by their names in the book: it
+    // is asked for what changed since (a colleague's contact of a minute
+    // ago counts), and without it they could not be told new.
+    const bool byNames = directory_import::anyRowWithoutEmail(rows);
+    if (byNames || freshBook) {
+        QCoro::Task<void> reading = refreshContacts(true);
+        co_await std::move(reading);
+        if (!guard)
+            co_return std::nullopt;
+        if (byNames && !bookVersion()) {
+            diagnostic(u"Import", QStringLiteral("Contact book not read: rows without an e-mail cannot be checked"));
+            co_return std::nullopt;
+        }
+    }
+    if (byNames)
+        lookups->namesInBook = directory_import::namesInBook(legacyContacts());
+    co_return directory_import::classify(rows, *lookups, directory_import::ImportFileShape{fileColumns});
+}
+
+QCoro::Task<void> DirectoryState::classifyImportRows(QList<CSVImportRow> rows, int fileColumns)
 {
     auto guard = LifetimeGuard(this);
     const qint64 run = ++m_importRun;
     m_importClassifying = true;
+    m_importFileColumns = fileColumns;
     m_importError.reset();
     emit changed();
-    QCoro::Task<std::optional<QList<ImportRowPreview>>> classifying = directory_import::lookUp(legacyService(currentAccess()), rows);
+    // The book as it is now decides about the rows an unclear import may have made.
+    QCoro::Task<std::optional<QList<ImportRowPreview>>> classifying =
+        checkedImportRows(rows, fileColumns, !m_importUnsettledRows.isEmpty());
     std::optional<QList<ImportRowPreview>> previews = co_await std::move(classifying);
     if (!guard || run != m_importRun)
         co_return;
-    if (previews && !m_importUnsettledRows.isEmpty()) {
-        // The book as it is now decides about the rows an unclear import may have made.
-        QCoro::Task<void> reading = refreshContacts(true);
-        co_await std::move(reading);
-        if (!guard || run != m_importRun)
-            co_return;
-    }
     if (previews) {
         // A row an unclear import may have made: left out while the book holds
         // its names, offered again (and forgotten) once the book shows it was not made.
-        for (ImportRowPreview &preview : *previews) {
-            if (hasEmail(preview.row) || !m_importUnsettledRows.contains(unsettledRowKey(preview.row)))
-                continue;
-            if (bookHoldsNames(legacyContacts(), preview.row))
-                preview.include = false;
-            else
-                m_importUnsettledRows.remove(unsettledRowKey(preview.row));
+        if (!m_importUnsettledRows.isEmpty()) {
+            const QHash<QString, QString> held = directory_import::namesInBook(legacyContacts());
+            for (ImportRowPreview &preview : *previews) {
+                const QString key = unsettledRowKey(preview.row);
+                if (hasEmail(preview.row) || !m_importUnsettledRows.contains(key))
+                    continue;
+                if (held.contains(key))
+                    preview.include = false;
+                else
+                    m_importUnsettledRows.remove(key);
+            }
         }
-        m_importPreviews = std::move(*previews);
+        publishImportPreviews(std::move(*previews));
     } else {
         // Without the check every row would look new: nothing is offered for import.
-        m_importPreviews.clear();
+        publishImportPreviews({});
         m_importError = QString::fromLatin1(kCheckFailedText);
     }
     m_importClassifying = false;
@@ -228,13 +294,16 @@ QCoro::Task<void> DirectoryState::executeImport(std::optional<QString> fileName)
     }
     ++m_importRun;
     m_importExecuting = true;
+    m_importStoppedByGuard = false;
     m_importError.reset();
     m_lastImportedAvatarMap.clear();
     emit changed();
-    QList<ImportRowPreview> included;
-    for (const ImportRowPreview &preview : std::as_const(m_importPreviews)) {
-        if (preview.include)
-            included.append(preview);
+    // The ticked rows by their place; the rows themselves stay shared with the previews.
+    QList<qsizetype> included;
+    included.reserve(m_importIncludedCount);
+    for (qsizetype i = 0; i < m_importPreviews.size(); ++i) {
+        if (m_importPreviews[i].include)
+            included.append(i);
     }
     ImportSummary summary = directory_import::countClasses(m_importPreviews);
     if (included.isEmpty()) {
@@ -254,47 +323,71 @@ QCoro::Task<void> DirectoryState::executeImport(std::optional<QString> fileName)
     }
 }
 
-void DirectoryState::excludeImportRow(const QUuid &rowId)
-{
-    setImportInclude(rowId, false);
-}
-
-QCoro::Task<void> DirectoryState::runBulkImport(QList<ImportRowPreview> included, std::optional<QString> fileName)
+QCoro::Task<void> DirectoryState::runBulkImport(QList<qsizetype> includedAt, std::optional<QString> fileName)
 {
     auto guard = LifetimeGuard(this);
     const LegacyContactsService contacts = legacyService(currentAccess());
+    const qint64 run = m_importRun;
     ImportSummary summary = directory_import::countClasses(m_importPreviews);
-    const qint64 notIncluded = summary.totalRows - included.size();
-    QList<BulkCreateRow> rows;
-    for (const ImportRowPreview &preview : std::as_const(included))
-        rows.append(BulkCreateRow::fromImportRow(preview.row));
+    const qint64 notIncluded = summary.totalRows - includedAt.size();
+    // The previews as they are now, shared (nothing is copied): the rows are
+    // made for the call on a helper thread, so a file of many thousand rows
+    // never holds up the window.
+    QList<ImportRowPreview> previews = m_importPreviews;
+    QCoro::Task<QList<BulkCreateRow>> making = runOffThread([previews, includedAt] {
+        QList<BulkCreateRow> made;
+        made.reserve(includedAt.size());
+        for (const qsizetype at : includedAt)
+            made.append(BulkCreateRow::fromImportRow(previews.at(at).row));
+        return made;
+    });
+    QList<BulkCreateRow> rows = co_await std::move(making);
+    if (!guard)
+        co_return;
 
     BulkCreateResult answer;
     std::exception_ptr failure;
     try {
-        QCoro::Task<BulkCreateResult> creating = contacts.bulkCreateLegacyContacts(rows, fileName);
+        QCoro::Task<BulkCreateResult> creating = contacts.bulkCreateLegacyContacts(std::move(rows), fileName);
         answer = co_await std::move(creating);
     } catch (...) {
         failure = std::current_exception();
     }
     if (!guard)
         co_return;
+    const auto sentRow = [&previews, &includedAt](qsizetype i) -> const ImportRowPreview & {
+        return previews.at(includedAt.at(i));
+    };
 
     if (!failure) {
-        for (const ImportRowPreview &preview : std::as_const(included))
-            excludeImportRow(preview.id);
         if (answer.importedIds) {
             // The ids come in the order of the rows sent; with any other count
             // no id can be tied to its row.
-            if (answer.importedIds->size() == included.size()) {
-                for (qsizetype i = 0; i < included.size(); ++i) {
-                    if (hasPhotoAddress(included[i].row))
+            if (answer.importedIds->size() == includedAt.size()) {
+                for (qsizetype i = 0; i < includedAt.size(); ++i) {
+                    if (hasPhotoAddress(sentRow(i).row))
                         m_lastImportedAvatarMap.append(
-                            {included[i].id, answer.importedIds->at(i), *included[i].row.avatarImportUrl});
+                            {sentRow(i).id, answer.importedIds->at(i), *sentRow(i).row.avatarImportUrl});
                 }
             } else {
                 m_importError = QString::fromLatin1(kIdsMismatchText);
             }
+        }
+        // Every sent row leaves the selection in one pass, told in one
+        // notice: by its place while the previews are the ones sent from,
+        // else (a new file meanwhile) by its id. The shared copy goes first,
+        // so the pass changes the previews in place.
+        if (run == m_importRun) {
+            previews = {};
+            for (const qsizetype at : std::as_const(includedAt))
+                untickImportRow(at, m_importPreviews[at].id);
+        } else {
+            QSet<QUuid> sent;
+            sent.reserve(includedAt.size());
+            for (qsizetype i = 0; i < includedAt.size(); ++i)
+                sent.insert(sentRow(i).id);
+            previews = {};
+            untickImportRows(sent);
         }
         summary.importedCount = answer.importedCount;
         summary.skippedCount = notIncluded + answer.skippedCount;
@@ -309,24 +402,30 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<ImportRowPreview> included
 
     if (!directory_import::isDefiniteRefusal(failure)) {
         // The rows may exist now: they are never sent again blindly.
-        for (const ImportRowPreview &preview : std::as_const(included)) {
-            if (!hasEmail(preview.row))
-                m_importUnsettledRows.insert(unsettledRowKey(preview.row));
+        QList<QUuid> sent;
+        sent.reserve(includedAt.size());
+        for (qsizetype i = 0; i < includedAt.size(); ++i) {
+            sent.append(sentRow(i).id);
+            if (!hasEmail(sentRow(i).row))
+                m_importUnsettledRows.insert(unsettledRowKey(sentRow(i).row));
         }
         diagnostic(u"Import", QStringLiteral("Bulk RPC outcome unclear: ") + directory_state_detail::failureKind(failure));
-        QCoro::Task<void> rechecking = recheckAfterUnclearImport(included);
+        previews = {};
+        QCoro::Task<void> rechecking = recheckAfterUnclearImport(std::move(sent));
         co_await std::move(rechecking);
         co_return;
     }
 
     // The console's own guard refused it: each row would be refused the same
-    // way, so none is sent and the guard's sentence says why.
+    // way, so none is sent; the guard's sentence says why and the rows stay
+    // ticked for the review.
     if (const std::optional<QString> guarded = guardRefusalText(failure)) {
         diagnostic(u"Import", QStringLiteral("Bulk RPC refused before sending"));
-        summary.failedCount = included.size();
+        summary.failedCount = includedAt.size();
         summary.skippedCount = notIncluded;
         m_importSummary = summary;
         m_importError = *guarded;
+        m_importStoppedByGuard = true;
         emit changed();
         co_return;
     }
@@ -335,38 +434,55 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<ImportRowPreview> included
     qint64 imported = 0;
     qint64 failed = 0;
     bool unclear = false;
-    for (const ImportRowPreview &preview : std::as_const(included)) {
-        qsizetype position = 0;
-        for (qsizetype i = 0; i < m_importPreviews.size() && position == 0; ++i)
-            position = m_importPreviews[i].id == preview.id ? i + 1 : 0;
+    std::optional<QString> guarded;
+    for (qsizetype i = 0; i < includedAt.size(); ++i) {
+        const ImportRowPreview &preview = sentRow(i);
+        // Its place in the previews while they are the ones sent from.
+        const qsizetype position = run == m_importRun ? includedAt.at(i) : -1;
         try {
             QCoro::Task<LegacyContactCreateResult> creating = contacts.createLegacyContact(directory_import::createParams(preview.row));
             const LegacyContactCreateResult created = co_await std::move(creating);
             if (!guard)
                 co_return;
             ++imported;
-            excludeImportRow(preview.id);
+            untickImportRow(position, preview.id);
             if (hasPhotoAddress(preview.row))
                 m_lastImportedAvatarMap.append({preview.id, created.outId, *preview.row.avatarImportUrl});
         } catch (...) {
             if (!guard)
                 co_return;
-            ++failed;
             const std::exception_ptr rowFailure = std::current_exception();
+            // The console's own guard (a pause, a read-only workspace): this row
+            // and the rest were never sent and would be refused the same way.
+            // They stay ticked; the guard's sentence says why.
+            guarded = guardRefusalText(rowFailure);
+            if (guarded) {
+                diagnostic(u"Import", QStringLiteral("Row %1 refused before sending; %2 rows left unsent")
+                                          .arg(includedAt.at(i) + 1)
+                                          .arg(includedAt.size() - i));
+                failed += includedAt.size() - i;
+                break;
+            }
+            ++failed;
             if (!directory_import::isDefiniteRefusal(rowFailure)) {
                 unclear = true;
-                excludeImportRow(preview.id);
+                untickImportRow(position, preview.id);
             }
-            diagnostic(u"Import", QStringLiteral("Row %1 failed: ").arg(position)
+            diagnostic(u"Import", QStringLiteral("Row %1 failed: ").arg(includedAt.at(i) + 1)
                                       + directory_state_detail::failureKind(rowFailure));
         }
+        emit changed();
     }
     summary.importedCount = imported;
     summary.failedCount = failed;
     summary.skippedCount = notIncluded;
     m_importSummary = summary;
-    if (unclear)
+    if (guarded) {
+        m_importError = *guarded;
+        m_importStoppedByGuard = true;
+    } else if (unclear) {
         m_importError = QString::fromLatin1(kRowsUnclearText);
+    }
     emit changed();
     if (imported > 0) {
         QCoro::Task<void> refreshing = refreshContacts(true);
@@ -374,32 +490,35 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<ImportRowPreview> included
     }
 }
 
-QCoro::Task<void> DirectoryState::recheckAfterUnclearImport(QList<ImportRowPreview> sent)
+QCoro::Task<void> DirectoryState::recheckAfterUnclearImport(QList<QUuid> sent)
 {
     auto guard = LifetimeGuard(this);
     const qint64 run = m_importRun;
-    QSet<QUuid> sentIds;
-    for (const ImportRowPreview &preview : std::as_const(sent)) {
-        sentIds.insert(preview.id);
-        excludeImportRow(preview.id);
-    }
+    const QSet<QUuid> sentIds(sent.cbegin(), sent.cend());
+    untickImportRows(sentIds);
     m_importSummary.reset();
     m_importError = QString::fromLatin1(kUnclearUncheckedText);
     emit changed();
     QList<CSVImportRow> rows;
+    rows.reserve(m_importPreviews.size());
     for (const ImportRowPreview &preview : std::as_const(m_importPreviews))
         rows.append(preview.row);
-    QCoro::Task<std::optional<QList<ImportRowPreview>>> checking = directory_import::lookUp(legacyService(currentAccess()), rows);
+    // The book is read again whatever the file holds: the lost import may have made contacts.
+    QCoro::Task<std::optional<QList<ImportRowPreview>>> checking = checkedImportRows(rows, m_importFileColumns, true);
     std::optional<QList<ImportRowPreview>> checked = co_await std::move(checking);
     if (!guard)
         co_return;
-    // The wizard was reset or given another file meanwhile: what this
-    // check read is not about the rows shown now.
-    if (run != m_importRun) {
+    if (!checked) {
+        // The book is read again all the same: the lost import may have made contacts.
         QCoro::Task<void> refreshing = refreshContacts(true);
         co_await std::move(refreshing);
-        co_return;
+        if (!guard)
+            co_return;
     }
+    // The wizard was reset or given another file meanwhile: what this
+    // check read is not about the rows shown now.
+    if (run != m_importRun)
+        co_return;
     if (checked && checked->size() == m_importPreviews.size()) {
         for (qsizetype i = 0; i < checked->size(); ++i) {
             ImportRowPreview &fresh = (*checked)[i];
@@ -409,115 +528,15 @@ QCoro::Task<void> DirectoryState::recheckAfterUnclearImport(QList<ImportRowPrevi
             else
                 fresh.include = before.include && fresh.classification != ImportRowClassification::duplicateLegacy;
         }
-        m_importPreviews = std::move(*checked);
+        publishImportPreviews(std::move(*checked));
         m_importError = QString::fromLatin1(kUnclearText);
         emit changed();
     } else {
         // Unchecked, the review would offer the rows just sent as new: there
         // is no review to go back to; the file is checked when chosen again.
-        m_importPreviews.clear();
+        publishImportPreviews({});
         emit changed();
     }
-    QCoro::Task<void> refreshing = refreshContacts(true);
-    co_await std::move(refreshing);
-}
-
-QCoro::Task<void> DirectoryState::importContactPhotos()
-{
-    auto guard = LifetimeGuard(this);
-    const QList<ImportedAvatar> avatars = m_lastImportedAvatarMap;
-    const Access access = currentAccess();
-    // The counts tell of this run of the photos.
-    if (m_importSummary) {
-        m_importSummary->avatarsAttempted = 0;
-        m_importSummary->avatarsSucceeded = 0;
-        m_importSummary->avatarsFailed = 0;
-        m_importSummary->avatarsUnclear = 0;
-    }
-    qint64 stored = 0;
-    for (const ImportedAvatar &avatar : avatars) {
-        if (m_importSummary) {
-            ++m_importSummary->avatarsAttempted;
-            emit changed();
-        }
-        std::optional<QByteArray> bytes;
-        try {
-            // The photo is checked (address, size, type) before anything reaches storage.
-            QCoro::Task<QByteArray> downloading = downloadImage(avatar.url, 2);
-            bytes = co_await std::move(downloading);
-        } catch (...) {
-            if (!guard)
-                co_return;
-            diagnostic(u"Import", QStringLiteral("Photo not downloaded: ")
-                                      + directory_state_detail::failureKind(std::current_exception()));
-        }
-        if (!guard)
-            co_return;
-        std::optional<WriteOutcome> outcome;
-        std::optional<QString> guarded;
-        if (bytes) {
-            QCoro::Task<WriteOutcome> storing = storeImportedPhoto(access, avatar.contactId, *bytes, &guarded);
-            outcome = co_await std::move(storing);
-            if (!guard)
-                co_return;
-            if (!outcome->isApplied())
-                diagnostic(u"Import", QStringLiteral("Photo not imported: ") + directory_state_detail::outcomeKind(*outcome));
-        }
-        const bool ok = outcome && outcome->isApplied();
-        stored += ok ? 1 : 0;
-        if (m_importSummary) {
-            if (ok)
-                ++m_importSummary->avatarsSucceeded;
-            else if (outcome && outcome->isUnsettled())
-                ++m_importSummary->avatarsUnclear;
-            else
-                ++m_importSummary->avatarsFailed;
-            emit changed();
-        }
-        // The console's own guard refused it: the rest would be refused the
-        // same way; the guard's sentence says why.
-        if (guarded) {
-            m_importError = *guarded;
-            emit changed();
-            break;
-        }
-    }
-    if (stored > 0) {
-        QCoro::Task<void> refreshing = refreshContacts(true);
-        co_await std::move(refreshing);
-    }
-}
-
-// One imported photo to its contact: a lost answer is settled by the
-// contact's photo as the backend reads it now.
-QCoro::Task<WriteOutcome> DirectoryState::storeImportedPhoto(Access access, QUuid contactId, QByteArray bytes,
-                                                             std::optional<QString> *guarded)
-{
-    using namespace directory_state_detail;
-    const LegacyContactsService contacts = legacyService(access);
-    const bool bound = access && access->tenant;
-    auto refusedBeforeSending = std::make_shared<std::optional<QString>>();
-    Write<QString> write;
-    write.call = [contacts, contactId, bytes, bound, refusedBeforeSending](CancelToken token) -> QCoro::Task<QString> {
-        try {
-            QCoro::Task<QString> uploading =
-                bound ? contacts.uploadAvatar(contactId, bytes, std::move(token)) : uploadWithoutWorkspace();
-            auto awaited = co_await std::move(uploading);
-            co_return awaited;
-        } catch (...) {
-            *refusedBeforeSending = guardRefusalText(std::current_exception());
-            throw;
-        }
-    };
-    // A lost answer is settled by the contact naming the path this picture took, holding it.
-    if (const std::optional<QString> path = contacts.replacementAvatarPath(contactId, bytes, std::nullopt); bound && path)
-        write.confirm = photoStored(contacts, contactId, *path, bytes);
-    write.key = QStringLiteral("import-photo:") + uuidText(contactId);
-    QCoro::Task<WriteResult<QString>> running = runWrite(m_photoImportWrite, std::move(write));
-    const WriteResult<QString> result = co_await std::move(running);
-    if (guarded && result.outcome.kind() == WriteOutcome::Kind::refused)
-        *guarded = *refusedBeforeSending;
-    co_return result.outcome;
 }
 
 } // namespace orvo

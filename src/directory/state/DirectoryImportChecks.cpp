@@ -44,25 +44,76 @@ bool isOneEmailAddress(const QString &email)
     });
 }
 
-namespace {
-
-// A field that took line breaks and delimiters together is rows of the file
-// read as one field: a quote opened and closed lines later.
-bool holdsOtherRows(const QString &text)
+QString nameKey(const QString &firstName, const QString &lastName)
 {
-    const bool breaks = text.contains(u'\n') || text.contains(u'\r');
-    return breaks && (text.contains(u',') || text.contains(u';') || text.contains(u'\t'));
+    return firstName.trimmed().toCaseFolded() + QChar(0x1f) + lastName.trimmed().toCaseFolded();
 }
 
-bool anyFieldHoldsOtherRows(const CSVImportRow &row)
+QHash<QString, QString> namesInBook(const QList<LegacyContact> &book)
 {
-    bool found = holdsOtherRows(row.firstName) || holdsOtherRows(row.lastName);
+    QHash<QString, QString> names;
+    names.reserve(book.size());
+    for (const LegacyContact &contact : book) {
+        const QString key = nameKey(contact.firstName, contact.lastName);
+        if (names.contains(key))
+            continue;
+        const QString shown = contact.displayName.trimmed().isEmpty()
+            ? QStringList{contact.firstName.trimmed(), contact.lastName.trimmed()}.join(u' ').trimmed()
+            : contact.displayName;
+        names.insert(key, shown + (contact.organization && !contact.organization->isEmpty()
+                                       ? QStringLiteral(" (") + *contact.organization + u')'
+                                       : QString()));
+    }
+    return names;
+}
+
+bool anyRowWithoutEmail(const QList<CSVImportRow> &rows)
+{
+    return std::any_of(rows.cbegin(), rows.cend(), [](const CSVImportRow &row) {
+        return !row.fields.primaryEmail || row.fields.primaryEmail->trimmed().isEmpty();
+    });
+}
+
+namespace {
+
+// A line inside one field that holds as many delimiters as the file's header
+// has columns less one reads as a row of the file: a quote opened and closed
+// lines later took it in. A note or an address of several lines with a
+// comma here and there is one field. The file's delimiter is not known here,
+// so each of the three a spreadsheet writes is counted on its own.
+bool holdsOtherRows(const QString &text, int columns)
+{
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
+        return false;
+    const qsizetype needed = std::max(1, columns - 1);
+    qsizetype commas = 0;
+    qsizetype semicolons = 0;
+    qsizetype tabs = 0;
+    for (const QChar c : text) {
+        if (c == u'\n' || c == u'\r') {
+            commas = semicolons = tabs = 0;
+            continue;
+        }
+        commas += c == u',' ? 1 : 0;
+        semicolons += c == u';' ? 1 : 0;
+        tabs += c == u'\t' ? 1 : 0;
+        if (commas >= needed || semicolons >= needed || tabs >= needed)
+            return true;
+    }
+    return false;
+}
+
+bool anyFieldHoldsOtherRows(const CSVImportRow &row, int columns)
+{
+    bool found = holdsOtherRows(row.firstName, columns) || holdsOtherRows(row.lastName, columns);
     std::apply(
         [&](auto... field) {
-            ((found = found || (row.fields.*(field.member) && holdsOtherRows(*(row.fields.*(field.member))))), ...);
+            ((found = found
+                  || (row.fields.*(field.member) && holdsOtherRows(*(row.fields.*(field.member)), columns))),
+             ...);
         },
         LegacyContactFields::wireFields());
-    return found;
+    return found || (row.avatarImportUrl && holdsOtherRows(*row.avatarImportUrl, columns));
 }
 
 QString otherRowsReason(const CSVImportRow &row)
@@ -74,36 +125,61 @@ QString otherRowsReason(const CSVImportRow &row)
     return QStringLiteral("A field holds line breaks and delimiters, as a quote left open would: other rows may be in it.");
 }
 
+// Why a row cannot be imported, by the first rule that applies; none when it can.
+std::optional<QString> invalidReason(const CSVImportRow &row, ImportFileShape file)
+{
+    // A name or an e-mail holding a line break is never a person's: the rows
+    // after a quote closed too late, taken into one field.
+    const auto broken = [](const QString &text) { return text.contains(u'\n') || text.contains(u'\r'); };
+    const QString email = row.fields.primaryEmail.value_or(QString());
+    const bool noFirst = row.firstName.trimmed().isEmpty();
+    const bool noLast = row.lastName.trimmed().isEmpty();
+    if (noFirst && noLast)
+        return QStringLiteral("The row has no first or last name.");
+    if ((file.columns > 0 && anyFieldHoldsOtherRows(row, file.columns)) || broken(row.firstName) || broken(row.lastName)
+        || broken(email))
+        return otherRowsReason(row);
+    // A contact needs both names, as the contact form asks for them.
+    if (noFirst)
+        return QStringLiteral("The row has no first name: a contact needs a first and a last name.");
+    if (noLast)
+        return QStringLiteral("The row has no last name: a contact needs a first and a last name.");
+    const std::optional<QString> &instagram = row.fields.instagramHandle;
+    if (instagram && !instagram->trimmed().isEmpty() && !normalizeInstagramHandle(instagram))
+        return QStringLiteral("The Instagram handle is not one.");
+    if (!email.isEmpty() && !isOneEmailAddress(email))
+        return QStringLiteral("The e-mail is not one address.");
+    return std::nullopt;
+}
+
 } // namespace
 
-QList<ImportRowPreview> classify(const QList<CSVImportRow> &rows, const Lookups &lookups)
+QList<ImportRowPreview> classify(const QList<CSVImportRow> &rows, const Lookups &lookups, ImportFileShape file)
 {
     QList<ImportRowPreview> previews;
     previews.reserve(rows.size());
     QHash<QString, QString> earlierRows; // e-mail -> name of the first importable row with it
+    QHash<QString, QString> earlierNames; // nameKey -> name of the first importable row with them
     for (const CSVImportRow &row : rows) {
         ImportRowPreview preview;
         preview.id = row.id;
         preview.row = row;
-        const std::optional<QString> &instagram = row.fields.instagramHandle;
         const QString key = row.fields.primaryEmail ? row.fields.primaryEmail->toLower() : QString();
-        // A name holding a line break is the rows after a quote closed too
-        // late, taken into one field: never a person to import.
-        const auto broken = [](const QString &name) { return name.contains(u'\n') || name.contains(u'\r'); };
-        if (row.firstName.isEmpty() && row.lastName.isEmpty()) {
+        const QString names = nameKey(row.firstName, row.lastName);
+        if (std::optional<QString> reason = invalidReason(row, file)) {
             preview.classification = ImportRowClassification::invalid;
-            preview.invalidReason = QStringLiteral("The row has no first or last name.");
-        } else if (anyFieldHoldsOtherRows(row) || broken(row.firstName) || broken(row.lastName)) {
-            preview.classification = ImportRowClassification::invalid;
-            preview.invalidReason = otherRowsReason(row);
-        } else if (instagram && !instagram->trimmed().isEmpty() && !normalizeInstagramHandle(instagram)) {
-            preview.classification = ImportRowClassification::invalid;
-            preview.invalidReason = QStringLiteral("The Instagram handle is not one.");
-        } else if (!key.isEmpty() && !isOneEmailAddress(key)) {
-            preview.classification = ImportRowClassification::invalid;
-            preview.invalidReason = QStringLiteral("The e-mail is not one address.");
+            preview.invalidReason = std::move(reason);
         } else if (key.isEmpty()) {
-            preview.classification = ImportRowClassification::newLegacy;
+            // Without an e-mail the names tell a contact already there.
+            if (const auto held = lookups.namesInBook.constFind(names); held != lookups.namesInBook.cend()) {
+                preview.classification = ImportRowClassification::duplicateLegacy;
+                preview.duplicateInfo = *held;
+            } else if (const auto earlier = earlierNames.constFind(names); earlier != earlierNames.cend()) {
+                preview.classification = ImportRowClassification::duplicateLegacy;
+                preview.duplicateInfo = *earlier + QStringLiteral(" (earlier in this file)");
+            } else {
+                preview.classification = ImportRowClassification::newLegacy;
+            }
         } else if (const auto duplicate = lookups.duplicates.constFind(key); duplicate != lookups.duplicates.cend()) {
             preview.classification = ImportRowClassification::duplicateLegacy;
             preview.duplicateInfo = duplicate->displayName
@@ -123,15 +199,19 @@ QList<ImportRowPreview> classify(const QList<CSVImportRow> &rows, const Lookups 
         } else {
             preview.classification = ImportRowClassification::newLegacy;
         }
-        if (!key.isEmpty() && preview.classification != ImportRowClassification::invalid && !earlierRows.contains(key))
-            earlierRows.insert(key, row.fullName());
+        if (preview.classification != ImportRowClassification::invalid) {
+            if (!key.isEmpty() && !earlierRows.contains(key))
+                earlierRows.insert(key, row.fullName());
+            if (!earlierNames.contains(names))
+                earlierNames.insert(names, row.fullName());
+        }
         preview.include = preview.classification == ImportRowClassification::newLegacy;
         previews.append(std::move(preview));
     }
     return previews;
 }
 
-QCoro::Task<std::optional<QList<ImportRowPreview>>> lookUp(LegacyContactsService contacts, QList<CSVImportRow> rows)
+QCoro::Task<std::optional<Lookups>> lookUp(LegacyContactsService contacts, QList<CSVImportRow> rows)
 {
     const QStringList emails = lookupEmails(rows);
     Lookups lookups;
@@ -154,7 +234,7 @@ QCoro::Task<std::optional<QList<ImportRowPreview>>> lookUp(LegacyContactsService
         diagnostic(u"Import", QStringLiteral("Opportunity detection failed: ")
                                   + directory_state_detail::failureKind(std::current_exception()));
     }
-    co_return classify(rows, lookups);
+    co_return lookups;
 }
 
 } // namespace orvo::directory_import

@@ -23,9 +23,23 @@ SendBlockedError::SendBlockedError(std::optional<QString> error)
 {
 }
 
+namespace {
+
+// A link no longer active or without an address will not be sent by trying
+// again: the function's own reason says what to do instead.
+QString mailNotSentText(const std::optional<QString> &error, const std::optional<QString> &code)
+{
+    const bool saysWhy = code == QStringLiteral("share_inactive") || code == QStringLiteral("no_recipient");
+    if (saysWhy && error && !error->trimmed().isEmpty())
+        return *error;
+    return QStringLiteral("The e-mail could not be sent. Please try again.");
+}
+
+} // namespace
+
 EventMailNotSentError::EventMailNotSentError(QString function, std::optional<QString> error,
                                              std::optional<QString> code)
-    : BackendError(QStringLiteral("The e-mail could not be sent. Please try again."))
+    : BackendError(mailNotSentText(error, code))
     , m_function(std::move(function))
     , m_error(std::move(error))
     , m_code(std::move(code))

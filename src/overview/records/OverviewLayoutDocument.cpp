@@ -231,8 +231,10 @@ QList<OverviewLayoutWidget> withheldLayoutWidgets(const QSet<QString> &allowedTy
                                                   const QList<OverviewLayoutWidget> &widgets)
 {
     QList<OverviewLayoutWidget> withheld;
+    // A size this console does not know (saved by a newer one) cannot be
+    // shown either; the widget is kept as it came, never dropped on a save.
     for (const OverviewLayoutWidget &widget : widgets) {
-        if (!allowedTypes.contains(widget.type))
+        if (!allowedTypes.contains(widget.type) || !widgetSizeFromRawValue(widget.size.toLower()))
             withheld.append(widget);
     }
     return withheld;

@@ -119,7 +119,8 @@ QList<OverviewWidgetInstance> overviewWidgetsFromDocument(const QSet<QString> &a
                                                           const QList<OverviewLayoutWidget> &widgets);
 OverviewLayoutDocument overviewWidgetsToDocument(const QList<OverviewWidgetInstance> &instances,
                                                  const std::optional<OverviewDeskPreferences> &desk);
-// The widgets whose type is not allowed, in their order.
+// The widgets that cannot be shown (a type not allowed, a size not known),
+// in their order.
 QList<OverviewLayoutWidget> withheldLayoutWidgets(const QSet<QString> &allowedTypes,
                                                   const QList<OverviewLayoutWidget> &widgets);
 // The stored offset text as an offset: [+|-]digits, within 0..kMaxStoredUnitOffset.

@@ -425,10 +425,13 @@ QCoro::Task<void> PublishingState::send(VerifyCredential letter, TenantContext c
     // it): the list is read again, so it shows what the refusal is about.
     const bool refusedAsItIs = refusal && !inProgress && !accepted;
     if ((sent || refusedAsItIs) && sameTenant(context.tenantId)) {
+        if (refusedAsItIs && stillSelecting(id))
+            m_followLetter = id;
         QCoro::Task<void> reloading = loadLetters(context, sent);
         co_await std::move(reloading);
         if (!self)
             co_return;
+        m_followLetter.reset();
     }
     if (sent) {
         // The notice belongs with this letter: none over another the operator chose meanwhile.

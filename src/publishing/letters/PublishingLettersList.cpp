@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace orvo {
@@ -63,7 +65,13 @@ QCoro::Task<bool> PublishingState::readLetters(TenantContext context, bool after
             const bool kept = std::any_of(shown.begin(), shown.end(), [this](const VerifyCredential &letter) {
                 return letter.id == *selectedCredentialId;
             });
-            if (!kept)
+            const auto moved = std::find_if(m_letters.credentials.cbegin(), m_letters.credentials.cend(),
+                                            [this](const VerifyCredential &letter) {
+                                                return letter.id == *selectedCredentialId;
+                                            });
+            if (!kept && m_followLetter == selectedCredentialId && moved != m_letters.credentials.cend())
+                m_letters.segment = moved->segment();
+            else if (!kept)
                 selectCredential(std::nullopt);
         }
         settleUnclearActivation();

@@ -438,6 +438,10 @@ private:
     // Letters loads in start order, and the latest one whose answer is shown:
     // an older load answering after it is dropped.
     qint64 m_lettersLoadRun = 0;
+    // The letter a send was refused for as it is now: the read after the
+    // refusal follows it to its segment (withdrawn, it is a past one) rather
+    // than dropping it with the refusal's sentence.
+    std::optional<QUuid> m_followLetter;
     qint64 m_lettersShownRun = 0;
     WriteSlot m_letterWrites;
     WriteSlot m_deliveryWrites;

@@ -151,9 +151,12 @@ CallSheetTeamRow callSheetTeamRowFromEnabledRole(const CallSheetEnabledRole &rol
     row.representedPeople = role.representedPeople;
     row.agentMemberId = role.agentMemberId;
     row.customLabel = nonBlankOr(role.label, recipient ? recipient->roleLabel.value_or(QString()) : QString());
+    // A recipient's department is a custom role's own (a catalogue role's
+    // reads "other" for its empty column): a catalogue role keeps the
+    // catalogue's, as the printed sheet groups it.
     if (role.department)
         row.department = *role.department;
-    else if (recipient && recipient->department)
+    else if (recipient && recipient->department && role.key == QLatin1String("custom"))
         row.department = *recipient->department;
     else
         row.department = callSheetDepartmentKey(role.key);
@@ -208,7 +211,8 @@ CallSheetTeamRow callSheetTeamRowFromRecipient(const CallSheetRecipientRead &rec
     CallSheetTeamRow row = callSheetTeamRowForSlot(recipient.roleKey, recipient.slotIndex);
     row.name = recipient.fullName.value_or(QString());
     row.customLabel = recipient.roleLabel.value_or(QString());
-    row.department = recipient.department.value_or(QString());
+    if (recipient.roleKey == QLatin1String("custom") || !callSheetCatalogRoleForKey(recipient.roleKey))
+        row.department = recipient.department.value_or(QString());
     row.email = recipient.email.value_or(QString());
     row.phone = recipient.phone ? *recipient.phone : recipient.phoneOverride.value_or(QString());
     row.onSet = recipient.onSet.value_or(true);

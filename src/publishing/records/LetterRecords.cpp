@@ -111,7 +111,8 @@ LettersSegment VerifyCredential::segment() const
 {
     if (archivedAt)
         return LettersSegment::archived;
-    if (publicState() == CredentialPublicState::expired)
+    // A withdrawn letter is no longer in force: it is a past one, as an expired one is.
+    if (publicState() != CredentialPublicState::active)
         return LettersSegment::past;
     return LettersSegment::active;
 }

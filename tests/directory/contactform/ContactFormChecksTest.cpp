@@ -79,6 +79,7 @@ TEST_F(ContactFormChecksTest, EmailCheckFindsDuplicatesAndMemberAddresses)
     EXPECT_EQ(model->sovereignBlock()->displayName, QStringLiteral("Cai Morrow"));
     EXPECT_TRUE(model->duplicateWarning().isEmpty());
     model->setText(Field::firstName, QStringLiteral("Ada"));
+    model->setText(Field::lastName, QStringLiteral("Lux"));
     EXPECT_FALSE(model->canPressSave());
 
     model->setText(Field::primaryEmail, QStringLiteral("a@b"));
@@ -115,6 +116,7 @@ TEST_F(ContactFormChecksTest, AFailedEmailCheckIsShownAsNotChecked)
     EXPECT_FALSE(model->sovereignBlock().has_value());
     // The backend still refuses the member's address.
     model->setText(Field::firstName, QStringLiteral("Ada"));
+    model->setText(Field::lastName, QStringLiteral("Lux"));
     model->save();
     ASSERT_TRUE(settled(model));
     EXPECT_EQ(model->saveError(), QString::fromUtf8(LegacyContactFormModel::kMemberEmailText));

@@ -17,6 +17,7 @@ TEST_F(ContactFormSaveTest, CreateWritesContactThenPhotoThenDietary)
     QSignalSpy dismissed(model.get(), &LegacyContactFormModel::dismissRequested);
     QSignalSpy created(model.get(), &LegacyContactFormModel::contactCreated);
     model->setText(Field::firstName, QStringLiteral("  Ada\t"));
+    model->setText(Field::lastName, QStringLiteral("Lux "));
     model->setText(Field::primaryEmail, QStringLiteral("   "));
     model->setText(Field::notes, QStringLiteral("Met in Milan\n"));
     model->setText(Field::instagramHandle, QStringLiteral("not a handle!"));
@@ -38,7 +39,7 @@ TEST_F(ContactFormSaveTest, CreateWritesContactThenPhotoThenDietary)
 
     const QJsonObject sent = standIn.callsOf(procedure(LegacyContactsService::kCreateProcedure)).value(0);
     EXPECT_EQ(sent.value(QStringLiteral("p_first_name")).toString(), QStringLiteral("Ada"));
-    EXPECT_EQ(sent.value(QStringLiteral("p_last_name")).toString(), QString());
+    EXPECT_EQ(sent.value(QStringLiteral("p_last_name")).toString(), QStringLiteral("Lux"));
     EXPECT_FALSE(sent.contains(QStringLiteral("p_primary_email")));
     EXPECT_EQ(sent.value(QStringLiteral("p_notes")).toString(), QStringLiteral("Met in Milan\n"));
     EXPECT_EQ(sent.value(QStringLiteral("p_instagram_handle")).toString(), QStringLiteral("ada.lux"));
@@ -59,6 +60,48 @@ TEST_F(ContactFormSaveTest, CreateWritesContactThenPhotoThenDietary)
     EXPECT_FALSE(dietary.contains(QStringLiteral("p_expected_updated_at")));
 }
 
+// Both names are needed, as the labels' stars say: a create with one of them
+// is refused with what it lacks; an edit may leave empty a name the stored
+// contact goes without, never clear one it has.
+TEST_F(ContactFormSaveTest, BothNamesAreNeededAndTheFormSaysWhichIsMissing)
+{
+    const struct
+    {
+        const char *first;
+        const char *last;
+        std::optional<QString> reason;
+    } creates[] = {
+        {"Sol\u00E8ne", "", QStringLiteral("Enter a last name.")},
+        {"", "Vidal", QStringLiteral("Enter a first name.")},
+        {" \t", "  ", QStringLiteral("Enter a first and a last name.")},
+        {"Sol\u00E8ne", " Vidal ", std::nullopt},
+    };
+    for (const auto &c : creates) {
+        SCOPED_TRACE(std::string(c.first) + " / " + c.last);
+        auto model = form();
+        model->setText(Field::firstName, QString::fromUtf8(c.first));
+        model->setText(Field::lastName, QString::fromUtf8(c.last));
+        EXPECT_EQ(model->missingNameReason(), c.reason);
+        EXPECT_EQ(model->canPressSave(), !c.reason);
+        model->save();
+        EXPECT_EQ(model->saving(), !c.reason) << "a refused form sends nothing";
+        if (model->saving())
+            ASSERT_TRUE(settled(model));
+    }
+    EXPECT_EQ(standIn.callsOf(procedure(LegacyContactsService::kCreateProcedure)).size(), 1);
+
+    // A contact stored without a last name stays editable; its first name stays needed.
+    auto edit = form(LegacyContactFormMode::edit(storedContact({{"last_name", ""}})));
+    EXPECT_FALSE(edit->missingNameReason());
+    EXPECT_TRUE(edit->canPressSave());
+    edit->setText(Field::firstName, QString());
+    EXPECT_EQ(edit->missingNameReason(), QStringLiteral("Enter a first name."));
+    EXPECT_FALSE(edit->canPressSave());
+    auto whole = form(LegacyContactFormMode::edit(storedContact()));
+    whole->setText(Field::lastName, QStringLiteral(" "));
+    EXPECT_EQ(whole->missingNameReason(), QStringLiteral("Enter a last name."));
+}
+
 TEST_F(ContactFormSaveTest, CreatedContactIsShownInTheDirectory)
 {
     DirectoryState store(*http);
@@ -71,6 +114,7 @@ TEST_F(ContactFormSaveTest, CreatedContactIsShownInTheDirectory)
     auto model = LegacyContactFormModel::make(setup);
     model->prepareFields();
     model->setText(Field::firstName, QStringLiteral("Ada"));
+    model->setText(Field::lastName, QStringLiteral("Lux"));
     QSignalSpy created(model.get(), &LegacyContactFormModel::contactCreated);
     model->save();
     ASSERT_TRUE(settled(model));
@@ -112,6 +156,7 @@ TEST_F(ContactFormSaveTest, FailedCreateKeepsInputAndShowsWhy)
         auto model = form();
         QSignalSpy dismissed(model.get(), &LegacyContactFormModel::dismissRequested);
         model->setText(Field::firstName, QStringLiteral("Ada"));
+        model->setText(Field::lastName, QStringLiteral("Lux"));
         model->setText(Field::primaryEmail, c.email);
         const QStringList typed = model->fieldSnapshot();
         model->save();
@@ -132,6 +177,7 @@ TEST_F(ContactFormSaveTest, FailedPhotoKeepsFormOpenAndRetriesThePhotoAlone)
     auto model = form();
     QSignalSpy dismissed(model.get(), &LegacyContactFormModel::dismissRequested);
     model->setText(Field::firstName, QStringLiteral("Ada"));
+    model->setText(Field::lastName, QStringLiteral("Lux"));
     model->pickPhotoFile(pictureFile("JPG", QStringLiteral("photo.jpeg")));
     EXPECT_EQ(model->avatarFileExtension(), QStringLiteral("jpg"));
     const quint64 fault = standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/storage/v1/object"), QStringLiteral("POST")),
@@ -162,6 +208,7 @@ TEST_F(ContactFormSaveTest, RetryingThePhotoLeavesSavedPreferencesAlone)
     auto model = form();
     QSignalSpy dismissed(model.get(), &LegacyContactFormModel::dismissRequested);
     model->setText(Field::firstName, QStringLiteral("Ada"));
+    model->setText(Field::lastName, QStringLiteral("Lux"));
     ASSERT_TRUE(dietaryReady(model->dietary()));
     model->dietary()->setConfirmedNone(true);
     model->pickPhotoFile(pictureFile("JPG", QStringLiteral("photo.jpeg")));
@@ -188,6 +235,7 @@ TEST_F(ContactFormSaveTest, ALostCreateAnswerStopsFurtherSaves)
 {
     auto model = form();
     model->setText(Field::firstName, QStringLiteral("Ada"));
+    model->setText(Field::lastName, QStringLiteral("Lux"));
     standIn.addFault(StandIn::rpcMatch(procedure(LegacyContactsService::kCreateProcedure)), localbackend::Fault::applyThenDrop());
     model->save();
     ASSERT_TRUE(settled(model));
@@ -204,6 +252,7 @@ TEST_F(ContactFormSaveTest, FailedDietaryAfterCreateRetriesOnlyThePreferences)
 {
     auto model = form();
     QSignalSpy dismissed(model.get(), &LegacyContactFormModel::dismissRequested);
+    model->setText(Field::firstName, QStringLiteral("Bea"));
     model->setText(Field::lastName, QStringLiteral("Lund"));
     ASSERT_TRUE(dietaryReady(model->dietary()));
     model->dietary()->setConfirmedNone(true);
@@ -504,6 +553,7 @@ TEST_F(ContactFormSaveTest, AdapterRoadCreatesThroughTheOpenerOnly)
     adapter.heading = QStringLiteral("CREATE CONTACT");
     adapter.saveLabel = QStringLiteral("[ CREATE & LINK ]");
     adapter.prefill = {{QStringLiteral("firstName"), QStringLiteral("Noor")},
+                       {QStringLiteral("lastName"), QStringLiteral("Khan")},
                        {QStringLiteral("primaryEmail"), QStringLiteral("ignored@people.test")},
                        {QStringLiteral("instagramHandle"), QStringLiteral("instagram.com/noor.k")}};
     adapter.duplicates = [&calls](QString name, QString, QString instagram) -> QCoro::Task<QList<LegacyContactDuplicate>> {
@@ -525,12 +575,12 @@ TEST_F(ContactFormSaveTest, AdapterRoadCreatesThroughTheOpenerOnly)
     EXPECT_EQ(model->text(Field::instagramHandle), QStringLiteral("@noor.k"));
     EXPECT_EQ(model->dietary(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return !calls.isEmpty(); }, kBackendFinishes)); // the opening duplicate check
-    EXPECT_EQ(calls.takeFirst(), QStringLiteral("duplicates:Noor |@noor.k"));
+    EXPECT_EQ(calls.takeFirst(), QStringLiteral("duplicates:Noor Khan|@noor.k"));
 
     model->save();
     ASSERT_TRUE(settled(model));
     EXPECT_EQ(model->adapterError(), QStringLiteral("The link could not be made."));
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("duplicates:Noor |@noor.k"), QStringLiteral("create")}));
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("duplicates:Noor Khan|@noor.k"), QStringLiteral("create")}));
     calls.clear();
     failCreate = false;
     model->save();
@@ -549,6 +599,7 @@ TEST_F(ContactFormSaveTest, ReadOnlyWorkspaceDisablesSaveAndSaysWhy)
     auto model = LegacyContactFormModel::make(setup);
     model->prepareFields();
     model->setText(Field::firstName, QStringLiteral("Ada"));
+    model->setText(Field::lastName, QStringLiteral("Lux"));
     EXPECT_FALSE(model->canPressSave());
     EXPECT_EQ(model->saveDisabledReason(), QString::fromUtf8(LegacyContactFormModel::kReadOnlyText));
     model->save();
@@ -566,6 +617,7 @@ TEST_F(ContactFormSaveTest, CloseAsksBeforeDroppingInputAndNeverDuringASave)
     model->requestClose(); // nothing typed: closes
     EXPECT_EQ(dismissed.count(), 1);
     model->setText(Field::firstName, QStringLiteral("Ada"));
+    model->setText(Field::lastName, QStringLiteral("Lux"));
     model->requestClose();
     EXPECT_EQ(asked.count(), 1);
     model->keepEditing();

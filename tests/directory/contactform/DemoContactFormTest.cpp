@@ -70,6 +70,7 @@ TEST_F(DemoContactFormTest, EditAndCreateAgainstTheDemo)
     ASSERT_TRUE(image.save(path, "PNG"));
     auto create = form(LegacyContactFormMode::create());
     create->setText(LegacyContactField::firstName, QStringLiteral("Demo"));
+    create->setText(LegacyContactField::lastName, QStringLiteral("Person"));
     create->setText(LegacyContactField::primaryEmail, QStringLiteral("new.person@contacts.orvo-tovel.test"));
     ASSERT_TRUE(waitUntil([&] { return standIn.callsOf(QString::fromLatin1(LegacyContactsService::kCheckSovereignEmailProcedure)).size() == 1; },
                           kBackendFinishes));

@@ -1,7 +1,11 @@
 #include "directory/state/DirectoryStateTestSupport.h"
 
+#include "backend/TovelSessionPausedError.h"
 #include "directory/csv/CsvImportWizardModel.h"
 #include "localbackend/Fault.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace orvo::test {
 namespace {
@@ -95,6 +99,99 @@ TEST_F(CsvWizardTest, ASampleFileIsReadClassifiedImportedAndSummed)
     EXPECT_TRUE(dismissed);
     EXPECT_TRUE(store->importPreviews().isEmpty());
     EXPECT_FALSE(store->importSummary());
+}
+
+// The sample imported, then chosen again: every person of it is already in
+// the Directory, Ana Souza (no e-mail) too, so nobody is offered as new.
+TEST_F(CsvWizardTest, TheSampleImportedAgainOffersNobody)
+{
+    CsvImportWizardModel wizard(*store, *access().tenant);
+    reachReview(wizard);
+    wizard.startImport();
+    ASSERT_TRUE(waitUntil([&] { return wizard.step() == CSVImportStep::summary; }, kStandInFinishes));
+    ASSERT_TRUE(store->importSummary());
+    EXPECT_EQ(store->importSummary()->importedCount, 5);
+    wizard.closeWizard();
+
+    CsvImportWizardModel again(*store, *access().tenant);
+    reachReview(again);
+    EXPECT_EQ(previewOf(QStringLiteral("Ana")).classification, Class::duplicateLegacy);
+    EXPECT_EQ(previewOf(QStringLiteral("Ana")).duplicateInfo, QStringLiteral("Ana Souza"));
+    EXPECT_EQ(again.includedCount(), 0);
+    EXPECT_EQ(again.importButtonText(), QStringLiteral("[ IMPORT 0 CONTACTS ]"));
+    EXPECT_EQ(contactsNamed(QStringLiteral("Ana")), 1);
+}
+
+// An address book's export: a quoted note and address, each of two lines
+// holding commas. The person is one row, new and ticked, their texts whole;
+// a row whose quote swallowed the next line of the file is said so.
+TEST_F(CsvWizardTest, MultiLineNotesAndAddressesWithCommasAreOneField)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("address-book.csv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("First Name,Last Name,Email,Notes,Address\n"
+               "Ada,Byrne,ada@x.test,\"Met at the fair, 2025\n"
+               "Prefers e-mail\",\"12 Main St, Apt 4\n"
+               "Springfield\"\n"
+               "Bea,Ro,bea@x.test,\"stray quote\n"
+               "Cai,Dunn,cai@x.test,Acme,likes tea\n"
+               "Dov\",Ray\n");
+    file.close();
+    CsvImportWizardModel wizard(*store, *access().tenant);
+    await(wizard.readCsvFile(path), kStandInFinishes);
+    ASSERT_EQ(wizard.step(), CSVImportStep::mapping) << wizard.parseError().value_or(QString()).toStdString();
+    wizard.buildImportRows();
+    ASSERT_TRUE(waitUntil([&] { return !store->importClassifying() && store->importPreviews().size() == 2; },
+                          kStandInFinishes));
+    const ImportRowPreview &ada = previewOf(QStringLiteral("Ada"));
+    EXPECT_EQ(ada.classification, Class::newLegacy) << ada.invalidReason.value_or(QString()).toStdString();
+    EXPECT_TRUE(ada.include);
+    EXPECT_EQ(ada.row.fields.notes, QStringLiteral("Met at the fair, 2025\nPrefers e-mail"));
+    const ImportRowPreview &bea = previewOf(QStringLiteral("Bea"));
+    EXPECT_EQ(bea.classification, Class::invalid);
+    EXPECT_TRUE(bea.invalidReason.value_or(QString()).contains(QStringLiteral("lines 5 to 7")))
+        << bea.invalidReason.value_or(QString()).toStdString();
+    EXPECT_EQ(wizard.includedCount(), 1);
+}
+
+// The session paused while the contacts are made one by one (the bulk call
+// refused): the summary says the guard's sentence and BACK leads to the
+// review with the rows not sent still ticked; once the session is back they
+// are imported from there.
+TEST_F(CsvWizardTest, APauseMidImportOffersTheReviewAgain)
+{
+    CsvImportWizardModel wizard(*store, *access().tenant);
+    reachReview(wizard);
+    const int ticked = wizard.includedCount();
+    standIn.fail(QStringLiteral("orvo_tovel_bulk_create_legacy_contacts"), QStringLiteral("PGRST202"),
+                 QStringLiteral("Could not find the function"));
+    standIn.suspendNext(QStringLiteral("orvo_tovel_create_legacy_contact"));
+    wizard.startImport();
+    ASSERT_TRUE(standIn.waitForSuspended());
+    appState().setSessionGate(TovelSessionGate::recovering);
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return wizard.step() == CSVImportStep::summary; }, kStandInFinishes));
+    EXPECT_EQ(callCount("orvo_tovel_create_legacy_contact"), 1);
+    EXPECT_EQ(store->importError(), TovelSessionPausedError::errorDescription());
+    ASSERT_TRUE(wizard.canGoBack());
+    wizard.goBack();
+    EXPECT_EQ(wizard.step(), CSVImportStep::preview);
+    EXPECT_EQ(wizard.includedCount(), ticked - 1);
+
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    appState().setSessionGate(TovelSessionGate::open);
+    wizard.startImport();
+    ASSERT_TRUE(waitUntil([&] { return wizard.step() == CSVImportStep::summary; }, kStandInFinishes));
+    ASSERT_TRUE(store->importSummary());
+    EXPECT_EQ(store->importSummary()->importedCount, ticked - 1);
+    EXPECT_FALSE(wizard.canGoBack());
+    for (const QString &name : {QStringLiteral("Lina"), QStringLiteral("Mateo"), QStringLiteral("Ingrid"),
+                                QStringLiteral("Kenji"), QStringLiteral("Ana")})
+        EXPECT_EQ(contactsNamed(name), 1) << name.toStdString();
 }
 
 TEST_F(CsvWizardTest, ALostBulkAnswerCreatesNobodyTwice)

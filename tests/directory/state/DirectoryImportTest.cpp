@@ -1,6 +1,7 @@
 #include "directory/state/DirectoryStateTestSupport.h"
 #include "directory/state/PhotoHostStub.h"
 
+#include "backend/TovelSessionPausedError.h"
 #include "directory/state/DirectoryImport.h"
 #include "localbackend/Fault.h"
 #include "localbackend/HttpRequest.h"
@@ -31,105 +32,6 @@ CSVImportRow csvRow(const QString &first, const QString &last, std::optional<QSt
 }
 
 using Class = ImportRowClassification;
-
-CSVImportRow strayQuoteRow()
-{
-    CSVImportRow row = csvRow(QStringLiteral("Bea"), QStringLiteral("Ro"),
-                              QStringLiteral("bea@x.test,Acme\r\nCai,Dunn,cai@x.test,Acme\r\nDov,Ray,dov@x.test"));
-    row.fileLine = 3;
-    row.fileLastLine = 5;
-    return row;
-}
-
-CSVImportRow notesRow(const QString &notes = QStringLiteral("Met in Paris, 2025\nlikes tea"))
-{
-    CSVImportRow row = csvRow(QStringLiteral("Nell"), QStringLiteral("Oat"), QStringLiteral("nell@x.test"));
-    row.fields.notes = notes;
-    row.fileLine = 7;
-    row.fileLastLine = 8;
-    return row;
-}
-
-TEST(ImportClassification, TheFirstRuleThatAppliesDecides)
-{
-    directory_import::Lookups lookups;
-    lookups.duplicates.insert(QStringLiteral("dup@x.test"),
-                              ImportDuplicateResult{QStringLiteral("dup@x.test"), QUuid::createUuid(), QStringLiteral("Dee"),
-                                                    QStringLiteral("Acme")});
-    const auto member = [](const QString &email, std::optional<QString> status, bool linked) {
-        return OpportunityResult{email, QUuid::createUuid(), QStringLiteral("Mem"), std::nullopt, std::move(status), linked};
-    };
-    lookups.members.insert(QStringLiteral("dup@x.test"), member(QStringLiteral("dup@x.test"), std::nullopt, false));
-    lookups.members.insert(QStringLiteral("linked@x.test"), member(QStringLiteral("linked@x.test"), QStringLiteral("confirmed"), true));
-    lookups.members.insert(QStringLiteral("conf@x.test"), member(QStringLiteral("conf@x.test"), QStringLiteral("confirmed"), false));
-    lookups.members.insert(QStringLiteral("direct@x.test"), member(QStringLiteral("direct@x.test"), QStringLiteral("direct"), false));
-    lookups.members.insert(QStringLiteral("pend@x.test"), member(QStringLiteral("pend@x.test"), QStringLiteral("pending"), false));
-
-    CSVImportRow badHandle = csvRow(QStringLiteral("Ig"), QString());
-    badHandle.fields.instagramHandle = QStringLiteral("not a handle!");
-    CSVImportRow blankHandle = csvRow(QStringLiteral("Bl"), QString());
-    blankHandle.fields.instagramHandle = QStringLiteral("  \n");
-    const struct
-    {
-        CSVImportRow row;
-        Class expected;
-        std::optional<QString> info;
-    } cases[] = {
-        {csvRow(QString(), QString(), QStringLiteral("dup@x.test")), Class::invalid, std::nullopt},
-        {csvRow(QStringLiteral(" "), QStringLiteral(" ")), Class::newLegacy, std::nullopt},
-        {badHandle, Class::invalid, std::nullopt},
-        {blankHandle, Class::newLegacy, std::nullopt},
-        // A quote closed rows later took the lines between into a name.
-        {csvRow(QStringLiteral("Ben"), QStringLiteral("Cole,ben@x.test\nCai,Dunn"), QString()), Class::invalid, std::nullopt},
-        {csvRow(QStringLiteral("Ro\r\nw"), QStringLiteral("Two"), QString()), Class::invalid, std::nullopt},
-        {csvRow(QStringLiteral("No"), QStringLiteral("Mail"), QString()), Class::newLegacy, std::nullopt},
-        {csvRow(QStringLiteral("Du"), QStringLiteral("P"), QStringLiteral("DUP@X.test")), Class::duplicateLegacy,
-         QStringLiteral("Dee (Acme)")},
-        {csvRow(QStringLiteral("Li"), QStringLiteral("N"), QStringLiteral("linked@x.test")), Class::alreadyLinked, QStringLiteral("Mem")},
-        {csvRow(QStringLiteral("Co"), QStringLiteral("N"), QStringLiteral("conf@x.test")), Class::linkOpportunity, QStringLiteral("Mem")},
-        {csvRow(QStringLiteral("Di"), QStringLiteral("R"), QStringLiteral("direct@x.test")), Class::linkOpportunity, QStringLiteral("Mem")},
-        {csvRow(QStringLiteral("Pe"), QStringLiteral("N"), QStringLiteral("pend@x.test")), Class::connectOpportunity, QStringLiteral("Mem")},
-        {csvRow(QStringLiteral("Ne"), QStringLiteral("W"), QStringLiteral("new@x.test")), Class::newLegacy, std::nullopt},
-        // The same address again later in the file.
-        {csvRow(QStringLiteral("Ne"), QStringLiteral("Two"), QStringLiteral("NEW@x.test")), Class::duplicateLegacy,
-         QStringLiteral("Ne W (earlier in this file)")},
-        // A stray quote took the lines of the next people into the address.
-        {strayQuoteRow(), Class::invalid, std::nullopt},
-        {csvRow(QStringLiteral("Nota"), QStringLiteral("Mail"), QStringLiteral("not-an-email")), Class::invalid, std::nullopt},
-        {csvRow(QStringLiteral("Two"), QStringLiteral("At"), QStringLiteral("a@b@x.test")), Class::invalid, std::nullopt},
-        {csvRow(QStringLiteral("Spa"), QStringLiteral("Ce"), QStringLiteral("a b@x.test")), Class::invalid, std::nullopt},
-        {csvRow(QStringLiteral("Acc"), QStringLiteral("Ent"), QStringLiteral("\u00E9mile@x.test")), Class::newLegacy, std::nullopt},
-        // A note of several lines with a comma may be other rows too: said so, not imported.
-        {notesRow(), Class::invalid, std::nullopt},
-        {notesRow(QStringLiteral("Met in Paris\nlikes tea")), Class::newLegacy, std::nullopt},
-    };
-    QList<CSVImportRow> rows;
-    for (const auto &c : cases)
-        rows.append(c.row);
-    const QList<ImportRowPreview> previews = directory_import::classify(rows, lookups);
-    ASSERT_EQ(previews.size(), rows.size());
-    for (qsizetype i = 0; i < previews.size(); ++i) {
-        EXPECT_EQ(previews[i].classification, cases[i].expected) << i;
-        EXPECT_EQ(previews[i].include, cases[i].expected == Class::newLegacy) << i;
-        EXPECT_EQ(previews[i].id, cases[i].row.id);
-        const std::optional<QString> info =
-            previews[i].duplicateInfo ? previews[i].duplicateInfo : previews[i].memberMatchInfo;
-        EXPECT_EQ(info, cases[i].info) << i;
-    }
-    // An invalid row says why, naming the file's lines a quote took.
-    const auto reasonOf = [&](const CSVImportRow &row) {
-        for (const ImportRowPreview &preview : previews)
-            if (preview.id == row.id)
-                return preview.invalidReason.value_or(QString());
-        return QString();
-    };
-    EXPECT_TRUE(reasonOf(cases[14].row).contains(QStringLiteral("lines 3 to 5"))) << reasonOf(cases[14].row).toStdString();
-    EXPECT_FALSE(reasonOf(cases[15].row).isEmpty());
-    EXPECT_TRUE(reasonOf(cases[19].row).contains(QStringLiteral("lines 7 to 8"))) << reasonOf(cases[19].row).toStdString();
-    EXPECT_TRUE(reasonOf(cases[20].row).isEmpty()) << "a valid row says nothing";
-    EXPECT_EQ(directory_import::lookupEmails(rows).count(QStringLiteral("new@x.test")), 1);
-    EXPECT_FALSE(directory_import::lookupEmails(rows).contains(QString()));
-}
 
 class ImportTest : public DirectoryStateTest
 {
@@ -233,7 +135,8 @@ TEST_F(ImportTest, ALostBulkAnswerIsCheckedAgainNotResent)
     EXPECT_EQ(callCount(kCreate), 0) << "no one-by-one inserts after an unclear outcome";
     EXPECT_TRUE(store->importError());
     EXPECT_FALSE(store->importExecuting());
-    EXPECT_EQ(classes(), (QList<Class>{Class::duplicateLegacy, Class::duplicateLegacy, Class::newLegacy}));
+    // The row without an e-mail is known again by its names in the book read again.
+    EXPECT_EQ(classes(), (QList<Class>{Class::duplicateLegacy, Class::duplicateLegacy, Class::duplicateLegacy}));
     for (const ImportRowPreview &preview : store->importPreviews())
         EXPECT_FALSE(preview.include) << preview.row.firstName.toStdString();
 
@@ -289,6 +192,151 @@ TEST_F(ImportTest, ARefusedBulkCallFallsBackToOneByOne)
     await(store->executeImport(std::nullopt), kStandInFinishes);
     EXPECT_EQ(callCount(kCreate), 2);
     EXPECT_EQ(contactsNamed(QStringLiteral("Ana")), 1);
+}
+
+// A short pause of the session while the one-by-one creation runs (the bulk
+// call refused): the row out when it came lands, the rest are never sent,
+// stay ticked and are counted as not made, with the guard's sentence; once
+// the session is back the same review imports them, each once.
+TEST_F(ImportTest, APauseDuringTheOneByOneCreationStopsItAndKeepsTheRestTicked)
+{
+    QList<CSVImportRow> rows;
+    for (int i = 0; i < 6; ++i)
+        rows.append(csvRow(QStringLiteral("P%1").arg(i), QStringLiteral("Row"), QStringLiteral("p%1@x.test").arg(i)));
+    await(store->classifyImportRows(rows), kStandInFinishes);
+    standIn.fail(QString::fromLatin1(kBulk), QStringLiteral("PGRST202"), QStringLiteral("Could not find the function"));
+    localbackend::RequestMatch fourth = StandIn::rpcMatch(QString::fromLatin1(kCreate));
+    fourth.where = [](const localbackend::HttpRequest &request) { return request.body.contains("p3@x.test"); };
+    standIn.addFault(std::move(fourth), localbackend::Fault::suspend());
+    Running running(store->executeImport(QStringLiteral("people.csv")));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    appState().setSessionGate(TovelSessionGate::recovering);
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    standIn.releaseSuspended();
+    ASSERT_TRUE(running.finish());
+
+    EXPECT_EQ(callCount(kCreate), 4) << "the rows after the pause were never sent";
+    ASSERT_TRUE(store->importSummary());
+    EXPECT_EQ(store->importSummary()->importedCount, 4);
+    EXPECT_EQ(store->importSummary()->failedCount, 2);
+    EXPECT_EQ(store->importError(), TovelSessionPausedError::errorDescription()) << "the guard's sentence";
+    QStringList ticked;
+    for (const ImportRowPreview &preview : store->importPreviews())
+        if (preview.include)
+            ticked.append(preview.row.firstName);
+    EXPECT_EQ(ticked, (QStringList{QStringLiteral("P4"), QStringLiteral("P5")}));
+    EXPECT_EQ(store->importIncludedCount(), 2);
+    EXPECT_TRUE(store->importCanReviewAgain()) << "back to the review with the rest";
+
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    appState().setSessionGate(TovelSessionGate::open);
+    await(store->executeImport(QStringLiteral("people.csv")), kStandInFinishes);
+    ASSERT_TRUE(store->importSummary());
+    EXPECT_EQ(store->importSummary()->importedCount, 2);
+    EXPECT_FALSE(store->importError());
+    EXPECT_FALSE(store->importCanReviewAgain());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(contactsNamed(QStringLiteral("P%1").arg(i)), 1) << i;
+}
+
+// The bulk call refused by the console's own guard: nothing is sent, every
+// row stays ticked, the guard's sentence says why, and the review is offered again.
+TEST_F(ImportTest, AGuardRefusedBulkCallKeepsEveryRowTicked)
+{
+    const QList<CSVImportRow> rows{csvRow(QStringLiteral("Ana"), QStringLiteral("Ro"), QStringLiteral("ana@x.test")),
+                                   csvRow(QStringLiteral("Bo"), QStringLiteral("Ro"))};
+    await(store->classifyImportRows(rows), kStandInFinishes);
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    await(store->executeImport(std::nullopt), kStandInFinishes);
+    EXPECT_EQ(callCount(kBulk), 0);
+    EXPECT_EQ(callCount(kCreate), 0);
+    ASSERT_TRUE(store->importSummary());
+    EXPECT_EQ(store->importSummary()->failedCount, 2);
+    EXPECT_EQ(store->importError(), TovelSessionPausedError::errorDescription());
+    EXPECT_EQ(store->importIncludedCount(), 2);
+    EXPECT_TRUE(store->importCanReviewAgain());
+}
+
+// The end of an import of many rows unticks every sent row in one pass and
+// tells it in one change notice, the summary with it (no notice per row).
+TEST_F(ImportTest, TheEndOfAnImportIsOneNotice)
+{
+    QList<CSVImportRow> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.append(csvRow(QStringLiteral("E%1").arg(i), QStringLiteral("Nd"), QStringLiteral("e%1@x.test").arg(i)));
+    await(store->classifyImportRows(rows), kStandInFinishes);
+    ASSERT_EQ(store->importIncludedCount(), 300);
+    standIn.suspendNext(QString::fromLatin1(kBulk));
+    Running running(store->executeImport(QStringLiteral("people.csv")));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    int beforeSummary = 0;
+    int withSummary = 0;
+    std::optional<qsizetype> tickedAtSummary;
+    const QMetaObject::Connection counting = QObject::connect(store, &WorkspaceStore::changed, [&] {
+        if (!store->importSummary()) {
+            ++beforeSummary;
+        } else if (withSummary++ == 0) {
+            tickedAtSummary = std::count_if(store->importPreviews().cbegin(), store->importPreviews().cend(),
+                                            [](const ImportRowPreview &preview) { return preview.include; });
+        }
+    });
+    standIn.releaseSuspended();
+    ASSERT_TRUE(running.finish());
+    QObject::disconnect(counting);
+    EXPECT_EQ(beforeSummary, 0) << "no notice before the one with the summary";
+    EXPECT_EQ(tickedAtSummary, 0) << "every sent row unticked by then";
+    EXPECT_EQ(store->importIncludedCount(), 0);
+    ASSERT_TRUE(store->importSummary());
+    EXPECT_EQ(store->importSummary()->importedCount, 300);
+}
+
+// A row without an e-mail is known again by its names in the book (read
+// first when it is not fresh); a book that cannot be read leaves such rows
+// unclassified, as a failed check does, while rows with an e-mail need it not.
+TEST_F(ImportTest, RowsWithoutAnEmailAreKnownByTheBooksNames)
+{
+    QJsonObject ana = addLegacy(QStringLiteral("Ana"));
+    ana.insert(QStringLiteral("last_name"), QStringLiteral("Souza"));
+    ana.insert(QStringLiteral("display_name"), QStringLiteral("Ana Souza"));
+    directory->legacy.last() = ana;
+    const QList<CSVImportRow> rows{csvRow(QStringLiteral("Ana"), QStringLiteral("Souza")),
+                                   csvRow(QStringLiteral("ANA"), QStringLiteral("souza"), QStringLiteral("ana.two@x.test")),
+                                   csvRow(QStringLiteral("Bo"), QStringLiteral("Ra"))};
+    await(store->classifyImportRows(rows), kStandInFinishes);
+    EXPECT_EQ(classes(), (QList<Class>{Class::duplicateLegacy, Class::newLegacy, Class::newLegacy}));
+    ASSERT_EQ(store->importPreviews().size(), 3);
+    EXPECT_EQ(store->importPreviews().first().duplicateInfo, QStringLiteral("Ana Souza"));
+    EXPECT_EQ(store->importIncludedCount(), 2);
+
+    // A book never read, and its read failing.
+    store->resetAll();
+    failOnce(DirectoryService::kPageProcedure, "down");
+    await(store->classifyImportRows(rows), kStandInFinishes);
+    EXPECT_TRUE(store->importPreviews().isEmpty()) << "no row offered as new on a guess";
+    EXPECT_TRUE(store->importError());
+    failOnce(DirectoryService::kPageProcedure, "down");
+    await(store->classifyImportRows({rows[1]}), kStandInFinishes);
+    EXPECT_EQ(classes(), QList<Class>{Class::newLegacy}) << "an e-mail needs no book";
+}
+
+// The addresses of one part matched by more rows than the service answers
+// (400 addresses, three contacts each): the part is asked again in halves,
+// so the addresses past the first 1,000 rows are duplicates too.
+TEST_F(ImportTest, APartAnsweredAtTheCapIsAskedAgainInHalves)
+{
+    QList<CSVImportRow> rows;
+    for (int i = 0; i < 400; ++i) {
+        const QString email = QStringLiteral("shared%1@book.test").arg(i);
+        for (int k = 0; k < 3; ++k)
+            addLegacy(QStringLiteral("Namesake%1x%2").arg(i).arg(k), email);
+        rows.append(csvRow(QStringLiteral("S%1").arg(i), QStringLiteral("Hared"), email));
+    }
+    const qsizetype before = callCount(kDuplicates);
+    await(store->classifyImportRows(rows), kStandInFinishes);
+    ASSERT_EQ(store->importPreviews().size(), 400);
+    for (const ImportRowPreview &preview : store->importPreviews())
+        EXPECT_EQ(preview.classification, Class::duplicateLegacy) << preview.row.firstName.toStdString();
+    EXPECT_EQ(callCount(kDuplicates) - before, 3) << "the part, then its two halves";
 }
 
 TEST_F(ImportTest, PhotosFollowTheirRowsAndOnlyImagesAreStored)

@@ -209,7 +209,7 @@ QWidget *directoryInviteSheetFilled(ReadOnlyShell &console, bool batch)
     return sheet;
 }
 
-// The contact form of a new contact with its first name typed.
+// The contact form of a new contact with its names typed.
 QWidget *directoryContactFormTyped(ReadOnlyShell &console)
 {
     DirectoryModule *frame = directoryReadOnlyFrame(console);
@@ -220,6 +220,7 @@ QWidget *directoryContactFormTyped(ReadOnlyShell &console)
     if (!form)
         return nullptr;
     typeIntoLineEdit(*form->field(LegacyContactField::firstName)->lineEdit(), QStringLiteral("Flip"));
+    typeIntoLineEdit(*form->field(LegacyContactField::lastName)->lineEdit(), QStringLiteral("Flop"));
     QCoreApplication::processEvents();
     return form;
 }

@@ -198,6 +198,17 @@ void DirectoryImportWalkStore::heldReview(WalkChecks &checks)
                               .arg(person.first)
                               .arg(person.line)
                               .arg(email, person.email));
+            // A person written whole (both names, one address or none, no
+            // quote running into other rows) is offered, whatever their notes hold.
+            const bool wellFormed = !person.strayQuote && !person.first.trimmed().isEmpty()
+                && !person.last.trimmed().isEmpty()
+                && (person.email.trimmed().isEmpty() || looksLikeOneAddress(person.email));
+            if (wellFormed)
+                checks.expect(WalkRule::shownIsTrue, row->classification != ImportRowClassification::invalid,
+                              QStringLiteral("%1 of line %2, written whole, is reviewed as invalid: %3")
+                                  .arg(person.first)
+                                  .arg(person.line)
+                                  .arg(row->invalidReason.value_or(QString())));
             continue;
         }
         // Not a row of their own: the review names their line.

@@ -93,6 +93,49 @@ TEST_F(EventsGuestChangesTest, SharesAndSaveTheDate)
     EXPECT_FALSE(store->isSavingStdHero());
 }
 
+// A link a colleague revoked, or one without an address, is not mailed: the
+// line says the function's reason (no "try again") and the links are read
+// again, so a revoked one no longer shows active.
+TEST_F(EventsGuestChangesTest, ShareMailRefusedSaysWhyAndReadsTheLinksAgain)
+{
+    struct Case {
+        const char *what;
+        const char *email;
+        bool revokedElsewhere;
+        const char *said;
+        const char *statusAfter;
+    };
+    const Case cases[] = {
+        {"revoked by a colleague", "partner@example.test", true, "This link is no longer active.", "revoked"},
+        {"no address", nullptr, false, "This link has no e-mail address.", "active"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QUuid eventId = addEvent(QStringLiteral("Share ") + QString::fromLatin1(c.what));
+        openAndLoad(eventId);
+        CreateGuestListShareParam params;
+        params.pEventId = eventId;
+        params.pCollaboratorName = QStringLiteral("Studio Partner");
+        if (c.email)
+            params.pCollaboratorEmail = QString::fromLatin1(c.email);
+        const std::optional<GuestListShare> share = await(store->createGuestListShare(params, eventId), kStandInFinishes);
+        ASSERT_TRUE(share) << store->shareError.value_or(QString()).toStdString();
+        ASSERT_EQ(store->guestListShares.size(), 1);
+        ASSERT_EQ(store->guestListShares.first().status, QStringLiteral("active"));
+        if (c.revokedElsewhere) {
+            for (QJsonObject &row : events->shares[localbackend::EventsStandIn::key(uuidText(eventId))])
+                row.insert(QStringLiteral("status"), QStringLiteral("revoked"));
+        }
+        const qsizetype readsBefore = standIn.callsOf(QString::fromLatin1(EventsService::kListGuestListSharesProcedure)).size();
+
+        EXPECT_FALSE(await(store->sendGuestListShareEmail(share->id), kStandInFinishes));
+        EXPECT_EQ(store->shareError, QString::fromLatin1(c.said));
+        EXPECT_GT(standIn.callsOf(QString::fromLatin1(EventsService::kListGuestListSharesProcedure)).size(), readsBefore);
+        ASSERT_EQ(store->guestListShares.size(), 1);
+        EXPECT_EQ(store->guestListShares.first().status, QString::fromLatin1(c.statusAfter));
+    }
+}
+
 } // namespace
 } // namespace orvo::test
 

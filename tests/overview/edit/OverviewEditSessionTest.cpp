@@ -194,6 +194,30 @@ TEST(OverviewEditSessionTest, MakeDocumentRenumbersDraftThenWithheld)
     EXPECT_EQ(session.makeDocument().widgets.size(), 1);
 }
 
+// A widget saved by a newer console with a size unknown here is not shown,
+// and the next save carries it as it came; it takes its place in the count.
+TEST(OverviewEditSessionTest, WidgetOfAnUnknownSizeIsCarriedThroughASave)
+{
+    OverviewEditSession session;
+    OverviewLayoutDocument document = overviewWidgetsToDocument({editWidget(1, 0)}, std::nullopt);
+    const OverviewLayoutWidget newer{editId(7), QStringLiteral("events.activity"), QStringLiteral("xxl"), 1,
+                                     QStringLiteral("lead"), {{"note", "kept"}}};
+    document.widgets.append(newer);
+    session.adoptLoaded({editWidget(1, 0)}, document, kEditable);
+    EXPECT_EQ(session.withheldCount(), 1);
+    session.resizeWidget(WidgetSize::m, editId(1));
+    const OverviewLayoutDocument saved = session.makeDocument();
+    ASSERT_EQ(saved.widgets.size(), 2);
+    EXPECT_EQ(saved.widgets[0].instance, editId(1));
+    EXPECT_EQ(saved.widgets[0].size, QStringLiteral("m"));
+    OverviewLayoutWidget carried = newer;
+    carried.order = 1;
+    EXPECT_EQ(saved.widgets[1], carried);
+
+    session.adoptSaved(saved, kEditable);
+    EXPECT_EQ(session.makeDocument().widgets, saved.widgets);
+}
+
 TEST(OverviewEditSessionTest, SavedAndResetAdoption)
 {
     OverviewEditSession session;

@@ -148,8 +148,9 @@ TEST(OverviewLayoutDocumentTest, WidgetsBecomeInstances)
     EXPECT_EQ(instances[1].config, (QMap<QString, QString>{{"event_id", "x"}}));
     EXPECT_EQ(instances[2].instanceID, widgets[4].instance);
 
+    // The one of a size unknown here is withheld like a type not allowed.
     EXPECT_EQ(withheldLayoutWidgets({"events.rsvp"}, widgets),
-              (QList<OverviewLayoutWidget>{widgets[2], widgets[3], widgets[4]}));
+              (QList<OverviewLayoutWidget>{widgets[1], widgets[2], widgets[3], widgets[4]}));
 }
 
 TEST(OverviewLayoutDocumentTest, InstancesBecomeADocumentAndReadBack)

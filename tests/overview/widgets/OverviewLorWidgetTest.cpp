@@ -175,12 +175,14 @@ TEST_F(OverviewLorWidgetTest, OpensTheLetterOnlyWhereAllowed)
     EXPECT_EQ(publishing().selectedCredentialId, past.id);
     EXPECT_EQ(publishing().letters().segment, LettersSegment::past);
 
-    // A withdrawn letter that is not archived is found among the active ones.
+    // A withdrawn letter that is not archived is found among the past ones,
+    // never under Active.
     ASSERT_TRUE(session->appState().selectModule(TovelDestination::moduleOnly(TovelModule::overview)));
+    publishing().setSegment(LettersSegment::active);
     auto other = show(letterInstance(WidgetSize::s, uuidText(withdrawn.id)));
     EXPECT_TRUE(other->openLetter(withdrawn));
     EXPECT_EQ(publishing().selectedCredentialId, withdrawn.id);
-    EXPECT_EQ(publishing().letters().segment, LettersSegment::active);
+    EXPECT_EQ(publishing().letters().segment, LettersSegment::past);
 }
 
 } // namespace

@@ -119,6 +119,8 @@ TEST_F(LettersPageTest, WhatTheDetailSaysAnewKeepsItsScroll)
                                   {"delivered_at", "2026-12-01T09:00:00.000Z"}});
     addRendered({{"project_title", "Wool"}, {"status", "revoked"}, {"public_state", "revoked"}});
     makePage();
+    // Withdrawn, it is listed under Past.
+    store->setSegment(LettersSegment::past);
     select(id);
     ASSERT_TRUE(waitUntil([&] { return canvasSettled() && detail().canvas()->hasDocument(); }, kStandInFinishes));
     auto *area = detail().findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);

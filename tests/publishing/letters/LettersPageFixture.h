@@ -77,6 +77,8 @@ protected:
                                       {"status", "revoked"},
                                       {"public_state", "revoked"}});
         makePage();
+        // Withdrawn, it is listed under Past.
+        store->setSegment(LettersSegment::past);
         select(id);
         if (!waitUntil([&] { return canvasSettled() && detail().canvas()->hasDocument(); }, kStandInFinishes))
             return nullptr;

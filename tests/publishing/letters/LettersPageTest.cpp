@@ -77,29 +77,38 @@ TEST_F(LettersPageTest, SegmentsListTheirLettersAndTheArrowKeysStep)
     // The list keeps the store's order, whatever it is.
     QStringList active = titles();
     active.sort();
-    EXPECT_EQ(active, (QStringList{QStringLiteral("Night Tailoring"), QStringLiteral("Summer Linen")}))
-        << "a withdrawn letter that is not archived is active";
+    EXPECT_EQ(active, QStringList{QStringLiteral("Summer Linen")})
+        << "a withdrawn letter is not active, archived or not";
     const auto row = [&](const QUuid &id) {
         for (LetterRow *shown : list().rows())
             if (shown->letterId() == id)
                 return shown;
         return static_cast<LetterRow *>(nullptr);
     };
-    ASSERT_TRUE(row(first) && row(withdrawn));
+    ASSERT_TRUE(row(first));
     EXPECT_EQ(row(first)->bearerText(), QStringLiteral("CAMILLE MOREAU"));
     EXPECT_EQ(row(first)->termsText(), QStringLiteral("5 Mar 2026")) << "a blank issue label gives way to the day";
     EXPECT_EQ(row(first)->validityText(), QStringLiteral("No expiry"));
+    page->segmentControl()->setSelection(QVariant::fromValue(int(LettersSegment::past)));
+    QStringList past = titles();
+    past.sort();
+    EXPECT_EQ(past, (QStringList{QStringLiteral("Night Tailoring"), QStringLiteral("Old Wool")}));
+    ASSERT_TRUE(row(withdrawn));
     EXPECT_EQ(row(withdrawn)->bearerText(), QStringLiteral("\u2014"));
     EXPECT_EQ(row(withdrawn)->badge()->text(), QStringLiteral("WITHDRAWN"));
     EXPECT_EQ(row(withdrawn)->termsText(), QStringLiteral("Issue 12"));
-    page->segmentControl()->setSelection(QVariant::fromValue(int(LettersSegment::past)));
-    EXPECT_EQ(titles(), QStringList{QStringLiteral("Old Wool")});
-    EXPECT_EQ(list().rows().at(0)->validityText(), QStringLiteral("Until 31 Jan 2020"));
-    EXPECT_TRUE(list().rows().at(0)->attentionLines().contains(QStringLiteral("Built with earlier letterhead.")));
+    LetterRow *wool = nullptr;
+    for (LetterRow *shown : list().rows())
+        if (shown->letterId() != withdrawn)
+            wool = shown;
+    ASSERT_NE(wool, nullptr);
+    EXPECT_EQ(wool->validityText(), QStringLiteral("Until 31 Jan 2020"));
+    EXPECT_TRUE(wool->attentionLines().contains(QStringLiteral("Built with earlier letterhead.")));
     page->segmentControl()->setSelection(QVariant::fromValue(int(LettersSegment::archived)));
     EXPECT_EQ(titles(), QStringList{QStringLiteral("Filed Away")});
 
-    page->segmentControl()->setSelection(QVariant::fromValue(int(LettersSegment::active)));
+    // The arrows step through the two past letters.
+    page->segmentControl()->setSelection(QVariant::fromValue(int(LettersSegment::past)));
     store->selectCredential(std::nullopt);
     const QUuid top = list().rows().at(0)->letterId();
     const QUuid bottom = list().rows().at(1)->letterId();
@@ -114,6 +123,7 @@ TEST_F(LettersPageTest, SegmentsListTheirLettersAndTheArrowKeysStep)
     QTest::keyClick(&list(), Qt::Key_Right);
     EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(bottom)) << "down on the last stays";
     EXPECT_TRUE(list().rows().at(1)->isSelected());
+    page->segmentControl()->setSelection(QVariant::fromValue(int(LettersSegment::active)));
     QTest::mouseClick(row(first), Qt::LeftButton);
     EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(first));
     EXPECT_EQ(detail().titleText(), QStringLiteral("Summer Linen"));

@@ -61,6 +61,32 @@ TEST_F(PublishingStateTest, FilingActsOnTheLetterNamedWhenTheConfirmationOpened)
     EXPECT_EQ(store->letters().credentials.size(), 1);
 }
 
+// A withdrawn letter is no longer listed under Active, whether withdrawn
+// before the list was read or just now; it is listed under Past.
+TEST_F(PublishingStateTest, AWithdrawnLetterLeavesActive)
+{
+    const QUuid coats = addLetter({{"project_title", "Winter Coats"}});
+    const QUuid linen = addLetter({{"project_title", "Summer Linen"}});
+    const QUuid earlier = addLetter({{"project_title", "Spring Knits"}, {"public_state", "revoked"}});
+    load();
+    const auto ids = [](const QList<VerifyCredential> &letters) {
+        QSet<QUuid> out;
+        for (const VerifyCredential &letter : letters)
+            out.insert(letter.id);
+        return out;
+    };
+    store->setSegment(LettersSegment::active);
+    EXPECT_EQ(ids(store->segmentCredentials()), (QSet<QUuid>{coats, linen})) << "one withdrawn before is not active";
+
+    store->selectCredential(coats);
+    store->askToRevoke();
+    run(store->withdrawSelected(context()));
+    EXPECT_FALSE(store->letters().error);
+    EXPECT_EQ(ids(store->segmentCredentials()), QSet<QUuid>{linen});
+    store->setSegment(LettersSegment::past);
+    EXPECT_EQ(ids(store->segmentCredentials()), (QSet<QUuid>{coats, earlier}));
+}
+
 TEST_F(PublishingStateTest, RestoreActsOnTheSelectedLetterWhateverConfirmationOpenedBefore)
 {
     const QUuid live = addLetter({{"project_title", "Live"}});

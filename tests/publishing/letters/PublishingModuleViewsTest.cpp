@@ -402,7 +402,7 @@ TEST_F(PublishingModuleViewsTest, TheLettersListIsARowOfTheRefreshTable)
     QList<QUuid> ids;
     for (int n = 0; n < 30; ++n)
         ids.append(addLetter({{"project_title", QStringLiteral("Linen %1").arg(n, 2, 10, QLatin1Char('0'))},
-                              {"bearer_name", "Camille Moreau"}}));
+                              {"bearer_name", "Camille Moreau"}, {"public_state", "expired"}}));
     const auto listed = [&](const QString &title) {
         for (const DocumentsListRow &row : page().visibleRows())
             if (row.title == title)
@@ -422,6 +422,8 @@ TEST_F(PublishingModuleViewsTest, TheLettersListIsARowOfTheRefreshTable)
             frame->resize(1000, 420);
             QApplication::setActiveWindow(frame.get());
             EXPECT_TRUE(waitUntil([&] { return loaded(); }, kStandInFinishes));
+            // Expired letters: withdrawn, they stay in the segment shown.
+            store->setSegment(LettersSegment::past);
             return frame.get();
         },
         [&](QWidget &) {

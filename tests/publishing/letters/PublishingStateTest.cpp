@@ -120,7 +120,13 @@ TEST_F(PublishingStateTest, LettersLoadSplitsSegmentsAndDropsASelectionThatLeftI
     QSet<QUuid> active;
     for (const VerifyCredential &letter : store->segmentCredentials())
         active.insert(letter.id);
-    EXPECT_EQ(active, (QSet<QUuid>{live, withdrawn, expired}));
+    EXPECT_EQ(active, (QSet<QUuid>{live, expired}));
+    store->setSegment(LettersSegment::past);
+    QSet<QUuid> past;
+    for (const VerifyCredential &letter : store->segmentCredentials())
+        past.insert(letter.id);
+    EXPECT_TRUE(past.contains(withdrawn)) << "a withdrawn letter is a past one";
+    EXPECT_EQ(past.size(), 2);
     store->setSegment(LettersSegment::archived);
     ASSERT_EQ(store->segmentCredentials().size(), 1);
     EXPECT_EQ(store->segmentCredentials().first().id, filed);

@@ -509,11 +509,20 @@ void LegacyContactFormView::refresh()
         m_save->setGraphicsEffect(dim);
     }
     dim->setOpacity(model.sovereignLockApplies() ? 0.35 : 1.0);
+    // A name the contact needs and lacks: said on the button, and beside it
+    // once one of the names is typed (an empty form is not told off).
+    const std::optional<QString> missingName = model.missingNameReason();
+    if (!model.saveDisabledReason() && !model.saving())
+        m_save->setToolTip(missingName.value_or(QString()));
+    const bool namesTyped = !model.text(LegacyContactField::firstName).trimmed().isEmpty()
+        || !model.text(LegacyContactField::lastName).trimmed().isEmpty();
     QString message;
     if (const std::optional<QString> reason = model.saveDisabledReason())
         message = *reason;
     else if (model.saveError())
         message = *model.saveError();
+    else if (missingName && namesTyped)
+        message = *missingName;
     m_saveMessage->setText(message);
 }
 

@@ -49,25 +49,31 @@ PostgrestClient::PostgrestClient(BackendHttp http)
 {
 }
 
-BackendRequest PostgrestClient::rpcRequest(const QString &name, const QJsonObject &params) const
+BackendRequest PostgrestClient::rpcRequest(const QString &name, QByteArray body) const
 {
     BackendRequest request;
     request.method = "POST";
     request.path = QStringLiteral("/rest/v1/rpc/") + name;
     request.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
-    request.body = QJsonDocument(params).toJson(QJsonDocument::Compact);
+    request.body = std::move(body);
     return request;
 }
 
 QCoro::Task<QJsonValue> PostgrestClient::rpc(const QString &name, const QJsonObject &params, CancelToken token) const
 {
-    return decodeRpc(m_http.send(rpcRequest(name, params), std::move(token)));
+    return decodeRpc(m_http.send(rpcRequest(name, QJsonDocument(params).toJson(QJsonDocument::Compact)), std::move(token)));
 }
 
 QCoro::Task<QByteArray> PostgrestClient::rpcBody(const QString &name, const QJsonObject &params,
                                                  CancelToken token) const
 {
-    return rpcBodyOf(m_http.send(rpcRequest(name, params), std::move(token)));
+    return rpcBodyOf(m_http.send(rpcRequest(name, QJsonDocument(params).toJson(QJsonDocument::Compact)), std::move(token)));
+}
+
+QCoro::Task<QByteArray> PostgrestClient::rpcEncodedBody(const QString &name, QByteArray encodedParams,
+                                                        CancelToken token) const
+{
+    return rpcBodyOf(m_http.send(rpcRequest(name, std::move(encodedParams)), std::move(token)));
 }
 
 PostgrestQuery PostgrestClient::from(const QString &table) const

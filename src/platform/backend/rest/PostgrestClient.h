@@ -32,6 +32,10 @@ public:
     // rpc() does for an unsuccessful answer.
     QCoro::Task<QByteArray> rpcBody(const QString &name, const QJsonObject &params = {},
                                     CancelToken token = CancelToken()) const;
+    // The same with the arguments already written as a JSON object's bytes
+    // (a large argument list written away from the calling thread).
+    QCoro::Task<QByteArray> rpcEncodedBody(const QString &name, QByteArray encodedParams,
+                                    CancelToken token = CancelToken()) const;
 
     PostgrestQuery from(const QString &table) const;
 
@@ -42,7 +46,7 @@ public:
     [[noreturn]] static void throwFailure(const BackendResponse &response);
 
 private:
-    BackendRequest rpcRequest(const QString &name, const QJsonObject &params) const;
+    BackendRequest rpcRequest(const QString &name, QByteArray body) const;
 
     BackendHttp m_http;
 };

@@ -60,6 +60,7 @@ TEST_F(CsvWizardViewTest, EachStepOfAnImportInBothAppearances)
         SCOPED_TRACE(mode.toStdString());
         DirectoryThemeScope theme(mode);
         directory->legacy.clear();
+        ++directory->version;
         QTemporaryDir dir;
         CsvImportWizardView view(*store, *access().tenant,
                                  panels(QStringLiteral(ORVO_SAMPLE_CONTACTS_CSV), dir.filePath(QStringLiteral("t.csv"))));
@@ -272,6 +273,7 @@ TEST_F(CsvWizardViewTest, EscapeOnEachStepClosesTheSheetOrHoldsItWhileTheImportR
         SCOPED_TRACE(row.name);
         SCOPED_TRACE(byCloseSymbol ? "the close symbol" : "Escape");
         directory->legacy.clear();
+        ++directory->version;
         QTemporaryDir dir;
         QWidget window;
         window.show();
