@@ -137,7 +137,7 @@ void expectRowsBuiltAndClassified(const reference::ContactRead &read)
     }
     ORVO_FUZZ_EXPECT(ids.size() == built.size(), "every import row has an id of its own");
 
-    const QList<orvo::ImportRowPreview> previews = orvo::directory_import::classify(built, {});
+    const QList<orvo::ImportRowPreview> previews = orvo::directory_import::classify(built, {}, {int(read.headers.size())});
     ORVO_FUZZ_EXPECT(previews.size() == built.size(), "one preview per row");
     QSet<QString> importable;
     for (qsizetype i = 0; i < previews.size(); ++i) {
@@ -311,12 +311,14 @@ void fileAtTheCap(FuzzInput &in)
     const csv::ColumnMapping mapping = csv::autoMapColumns(result.headers);
     ORVO_FUZZ_EXPECT(mapping.value(QStringLiteral("first_name"), -1) == 0, "the first column is the first name");
     const QList<orvo::CSVImportRow> built = csv::buildImportRows(result.rows, mapping, {}, result.rowLines);
-    const QList<orvo::ImportRowPreview> previews = orvo::directory_import::classify(built, {});
+    const QList<orvo::ImportRowPreview> previews = orvo::directory_import::classify(built, {}, {int(result.headers.size())});
     ORVO_FUZZ_EXPECT(built.size() == result.rows.size() && previews.size() == built.size(),
                      "every row of a file at the cap built and classified");
-    ORVO_FUZZ_EXPECT(shape != 0 || (previews.last().classification == orvo::ImportRowClassification::invalid
+    // No line inside the notes reads as a row of the file (it would need as
+    // many delimiters as the header less one), so the person is offered.
+    ORVO_FUZZ_EXPECT(shape != 0 || (previews.last().classification != orvo::ImportRowClassification::invalid
                                     && previews.last().row.fileLastLine == previews.last().row.fileLine + 1),
-                     "a row whose notes hold a delimiter and a line break is set aside");
+                     "a row whose notes hold a delimiter and a line break is one row, offered");
 }
 
 } // namespace

@@ -95,7 +95,8 @@ struct CsvColumn
     bool required;
 };
 
-const std::array<CsvColumn, 7> kCsvColumns{{
+// A plain array: its entries' alias lists live as long as the table.
+const CsvColumn kCsvColumns[] = {
     {&SamplesCsvRecord::reference, {u"sampleid", u"samplereference", u"unitreference", u"reference"}, true},
     {&SamplesCsvRecord::piece, {u"piece", u"piecename", u"name"}, true},
     {&SamplesCsvRecord::brand, {u"brand"}, true},
@@ -103,7 +104,7 @@ const std::array<CsvColumn, 7> kCsvColumns{{
     {&SamplesCsvRecord::size, {u"size"}, false},
     {&SamplesCsvRecord::description, {u"description"}, false},
     {&SamplesCsvRecord::label, {u"label", u"unitlabel"}, false},
-}};
+};
 
 SamplesCsvParse rejected(QString message)
 {
@@ -209,8 +210,8 @@ SamplesCsvParse parseSamplesInventoryCsv(QString text)
         seen.insert(key);
         keys.append(std::move(key));
     }
-    std::array<qsizetype, kCsvColumns.size()> at{};
-    for (std::size_t f = 0; f < kCsvColumns.size(); ++f) {
+    std::array<qsizetype, std::size(kCsvColumns)> at{};
+    for (std::size_t f = 0; f < std::size(kCsvColumns); ++f) {
         at[f] = -1;
         for (qsizetype k = 0; k < keys.size() && at[f] < 0; ++k) {
             for (const char16_t *alias : kCsvColumns[f].keys) {
@@ -232,7 +233,7 @@ SamplesCsvParse parseSamplesInventoryCsv(QString text)
                                .arg(row.size())
                                .arg(header.size()));
         SamplesCsvRecord out;
-        for (std::size_t f = 0; f < kCsvColumns.size(); ++f) {
+        for (std::size_t f = 0; f < std::size(kCsvColumns); ++f) {
             if (at[f] >= 0)
                 out.*kCsvColumns[f].field = row[at[f]].trimmed();
         }
