@@ -11,6 +11,7 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <thread>
@@ -163,6 +164,22 @@ QFont withTracking(QFont font, qreal tracking)
 {
     font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
     return font;
+}
+
+QFont withTracking(QFont font, qreal tracking, const QString &text)
+{
+    const bool joins = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        switch (c.script()) {
+        case QChar::Script_Arabic:
+        case QChar::Script_Syriac:
+        case QChar::Script_Nko:
+        case QChar::Script_Mongolian:
+            return true;
+        default:
+            return false;
+        }
+    });
+    return joins ? font : withTracking(std::move(font), tracking);
 }
 
 QStringList bundledFontFiles()
