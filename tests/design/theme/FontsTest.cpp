@@ -1,6 +1,7 @@
 #include "design/theme/Fonts.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QRawFont>
@@ -273,7 +274,9 @@ TEST_F(FontsTest, ArabicLettersAreDrawnJoined)
     const QString word = QString::fromUtf8("\u0628\u064A\u062A"); // three joining letters
     for (const auto &[name, font] : {std::pair{"screen text", interFont(13)}, std::pair{"screen mono", monoFont(10)},
                                      std::pair{"screen mono bold", monoFont(9, FontWeight::Bold)},
-                                     std::pair{"printed mono", forPrinting(monoFont(10))}}) {
+                                     std::pair{"printed mono", forPrinting(monoFont(10))},
+                                     std::pair{"printed mono bold", forPrinting(monoFont(9, FontWeight::Bold))},
+                                     std::pair{"printed title", forPrinting(interFont(22, FontWeight::Bold))}}) {
         SCOPED_TRACE(name);
         QList<quint32> alone;
         for (const QChar letter : word)
@@ -286,6 +289,22 @@ TEST_F(FontsTest, ArabicLettersAreDrawnJoined)
         int missing = 0;
         EXPECT_NE(joined, alone) << "each letter in the form it has alone, faces: "
                                  << facesDrawing(word, font, &missing).join(u',').toStdString();
+    }
+    // A monospaced face draws each joined letter in a cell of its own, so
+    // the word reads as letters apart: right-to-left text comes from a face
+    // of proportional letters, as the text around it would in Inter.
+    for (const auto &[name, font] : {std::pair{"screen mono", monoFont(10)},
+                                     std::pair{"printed mono bold", forPrinting(monoFont(9, FontWeight::Bold))}}) {
+        SCOPED_TRACE(name);
+        for (const QString &text : {word, QString::fromUtf8("\u05E1\u05D8\u05D5\u05D3\u05D9\u05D5")}) {
+            QTextLayout layout(text, font);
+            layout.beginLayout();
+            layout.createLine().setLineWidth(2000);
+            layout.endLayout();
+            for (const QGlyphRun &run : layout.glyphRuns())
+                EXPECT_FALSE(QFontDatabase::isFixedPitch(run.rawFont().familyName(), run.rawFont().styleName()))
+                    << run.rawFont().familyName().toStdString();
+        }
     }
     // Tracking would pull the joined letters apart: a text with them is
     // drawn without it, a Latin one with it.
