@@ -1,12 +1,16 @@
-// The desk's Leads under the operator's own rights: one who may read the
-// editorial desk but not change it finds every lead control off and saying
-// why on itself (the inspector's stage, tier, log, + STORY and EDIT
-// OPPORTUNITY, the list's painted stage and tier chips), and nothing is sent.
+// The desk under the operator's own rights: one who may read the editorial
+// desk but not change it finds every lead control off and saying why on
+// itself (the inspector's stage, tier, log, + STORY and EDIT OPPORTUNITY, the
+// list's painted stage and tier chips); one who may read the Directory but
+// not change it finds the brand library's writes off the same way; and
+// nothing is sent.
 #include "PublishingReadOnlySupport.h"
 
 #include "localbackend/demo/DemoAreas.h"
 #include "localbackend/relationships/RelationshipsStandIn.h"
 #include "publishing/screens/desk/EditorialDeskView.h"
+#include "publishing/desk/EditorialDeskState.h"
+#include "publishing/screens/desk/EditorialDeskSheets.h"
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/views/leads/EditorialLeadsView.h"
 #include "relationships/views/leads/LeadInspectorView.h"
@@ -29,6 +33,13 @@ void withholdEditorialWrites(StandIn &, bool withheld)
     if (const std::shared_ptr<localbackend::RelationshipsStandIn> relationships =
             localbackend::demo::demoRelationshipsStandIn())
         relationships->editorialCanWrite = !withheld;
+}
+
+void withholdDirectoryWrites(StandIn &, bool withheld)
+{
+    if (const std::shared_ptr<localbackend::RelationshipsStandIn> relationships =
+            localbackend::demo::demoRelationshipsStandIn())
+        relationships->directoryCanWrite = !withheld;
 }
 
 EditorialLeadsView *shownLeads(QWidget &screen)
@@ -74,6 +85,20 @@ public:
                      EXPECT_FALSE(leads->openTierMenu(0)) << "nor on the tier chip";
                      EXPECT_EQ(leads->rowMenu(), nullptr);
                  };
+                 return row;
+             }},
+            {"BrandLibrary", TovelModule::publishing, "directory_can_write", withholdDirectoryWrites,
+             [](ReadOnlyShell &console) {
+                 ReadOnlyRow row;
+                 row.sheet = true;
+                 row.open = [&console]() -> QWidget * {
+                     EditorialDeskView *view = publishingReadOnlyDesk(console);
+                     if (!view)
+                         return nullptr;
+                     view->viewState().setSheet(EditorialSheet::agencies);
+                     return readOnlySheet(console);
+                 };
+                 row.writeControls = {QStringLiteral("libraryNew")};
                  return row;
              }},
         };
