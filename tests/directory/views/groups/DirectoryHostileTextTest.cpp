@@ -60,7 +60,7 @@ TEST_F(DirectoryHostileTextTest, AContactsRecordHoldsTheWorldsText)
         QJsonObject contact = addLegacy(hostileText(set, 0), QStringLiteral("ana@studio.test"));
         const QString id = contact.value(QStringLiteral("id")).toString();
         const std::pair<const char *, int> fields[]{{"role_title", 1}, {"organization", 2}, {"city", 3},
-                                                   {"country", 4},     {"phone", 0},        {"formatted_address", 1},
+                                                   {"country", 4},     {"phone", 1},        {"formatted_address", 1},
                                                    {"notes", 2},       {"artist_name", 3},  {"pronouns", 4}};
         QJsonObject &stored = directory->legacy.last();
         for (const auto &[field, text] : fields)
