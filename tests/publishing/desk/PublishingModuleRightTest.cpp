@@ -7,6 +7,7 @@
 #include "PublishingReadOnlySupport.h"
 
 #include "localbackend/demo/DemoAreas.h"
+#include "localbackend/editorial/EditorialDeskStandIn.h"
 #include "localbackend/relationships/RelationshipsStandIn.h"
 #include "publishing/screens/desk/EditorialDeskView.h"
 #include "publishing/desk/EditorialDeskState.h"
@@ -40,6 +41,12 @@ void withholdDirectoryWrites(StandIn &, bool withheld)
     if (const std::shared_ptr<localbackend::RelationshipsStandIn> relationships =
             localbackend::demo::demoRelationshipsStandIn())
         relationships->directoryCanWrite = !withheld;
+}
+
+void withholdDeskWrites(StandIn &, bool withheld)
+{
+    if (const std::shared_ptr<localbackend::EditorialDeskStandIn> desk = localbackend::demo::demoEditorialDeskStandIn())
+        desk->canWrite = !withheld;
 }
 
 EditorialLeadsView *shownLeads(QWidget &screen)
@@ -87,6 +94,12 @@ public:
                  };
                  return row;
              }},
+            {"ByStory", TovelModule::publishing, "can_write", withholdDeskWrites,
+             [](ReadOnlyShell &console) { return publishingReadOnlyPage("ByStory", "By Story").make(console); }},
+            {"Board", TovelModule::publishing, "can_write", withholdDeskWrites,
+             [](ReadOnlyShell &console) { return publishingReadOnlyPage("Board", "By Issue").make(console); }},
+            {"Production", TovelModule::publishing, "can_write", withholdDeskWrites,
+             [](ReadOnlyShell &console) { return publishingReadOnlyPage("Production", "Production").make(console); }},
             {"BrandLibrary", TovelModule::publishing, "directory_can_write", withholdDirectoryWrites,
              [](ReadOnlyShell &console) {
                  ReadOnlyRow row;
