@@ -2,6 +2,7 @@
 #include "directory/ContactSearchTexts.h"
 
 #include "platform/json/UuidText.h"
+#include "platform/text/Collation.h"
 
 #include <QCollator>
 #include <QSet>
@@ -366,8 +367,7 @@ void ContactSearchIndex::build(const ContactTableInputs &inputs)
         const qsizetype keyRuns = runsFor(named.size());
         std::vector<std::vector<QCollatorSortKey>> runKeys(static_cast<size_t>(keyRuns));
         inRuns(keyRuns, [&](qsizetype run) {
-            QCollator collator;
-            collator.setCaseSensitivity(Qt::CaseInsensitive);
+            const QCollator collator = consoleCollator(DigitRuns::AsText);
             const qsizetype from = named.size() * run / keyRuns;
             const qsizetype to = named.size() * (run + 1) / keyRuns;
             std::vector<QCollatorSortKey> &out = runKeys[size_t(run)];

@@ -10,6 +10,7 @@
 #include "platform/json/CodePointOrder.h"
 #include "platform/json/UuidText.h"
 #include "platform/json/WireRecord.h"
+#include "platform/text/Collation.h"
 
 #include <QCollator>
 #include <QJsonArray>
@@ -81,8 +82,7 @@ std::optional<TenantMemberMeta> memberMetaUnlessRefused(const QByteArray &body)
 
 void sortByDisplayName(QList<GroupMemberRow> &rows)
 {
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = consoleCollator(DigitRuns::AsText);
     std::stable_sort(rows.begin(), rows.end(), [&collator](const GroupMemberRow &a, const GroupMemberRow &b) {
         return collator.compare(a.displayName, b.displayName) < 0;
     });

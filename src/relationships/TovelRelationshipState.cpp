@@ -341,6 +341,26 @@ bool TovelRelationshipState::refuseBeforeSending()
     return true;
 }
 
+namespace {
+
+bool writesTheDirectory(const QString &action)
+{
+    return action.startsWith(QLatin1String("brand_")) || action.startsWith(QLatin1String("association_"));
+}
+
+} // namespace
+
+std::optional<QString> TovelRelationshipState::actionRefusal(const QString &action) const
+{
+    if (const std::optional<QString> refusal = writeRefusal())
+        return refusal;
+    if (!m_data)
+        return std::nullopt;
+    if (writesTheDirectory(action))
+        return m_data->access.directoryCanWrite ? std::nullopt : std::optional(QString::fromLatin1(kDirectoryReadOnlyText));
+    return m_data->access.editorialCanWrite ? std::nullopt : std::optional(QString::fromLatin1(kEditorialReadOnlyText));
+}
+
 bool TovelRelationshipState::canPerform(const QString &action) const
 {
     if (m_showingSaved || m_phase != EditorialLoad::loaded || !m_data)
@@ -351,7 +371,7 @@ bool TovelRelationshipState::canPerform(const QString &action) const
         return false;
     if (m_restoringJournal || m_journalUnopened)
         return false;
-    if (action.startsWith(QLatin1String("brand_")) || action.startsWith(QLatin1String("association_")))
+    if (writesTheDirectory(action))
         return m_data->access.directoryCanWrite;
     return m_data->access.editorialCanWrite;
 }

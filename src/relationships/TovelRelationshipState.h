@@ -122,6 +122,13 @@ public:
     // views read canPerform() and writeRefusal() again.
     void writeGuardChanged() { emit changed(); }
     bool canPerform(const QString &action) const;
+    // Why `action` may not start now, as a control says it on itself: the
+    // workspace's refusal, else the operator's own right to the area the
+    // action writes (the Directory's for brands and associations, the
+    // editorial desk's for the rest), once the access is read.
+    std::optional<QString> actionRefusal(const QString &action) const;
+    static constexpr char kEditorialReadOnlyText[] = "Your role can read the editorial desk but not change it.";
+    static constexpr char kDirectoryReadOnlyText[] = "Your role can read the Directory but not change it.";
     // An unreadable saved copy is not busy: it is offered for discarding and
     // replaced by the next protected edit.
     bool isBusy() const noexcept { return m_writing || m_pending.has_value(); }

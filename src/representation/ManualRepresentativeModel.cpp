@@ -8,6 +8,7 @@
 #include "representation/RepresentationContactSearch.h"
 #include "representation/RepresentationLinkEditorModel.h"
 #include "representation/RepresentationSectionModel.h"
+#include "platform/text/Collation.h"
 
 #include <QCollator>
 #include <QPointer>
@@ -134,8 +135,7 @@ QCoro::Task<QList<LegacyContactDuplicate>> ManualRepresentativeModel::findCandid
         row.directoryStatus = QStringLiteral("listed");
         rows.append(row);
     }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = consoleCollator(DigitRuns::AsText);
     std::sort(rows.begin(), rows.end(), [&collator](const LegacyContactDuplicate &a, const LegacyContactDuplicate &b) {
         return collator.compare(a.displayName, b.displayName) < 0;
     });

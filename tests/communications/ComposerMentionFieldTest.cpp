@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,22 @@ TEST(ComposerMentionsTest, ChoicesContainTheQueryInAnyCaseInTheHostsOrderAtMostE
     EXPECT_EQ(mentionChoices(kPeople, QString()).size(), 8) << "an empty query offers the first eight";
     EXPECT_EQ(mentionChoices(kPeople, QString()).first().name, QStringLiteral("Jonas Berg"));
     EXPECT_TRUE(mentionChoices(kPeople, QStringLiteral("zz")).isEmpty());
+}
+
+TEST(ComposerMentionsTest, AMentionStandsOnlyWhereItsNameEnds)
+{
+    const QList<MentionCandidate> park{{QUuid::createUuid(), QStringLiteral("Jo Park")}};
+    const struct
+    {
+        const char *text;
+        bool stands;
+    } cases[] = {
+        {"@Jo Park", true},           {"@Jo Park, hello", true},      {"@Jo Park\U0001F4F8", true},
+        {"@Jo Parker", false},        {"@Jo Park2", false},           {"@Jo Park\u0301", false},
+        {"@Jo Park\u200D\U0001F4F8", false}, {"@Jo Park_x", false}, {"@Jo Park\u00e9", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(mentionsStanding(park, QString::fromUtf8(c.text)).size(), c.stands ? 1 : 0) << c.text;
 }
 
 TEST(ComposerMentionsTest, ThePanelHangsUnderTheCaretAndStaysInsideTheScreen)

@@ -180,6 +180,9 @@ TEST_F(ContextDiscussionStateTest, AMentionIsSentOnlyWhereItsLabelStandsWhole)
         {"Mail @Jo Park2 later", {}},
         {"@Jo Park\u00e9 is someone else", {}},
         {"@Jo Park\U0001F4F8 shoot", {park}},
+        {"@Jo Park\u0301 with an accent typed after", {}},
+        {"@Jo Park\u200D\U0001F4F8 joined", {}},
+        {"@Jo Park_2", {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

@@ -22,6 +22,8 @@ namespace orvo::test {
 namespace {
 
 const QString kTyped = QStringLiteral("Atelier Lumière & Fils <b>x</b> 山田 花子 📸");
+// Right-to-left words beside Latin ones: Hebrew, then Arabic.
+const QString kRightToLeft = QStringLiteral("סטודיו לעיצוב אופנה مؤسسة الفنون المعاصرة");
 
 QString unbrokenWord(const QString &seed, int n = 250)
 {
@@ -31,7 +33,7 @@ QString unbrokenWord(const QString &seed, int n = 250)
     return word.left(n);
 }
 
-enum class Fill { typed, unbroken, tall };
+enum class Fill { typed, unbroken, tall, rightToLeft };
 
 struct ReportCase
 {
@@ -53,6 +55,7 @@ ClientReportData reportOf(Fill fill, QList<QList<SentText>> &sent)
         case Fill::typed: return name + QStringLiteral(" ") + kTyped;
         case Fill::unbroken: return unbrokenWord(name);
         case Fill::tall: return name + QStringLiteral(" ") + kTyped;
+        case Fill::rightToLeft: return name + QStringLiteral(" ") + kRightToLeft;
         }
         return name;
     };
@@ -124,7 +127,8 @@ class ClientReportTableTest : public testing::TestWithParam<ReportCase>
 public:
     static QList<ReportCase> rows()
     {
-        return {{"typed", Fill::typed, true}, {"unbroken_words", Fill::unbroken, true}, {"tall_lines", Fill::tall, true}};
+        return {{"typed", Fill::typed, true}, {"unbroken_words", Fill::unbroken, true}, {"tall_lines", Fill::tall, true},
+                {"right_to_left", Fill::rightToLeft, true}};
     }
 };
 

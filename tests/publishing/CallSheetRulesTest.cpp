@@ -2,6 +2,8 @@
 // be read, a draft read from a sheet, call times, key rules and beat targets.
 #include "CallSheetRulesSupport.h"
 
+#include "publishing/records/CallSheetTimeLabel.h"
+
 namespace orvo {
 namespace {
 
@@ -17,7 +19,8 @@ TEST(CallSheetTimes, ReadAsWallClockTimes)
         {"18:05:07", QTime(18, 5, 7), "18:05:07"}, {"09:30 am", QTime(9, 30), "09:30 am"},
         {"9:30:", QTime(9, 30), "9:30:"},         {"", std::nullopt, nullptr},
         {"  ", std::nullopt, nullptr},            {"later", std::nullopt, "later"},
-        {"25:00", std::nullopt, "25:00"},
+        {"25:00", std::nullopt, "25:00"},         {"24:00", callSheetEndOfDay(), "24:00:00"},
+        {"24:00:00.000", callSheetEndOfDay(), "24:00:00"}, {"24:30", std::nullopt, "24:30"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -30,6 +33,11 @@ TEST(CallSheetTimes, ReadAsWallClockTimes)
     EXPECT_EQ(callSheetWireTime(QTime(7, 5)), QStringLiteral("07:05:00"));
     EXPECT_EQ(callSheetHourMinute(QTime(7, 5, 59)), QStringLiteral("07:05"));
     EXPECT_EQ(callSheetHourMinute(std::nullopt), QString());
+    // The end of the day reads, shows and goes back as it was stored.
+    EXPECT_EQ(callSheetWireTime(callSheetEndOfDay()), QStringLiteral("24:00:00"));
+    EXPECT_EQ(callSheetHourMinute(callSheetEndOfDay()), QStringLiteral("24:00"));
+    EXPECT_EQ(callSheetTimeLabel(callSheetWireTime(callSheetEndOfDay()), QStringLiteral("America/New_York")),
+              QStringLiteral("24:00"));
 }
 
 TEST(CallSheetSchedule, SortsByTimeOfDayAndKeepsUnreadableLines)
@@ -132,6 +140,9 @@ TEST(CallSheetDraftFromRead, DatesTimesAndZone)
         EXPECT_EQ(draft.timezone, QString::fromLatin1(c.keptZone));
         EXPECT_EQ(draft.generalCall, QTime(7, 45));
     }
+    // A wrap at the end of the day is kept through a save of any other field.
+    const CallSheetDraft late = callSheetDraftFromRead(sheetWith({{"estimated_wrap", "24:00:00"}}), {});
+    EXPECT_EQ(callSheetWireTime(late.estimatedWrap), QStringLiteral("24:00:00"));
 }
 
 // Call times that follow the schedule: a person's own lines win, the latest

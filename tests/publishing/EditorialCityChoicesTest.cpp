@@ -126,6 +126,12 @@ TEST(EditorialCityChoices, LabelsSortAsAFileBrowserDoes)
                                               typed(QStringLiteral("alpha"))};
     EXPECT_EQ(ids(editorialCityChoices({}, identities, kEnglish)),
               (QStringList{QStringLiteral("legacy:alpha"), QStringLiteral("legacy:Zone 9"), QStringLiteral("legacy:zone 10")}));
+    // A machine without LANG orders as the console's English.
+    const QList<EditorialIdentity> accented{typed(QStringLiteral("zone 10")), typed(QStringLiteral("Zone 9")),
+                                            typed(QStringLiteral("Évian")), typed(QStringLiteral("alpha"))};
+    EXPECT_EQ(ids(editorialCityChoices({}, accented, QLocale::c())),
+              (QStringList{QStringLiteral("legacy:alpha"), QStringLiteral("legacy:Évian"), QStringLiteral("legacy:Zone 9"),
+                           QStringLiteral("legacy:zone 10")}));
 }
 
 } // namespace

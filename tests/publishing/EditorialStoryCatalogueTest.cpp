@@ -105,6 +105,9 @@ TEST_F(StoryCatalogueRulesTest, SortOrders)
     EXPECT_EQ(visible(), (QStringList{"issue 2", "Dawn run", "Issue 10", "Night swim"}));
     desk.filters.sort = story_catalogue::titleAToZ();
     EXPECT_EQ(visible(), (QStringList{"Dawn run", "issue 2", "Issue 10", "Night swim"}));
+    EXPECT_EQ(titles(visibleStories(desk.data, desk.filters, QLocale::c())),
+              (QStringList{"Dawn run", "issue 2", "Issue 10", "Night swim"}))
+        << "a machine without LANG orders as the console's English";
     desk.filters.sort = QStringLiteral("Something else");
     EXPECT_EQ(visible().first(), QStringLiteral("Night swim"));
 }

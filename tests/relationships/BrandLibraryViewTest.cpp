@@ -139,7 +139,7 @@ TEST_F(BrandLibraryViewTest, DeadControlsSayWhy)
         QString reason;
     };
     const Cause causes[] = {
-        {"no Directory right", false, false, QStringLiteral("Your access does not allow Directory changes.")},
+        {"no Directory right", false, false, QStringLiteral("Your role can read the Directory but not change it.")},
         {"a read-only workspace", true, true, QStringLiteral("This workspace is read-only.")},
     };
     for (const Cause &cause : causes) {

@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -95,7 +96,45 @@ struct DocumentPage
     QList<DocumentWord> words;
 };
 
-// The words of every page with their boxes, in the file's own order; empty
+// Whether a word read back is right-to-left text (Hebrew, Arabic) alone.
+inline bool documentWordIsRightToLeft(const QString &text)
+{
+    bool any = false;
+    for (const QChar c : text) {
+        const QChar::Direction d = c.direction();
+        if (d == QChar::DirR || d == QChar::DirAL)
+            any = true;
+        else if (d != QChar::DirNSM && d != QChar::DirBN && !(c.unicode() >= 0x202A && c.unicode() <= 0x202E)
+                 && !(c.unicode() >= 0x2066 && c.unicode() <= 0x2069) && !c.isSpace())
+            return false;
+    }
+    return any;
+}
+
+// Right-to-left text in the order it was typed. The file holds a line's
+// right-to-left glyphs run by run as they are drawn, left to right across
+// the page, so its words read back in neither order; the words of one
+// stretch of such text on one line are put right to left by their place on
+// the page, which is the order they were typed in.
+inline void documentReadRightToLeft(QList<DocumentWord> &words)
+{
+    for (qsizetype i = 0; i < words.size();) {
+        if (!documentWordIsRightToLeft(words.at(i).text)) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < words.size() && documentWordIsRightToLeft(words.at(end).text)
+               && std::abs(words.at(end).box.center().y() - words.at(i).box.center().y()) < words.at(i).box.height() / 2)
+            ++end;
+        std::stable_sort(words.begin() + i, words.begin() + end,
+                         [](const DocumentWord &a, const DocumentWord &b) { return a.box.right() > b.box.right(); });
+        i = end;
+    }
+}
+
+// The words of every page with their boxes, in the file's own order (right-to-left
+// text in the order it was typed); empty
 // when the PDF cannot be read.
 inline QList<DocumentPage> documentPages(const QByteArray &pdf)
 {
@@ -132,6 +171,7 @@ inline QList<DocumentPage> documentPages(const QByteArray &pdf)
                                       QPointF(word.captured(3).toDouble(), word.captured(4).toDouble())),
                                text});
         }
+        documentReadRightToLeft(page.words);
         pages.append(page);
     }
     return pages;
@@ -166,7 +206,8 @@ inline QString documentSquashed(QString text)
     QString kept;
     kept.reserve(text.size());
     for (const char32_t c : text.toUcs4())
-        if (c < 0x10000)
+        // Direction marks the writer puts around right-to-left text are not text.
+        if (c < 0x10000 && !(c >= 0x202A && c <= 0x202E) && !(c >= 0x2066 && c <= 0x2069) && c != 0x200E && c != 0x200F)
             kept += QChar(char16_t(c));
     return kept;
 }

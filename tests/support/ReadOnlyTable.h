@@ -124,10 +124,18 @@ public:
     // or the operator's membership at the stand-in (which may change later).
     enum class ReadOnlyBy { accessAnswer, membership };
 
-    ReadOnlyShell(WriteBlock block, TovelModule module, ReadOnlyBy by = ReadOnlyBy::accessAnswer)
+    // `withhold(standIn, true)` takes a module right away at the stand-in
+    // before the workspace opens (a `moduleRight` block); the shell gives it
+    // back with `withhold(standIn, false)` as it ends.
+    using Withhold = std::function<void(StandIn &, bool withheld)>;
+
+    ReadOnlyShell(WriteBlock block, TovelModule module, ReadOnlyBy by = ReadOnlyBy::accessAnswer, Withhold withhold = {})
         : m_block(block)
+        , m_withhold(std::move(withhold))
     {
         m_standIn.installDemo();
+        if (m_withhold)
+            m_withhold(m_standIn, true);
         if (block == WriteBlock::readOnlyWorkspace && by == ReadOnlyBy::accessAnswer)
             m_states.answerAccess({{QStringLiteral("is_read_only"), true}});
         if (block == WriteBlock::readOnlyWorkspace && by == ReadOnlyBy::membership)
@@ -143,6 +151,8 @@ public:
         m_stage.reset();
         m_workspace.clear();
         m_states.clear();
+        if (m_withhold)
+            m_withhold(m_standIn, false);
     }
 
     WriteBlock block() const { return m_block; }
@@ -186,6 +196,7 @@ public:
 
 private:
     WriteBlock m_block;
+    Withhold m_withhold;
     StandIn m_standIn;
     ConsoleRuns m_runs{m_standIn};
     ConsoleStates m_states{m_standIn, m_runs};
@@ -427,6 +438,47 @@ inline void runReadOnlyCase(const std::vector<ReadOnlyRowEntry> &rows, const Rea
         recordReadOnlyScreen(entry, *screen);
     }
     ReadOnlyShell console(std::get<1>(which), entry.module);
+    runReadOnlyRow(console, entry.make(console), std::move(working));
+}
+
+// An area's rows under its own module right: the operator may read the area
+// but not write it (`right` names the access answer's flag, `withhold` takes
+// it away at the stand-in and gives it back). Every write control of the
+// area is off and says why on itself, painted ones too (the row's
+// `paintedControls`), and nothing is sent.
+struct ModuleRightRowEntry
+{
+    const char *name;
+    TovelModule module;
+    const char *right;
+    ReadOnlyShell::Withhold withhold;
+    std::function<ReadOnlyRow(ReadOnlyShell &)> make;
+};
+
+inline std::string moduleRightCaseName(const ::testing::TestParamInfo<ModuleRightRowEntry> &info)
+{
+    return std::string(info.param.name) + '_' + info.param.right;
+}
+
+inline void runModuleRightCase(const ModuleRightRowEntry &entry)
+{
+    std::optional<QSet<QString>> working;
+    {
+        // The same screen with every right, to see which controls the
+        // withheld right turns off.
+        ReadOnlyShell writable(WriteBlock::sessionPaused, entry.module);
+        const ReadOnlyRow row = entry.make(writable);
+        QPointer<QWidget> screen = row.open();
+        ASSERT_NE(screen, nullptr) << "the screen opens with every right";
+        ASSERT_TRUE(writable.drainRequests());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_NE(screen, nullptr);
+        working = read_only_detail::workingControls(*screen);
+        censusRecord(QStringLiteral("readonly-right"),
+                     {rawValue(entry.module), QString::fromLatin1(entry.right),
+                      QString::fromLatin1(screen->metaObject()->className()), QString::fromUtf8(entry.name)});
+    }
+    ReadOnlyShell console(WriteBlock::moduleRight, entry.module, ReadOnlyShell::ReadOnlyBy::accessAnswer, entry.withhold);
     runReadOnlyRow(console, entry.make(console), std::move(working));
 }
 

@@ -20,14 +20,15 @@ namespace orvo::test {
 
 // Why nothing may be changed: the workspace is read-only, or the session is
 // paused (the connection was lost and the guard refuses every data call
-// until it is back).
-enum class WriteBlock { readOnlyWorkspace, sessionPaused };
+// until it is back); or, for one area, the operator may read it but not write
+// it (a module right the access answers withheld).
+enum class WriteBlock { readOnlyWorkspace, sessionPaused, moduleRight };
 
 inline constexpr WriteBlock kWriteBlocks[] = {WriteBlock::readOnlyWorkspace, WriteBlock::sessionPaused};
 
 inline const char *writeBlockName(WriteBlock block)
 {
-    return block == WriteBlock::readOnlyWorkspace ? "ReadOnly" : "Paused";
+    return block == WriteBlock::readOnlyWorkspace ? "ReadOnly" : block == WriteBlock::sessionPaused ? "Paused" : "ModuleRight";
 }
 
 // The sentence that says why, as the console words it: every read-only text
@@ -38,6 +39,9 @@ inline bool saysWriteBlock(const QString &text, WriteBlock block)
 {
     if (block == WriteBlock::readOnlyWorkspace)
         return text.contains(QStringLiteral("read-only"), Qt::CaseInsensitive);
+    // "Your role can read the editorial desk but not change it."
+    if (block == WriteBlock::moduleRight)
+        return text.contains(QStringLiteral("but not change"));
     return text.contains(workspaceWriteRefusalText(WorkspaceWriteRefusal::sessionPaused))
            || text.contains(QStringLiteral("Orvo can't be reached.")) || text.contains(QStringLiteral("Sign in again to continue."));
 }

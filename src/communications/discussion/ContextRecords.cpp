@@ -7,6 +7,7 @@
 #include "platform/json/JsonParse.h"
 #include "platform/json/UuidText.h"
 #include "platform/json/WireRecord.h"
+#include "platform/text/WordEdge.h"
 
 namespace orvo {
 
@@ -308,21 +309,6 @@ QByteArray ContextSavedInput::toBody() const
     return QJsonDocument(toJson()).toJson(QJsonDocument::Compact);
 }
 
-namespace {
-
-// The label ends at `end` in `text`: nothing after it, or no letter or digit.
-bool endsThere(const QString &text, qsizetype end)
-{
-    if (end >= text.size())
-        return true;
-    const QChar next = text.at(end);
-    if (next.isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate())
-        return !QChar::isLetterOrNumber(QChar::surrogateToUcs4(next, text.at(end + 1)));
-    return !next.isLetterOrNumber();
-}
-
-} // namespace
-
 QList<qsizetype> mentionPlaces(const QString &label, const QString &text, const QStringList &among)
 {
     QList<qsizetype> places;
@@ -330,7 +316,7 @@ QList<qsizetype> mentionPlaces(const QString &label, const QString &text, const 
         return places;
     const QString needle = QLatin1Char('@') + label;
     for (qsizetype at = text.indexOf(needle); at >= 0; at = text.indexOf(needle, at + 1)) {
-        if (!endsThere(text, at + needle.size()))
+        if (!wordEndsAt(text, at + needle.size()))
             continue;
         const bool longerHere = std::any_of(among.cbegin(), among.cend(), [&](const QString &other) {
             return other.size() > label.size() && QStringView(text).mid(at + 1).startsWith(other);

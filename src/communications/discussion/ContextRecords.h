@@ -62,7 +62,7 @@ struct ContextMention
 };
 
 // Where "@" and the mention's label stand whole in `text`: followed by the
-// end or by a character that is neither a letter nor a digit, and not where
+// end or by a character that does not carry the word on (`wordEndsAt`), and not where
 // a longer label of `among` begins at the same place ("@Jo Parker" holds no
 // "@Jo Park", "@Jo Park" no "@Jo"). The starts of those places, in order.
 QList<qsizetype> mentionPlaces(const QString &label, const QString &text, const QStringList &among);

@@ -1,5 +1,7 @@
 #include "design/composer/ComposerMentions.h"
 
+#include "platform/text/WordEdge.h"
+
 #include "platform/text/TextLength.h"
 
 #include <algorithm>
@@ -61,11 +63,24 @@ QRect mentionPanelGeometry(int rows, int fieldWidth, const QRect &caret, const Q
     return {x, y, width, height};
 }
 
+QList<qsizetype> mentionTokenPlaces(const QString &name, const QString &text)
+{
+    QList<qsizetype> places;
+    if (name.isEmpty())
+        return places;
+    const QString token = QLatin1Char('@') + name;
+    for (qsizetype at = text.indexOf(token); at >= 0; at = text.indexOf(token, at + 1)) {
+        if (wordEndsAt(text, at + token.size()))
+            places.append(at);
+    }
+    return places;
+}
+
 QList<MentionCandidate> mentionsStanding(const QList<MentionCandidate> &mentions, const QString &text)
 {
     QList<MentionCandidate> out;
     for (const MentionCandidate &mention : mentions) {
-        if (text.contains(QLatin1Char('@') + mention.name))
+        if (!mentionTokenPlaces(mention.name, text).isEmpty())
             out.append(mention);
     }
     return out;

@@ -41,8 +41,12 @@ QList<MentionCandidate> mentionChoices(const QList<MentionCandidate> &candidates
 // closer than 8 points to the area's edges.
 QRect mentionPanelGeometry(int rows, int fieldWidth, const QRect &caret, const QRect &available);
 
-// The mentions that still stand in `text` ("@" and the label, as typed), in
-// their order.
+// Where "@" and `name` stand in `text` as a whole word (nothing after the name
+// carries it on, `wordEndsAt`): the starts of those places, in order.
+QList<qsizetype> mentionTokenPlaces(const QString &name, const QString &text);
+
+// The mentions that still stand in `text` ("@" and the label, as typed, the
+// name ending there), in their order.
 QList<MentionCandidate> mentionsStanding(const QList<MentionCandidate> &mentions, const QString &text);
 
 } // namespace orvo

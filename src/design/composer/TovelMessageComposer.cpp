@@ -302,12 +302,12 @@ void ComposerTextField::restyle()
     QList<QTextEdit::ExtraSelection> marks;
     const QString text = toPlainText();
     for (const MentionCandidate &mention : m_mentions) {
-        const QString token = QLatin1Char('@') + mention.name;
-        for (qsizetype at = text.indexOf(token); at >= 0; at = text.indexOf(token, at + token.size())) {
+        const qsizetype tokenSize = mention.name.size() + 1;
+        for (const qsizetype at : mentionTokenPlaces(mention.name, text)) {
             QTextEdit::ExtraSelection mark;
             mark.cursor = QTextCursor(document());
             mark.cursor.setPosition(int(at));
-            mark.cursor.setPosition(int(at + token.size()), QTextCursor::KeepAnchor);
+            mark.cursor.setPosition(int(at + tokenSize), QTextCursor::KeepAnchor);
             mark.format.setForeground(kc::green().current());
             marks.append(mark);
         }

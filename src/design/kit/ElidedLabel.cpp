@@ -2,7 +2,18 @@
 
 #include "design/kit/ThemedWidgets.h"
 
+#include <QFontMetricsF>
+
+#include <cmath>
+
 namespace orvo {
+
+int wholeAdvance(const QFont &font, const QString &text)
+{
+    // Rounded up, and a point to spare: an advance rounded down left the
+    // whole text a fraction short of its own room, and cut it.
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
+}
 
 ElidedLabel::ElidedLabel(const QString &text, const QFont &font, DynamicColor color, Qt::TextElideMode mode,
                          QWidget *parent, const QString &objectName)
@@ -22,8 +33,7 @@ QSize ElidedLabel::sizeHint() const
 {
     // The whole text's, whatever part of it shows now.
     const QMargins margins = contentsMargins();
-    return {fontMetrics().horizontalAdvance(m_full) + margins.left() + margins.right() + 2 * margin(),
-            QLabel::sizeHint().height()};
+    return {wholeAdvance(font(), m_full) + margins.left() + margins.right() + 2 * margin(), QLabel::sizeHint().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const
@@ -46,8 +56,21 @@ void ElidedLabel::resizeEvent(QResizeEvent *event)
     elide();
 }
 
+void ElidedLabel::showEvent(QShowEvent *event)
+{
+    QLabel::showEvent(event);
+    elide();
+}
+
 void ElidedLabel::elide()
 {
+    // Not shown yet, its width is not the one it will have: the whole text,
+    // cut once it shows in its room.
+    if (!isVisible()) {
+        if (text() != m_full)
+            setText(m_full);
+        return;
+    }
     const QString shown = fontMetrics().elidedText(m_full, m_mode, contentsRect().width());
     if (shown != text())
         setText(shown);

@@ -6,6 +6,10 @@
 
 namespace orvo {
 
+// The room a one-line text needs in `font`: its advance rounded up, with a
+// point to spare, so a text given that much is never cut.
+int wholeAdvance(const QFont &font, const QString &text);
+
 // A one-line plain label that asks for its whole text's width but can be
 // given less (down to nothing), then shows as much of its text as fits,
 // shortened with "…" at the end or in the middle as `mode` says.
@@ -25,6 +29,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void elide();

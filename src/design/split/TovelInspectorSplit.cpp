@@ -19,13 +19,18 @@ TovelInspectorDivider::TovelInspectorDivider(TovelInspectorWidth &width, QWidget
     setObjectName(QStringLiteral("inspector-divider"));
     setAccessibleName(QStringLiteral("Inspector width"));
     setCursor(Qt::SplitHCursor);
-    setFixedWidth(int(TovelInspectorWidth::kDividerWidth));
+    setFixedWidth(grabWidth());
     repaintOnThemeChange(this);
+}
+
+int TovelInspectorDivider::grabWidth()
+{
+    return int(TovelInspectorWidth::kDividerWidth + 2 * TovelInspectorWidth::kDividerGrab);
 }
 
 QSize TovelInspectorDivider::sizeHint() const
 {
-    return {int(TovelInspectorWidth::kDividerWidth), 0};
+    return {grabWidth(), 0};
 }
 
 void TovelInspectorDivider::paintEvent(QPaintEvent *)
@@ -136,9 +141,12 @@ void TovelInspectorSplit::relayout()
     const int listWidth = std::max(int(TovelInspectorWidth::kListMinimum), total - divider - column);
     if (m_list)
         m_list->setGeometry(0, 0, listWidth, height());
-    m_divider->setGeometry(listWidth, 0, divider, height());
     if (m_inspector)
         m_inspector->setGeometry(listWidth + divider, 0, column, height());
+    // Its grab area lies over both neighbours' edges, above them.
+    const int grab = int(TovelInspectorWidth::kDividerGrab);
+    m_divider->setGeometry(listWidth - grab, 0, divider + 2 * grab, height());
+    m_divider->raise();
 }
 
 } // namespace orvo

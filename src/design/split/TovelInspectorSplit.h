@@ -25,6 +25,8 @@ public:
     qreal total() const noexcept { return m_total; }
 
     QSize sizeHint() const override;
+    // Its 8 points and the grab on either side.
+    static int grabWidth();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

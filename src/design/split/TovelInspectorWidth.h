@@ -25,6 +25,9 @@ public:
     // What a split leaves the list beside the divider and the column.
     static constexpr qreal kListMinimum = 360;
     static constexpr qreal kDividerWidth = 8;
+    // A press this far either side of the divider takes it too (14 points in
+    // all): it lies over the list's and the column's edges.
+    static constexpr qreal kDividerGrab = 3;
 
     // The process-wide instance over the application's settings, made on first use.
     static TovelInspectorWidth &shared();

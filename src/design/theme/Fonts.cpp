@@ -11,6 +11,7 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <thread>
@@ -106,15 +107,18 @@ int faceWeight(FontFace face)
 
 QStringList fallbackFontFamilies()
 {
-    // Installed by the setup (fonts-noto-cjk, fonts-noto-color-emoji): Inter
-    // and JetBrains Mono have no Japanese, Chinese or Korean, nor emoji.
-    return {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Color Emoji")};
+    // Installed by the setup (fonts-noto-cjk, fonts-noto-color-emoji,
+    // fonts-dejavu-core): Inter and JetBrains Mono have no Japanese, Chinese
+    // or Korean, nor emoji, nor Arabic or Hebrew. Those come from a face of
+    // proportional letters: the system's monospaced choice draws each joined
+    // Arabic letter in a cell of its own, the word read as letters apart.
+    return {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Color Emoji"), QStringLiteral("DejaVu Sans")};
 }
 
 QStringList printFallbackFontFamilies()
 {
     // fonts-symbola: outline emoji, which a PDF embeds like any other glyph.
-    return {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Symbola")};
+    return {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Symbola"), QStringLiteral("DejaVu Sans")};
 }
 
 QFont forPrinting(QFont font)
@@ -163,6 +167,22 @@ QFont withTracking(QFont font, qreal tracking)
 {
     font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
     return font;
+}
+
+QFont withTracking(QFont font, qreal tracking, const QString &text)
+{
+    const bool joins = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        switch (c.script()) {
+        case QChar::Script_Arabic:
+        case QChar::Script_Syriac:
+        case QChar::Script_Nko:
+        case QChar::Script_Mongolian:
+            return true;
+        default:
+            return false;
+        }
+    });
+    return joins ? font : withTracking(std::move(font), tracking);
 }
 
 QStringList bundledFontFiles()

@@ -44,6 +44,9 @@ QFont monoFont(qreal pixelSize, FontWeight weight = FontWeight::Regular);
 
 // The font with letter tracking added between glyphs, in pixels.
 QFont withTracking(QFont font, qreal tracking);
+// The same for a font that draws `text`: none when the text has letters that
+// join (Arabic), which spacing would pull apart.
+QFont withTracking(QFont font, qreal tracking, const QString &text);
 
 // Whether the system's font configuration already lists a file of the same
 // name and the very same bytes as `path` (never `path` itself): its faces are

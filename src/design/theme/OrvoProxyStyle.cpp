@@ -14,7 +14,9 @@
 #include <QCommonStyle>
 #include <QDateTimeEdit>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -163,6 +165,14 @@ void OrvoProxyStyle::polish(QWidget *widget)
         edit->setTextMargins(6, 0, 6, 0);
         edit->setProperty("orvoStyleMargins", true);
     }
+    // A label whose text can be selected lays it out as a document, which
+    // mirrors the alignment by each paragraph's direction unless it is
+    // absolute; the others are kept at the leading edge as they draw
+    // (`drawItemText`).
+    if (auto *label = qobject_cast<QLabel *>(widget);
+        label && (label->textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard))
+        && (label->alignment() & (Qt::AlignLeft | Qt::AlignRight)) && QGuiApplication::layoutDirection() == Qt::LeftToRight)
+        label->setAlignment(label->alignment() | Qt::AlignAbsolute);
 }
 
 void OrvoProxyStyle::unpolish(QWidget *widget)
@@ -205,6 +215,26 @@ int OrvoProxyStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, 
     default:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
+}
+
+int leadingEdgeItemFlags(int flags)
+{
+    // Only a label forces the text's direction, after mirroring its
+    // alignment by it (QStyle::visualAlignment): mirror it back.
+    if (!(flags & Qt::TextForceRightToLeft) || QGuiApplication::layoutDirection() != Qt::LeftToRight)
+        return flags;
+    const int horizontal = flags & Qt::AlignHorizontal_Mask;
+    if (horizontal & Qt::AlignLeft)
+        return (flags & ~Qt::AlignLeft) | Qt::AlignRight | Qt::AlignAbsolute;
+    if (horizontal & Qt::AlignRight)
+        return (flags & ~Qt::AlignRight) | Qt::AlignLeft | Qt::AlignAbsolute;
+    return flags;
+}
+
+void OrvoProxyStyle::drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette, bool enabled,
+                                  const QString &text, QPalette::ColorRole textRole) const
+{
+    QProxyStyle::drawItemText(painter, rect, leadingEdgeItemFlags(flags), palette, enabled, text, textRole);
 }
 
 int OrvoProxyStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,

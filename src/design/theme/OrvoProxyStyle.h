@@ -29,6 +29,11 @@ void setFieldError(QWidget *field, bool error);
 // with a menu, for one whose caption already says it opens a list ("@").
 void hideMenuArrow(QToolButton *button);
 
+// The flags a label drew its text with, its alignment as the label was set
+// (a label mirrors it for right-to-left text) while the console's own
+// direction is left to right: text starts at the leading edge in every script.
+int leadingEdgeItemFlags(int flags);
+
 // The one style of every stock widget the console uses, over Fusion: fields
 // (line and text edits, combo boxes, spin and date fields) with a visible
 // rounded frame, hover, focus (focusRing) and error (danger) looks; check boxes
@@ -64,6 +69,11 @@ public:
                             QPainter *painter, const QWidget *widget = nullptr) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contents,
                            const QWidget *widget = nullptr) const override;
+    // A label's right-to-left text starts at the console's leading edge (its
+    // left) as a Latin one does: Qt mirrors a label's alignment by its text's
+    // own direction, which put Hebrew and Arabic against the next column.
+    void drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette, bool enabled,
+                      const QString &text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
     QRect subElementRect(SubElement element, const QStyleOption *option,
                          const QWidget *widget = nullptr) const override;
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option,

@@ -18,6 +18,15 @@ std::optional<QString> shortDateFormatter(const std::optional<QString> &text)
     return QLocale(QLocale::English, QLocale::UnitedKingdom).toString(*day, QStringLiteral("d MMM yyyy"));
 }
 
+std::optional<QString> localDayOfInstant(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    if (const std::optional<QDateTime> instant = parseIsoDateTime(text->trimmed()))
+        return QLocale(QLocale::English, QLocale::UnitedKingdom).toString(instant->toLocalTime().date(), QStringLiteral("d MMM yyyy"));
+    return shortDateFormatter(text);
+}
+
 std::optional<QString> longTimestampText(const std::optional<QString> &text)
 {
     if (!text || text->isEmpty())

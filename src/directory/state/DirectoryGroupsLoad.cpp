@@ -7,6 +7,7 @@
 #include "platform/backend/FailedWith.h"
 #include "platform/json/CodePointOrder.h"
 #include "platform/json/FastJsonReader.h"
+#include "platform/text/Collation.h"
 
 #include <QCollator>
 #include <QJsonArray>
@@ -46,9 +47,7 @@ QList<GroupRow> sortedGroups(QList<GroupRow> rows)
 // By name in the current locale, ignoring case; ties keep the page order.
 QList<GroupMemberRow> sortedMembers(QList<GroupMemberRow> rows)
 {
-    // Folded first: the C locale's collation ignores the case setting.
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = consoleCollator(DigitRuns::AsText);
     std::stable_sort(rows.begin(), rows.end(), [&collator](const GroupMemberRow &a, const GroupMemberRow &b) {
         return collator.compare(a.displayName.toCaseFolded(), b.displayName.toCaseFolded()) < 0;
     });

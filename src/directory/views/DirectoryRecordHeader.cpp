@@ -4,6 +4,7 @@
 #include "directory/PersonRoleText.h"
 
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/kit/WriteControl.h"
@@ -46,21 +47,23 @@ DirectoryRecordHeader::DirectoryRecordHeader(PortraitSubject subject, std::optio
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    m_name = themedLabel(subject.name.toUpper(), withTracking(interFont(18, FontWeight::Bold), -0.3),
-                         kc::textPrimary(), this, QStringLiteral("name"));
-    m_name->setWordWrap(true);
+    // One line each, cut with "…" to the room beside the portrait and the
+    // VIP star: a long name, role or city never widens the page past its pane.
+    m_name = new ElidedLabel(subject.name.toUpper(), withTracking(interFont(18, FontWeight::Bold), -0.3, subject.name),
+                             kc::textPrimary(), Qt::ElideRight, this, QStringLiteral("name"));
     texts->addWidget(m_name);
     if (subject.role && !subject.role->isEmpty()) {
-        m_role = themedLabel(personRoleText(*subject.role), interFont(13), kc::textSecondary(), this, QStringLiteral("role"));
+        m_role = new ElidedLabel(personRoleText(*subject.role), interFont(13), kc::textSecondary(), Qt::ElideRight, this,
+                                 QStringLiteral("role"));
         texts->addWidget(m_role);
     }
     if (currentCity && !currentCity->isEmpty()) {
-        m_place = themedLabel(QStringLiteral("\u25CF Currently in ") + *currentCity, monoFont(10), kc::green(), this,
-                              QStringLiteral("place"));
+        m_place = new ElidedLabel(QStringLiteral("\u25CF Currently in ") + *currentCity, monoFont(10), kc::green(),
+                                  Qt::ElideRight, this, QStringLiteral("place"));
         m_place->setAccessibleName(QStringLiteral("Currently in ") + *currentCity);
     } else if (homeCity && !homeCity->isEmpty()) {
-        m_place = themedLabel(QStringLiteral("Based in ") + *homeCity, monoFont(10), kc::textSecondary(), this,
-                              QStringLiteral("place"));
+        m_place = new ElidedLabel(QStringLiteral("Based in ") + *homeCity, monoFont(10), kc::textSecondary(), Qt::ElideRight,
+                                  this, QStringLiteral("place"));
     }
     if (m_place)
         texts->addWidget(m_place);

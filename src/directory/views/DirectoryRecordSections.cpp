@@ -4,12 +4,14 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/theme/Fonts.h"
 #include "directory/views/DirectorySearchToolbar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace orvo {
@@ -94,10 +96,19 @@ DirectoryRecordRow::DirectoryRecordRow(const QString &label, QWidget *value, QWi
 
 DirectoryRecordRow *DirectoryRecordRow::text(const QString &label, const QString &value, QWidget *parent)
 {
-    QLabel *shown = themedLabel(value, interFont(13), kc::textPrimary(), nullptr, QStringLiteral("rowValue"));
-    shown->setWordWrap(true);
+    // A plain label wraps only between words: a run too long for the column
+    // (a pasted link, a number without spaces) would widen the page past its
+    // pane, so such a value breaks wherever it must, and is not selectable.
+    static const QRegularExpression longRun(QStringLiteral("\\S{41,}"));
+    QLabel *shown = nullptr;
+    if (value.contains(longRun)) {
+        shown = new WrappingLabel(value, interFont(13), kc::textPrimary(), nullptr, QStringLiteral("rowValue"));
+    } else {
+        shown = themedLabel(value, interFont(13), kc::textPrimary(), nullptr, QStringLiteral("rowValue"));
+        shown->setWordWrap(true);
+        shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
     shown->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return new DirectoryRecordRow(label, shown, parent);
 }
 

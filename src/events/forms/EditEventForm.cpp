@@ -77,6 +77,7 @@ EditEventForm::EditEventForm(EventsState *state, EventRow event, std::optional<Q
     // A stored zone is kept even when this machine does not know it; only a
     // missing one takes the machine's.
     timezone = e.timezone && !e.timezone->isEmpty() ? *e.timezone : QString::fromUtf8(currentTimeZone().id());
+    m_openedZone = timezone;
     title = e.title;
     eventType = e.eventType.value_or(QStringLiteral("reception"));
 
@@ -85,11 +86,13 @@ EditEventForm::EditEventForm(EventsState *state, EventRow event, std::optional<Q
     std::tie(startsAtDate, startsAtTime) = editReadingIn(m_originalStart.value_or(now), timezone);
 
     const std::optional<QDateTime> end = parseEventTimestamp(e.endsAt);
+    m_originalEnd = end;
     hasEndDate = e.endsAt.has_value();
     m_endUnreadable = hasEndDate && !end;
     std::tie(endsAtDate, endsAtTime) = editReadingIn(end.value_or(now.addSecs(3600)), timezone);
 
     const std::optional<QDateTime> deadline = parseEventTimestamp(e.rsvpDeadline);
+    m_originalDeadline = deadline;
     hasRsvpDeadline = e.rsvpDeadline.has_value();
     m_deadlineUnreadable = hasRsvpDeadline && !deadline;
     std::tie(rsvpDeadlineDate, rsvpDeadlineTime) = editReadingIn(deadline.value_or(now), timezone);
@@ -186,6 +189,19 @@ QDateTime EditEventForm::composed(QDate day, QTime time) const
     return known ? QDateTime(day, time, *known) : QDateTime(day, time);
 }
 
+QDateTime EditEventForm::composedKeeping(QDate day, QTime time, const std::optional<QDateTime> &stored) const
+{
+    if (stored && timezone == m_openedZone) {
+        const auto [storedDay, storedTime] = editReadingIn(*stored, timezone);
+        // Its offset kept, in whole minutes as every reading is sent.
+        if (storedDay == day && storedTime == time) {
+            const QDateTime utc = stored->toUTC();
+            return utc.addMSecs(-qint64(utc.time().second()) * 1000 - utc.time().msec());
+        }
+    }
+    return composed(day, time);
+}
+
 QString EditEventForm::localTimeLine() const
 {
     const QDateTime instant = composedStart();
@@ -276,7 +292,7 @@ UpdateEventParams EditEventForm::params() const
     if (!hasEndDate)
         p.clearedKeys.append(QStringLiteral("p_ends_at"));
     else if (!endUnreadable())
-        p.pEndsAt = ef::isoText(composed(endsAtDate, endsAtTime));
+        p.pEndsAt = ef::isoText(composedKeeping(endsAtDate, endsAtTime, m_originalEnd));
     p.pTimezone = timezone;
     textOrClear(&UpdateEventParams::pLocation, QStringLiteral("p_location"), location);
     textOrClear(&UpdateEventParams::pVenueName, QStringLiteral("p_venue_name"), venueName);
@@ -295,7 +311,7 @@ UpdateEventParams EditEventForm::params() const
     if (!hasRsvpDeadline)
         p.clearedKeys.append(QStringLiteral("p_rsvp_deadline"));
     else if (!deadlineUnreadable())
-        p.pRsvpDeadline = ef::isoText(composed(rsvpDeadlineDate, rsvpDeadlineTime));
+        p.pRsvpDeadline = ef::isoText(composedKeeping(rsvpDeadlineDate, rsvpDeadlineTime, m_originalDeadline));
     p.pCollectDietaryRequirements = collectDietary;
     p.pCollectSeatingPreferences = collectSeatingPrefs;
     p.pCompanionsEnabled = companionsEnabled;

@@ -110,7 +110,9 @@ public:
 
     // The instant a reading stands for in the event's zone.
     QDateTime composed(QDate day, QTime time) const;
-    QDateTime composedStart() const { return composed(startsAtDate, startsAtTime); }
+    // The start as sent and shown: the stored instant while the fields still
+    // read it (a wall clock that occurs twice keeps its stored offset).
+    QDateTime composedStart() const { return composedKeeping(startsAtDate, startsAtTime, m_originalStart); }
     // The hint under the date pickers.
     QString localTimeLine() const;
     // A live event whose start moved by a minute or more.
@@ -145,7 +147,14 @@ private:
     EventRow m_event;
     std::optional<QString> m_tenantName;
     bool m_startsAtHero = false;
+    // The stored instant while the fields read it in the zone it was opened
+    // in, else the reading composed.
+    QDateTime composedKeeping(QDate day, QTime time, const std::optional<QDateTime> &stored) const;
+
     std::optional<QDateTime> m_originalStart;
+    std::optional<QDateTime> m_originalEnd;
+    std::optional<QDateTime> m_originalDeadline;
+    QString m_openedZone;
     bool m_startUnreadable = false;
     bool m_endUnreadable = false;
     bool m_deadlineUnreadable = false;

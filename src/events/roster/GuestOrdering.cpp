@@ -1,4 +1,5 @@
 #include "events/roster/GuestOrdering.h"
+#include "platform/text/Collation.h"
 
 #include <QCollatorSortKey>
 
@@ -44,9 +45,8 @@ int rsvpSortRank(const std::optional<QString> &rsvp)
 
 GuestRowOrder::GuestRowOrder(GuestSort sort, const QLocale &locale)
     : m_sort(sort)
-    , m_collator(locale)
+    , m_collator(consoleCollator(DigitRuns::AsText, locale))
 {
-    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
 }
 
 QString GuestRowOrder::sortName(const UnifiedGuestRow &row) const

@@ -4,6 +4,7 @@
 
 #include "events/views/EventsListColumns.h"
 
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -55,7 +56,7 @@ EventRowButton::EventRowButton(EventRow event, std::optional<CheckinSummary> sum
     row->setSpacing(0);
     const QFont small = monoFont(10);
     m_cells.append(eventsCell(row, 0, QString(), small, ec::secondary(), this));
-    m_cells.append(eventsCell(row, 1, QString(), withTracking(interFont(12, FontWeight::Semibold), 0.2), ec::ink(), this));
+    m_cells.append(eventsElidedCell(row, 1, withTracking(interFont(12, FontWeight::Semibold), 0.2), ec::ink(), this));
     m_cells.append(eventsCell(row, 2, QString(), small, ec::secondary(), this));
     m_cells.append(eventsCell(row, 3, QString(), small, ec::secondary(), this));
     m_cells.append(eventsCell(row, 4, QString(), small, ec::secondary(), this));
@@ -83,11 +84,11 @@ void EventRowButton::setEvent(EventRow event, std::optional<CheckinSummary> summ
     };
     put(m_cells[0], event_texts::refDate(m_event));
     // Long titles and places are cut at the end, on one line.
-    put(m_cells[1], m_cells[1]->fontMetrics().elidedText(m_event.title.toUpper(), Qt::ElideRight, 600));
+    static_cast<ElidedLabel *>(m_cells[1])->setFullText(m_event.title.toUpper());
     m_cells[1]->setToolTip(plainToolTip(m_event.title));
     put(m_cells[2], m_cells[2]->fontMetrics().elidedText(event_texts::rowLocation(m_event), Qt::ElideRight, 110));
     put(m_cells[3], event_texts::guests(summary));
-    put(m_cells[4], event_texts::lastCheckIn(summary));
+    put(m_cells[4], event_texts::lastCheckIn(summary, m_event));
     QLabel *badge = m_cells[5];
     const QString badgeText = event_texts::badgeText(m_event, now);
     const DynamicColor badgeColor = event_texts::badgeColor(m_event, now);

@@ -1,6 +1,7 @@
 #pragma once
 
 // The events list's columns, shared by its header and its rows.
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "events/views/EventsViewKit.h"
@@ -26,9 +27,9 @@ inline constexpr EventsColumn kEventsColumns[] = {
     {"GUESTS", 60, Qt::AlignHCenter},   {"LAST_CHECK-IN", 90, Qt::AlignHCenter},
     {"STATUS", 70, Qt::AlignHCenter},   {"ACTION", 70, Qt::AlignRight}};
 
-inline QLabel *eventsCell(QLayout *row, int column, const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
+// A cell's label placed in its column: a fixed width, or the rest of the row.
+inline QLabel *placeEventsCell(QLayout *row, int column, QLabel *label)
 {
-    auto *label = themedLabel(text, font, std::move(color), parent);
     const EventsColumn &columnSpan = kEventsColumns[column];
     label->setAlignment(columnSpan.alignment | Qt::AlignVCenter);
     if (columnSpan.width > 0) {
@@ -38,6 +39,19 @@ inline QLabel *eventsCell(QLayout *row, int column, const QString &text, const Q
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
     static_cast<QHBoxLayout *>(row)->addWidget(label, columnSpan.width > 0 ? 0 : 1);
+    return label;
+}
+
+inline QLabel *eventsCell(QLayout *row, int column, const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
+{
+    return placeEventsCell(row, column, themedLabel(text, font, std::move(color), parent));
+}
+
+// A cell whose text is cut with "…" to the width its column has now.
+inline ElidedLabel *eventsElidedCell(QLayout *row, int column, const QFont &font, DynamicColor color, QWidget *parent)
+{
+    auto *label = new ElidedLabel(QString(), font, std::move(color), Qt::ElideRight, parent);
+    placeEventsCell(row, column, label);
     return label;
 }
 

@@ -78,14 +78,14 @@ QString guests(const std::optional<CheckinSummary> &summary)
     return QString::number(summary->checkedInCount) + QLatin1Char('/') + QString::number(summary->totalGuests);
 }
 
-QString lastCheckIn(const std::optional<CheckinSummary> &summary)
+QString lastCheckIn(const std::optional<CheckinSummary> &summary, const EventRow &event)
 {
     if (!summary)
         return kEventsDash;
     const std::optional<QDateTime> at = parseEventTimestampWithoutFraction(summary->lastCheckedInAt);
     if (!at)
         return kEventsDash;
-    return QLocale::c().toString(at->toLocalTime(), QStringLiteral("h:mm AP"));
+    return QLocale::c().toString(at->toTimeZone(timeZone(event)), QStringLiteral("h:mm AP"));
 }
 
 QTimeZone timeZone(const EventRow &event)

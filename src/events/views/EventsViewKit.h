@@ -46,7 +46,8 @@ QString refDate(const EventRow &event);
 QString rowLocation(const EventRow &event);
 QString guests(const std::optional<CheckinSummary> &summary);
 // "h:mm a" in the computer's zone; "—" without a readable time.
-QString lastCheckIn(const std::optional<CheckinSummary> &summary);
+// The last check-in's time of day in the event's zone, as its door shows it.
+QString lastCheckIn(const std::optional<CheckinSummary> &summary, const EventRow &event);
 QString badgeText(const EventRow &event, const QDateTime &now);
 // The zone an event's times are shown in: its own when the system knows it,
 // else this computer's.

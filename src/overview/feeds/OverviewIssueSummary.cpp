@@ -2,6 +2,7 @@
 
 #include "platform/json/UuidText.h"
 #include "publishing/board/EditorialBoardRecords.h"
+#include "platform/text/Collation.h"
 
 #include <QCollator>
 #include <QHash>
@@ -147,9 +148,7 @@ std::optional<OverviewIssueSummary> makeIssueSummary(const EditorialIssue &issue
         const QList<EditorialCandidate> &own = found != candidates.constEnd() ? *found : none;
         ranked.append({story, makeProductionProjection(*story, &workspace, &own), uuidText(story->id)});
     }
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = consoleCollator(DigitRuns::ByValue);
     std::stable_sort(ranked.begin(), ranked.end(), [&collator](const Ranked &a, const Ranked &b) {
         if (a.projection.attention != b.projection.attention)
             return a.projection.attention;

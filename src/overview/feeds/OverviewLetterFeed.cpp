@@ -38,8 +38,9 @@ QString overviewLetterProject(const VerifyCredential &letter)
 std::optional<QString> overviewLetterDate(const VerifyCredential &letter)
 {
     // An unreadable issue day gives no date; the creation day stands in only
-    // for a missing one.
-    return shortDateFormatter(letter.issuedOn ? letter.issuedOn : letter.createdAt);
+    // for a missing one, the day the operator made it on (its instant in the
+    // computer's zone, not UTC's day).
+    return letter.issuedOn ? shortDateFormatter(letter.issuedOn) : localDayOfInstant(letter.createdAt);
 }
 
 QString letterDetailLine(const VerifyCredential &letter)

@@ -3,6 +3,7 @@
 #include "platform/json/CodePointOrder.h"
 #include "platform/json/UuidText.h"
 #include "editorial/EditorialText.h"
+#include "platform/text/Collation.h"
 
 #include <QCollator>
 #include <QSet>
@@ -15,10 +16,7 @@ namespace {
 
 QCollator storyCatalogueCollator(const QLocale &locale)
 {
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
+    return consoleCollator(DigitRuns::ByValue, locale);
 }
 
 } // namespace

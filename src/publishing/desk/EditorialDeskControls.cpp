@@ -110,7 +110,8 @@ std::optional<QString> editorialWriteUnavailableReason(const EditorialDeskState 
     if (desk.usingSavedCopy())
         return QStringLiteral("The saved Desk is shown. Refresh before making changes.");
     if (desk.access() && !desk.access()->canWrite)
-        return QStringLiteral("An editor can make this change.");
+        // The same words as the rest of the desk says for this right.
+        return QStringLiteral("Your role can read the editorial desk but not change it.");
     return QStringLiteral("The Editorial Desk is not ready for changes yet.");
 }
 

@@ -7,6 +7,7 @@
 #include "publishing/records/EditorialCityChoices.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/desk/EditorialDeskViewState.h"
+#include "platform/text/Collation.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
@@ -54,18 +55,14 @@ int shortlistCompareCodes(const QString &a, const QString &b)
     return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
-// The C locale's collation knows no numeric runs: order as English does.
 QLocale shortlistCollationLocale()
 {
-    return QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+    return collationLocale();
 }
 
 QCollator shortlistCollator(const QLocale &locale)
 {
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
+    return consoleCollator(DigitRuns::ByValue, locale);
 }
 
 // Orders `entries` by the column and direction, `keyOf(i)` being the

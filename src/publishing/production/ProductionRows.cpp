@@ -2,6 +2,7 @@
 
 #include "platform/json/UuidText.h"
 #include "publishing/records/EditorialStoryRecords.h"
+#include "platform/text/Collation.h"
 
 #include <QCollator>
 
@@ -49,10 +50,7 @@ void ProductionRowRules::select(ProductionSort key)
 
 QList<EditorialStory> ProductionRowRules::rows(const QList<EditorialStory> &stories, const QLocale &locale) const
 {
-    // The C locale's collation is plain code-point order, without digit runs
-    // by value: a console started without a locale sorts as in English.
-    QCollator collator(locale.language() == QLocale::C ? QLocale(QLocale::English) : locale);
-    collator.setNumericMode(true);
+    const QCollator collator = consoleCollator(DigitRuns::ByValue, locale);
     // Each row's keys once, not per comparison. By the key, then titles
     // ascending, then the id text: a total order, so rows never swap.
     struct Keyed

@@ -299,10 +299,22 @@ QList<CallSheetBeatSuggestion> callSheetBeatSuggestions(const QString &query, co
     return suggestions;
 }
 
+QTime callSheetEndOfDay()
+{
+    return QTime(23, 59, 59, 999);
+}
+
+bool callSheetIsEndOfDayTime(const std::optional<QTime> &time)
+{
+    return time && *time == callSheetEndOfDay();
+}
+
 std::optional<QTime> callSheetParseTime(const std::optional<QString> &text)
 {
     if (!text)
         return std::nullopt;
+    if (callSheetIsEndOfDay(text))
+        return callSheetEndOfDay();
     const QString trimmed = text->trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
@@ -326,6 +338,8 @@ std::optional<QString> callSheetWireTime(const std::optional<QTime> &time)
 {
     if (!time || !time->isValid())
         return std::nullopt;
+    if (callSheetIsEndOfDayTime(time))
+        return QStringLiteral("24:00:00");
     return time->toString(QStringLiteral("HH:mm:ss"));
 }
 
@@ -333,6 +347,8 @@ QString callSheetHourMinute(const std::optional<QTime> &time)
 {
     if (!time || !time->isValid())
         return {};
+    if (callSheetIsEndOfDayTime(time))
+        return QStringLiteral("24:00");
     return time->toString(QStringLiteral("HH:mm"));
 }
 
@@ -346,6 +362,8 @@ std::optional<QString> callSheetWireTimeText(const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
+    if (callSheetIsEndOfDay(trimmed))
+        return callSheetWireTime(callSheetEndOfDay());
     for (const QLatin1String format : {QLatin1String("H:mm"), QLatin1String("H:mm:ss")}) {
         const QTime time = QTime::fromString(trimmed, format);
         if (time.isValid())

@@ -104,12 +104,19 @@ QList<CallSheetBeatSuggestion> callSheetBeatSuggestions(const QString &query, co
 
 // --- times of day and text values ---
 
-// "9:30", "09:30" and "09:30:00" as a wall-clock time; a text that starts
-// with a readable "HH:mm" gives that; none for anything else.
+// The end of the day ("24:00"), which no QTime holds, as the one time no
+// reading makes (readings keep whole minutes): 23:59:59.999.
+QTime callSheetEndOfDay();
+bool callSheetIsEndOfDayTime(const std::optional<QTime> &time);
+// "9:30", "09:30" and "09:30:00" as a wall-clock time, "24:00" as the end of
+// the day; a text that starts with a readable "HH:mm" gives that; none for
+// anything else.
 std::optional<QTime> callSheetParseTime(const std::optional<QString> &text);
-// "HH:mm:ss", as the server stores times; none for none.
+// "HH:mm:ss", as the server stores times ("24:00:00" for the end of the
+// day); none for none.
 std::optional<QString> callSheetWireTime(const std::optional<QTime> &time);
-// "HH:mm", as the form shows times; empty for none.
+// "HH:mm", as the form shows times ("24:00" for the end of the day); empty
+// for none.
 QString callSheetHourMinute(const std::optional<QTime> &time);
 // A time text trimmed and cut to five characters; empty when blank.
 QString callSheetShortTime(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "platform/json/CodePointOrder.h"
 #include "editorial/EditorialText.h"
+#include "platform/text/Collation.h"
 
 #include <QCollator>
 #include <QHash>
@@ -99,9 +100,7 @@ QList<EditorialCityChoice> editorialCityChoices(const QList<EditorialCity> &citi
         choices.append({QStringLiteral("legacy:") + typed, typed});
     }
 
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = consoleCollator(DigitRuns::ByValue, locale);
     // One sort key per label: comparing keys is a byte compare, where the
     // collator would compare each pair of labels afresh.
     QList<std::pair<QCollatorSortKey, qsizetype>> keyed;

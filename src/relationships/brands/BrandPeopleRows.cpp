@@ -1,6 +1,7 @@
 #include "relationships/brands/BrandPeopleRows.h"
 
 #include "platform/json/UuidText.h"
+#include "platform/text/Collation.h"
 
 #include <QCollator>
 #include <QHash>
@@ -77,12 +78,7 @@ QString capitalisedWords(const QString &text)
 
 QCollator relationshipNameCollator(bool numeric)
 {
-    // The C locale's collation knows no numeric runs: order as English does.
-    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(numeric);
-    return collator;
+    return consoleCollator(numeric ? DigitRuns::ByValue : DigitRuns::AsText);
 }
 
 void sortOrganisations(QList<TovelBrand> &organisations)

@@ -334,7 +334,7 @@ QString TovelBrandLibrary::writeOffReason(const TovelBrand &organisation, bool a
     if (archivedCounts && organisation.archived)
         return QStringLiteral("Restore this ") + singularWord() + QStringLiteral(" to change it.");
     if (m_state && m_state->data() && !m_state->data()->access.directoryCanWrite)
-        return QStringLiteral("Your access does not allow Directory changes.");
+        return QString::fromLatin1(TovelRelationshipState::kDirectoryReadOnlyText);
     return {};
 }
 

@@ -92,4 +92,9 @@ bool allowed(const TovelRelationshipState &state, const QString &action, bool ar
     return !archived && state.canPerform(action);
 }
 
+std::optional<QString> refusal(const TovelRelationshipState &state, const QString &action)
+{
+    return state.actionRefusal(action);
+}
+
 } // namespace orvo::lead_writes

@@ -44,6 +44,10 @@ QString completionUnreportedText();
 // Whether a lead's control may write now: not for an archived lead, and only
 // while the store allows the action.
 bool allowed(const TovelRelationshipState &state, const QString &action, bool archived);
+// Why such a control is off, said on it: the store's refusal of the action
+// (the workspace's, or the operator's right to the area); none for an
+// archived lead or a store busy for a moment.
+std::optional<QString> refusal(const TovelRelationshipState &state, const QString &action);
 
 } // namespace lead_writes
 

@@ -127,8 +127,11 @@ QString samplesTimeLabel(const std::optional<QString> &text)
     const std::optional<QDateTime> instant = hasInternetZone(*text) ? parseIsoDateTime(*text) : std::nullopt;
     if (!instant)
         return *text;
-    return QLocale(QLocale::English, QLocale::UnitedKingdom)
-        .toString(instant->toLocalTime(), QStringLiteral("d MMM yyyy, HH:mm"));
+    // The computer's zone, named as the screens beside it name theirs.
+    const QDateTime local = instant->toLocalTime();
+    const QString zone = local.timeZoneAbbreviation();
+    const QString shown = QLocale(QLocale::English, QLocale::UnitedKingdom).toString(local, QStringLiteral("d MMM yyyy, HH:mm"));
+    return zone.isEmpty() ? shown : shown + u' ' + zone;
 }
 
 } // namespace orvo

@@ -15,7 +15,7 @@ QString samplesMovementResultText(const QString &kind);
 // A server day ("yyyy-MM-dd", or a timestamp read as its day) as "9 Mar 2025",
 // the same day whatever the operator's time zone.
 QString samplesDayLabel(const std::optional<QString> &text);
-// A server instant as "9 Mar 2025, 10:15" in the operator's time zone.
+// A server instant as "9 Mar 2025, 10:15 GMT" in the operator's time zone, named.
 QString samplesTimeLabel(const std::optional<QString> &text);
 
 } // namespace orvo

@@ -1,6 +1,7 @@
 #include "design/theme/Fonts.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QRawFont>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace orvo {
@@ -249,6 +251,67 @@ TEST_F(FontsTest, JapaneseAndEmojiAreDrawnFromAFaceThatHasThem)
     // On paper no colour emoji face, which prints nothing.
     EXPECT_FALSE(forPrinting(interFont(13)).families().contains(QStringLiteral("Noto Color Emoji")));
     EXPECT_EQ(forPrinting(interFont(13)).family(), QStringLiteral("Inter"));
+}
+
+// The glyphs `text` is drawn with, in order.
+QList<quint32> glyphsDrawing(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine().setLineWidth(2000);
+    layout.endLayout();
+    QList<quint32> glyphs;
+    for (const QGlyphRun &run : layout.glyphRuns())
+        glyphs += run.glyphIndexes();
+    return glyphs;
+}
+
+// Arabic letters join: a word is drawn with the joined forms of its letters,
+// not the forms each letter has alone, in the monospaced face too (whose own
+// fallback has the letters but not their joined forms).
+TEST_F(FontsTest, ArabicLettersAreDrawnJoined)
+{
+    const QString word = QString::fromUtf8("\u0628\u064A\u062A"); // three joining letters
+    for (const auto &[name, font] : {std::pair{"screen text", interFont(13)}, std::pair{"screen mono", monoFont(10)},
+                                     std::pair{"screen mono bold", monoFont(9, FontWeight::Bold)},
+                                     std::pair{"printed mono", forPrinting(monoFont(10))},
+                                     std::pair{"printed mono bold", forPrinting(monoFont(9, FontWeight::Bold))},
+                                     std::pair{"printed title", forPrinting(interFont(22, FontWeight::Bold))}}) {
+        SCOPED_TRACE(name);
+        QList<quint32> alone;
+        for (const QChar letter : word)
+            alone += glyphsDrawing(QString(letter), font);
+        const QList<quint32> joined = glyphsDrawing(word, font);
+        ASSERT_EQ(joined.size(), word.size());
+        EXPECT_FALSE(joined.contains(0u)) << "a letter drawn as an empty box";
+        // Drawn right to left: the first letter's glyph comes last.
+        std::reverse(alone.begin(), alone.end());
+        int missing = 0;
+        EXPECT_NE(joined, alone) << "each letter in the form it has alone, faces: "
+                                 << facesDrawing(word, font, &missing).join(u',').toStdString();
+    }
+    // A monospaced face draws each joined letter in a cell of its own, so
+    // the word reads as letters apart: right-to-left text comes from a face
+    // of proportional letters, as the text around it would in Inter.
+    for (const auto &[name, font] : {std::pair{"screen mono", monoFont(10)},
+                                     std::pair{"printed mono bold", forPrinting(monoFont(9, FontWeight::Bold))}}) {
+        SCOPED_TRACE(name);
+        for (const QString &text : {word, QString::fromUtf8("\u05E1\u05D8\u05D5\u05D3\u05D9\u05D5")}) {
+            QTextLayout layout(text, font);
+            layout.beginLayout();
+            layout.createLine().setLineWidth(2000);
+            layout.endLayout();
+            for (const QGlyphRun &run : layout.glyphRuns())
+                EXPECT_FALSE(QFontDatabase::isFixedPitch(run.rawFont().familyName(), run.rawFont().styleName()))
+                    << run.rawFont().familyName().toStdString();
+        }
+    }
+    // Tracking would pull the joined letters apart: a text with them is
+    // drawn without it, a Latin one with it.
+    EXPECT_EQ(withTracking(monoFont(10), 0.2, QStringLiteral("Casablanca ") + word).letterSpacing(), 0);
+    const qreal tracked = withTracking(monoFont(10), 0.2).letterSpacing();
+    EXPECT_EQ(withTracking(monoFont(10), 0.2, QStringLiteral("Casablanca")).letterSpacing(), tracked);
+    EXPECT_NE(tracked, 0);
 }
 
 } // namespace

@@ -254,6 +254,37 @@ TEST_F(EditEventFormTest, TheMachinesDaylightSavingGapMovesNothing)
     EXPECT_EQ(lastUpdate().value("p_title").toString(), QStringLiteral("Night Gala, renamed"));
 }
 
+// A live event stored at the second 01:30 of New York's autumn night (EST)
+// keeps its instant while its start is not edited: renaming it asks nobody
+// about a new date and sends no start; the notice, once the start moves,
+// names the zone's offset at the new instant.
+TEST_F(EditEventFormTest, AStartInTheFoldKeepsItsStoredOffset)
+{
+    MachineZone machine("Europe/London");
+    const QUuid id = addEvent(QStringLiteral("Late Set"), QStringLiteral("show"),
+                              {{QStringLiteral("starts_at"), QStringLiteral("2030-11-03T06:30:00Z")},
+                               {QStringLiteral("ends_at"), QStringLiteral("2030-11-03T06:45:00Z")},
+                               {QStringLiteral("rsvp_deadline"), QStringLiteral("2030-11-03T06:15:00Z")},
+                               {QStringLiteral("timezone"), QStringLiteral("America/New_York")}});
+    auto form = editForm(id);
+    EXPECT_EQ(form->startsAtTime, QTime(1, 30));
+    EXPECT_FALSE(form->needsDateChangeNotice()) << "nothing moved";
+    const UpdateEventParams params = form->params();
+    EXPECT_EQ(params.pStartsAt, QStringLiteral("2030-11-03T06:30:00Z"));
+    EXPECT_EQ(params.pEndsAt, QStringLiteral("2030-11-03T06:45:00Z"));
+    EXPECT_EQ(params.pRsvpDeadline, QStringLiteral("2030-11-03T06:15:00Z"));
+    EXPECT_TRUE(form->newStartText().endsWith(QStringLiteral("EST"))) << form->newStartText().toStdString();
+    form->title = QStringLiteral("Late Set, renamed");
+    form->requestSave();
+    EXPECT_FALSE(form->showRescheduleConfirm) << "no e-mail to the guests is offered";
+    ASSERT_TRUE(waitUntil([&] { return !form->isSaving; }, kStandInFinishes));
+    EXPECT_FALSE(lastUpdate().contains("p_starts_at")) << "an unchanged start is not sent";
+
+    auto moved = editForm(id);
+    moved->setStartsAt(moved->startsAtDate, QTime(1, 45));
+    EXPECT_TRUE(moved->needsDateChangeNotice());
+}
+
 // A refused update keeps the sheet open with the operator's input.
 TEST_F(EditEventFormTest, AFailedUpdateKeepsTheInput)
 {

@@ -187,6 +187,11 @@ TEST(GuestRowOrder, NamesCollateUnderTheLocaleNotByCodePoint)
     QList<UnifiedGuestRow> rows = {guestRow("Zoe"), guestRow("Émile"), guestRow("ada")};
     GuestRowOrder({}, kOrderingLocale).sortRows(rows);
     EXPECT_EQ(orderedNames(rows), (QStringList{"ada", "Émile", "Zoe"}));
+
+    // A machine without LANG orders as the console's English, not by code point.
+    QList<UnifiedGuestRow> shouted = {guestRow("NOÉMIE"), guestRow("ÉLODIE"), guestRow("zed"), guestRow("Anna")};
+    GuestRowOrder({}, QLocale::c()).sortRows(shouted);
+    EXPECT_EQ(orderedNames(shouted), (QStringList{"Anna", "ÉLODIE", "NOÉMIE", "zed"}));
 }
 
 TEST(GuestRowOrder, KeyedSortMatchesThePredicateOnALargeMixedRoster)

@@ -63,11 +63,12 @@ TEST(EventRowTexts, DatesBadgesAndFallbacks)
     summary.totalGuests = 40;
     EXPECT_EQ(event_texts::guests(summary), QStringLiteral("12/40"));
     EXPECT_EQ(event_texts::guests(std::nullopt), QStringLiteral("—"));
-    EXPECT_EQ(event_texts::lastCheckIn(summary), QStringLiteral("—"));
+    const EventRow paris = eventsRowOf("2025-03-07T20:00:00Z", QStringLiteral("Europe/Paris"));
+    EXPECT_EQ(event_texts::lastCheckIn(summary, paris), QStringLiteral("—"));
     summary.lastCheckedInAt = QStringLiteral("2025-03-07T21:05:00.123Z");
-    EXPECT_EQ(event_texts::lastCheckIn(summary), QStringLiteral("—")) << "fractions are not read here";
+    EXPECT_EQ(event_texts::lastCheckIn(summary, paris), QStringLiteral("—")) << "fractions are not read here";
     summary.lastCheckedInAt = QStringLiteral("2025-03-07T21:05:00Z");
-    EXPECT_NE(event_texts::lastCheckIn(summary), QStringLiteral("—"));
+    EXPECT_EQ(event_texts::lastCheckIn(summary, paris), QStringLiteral("10:05 PM")) << "in the event's zone";
 
     EventRow place = eventsRowOf("2027-01-01T00:00:00Z");
     EXPECT_EQ(event_texts::rowLocation(place), QStringLiteral("—"));

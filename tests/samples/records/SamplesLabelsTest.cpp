@@ -1,10 +1,12 @@
 #include "design/time/MachineZone.h"
+#include "support/ShownTimesTable.h"
 #include "samples/records/SamplesLabels.h"
 #include "samples/records/SamplesValues.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace orvo {
 namespace {
@@ -61,17 +63,46 @@ TEST(SamplesLabels, DayLabelNamesTheServerDayInEveryZone)
     EXPECT_EQ(samplesDayLabel(std::nullopt), "No date");
 }
 
+// A moment the operator's desk recorded reads in the computer's zone and names
+// it, as the screens beside it do.
+class SamplesShownTimes : public ::testing::TestWithParam<test::ShownTimeRow>
+{
+public:
+    static std::vector<test::ShownTimeRow> rows()
+    {
+        const auto at = [](const char *text) { return [text] { return samplesTimeLabel(QString::fromLatin1(text)); }; };
+        return {
+            {"SamplesLoanDetail", "a movement recorded, zones apart", "America/Los_Angeles",
+             at("2027-01-04T12:44:00Z"), QStringLiteral("4 Jan 2027, 04:44 PST")},
+            {"SamplesLoanDetail", "a movement recorded in the fold's second 01:30", "America/New_York",
+             at("2026-11-01T06:30:00Z"), QStringLiteral("1 Nov 2026, 01:30 EST")},
+            {"SamplesLoanDetail", "a movement recorded just after the summer-time gap", "Europe/London",
+             at("2026-03-29T01:00:00Z"), QStringLiteral("29 Mar 2026, 02:00 BST")},
+            {"SamplesLoanDetail", "a movement recorded at midnight", "Asia/Tokyo", at("2026-03-08T15:00:00Z"),
+             QStringLiteral("9 Mar 2026, 00:00 JST")},
+        };
+    }
+};
+
+TEST_P(SamplesShownTimes, ShowsTheComputersZoneByName)
+{
+    test::runShownTimeRow(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SamplesShownTimes, ::testing::ValuesIn(SamplesShownTimes::rows()),
+                         test::shownTimeCaseName);
+
 TEST(SamplesLabels, TimeLabelReadsInternetDateTimesInTheMachineZone)
 {
     {
         test::MachineZone machine("UTC");
-        EXPECT_EQ(samplesTimeLabel(QStringLiteral("2025-03-09T10:15:30.123Z")), "9 Mar 2025, 10:15");
-        EXPECT_EQ(samplesTimeLabel(QStringLiteral("2025-03-09T10:15:30Z")), "9 Mar 2025, 10:15");
-        EXPECT_EQ(samplesTimeLabel(QStringLiteral("2025-03-09T11:15:30+01:00")), "9 Mar 2025, 10:15");
+        EXPECT_EQ(samplesTimeLabel(QStringLiteral("2025-03-09T10:15:30.123Z")), "9 Mar 2025, 10:15 UTC");
+        EXPECT_EQ(samplesTimeLabel(QStringLiteral("2025-03-09T10:15:30Z")), "9 Mar 2025, 10:15 UTC");
+        EXPECT_EQ(samplesTimeLabel(QStringLiteral("2025-03-09T11:15:30+01:00")), "9 Mar 2025, 10:15 UTC");
     }
     {
         test::MachineZone machine("Asia/Tokyo");
-        EXPECT_EQ(samplesTimeLabel(QStringLiteral("2025-03-09T22:15:30Z")), "10 Mar 2025, 07:15");
+        EXPECT_EQ(samplesTimeLabel(QStringLiteral("2025-03-09T22:15:30Z")), "10 Mar 2025, 07:15 JST");
     }
     // Not internet date-times: shown as sent.
     for (const char *text : {"2025-03-09", "2025-03-09T10:15:30", "2025-03-09T10:15:30+0100", "yesterday"})

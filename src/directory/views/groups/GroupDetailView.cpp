@@ -11,6 +11,8 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ElidedLabel.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
@@ -69,6 +71,8 @@ public:
         // Labels inside take the window's text role, which the theme sets.
         setBackgroundRole(QPalette::Window);
         attachFocusRing(this, {4, -2});
+        // Narrower than its texts when it must be: they cut with "…".
+        setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
     }
 
 protected:
@@ -148,6 +152,11 @@ void GroupMemberKindBadge::paintEvent(QPaintEvent *)
 
 // --- GroupDetailView ---
 
+QLabel *GroupDetailView::nameLabel() const
+{
+    return m_name;
+}
+
 GroupDetailView::GroupDetailView(DirectoryState &state, QString groupId, std::function<TovelImageCache *()> images,
                                  QWidget *parent)
     : QWidget(parent)
@@ -178,9 +187,10 @@ GroupDetailView::GroupDetailView(DirectoryState &state, QString groupId, std::fu
     header->setSpacing(8);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(4);
-    m_name = themedLabel(QString(), withTracking(interFont(18, FontWeight::Bold), -0.5), kc::textPrimary(), content,
-                         QStringLiteral("groupName"));
-    m_name->setWordWrap(true);
+    // One line, cut with "…": a long name never pushes edit and delete out
+    // of the pane.
+    m_name = new ElidedLabel(QString(), withTracking(interFont(18, FontWeight::Bold), -0.5), kc::textPrimary(),
+                             Qt::ElideRight, content, QStringLiteral("groupName"));
     m_edit = groupDetailSymbolButton(QStringLiteral("pencil"), kc::textSecondary(), QStringLiteral("Edit Group"),
                                      QStringLiteral("editGroup"), content);
     m_delete = groupDetailSymbolButton(QStringLiteral("trash"), groupDetailRed(0.7), QStringLiteral("Delete Group"),
@@ -189,9 +199,8 @@ GroupDetailView::GroupDetailView(DirectoryState &state, QString groupId, std::fu
     titleRow->addWidget(m_edit);
     titleRow->addWidget(m_delete);
     header->addLayout(titleRow);
-    m_description = themedLabel(QString(), interFont(13), kc::textSecondary(), content,
-                                QStringLiteral("groupDescription"));
-    m_description->setWordWrap(true);
+    m_description = new WrappingLabel(QString(), interFont(13), kc::textSecondary(), content,
+                                      QStringLiteral("groupDescription"));
     header->addWidget(m_description);
     m_count = themedLabel(QString(), withTracking(monoFont(10), 0.2), kc::halfTone(), content,
                           QStringLiteral("memberCount"));
@@ -339,7 +348,8 @@ void GroupDetailView::sync()
         m_membersRequested = true;
         startMembersLoad();
     }
-    m_name->setText(found->name);
+    m_name->setFont(withTracking(interFont(18, FontWeight::Bold), -0.5, found->name));
+    m_name->setFullText(found->name);
     const QString description = found->description.value_or(QString());
     m_description->setText(description);
     m_description->setVisible(!description.isEmpty());
@@ -448,8 +458,9 @@ QWidget *GroupDetailView::makeMemberRow(const GroupMemberRow &member, bool last)
     texts->setSpacing(1);
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(4);
-    QLabel *name = themedLabel(member.displayName.toUpper(), interFont(13, FontWeight::Medium), kc::textPrimary(), open,
-                               QStringLiteral("memberName"));
+    // Name and city cut with "…" to the room left by the badge and remove.
+    QLabel *name = new ElidedLabel(member.displayName.toUpper(), interFont(13, FontWeight::Medium), kc::textPrimary(),
+                                   Qt::ElideRight, open, QStringLiteral("memberName"));
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     nameRow->addWidget(name);
     auto *badge = new GroupMemberKindBadge(member, open);
@@ -458,8 +469,8 @@ QWidget *GroupDetailView::makeMemberRow(const GroupMemberRow &member, bool last)
     nameRow->addStretch(1);
     texts->addLayout(nameRow);
     if (member.primaryCity) {
-        QLabel *city = themedLabel(*member.primaryCity, withTracking(monoFont(10), 0.2), kc::textSecondary(), open,
-                                   QStringLiteral("memberCity"));
+        QLabel *city = new ElidedLabel(*member.primaryCity, withTracking(monoFont(10), 0.2, *member.primaryCity),
+                                       kc::textSecondary(), Qt::ElideRight, open, QStringLiteral("memberCity"));
         city->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(city);
     }

@@ -16,6 +16,7 @@ class QVBoxLayout;
 
 namespace orvo {
 
+class ElidedLabel;
 class SheetHost;
 class DirectoryState;
 class TovelImageCache;
@@ -47,7 +48,7 @@ public:
     void setSheet(std::optional<GroupSheet> sheet);
     SheetHost *sheetHost() const { return m_sheetHost; }
 
-    QLabel *nameLabel() const { return m_name; }
+    QLabel *nameLabel() const;
     QLabel *descriptionLabel() const { return m_description; }
     QLabel *countLabel() const { return m_count; }
     QLabel *membersErrorLabel() const { return m_membersError; }
@@ -94,7 +95,7 @@ private:
 
     QWidget *m_notFound = nullptr;
     QWidget *m_page = nullptr;
-    QLabel *m_name = nullptr;
+    ElidedLabel *m_name = nullptr;
     QLabel *m_description = nullptr;
     QLabel *m_count = nullptr;
     QLabel *m_actionFailure = nullptr;

@@ -12,6 +12,7 @@
 #include "directory/state/DirectoryGroupSheetReads.h"
 #include "directory/views/groups/GroupDetailView.h"
 #include "platform/json/UuidText.h"
+#include "platform/text/Collation.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -174,8 +175,7 @@ QList<GroupCandidate> groupCandidates(const QList<DirectoryMember> &members, con
                 out.append(GroupCandidate::fromLegacy(contact));
         }
     }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = consoleCollator(DigitRuns::AsText);
     std::stable_sort(out.begin(), out.end(), [&collator](const GroupCandidate &a, const GroupCandidate &b) {
         return collator.compare(a.displayName, b.displayName) < 0;
     });

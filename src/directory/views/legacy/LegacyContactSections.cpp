@@ -108,7 +108,7 @@ QWidget *legacyRowBlock(const QString &objectName, const QString &title,
 
 QLabel *legacyPanelText(const QString &text, DynamicColor color, QWidget *parent, const QString &name, bool bold = false)
 {
-    QLabel *label = themedLabel(text, withTracking(monoFont(10, bold ? FontWeight::Bold : FontWeight::Regular), 0.2),
+    QLabel *label = themedLabel(text, withTracking(monoFont(10, bold ? FontWeight::Bold : FontWeight::Regular), 0.2, text),
                                 color, parent, name);
     label->setWordWrap(true);
     return label;

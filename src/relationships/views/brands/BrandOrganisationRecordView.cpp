@@ -4,6 +4,8 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoRecordToggle.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ElidedLabel.h"
+#include "design/kit/ElidedToolButton.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -33,8 +35,12 @@ namespace {
 QLabel *recordViewLabel(const QString &text, const QFont &font, palette::Name colour, QWidget *parent,
                         const QString &name = {}, bool wraps = false)
 {
+    // A one-line text is cut with "…" to the room it has: a long name or
+    // role never widens the page past its pane.
+    if (!wraps)
+        return new ElidedLabel(text, font, palette::entry(colour), Qt::ElideRight, parent, name);
     QLabel *label = themedLabel(text, font, palette::entry(colour), parent, name);
-    label->setWordWrap(wraps);
+    label->setWordWrap(true);
     return label;
 }
 
@@ -209,10 +215,10 @@ void BrandOrganisationRecordView::rebuild()
         line->setSpacing(3);
         line->addWidget(recordViewLabel(field->label.toUpper(), monoFont(10), palette::Name::textSecondary, content));
         if (field->link) {
-            auto *open = new QToolButton(content);
+            auto *open = new ElidedToolButton(content);
             open->setObjectName(field->label == QLatin1String("Website") ? QStringLiteral("websiteLink")
                                                                          : QStringLiteral("instagramLink"));
-            open->setText(plainActionText(field->value));
+            open->setFullText(field->value);
             open->setAutoRaise(true);
             open->setFont(interFont(13, FontWeight::Medium));
             open->setCursor(Qt::PointingHandCursor);
@@ -335,9 +341,9 @@ QWidget *BrandOrganisationRecordView::personRow(const BrandContactRow &row, Bran
     column->setSpacing(6);
 
     auto *header = new QHBoxLayout;
-    auto *name = new QToolButton(cell);
+    auto *name = new ElidedToolButton(cell);
     name->setObjectName(QStringLiteral("personName"));
-    name->setText(plainActionText(row.identity.name.toUpper()));
+    name->setFullText(row.identity.name.toUpper());
     name->setAutoRaise(true);
     name->setFont(interFont(14, FontWeight::Semibold));
     const bool inDirectory = row.identity.state == QLatin1String("available") && row.identity.inDirectory.value_or(false);

@@ -339,13 +339,8 @@ void TovelBrandLibraryView::refresh()
     m_content->setCurrentIndex(page);
     if (page == kLibrarySplit) {
         m_new->setEnabled(state.canPerform(QStringLiteral("brand_create")));
-        const std::optional<QString> refused = state.writeRefusal();
-        if (refused)
-            m_new->setToolTip(*refused);
-        else
-            m_new->setToolTip(state.data() && !state.data()->access.directoryCanWrite
-                                  ? QStringLiteral("Your access does not allow Directory changes.")
-                                  : QString());
+        // The store's reason: the workspace's block, else the operator's right.
+        m_new->setToolTip(state.actionRefusal(QStringLiteral("brand_create")).value_or(QString()));
         if (m_archived->isChecked() != m_library->archived())
             m_archived->setChecked(m_library->archived());
         // Rows coming or going reset the model: the row the operator is on,

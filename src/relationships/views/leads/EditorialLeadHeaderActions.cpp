@@ -45,7 +45,7 @@ EditorialLeadHeaderActions::EditorialLeadHeaderActions(TovelRelationshipState &s
 void EditorialLeadHeaderActions::sync()
 {
     m_add->setEnabled(m_state && m_state->canPerform(QStringLiteral("opportunity_create")));
-    const std::optional<QString> refused = m_state ? m_state->writeRefusal() : std::nullopt;
+    const std::optional<QString> refused = m_state ? m_state->actionRefusal(QStringLiteral("opportunity_create")) : std::nullopt;
     m_add->setToolTip(refused.value_or(QStringLiteral("Add opportunity")));
 }
 

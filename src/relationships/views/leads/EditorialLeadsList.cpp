@@ -19,7 +19,9 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
 namespace orvo {
 
@@ -59,10 +61,11 @@ private:
 class LeadsCellClicks final : public QObject
 {
 public:
-    LeadsCellClicks(QListView *list, std::function<bool(int, QPoint)> press)
+    LeadsCellClicks(QListView *list, std::function<bool(int, QPoint)> press, std::function<QString(int, QPoint)> tip)
         : QObject(list)
         , m_list(list)
         , m_press(std::move(press))
+        , m_tip(std::move(tip))
     {
         list->viewport()->installEventFilter(this);
     }
@@ -70,6 +73,16 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
+        // A chip that is off says why under the pointer, as a control's tooltip does.
+        if (event->type() == QEvent::ToolTip) {
+            const auto *help = static_cast<QHelpEvent *>(event);
+            const QModelIndex index = m_list->indexAt(help->pos());
+            const QString tip = index.isValid() ? m_tip(index.row(), help->pos()) : QString();
+            if (tip.isEmpty())
+                return false;
+            QToolTip::showText(help->globalPos(), tip, m_list->viewport());
+            return true;
+        }
         if (event->type() != QEvent::MouseButtonPress)
             return false;
         const auto *mouse = static_cast<QMouseEvent *>(event);
@@ -85,6 +98,7 @@ protected:
 private:
     QListView *m_list;
     std::function<bool(int, QPoint)> m_press;
+    std::function<QString(int, QPoint)> m_tip;
 };
 
 // The rows' width as the list is resized: the columns follow it.
@@ -168,6 +182,14 @@ void EditorialLeadsView::makeList(TovelRelationshipState &state)
                 return openTierMenu(row);
             return LeadListModel::cells(rect, m_navigation.kind == QLatin1String("talent")).step.contains(at)
                    && beginInlineStep(row);
+        },
+        [this](int row, QPoint at) {
+            const QRectF rect = m_table->listView()->visualRect(m_model->index(row));
+            if (m_model->stageChip(row, rect).contains(at))
+                return chipRefusal(row, LeadChip::stage).value_or(QString());
+            if (m_model->tierChip(row, rect).contains(at))
+                return chipRefusal(row, LeadChip::tier).value_or(QString());
+            return QString();
         });
     m_empty = themedLabel(QStringLiteral("No matching opportunities"), interFont(13), kc::textSecondary(),
                           m_table->listView()->viewport(), QStringLiteral("leadsEmpty"));
@@ -215,6 +237,14 @@ void EditorialLeadsView::syncColumns()
                            return a.caption == b.caption && a.width == b.width && a.alignment == b.alignment;
                        }))
         m_table->setColumns(columns);
+}
+
+std::optional<QString> EditorialLeadsView::chipRefusal(int row, LeadChip chip) const
+{
+    if (!m_state || row < 0 || row >= m_rows.size())
+        return std::nullopt;
+    return m_state->actionRefusal(chip == LeadChip::stage ? QStringLiteral("opportunity_edit")
+                                                          : QStringLiteral("relationship_edit"));
 }
 
 bool EditorialLeadsView::openStageMenu(int row)

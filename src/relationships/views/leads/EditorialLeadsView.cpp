@@ -247,6 +247,8 @@ void EditorialLeadsView::sync()
         }
     }
     m_model->setRows(m_rows, m_state->steps(), m_hooks.owners ? m_hooks.owners() : QList<LeadOwnerChoice>());
+    m_model->setChipsRefused(m_state->actionRefusal(QStringLiteral("opportunity_edit")).has_value(),
+                             m_state->actionRefusal(QStringLiteral("relationship_edit")).has_value());
     m_empty->setVisible(m_rows.isEmpty());
     syncColumns();
     const std::optional<LeadRow> selected = selectedLeadRow(m_rows, m_navigation.selected);

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <optional>
 
@@ -125,6 +126,10 @@ public:
     // The row's stage or tier menu, opened at its chip (what a press on it
     // does); false while the control is off. The one open, if any.
     bool openStageMenu(int row);
+    // Why a row's chip is off, said under the pointer (and drawn faint): the
+    // store's refusal of what its menu writes; none while it works.
+    enum class LeadChip { stage, tier };
+    std::optional<QString> chipRefusal(int row, LeadChip chip) const;
     bool openTierMenu(int row);
     QMenu *rowMenu() const { return m_rowMenu; }
     QLabel *emptyLine() const { return m_empty; }

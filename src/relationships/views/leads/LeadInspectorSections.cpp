@@ -3,6 +3,7 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "relationships/RelationshipHistory.h"
 #include "relationships/TovelRelationshipState.h"
@@ -96,7 +97,7 @@ void LeadStoryMenu::sync()
     m_develop->setEnabled(canDevelop);
     m_link->setEnabled(canLink);
     setEnabled(m_choose && !m_archived && (canDevelop || canLink));
-    const std::optional<QString> refused = m_state ? m_state->writeRefusal() : std::nullopt;
+    const std::optional<QString> refused = m_state ? m_state->actionRefusal(QStringLiteral("develop_story")) : std::nullopt;
     setToolTip(!m_choose ? unavailableText() : refused.value_or(QString()));
 }
 
@@ -204,7 +205,8 @@ void LeadInspectorView::buildHistory(QWidget *body, QVBoxLayout *column)
         auto *record = new OrvoCompactButton(QStringLiteral("[ + UPDATE ]"), OrvoCompactButton::Kind::secondary, body);
         record->setObjectName(QStringLiteral("leadRecordUpdate"));
         record->setAccessibleName(QStringLiteral("Record an update"));
-        record->setEnabled(!m_row.o.archived);
+        const std::optional<QString> refused = m_state ? m_state->actionRefusal(QStringLiteral("event_add")) : std::nullopt;
+        setWriteControlState(*record, !m_row.o.archived, refused);
         connect(record, &QAbstractButton::clicked, this, [open = m_context.recordUpdate, row = m_row] { open(row); });
         header->addWidget(record);
     }

@@ -7,6 +7,7 @@
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "editorial/EditorialText.h"
 #include "relationships/RelationshipHistory.h"
@@ -129,7 +130,8 @@ void LeadInspectorView::build()
     const std::optional<qint64> version = state.data() ? state.data()->leadControlsVersion : std::nullopt;
     for (const QString &key : lead_stages::menuChoices(version, talent))
         stage->addChoice(lead_stages::label(key, talent), key);
-    stage->setEnabled(lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
+    setWriteControlState(*stage, lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived),
+                         lead_writes::refusal(state, QStringLiteral("opportunity_edit")));
     connect(stage, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &key) {
         m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::stage(m_row.o, key.toString()));
     });
@@ -141,8 +143,9 @@ void LeadInspectorView::build()
         tier->setValue(m_row.rel.tier().value_or(QStringLiteral("—")));
         for (const QString &value : lead_stages::tiers())
             tier->addChoice(value, value);
-        tier->setEnabled(!m_row.rel.archived
-                         && lead_writes::allowed(state, QStringLiteral("relationship_edit"), o.archived));
+        setWriteControlState(*tier,
+                             !m_row.rel.archived && lead_writes::allowed(state, QStringLiteral("relationship_edit"), o.archived),
+                             lead_writes::refusal(state, QStringLiteral("relationship_edit")));
         connect(tier, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &value) {
             m_state->submit(QStringLiteral("relationship_edit"), lead_writes::tier(m_row.rel, value.toString()));
         });
@@ -177,7 +180,8 @@ void LeadInspectorView::build()
         column->addWidget(new LeadField(QStringLiteral("Working angle"), o.summary, std::nullopt, body));
     auto *edit = new OrvoSecondaryButton(QStringLiteral("[ EDIT OPPORTUNITY ]"), body);
     edit->setObjectName(QStringLiteral("leadEdit"));
-    edit->setEnabled(lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
+    setWriteControlState(*edit, lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived),
+                         lead_writes::refusal(state, QStringLiteral("opportunity_edit")));
     connect(edit, &QAbstractButton::clicked, this, [this] {
         if (m_context.edit)
             m_context.edit(m_row);
@@ -213,8 +217,10 @@ QWidget *LeadInspectorView::buildOwnerMenu(QWidget *parent)
     for (const LeadOwnerChoice &choice : m_context.owners)
         owner->addChoice(choice.name, choice.id);
     // The choices are the desk's Story reads: off while those are not loaded.
-    owner->setEnabled(!m_context.owners.isEmpty() && m_context.storyPhase == EditorialLoad::loaded
-                      && lead_writes::allowed(*m_state, QStringLiteral("opportunity_edit"), o.archived));
+    setWriteControlState(*owner,
+                         !m_context.owners.isEmpty() && m_context.storyPhase == EditorialLoad::loaded
+                             && lead_writes::allowed(*m_state, QStringLiteral("opportunity_edit"), o.archived),
+                         lead_writes::refusal(*m_state, QStringLiteral("opportunity_edit")));
     connect(owner, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &id) {
         m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::owner(m_row.o, id.toUuid()));
     });
@@ -255,8 +261,10 @@ void LeadInspectorView::buildComposer(QWidget *body, QVBoxLayout *column)
     m_post = m_logInput->button();
     if (m_context.drafts)
         m_log->setText(m_context.drafts->logs.value(o.id).text);
-    m_logInput->setEnabled(!o.archived && state.canPerform(QStringLiteral("event_add")) && state.data()
-                           && state.data()->leadControlsVersion.has_value());
+    setWriteControlState(*m_logInput,
+                         !o.archived && state.canPerform(QStringLiteral("event_add")) && state.data()
+                             && state.data()->leadControlsVersion.has_value(),
+                         lead_writes::refusal(state, QStringLiteral("event_add")));
     connect(m_log, &QLineEdit::textChanged, this, &LeadInspectorView::logEdited);
     connect(m_logInput, &LeadLogInput::postRequested, this, &LeadInspectorView::post);
     stack->addWidget(m_logInput);

@@ -122,6 +122,16 @@ LeadListModel::LeadListModel(QObject *parent)
 {
 }
 
+void LeadListModel::setChipsRefused(bool stage, bool tier)
+{
+    if (stage == m_stageRefused && tier == m_tierRefused)
+        return;
+    m_stageRefused = stage;
+    m_tierRefused = tier;
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1));
+}
+
 void LeadListModel::setRows(QList<LeadRow> rows, QHash<QUuid, TovelLeadStep> steps, QList<LeadOwnerChoice> owners)
 {
     beginResetModel();
@@ -294,7 +304,7 @@ void LeadListModel::paintRow(QPainter &painter, const QRectF &rect, int at, cons
     } else if (!talent) {
         const QRectF chip = tierChip(at, rect);
         const std::optional<DynamicColor> accent = leadListTierAccent(row.rel.tier());
-        faint(row.o.archived || row.rel.archived);
+        faint(row.o.archived || row.rel.archived || m_tierRefused);
         QPainterPath plate;
         plate.addRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
         painter.fillPath(plate, accent ? accent->atOpacity(0.17).current() : kc::fill().current());
@@ -312,7 +322,7 @@ void LeadListModel::paintRow(QPainter &painter, const QRectF &rect, int at, cons
         const QString label = lead_stages::label(row.o.stage, talent).toUpper();
         const DynamicColor tint = leadListStageTint(row.o.stage);
         const DynamicColor ink = row.o.stage == QLatin1String("on_hold") ? kc::textMuted() : kc::textPrimary();
-        faint(row.o.archived);
+        faint(row.o.archived || m_stageRefused);
         QPainterPath plate;
         plate.addRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
         painter.fillPath(plate, leadListStageFill(row.o.stage));

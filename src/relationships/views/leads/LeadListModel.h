@@ -70,6 +70,9 @@ public:
 
     void setRows(QList<LeadRow> rows, QHash<QUuid, TovelLeadStep> steps, QList<LeadOwnerChoice> owners);
     const QList<LeadRow> &rows() const noexcept { return m_rows; }
+    // The stage and tier chips drawn faint while what their menus write is
+    // refused (the workspace, or the operator's right to the area).
+    void setChipsRefused(bool stage, bool tier);
     std::optional<int> rowOf(const QUuid &id) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -91,6 +94,8 @@ private:
     mutable int m_lookups = 0;
     QHash<QUuid, TovelLeadStep> m_steps;
     QList<LeadOwnerChoice> m_owners;
+    bool m_stageRefused = false;
+    bool m_tierRefused = false;
 };
 
 } // namespace orvo

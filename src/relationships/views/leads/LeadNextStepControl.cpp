@@ -168,7 +168,7 @@ void LeadNextStepControl::redraw()
     }
     const bool reported = m_opportunity.nextStepCompleted.has_value();
     // Off because the console refuses changes now: the step says why.
-    const QString refusal = !canEdit && m_state ? m_state->writeRefusal().value_or(QString()) : QString();
+    const QString refusal = !canEdit && m_state ? m_state->actionRefusal(QStringLiteral("opportunity_edit")).value_or(QString()) : QString();
     const QString key = QString::number(int(shown)) + QLatin1Char('|') + stepText + QLatin1Char('|') + refusal + QLatin1Char('|')
                         + QString::number(finishing.has_value()) + QString::number(finishing && finishing->dissolving)
                         + QString::number(canEdit) + QString::number(reported) + QLatin1Char('|')

@@ -212,7 +212,7 @@ void OpportunityEditorView::sync()
         m_due->setDate(*day);
     m_dueUnreadable->setVisible(m_model->dueDateEnabled() && !day);
     setWriteControlState(*m_save, m_model->canSave(),
-                         m_model->state() ? m_model->state()->writeRefusal() : std::nullopt);
+                         m_model->state() ? m_model->state()->actionRefusal(QStringLiteral("opportunity_edit")) : std::nullopt);
 }
 
 } // namespace orvo

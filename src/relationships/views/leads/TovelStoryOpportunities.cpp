@@ -175,7 +175,7 @@ void TovelStoryOpportunities::sync()
         return;
     const TovelRelationshipState &state = *m_state;
     m_linkButton->setEnabled(state.canPerform(QStringLiteral("story_link")));
-    m_linkButton->setToolTip(state.writeRefusal().value_or(QString()));
+    m_linkButton->setToolTip(state.actionRefusal(QStringLiteral("story_link")).value_or(QString()));
     // Items carry the lead as drawn now: its revision is the one sent.
     m_menu->clear();
     for (const TovelOpportunity &lead : linkCandidates(state, m_storyId)) {

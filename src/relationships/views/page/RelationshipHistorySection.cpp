@@ -57,7 +57,7 @@ void RelationshipHistorySection::rebuild()
     m_list->setEntries(m_page->historyColumnEvents(), m_page->completedSteps());
     m_record->setVisible(!general);
     const bool recordable = m_page->recordUpdateEnabled();
-    setWriteControlState(*m_record, recordable, recordable ? std::nullopt : m_page->state().writeRefusal());
+    setWriteControlState(*m_record, recordable, recordable ? std::nullopt : m_page->state().actionRefusal(QStringLiteral("event_add")));
 }
 
 } // namespace orvo

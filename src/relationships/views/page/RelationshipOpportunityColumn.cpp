@@ -169,7 +169,7 @@ void RelationshipOpportunityColumn::sync()
             m_titleMenu->setEnabled(page.opportunityMenuEnabled());
         if (m_edit) {
             m_edit->setEnabled(page.canEditOpportunity());
-            m_edit->setToolTip(page.state().writeRefusal().value_or(QString()));
+            m_edit->setToolTip(page.state().actionRefusal(QStringLiteral("opportunity_edit")).value_or(QString()));
         }
     }
 
@@ -228,7 +228,7 @@ void RelationshipOpportunityColumn::sync()
         archived ? QStringLiteral("Restore opportunity") : QStringLiteral("Archive opportunity"), true, archiveRow);
     m_archive->setObjectName(QStringLiteral("opportunityArchive"));
     m_archive->setEnabled(page.archiveButtonEnabled());
-    if (const std::optional<QString> refused = page.state().writeRefusal())
+    if (const std::optional<QString> refused = page.state().actionRefusal(QStringLiteral("opportunity_edit")))
         m_archive->setToolTip(*refused);
     connect(m_archive, &QAbstractButton::clicked, this, [this, target = *opportunity] {
         if (m_page)
@@ -276,7 +276,7 @@ QWidget *RelationshipOpportunityColumn::buildPlate(const TovelOpportunity &oppor
     m_edit = new OrvoCompactButton(QStringLiteral("[ EDIT ]"), OrvoCompactButton::Kind::secondary, plate);
     m_edit->setObjectName(QStringLiteral("opportunityEdit"));
     m_edit->setEnabled(page.canEditOpportunity());
-    m_edit->setToolTip(page.state().writeRefusal().value_or(QString()));
+    m_edit->setToolTip(page.state().actionRefusal(QStringLiteral("opportunity_edit")).value_or(QString()));
     connect(m_edit, &QAbstractButton::clicked, this, [this] {
         if (m_page)
             m_page->beginEditing();

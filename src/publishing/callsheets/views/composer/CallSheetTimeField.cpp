@@ -3,6 +3,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
+#include "publishing/records/CallSheetRules.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,7 +51,11 @@ CallSheetTimeField::CallSheetTimeField(const QString &label, const QString &hint
     const QString whose = label.simplified().toLower();
     m_set->setAccessibleName(QStringLiteral("Set ") + whose);
     m_clear->setAccessibleName(QStringLiteral("Clear ") + whose);
+    m_endOfDay = themedLabel(QStringLiteral("24:00"), monoFont(12), palette::entry(palette::Name::textPrimary), m_row,
+                             QStringLiteral("endOfDay"));
+    m_endOfDay->setAccessibleName(label + QStringLiteral(": 24:00, the end of the day"));
     row->addWidget(m_entry);
+    row->addWidget(m_endOfDay);
     row->addWidget(m_clear);
     row->addStretch(1);
     column->addWidget(m_row);
@@ -90,7 +95,10 @@ void CallSheetTimeField::refresh()
 {
     m_set->setVisible(!m_time);
     m_row->setVisible(m_time.has_value());
-    if (m_time && m_entry->time() != *m_time) {
+    const bool endOfDay = callSheetIsEndOfDayTime(m_time);
+    m_entry->setVisible(!endOfDay);
+    m_endOfDay->setVisible(endOfDay);
+    if (m_time && !endOfDay && m_entry->time() != *m_time) {
         m_syncing = true;
         m_entry->setTime(*m_time);
         m_syncing = false;

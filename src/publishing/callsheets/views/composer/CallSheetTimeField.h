@@ -43,6 +43,8 @@ private:
     OrvoSecondaryButton *m_set = nullptr;
     QWidget *m_row = nullptr;
     QTimeEdit *m_entry = nullptr;
+    // The end of the day, which the entry cannot show, until it is cleared.
+    QLabel *m_endOfDay = nullptr;
     OrvoSecondaryButton *m_clear = nullptr;
     QLabel *m_hint = nullptr;
 };

@@ -1,0 +1,92 @@
+#include "design/kit/WrappingLabel.h"
+
+#include "design/kit/ThemedWidgets.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvo {
+
+WrappingLabel::WrappingLabel(const QString &text, const QFont &font, DynamicColor color, QWidget *parent,
+                             const QString &objectName)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setFont(font);
+    if (!objectName.isEmpty())
+        setObjectName(objectName);
+    setThemedLabelColor(this, std::move(color));
+    setText(text);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+qreal WrappingLabel::layOut(QTextLayout &layout, qreal width) const
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // "Left" is the label's left whatever the text's direction.
+    option.setAlignment((alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute);
+    layout.setTextOption(option);
+    layout.setFont(font());
+    layout.beginLayout();
+    qreal height = 0;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max<qreal>(1, width));
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+int WrappingLabel::heightForWidth(int width) const
+{
+    const QMargins m = contentsMargins();
+    QTextLayout layout(text());
+    const qreal lines = layOut(layout, width - m.left() - m.right() - 2 * margin());
+    return int(std::ceil(std::max(lines, QFontMetricsF(font()).height()))) + m.top() + m.bottom() + 2 * margin();
+}
+
+QSize WrappingLabel::sizeHint() const
+{
+    // The whole text on one line, up to a reading column; narrower, it wraps.
+    const QMargins m = contentsMargins();
+    const int whole = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 1;
+    const int column = int(std::ceil(60 * QFontMetricsF(font()).averageCharWidth()));
+    const int width = std::min(whole, column) + m.left() + m.right() + 2 * margin();
+    return {width, heightForWidth(width)};
+}
+
+QSize WrappingLabel::minimumSizeHint() const
+{
+    const QMargins m = contentsMargins();
+    return {m.left() + m.right() + 2 * margin() + 1, int(std::ceil(QFontMetricsF(font()).height())) + m.top() + m.bottom()};
+}
+
+void WrappingLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    QTextLayout layout(text());
+    const qreal height = layOut(layout, room.width());
+    qreal top = room.top();
+    if (alignment() & Qt::AlignVCenter)
+        top += std::max<qreal>(0, (room.height() - height) / 2);
+    else if (alignment() & Qt::AlignBottom)
+        top += std::max<qreal>(0, room.height() - height);
+    layout.draw(&painter, QPointF(room.left(), top));
+}
+
+} // namespace orvo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "design/theme/Palette.h"
+
+#include <QLabel>
+
+class QTextLayout;
+
+namespace orvo {
+
+// A plain label whose text is data and wraps: at word boundaries, and a run
+// too long for one line (a pasted link, a name without spaces) breaks
+// wherever it must, so the label never asks for more than its column.
+// Right-to-left text starts at the label's leading edge, as Latin text does.
+class WrappingLabel final : public QLabel
+{
+    Q_OBJECT
+
+public:
+    WrappingLabel(const QString &text, const QFont &font, DynamicColor color, QWidget *parent,
+                  const QString &objectName = {});
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    // Lays the text out in `width`; answers the height its lines take.
+    qreal layOut(QTextLayout &layout, qreal width) const;
+};
+
+} // namespace orvo

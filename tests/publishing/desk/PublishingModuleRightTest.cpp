@@ -1,0 +1,130 @@
+// The desk under the operator's own rights: one who may read the editorial
+// desk but not change it finds every lead control off and saying why on
+// itself (the inspector's stage, tier, log, + STORY and EDIT OPPORTUNITY, the
+// list's painted stage and tier chips); one who may read the Directory but
+// not change it finds the brand library's writes off the same way; and
+// nothing is sent.
+#include "PublishingReadOnlySupport.h"
+
+#include "localbackend/demo/DemoAreas.h"
+#include "localbackend/editorial/EditorialDeskStandIn.h"
+#include "localbackend/relationships/RelationshipsStandIn.h"
+#include "publishing/screens/desk/EditorialDeskView.h"
+#include "publishing/desk/EditorialDeskState.h"
+#include "publishing/screens/desk/EditorialDeskSheets.h"
+#include "relationships/TovelRelationshipState.h"
+#include "relationships/views/leads/EditorialLeadsView.h"
+#include "relationships/views/leads/LeadInspectorView.h"
+#include "design/split/TovelInspectorSplit.h"
+#include "design/table/PaintedTable.h"
+#include "support/ReadOnlyTable.h"
+
+#include <QListView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace orvo::test {
+namespace {
+
+void withholdEditorialWrites(StandIn &, bool withheld)
+{
+    if (const std::shared_ptr<localbackend::RelationshipsStandIn> relationships =
+            localbackend::demo::demoRelationshipsStandIn())
+        relationships->editorialCanWrite = !withheld;
+}
+
+void withholdDirectoryWrites(StandIn &, bool withheld)
+{
+    if (const std::shared_ptr<localbackend::RelationshipsStandIn> relationships =
+            localbackend::demo::demoRelationshipsStandIn())
+        relationships->directoryCanWrite = !withheld;
+}
+
+void withholdDeskWrites(StandIn &, bool withheld)
+{
+    if (const std::shared_ptr<localbackend::EditorialDeskStandIn> desk = localbackend::demo::demoEditorialDeskStandIn())
+        desk->canWrite = !withheld;
+}
+
+EditorialLeadsView *shownLeads(QWidget &screen)
+{
+    auto *leads = screen.findChild<EditorialLeadsView *>();
+    return leads && leads->isVisible() ? leads : nullptr;
+}
+
+class PublishingModuleRightTest : public ::testing::TestWithParam<ModuleRightRowEntry>
+{
+public:
+    static std::vector<ModuleRightRowEntry> rows()
+    {
+        return {
+            {"Leads", TovelModule::publishing, "editorial_can_write", withholdEditorialWrites,
+             [](ReadOnlyShell &console) {
+                 ReadOnlyRow row = publishingReadOnlyPage("Leads", "Leads").make(console);
+                 const std::function<QWidget *()> page = row.open;
+                 // The first lead selected, its inspector shown beside the list.
+                 row.open = [page]() -> QWidget * {
+                     QWidget *screen = page();
+                     EditorialLeadsView *leads = screen ? shownLeads(*screen) : nullptr;
+                     if (!leads || !waitUntil([&] { return leads->ready() && !leads->rows().isEmpty(); }, kStandInFinishes))
+                         return nullptr;
+                     // Without a selection the first row is selected, the inspector shown.
+                     if (!leads->inspector() || !leads->split()->showsInspector())
+                         leads->toggleInspector();
+                     if (!waitUntil([&] { return leads->inspector() && leads->inspector()->isVisible(); }, kStandInFinishes))
+                         return nullptr;
+                     return screen;
+                 };
+                 row.writeControls = {QStringLiteral("leadStage"), QStringLiteral("leadEdit")};
+                 row.paintedControls = [](QWidget &screen, WriteBlock block) {
+                     EditorialLeadsView *leads = shownLeads(screen);
+                     ASSERT_NE(leads, nullptr);
+                     for (const EditorialLeadsView::LeadChip chip :
+                          {EditorialLeadsView::LeadChip::stage, EditorialLeadsView::LeadChip::tier}) {
+                         const std::optional<QString> why = leads->chipRefusal(0, chip);
+                         EXPECT_TRUE(why && saysWriteBlock(*why, block))
+                             << "the chip says why: " << why.value_or(QStringLiteral("nothing")).toStdString();
+                     }
+                     EXPECT_FALSE(leads->openStageMenu(0)) << "a press on the stage chip opens no menu";
+                     EXPECT_FALSE(leads->openTierMenu(0)) << "nor on the tier chip";
+                     EXPECT_EQ(leads->rowMenu(), nullptr);
+                 };
+                 return row;
+             }},
+            {"ByStory", TovelModule::publishing, "can_write", withholdDeskWrites,
+             [](ReadOnlyShell &console) { return publishingReadOnlyPage("ByStory", "By Story").make(console); }},
+            {"Board", TovelModule::publishing, "can_write", withholdDeskWrites,
+             [](ReadOnlyShell &console) { return publishingReadOnlyPage("Board", "By Issue").make(console); }},
+            {"Production", TovelModule::publishing, "can_write", withholdDeskWrites,
+             [](ReadOnlyShell &console) { return publishingReadOnlyPage("Production", "Production").make(console); }},
+            {"BrandLibrary", TovelModule::publishing, "directory_can_write", withholdDirectoryWrites,
+             [](ReadOnlyShell &console) {
+                 ReadOnlyRow row;
+                 row.sheet = true;
+                 row.open = [&console]() -> QWidget * {
+                     EditorialDeskView *view = publishingReadOnlyDesk(console);
+                     if (!view)
+                         return nullptr;
+                     view->viewState().setSheet(EditorialSheet::agencies);
+                     return readOnlySheet(console);
+                 };
+                 row.writeControls = {QStringLiteral("libraryNew")};
+                 return row;
+             }},
+        };
+    }
+};
+
+TEST_P(PublishingModuleRightTest, EveryWriteControlRefusesAndSaysWhy)
+{
+    runModuleRightCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Publishing, PublishingModuleRightTest, ::testing::ValuesIn(PublishingModuleRightTest::rows()),
+                         moduleRightCaseName);
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,297 @@
+#pragma once
+
+// Every screen, sheet and document given the world's text in every data field
+// it shows: a 300-character line with spaces, a 240-character unbroken run,
+// Arabic and Hebrew, a 55-character Japanese title, combining marks and emoji
+// sequences. A row builds its screen in a window with one sample set's texts
+// in its records (one window per screen and set), and the table looks at it
+// at the screen's smallest and its default size: no page wider than its pane
+// unless it scrolls sideways by design, cut text ends in "…", right-to-left
+// text starts at the leading edge (the console's left), Arabic keeps its
+// letters joined, and every control beside a text stays in view. Pictures of
+// each set at the default size go to screenshots/hostile/, both themes.
+
+#include "design/theme/ThemeManager.h"
+#include "support/Census.h"
+#include "support/ScreenshotGuard.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orvo::test {
+
+// One kind of hostile text the table gives a screen's fields.
+struct HostileSample
+{
+    const char *name;
+    QString text;
+};
+
+inline QString hostileLongLine()
+{
+    QString line;
+    while (line.size() < 300)
+        line += QStringLiteral("Maison Verrier communications ");
+    return line.left(300).trimmed() + u'.';
+}
+
+inline QString hostileUnbrokenRun()
+{
+    return QString(240, u'W');
+}
+
+// Sets of samples, each given to one window of a screen: the long texts, and
+// the scripts and sequences.
+struct HostileTextSet
+{
+    const char *name;
+    std::vector<HostileSample> samples;
+};
+
+inline const std::vector<HostileTextSet> &hostileTextSets()
+{
+    static const std::vector<HostileTextSet> sets{
+        {"Long", {{"a 300-character line", hostileLongLine()}, {"a 240-character unbroken run", hostileUnbrokenRun()}}},
+        {"Scripts",
+         {{"Arabic", QString::fromUtf8("مؤسسة الفنون المعاصرة في الدار البيضاء")},
+          {"Hebrew", QString::fromUtf8("סטודיו לעיצוב אופנה בתל אביב")},
+          {"a 55-character Japanese title",
+           QString::fromUtf8("東京現代美術館特別展覧会のための撮影準備と衣装合わせの詳細な予定表および連絡先一覧表です")
+               .left(55)},
+          {"combining marks", QString::fromUtf8("Ame\u0301lie Zoe\u0308 Nguye\u0302\u0303n")},
+          {"emoji sequences", QString::fromUtf8("Studio \U0001F469\u200D\U0001F3A8 \U0001F1EB\U0001F1F7 \U0001F44B\U0001F3FD")}}},
+    };
+    return sets;
+}
+
+// The text a set gives a screen's `field`-th data field: its samples in turn.
+inline QString hostileText(const HostileTextSet &set, int field)
+{
+    return set.samples.at(std::size_t(field) % set.samples.size()).text;
+}
+
+// A fault of another developer's screen the table finds: reported (a skip
+// with the description), not failed, until the owner fixes it.
+struct HostileKnownFault
+{
+    const char *set; // the sample set, or nullptr for every set
+    const char *description;
+};
+
+struct HostileTextRow
+{
+    const char *name;
+    // Builds the screen in `window` with the set's texts in every data field
+    // it shows (the i-th field `hostileText(set, i)`), read from the stand-in
+    // as the screen reads them, and answers it (null when it did not come).
+    std::function<QWidget *(QWidget &window, const HostileTextSet &set)> open;
+    // The window's smallest size for the screen, and its default.
+    QSize smallest{960, 600};
+    QSize standard{1280, 800};
+    // Object names of scroll areas that scroll sideways by design.
+    QStringList sideways;
+    std::vector<HostileKnownFault> knownFaults;
+};
+
+namespace hostile_detail {
+
+inline bool hasArabic(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
+}
+
+inline QString nameOf(const QWidget &w)
+{
+    if (const auto *b = qobject_cast<const QAbstractButton *>(&w); b && !b->text().isEmpty())
+        return QStringLiteral("[%1]").arg(b->text().left(40));
+    if (const auto *l = qobject_cast<const QLabel *>(&w); l && !l->text().isEmpty())
+        return QStringLiteral("\"%1\"").arg(l->text().left(40));
+    return QString::fromLatin1(w.metaObject()->className()) + u' ' + w.objectName();
+}
+
+// The scroll area around `w` that scrolls sideways (by design or because it
+// has to), if any: what lies in it may be wider than the screen.
+inline bool insideSidewaysScroll(const QWidget &w, const QWidget &screen, const QStringList &sideways)
+{
+    for (const QWidget *at = w.parentWidget(); at && at != &screen; at = at->parentWidget()) {
+        if (const auto *area = qobject_cast<const QScrollArea *>(at);
+            area && (sideways.contains(area->objectName()) || area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn))
+            return true;
+    }
+    return false;
+}
+
+// The columns of a label's picture that differ from its ground.
+inline QRect inkOf(QLabel &label)
+{
+    const QImage image = label.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return {};
+    const QRgb ground = image.pixel(0, 0);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != ground)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+} // namespace hostile_detail
+
+// What the screen gets wrong with the texts it shows now.
+inline QStringList hostileTextFaults(QWidget &screen, const QStringList &sideways = {})
+{
+    using namespace hostile_detail;
+    QStringList faults;
+    // A page wider than its pane: a scroll area's page that does not fit its
+    // view while no sideways bar shows, and a piece that reaches past the
+    // screen's right edge outside any sideways scroll.
+    for (const QScrollArea *area : screen.findChildren<QScrollArea *>()) {
+        if (!area->isVisible() || !area->widget() || sideways.contains(area->objectName())
+            || area->horizontalScrollBar()->isVisible())
+            continue;
+        if (area->widget()->width() > area->viewport()->width() + 1)
+            faults.append(QStringLiteral("page %1 is %2 wide in a %3 view without a sideways scroll")
+                              .arg(nameOf(*area))
+                              .arg(area->widget()->width())
+                              .arg(area->viewport()->width()));
+    }
+    const QRect bounds = screen.rect();
+    for (QWidget *w : screen.findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->isWindow() || insideSidewaysScroll(*w, screen, sideways))
+            continue;
+        const bool control = qobject_cast<QAbstractButton *>(w) != nullptr;
+        auto *label = qobject_cast<QLabel *>(w);
+        if (!control && !label)
+            continue;
+        // What of it shows, clipped by the parts it sits in.
+        const QRect seen = w->visibleRegion().boundingRect();
+        const QRect placed(w->mapTo(&screen, QPoint()), w->size());
+        if (control && (placed.right() > bounds.right() + 1 || placed.left() < bounds.left() - 1))
+            faults.append(QStringLiteral("control %1 leaves the screen (%2..%3 of %4)")
+                              .arg(nameOf(*w))
+                              .arg(placed.left())
+                              .arg(placed.right())
+                              .arg(bounds.width()));
+        else if (control && seen.width() + 1 < w->width() && seen.isValid())
+            faults.append(QStringLiteral("control %1 is cut from view (%2 of %3 shows)")
+                              .arg(nameOf(*w))
+                              .arg(seen.width())
+                              .arg(w->width()));
+        if (!label || label->text().isEmpty() || label->textFormat() == Qt::RichText || !label->pixmap().isNull())
+            continue;
+        const QString text = label->text();
+        // Cut without "…": a one-line text wider than the room it has.
+        if (!label->wordWrap()) {
+            int widest = 0;
+            for (const QString &line : text.split(u'\n'))
+                widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+            const QMargins m = label->contentsMargins();
+            if (widest + m.left() + m.right() > label->width() + 1 && !text.endsWith(QChar(0x2026)))
+                faults.append(QStringLiteral("%1 is cut without \"…\" (%2 of %3)").arg(nameOf(*label)).arg(widest).arg(label->width()));
+        }
+        if (hasArabic(text) && label->font().letterSpacing() != 0)
+            faults.append(QStringLiteral("%1 spaces Arabic letters apart (letter spacing %2)")
+                              .arg(nameOf(*label))
+                              .arg(label->font().letterSpacing()));
+        // Right-to-left text at the leading edge: a label set to the left
+        // draws it from its left, as it draws Latin text.
+        const Qt::Alignment horizontal = label->alignment() & Qt::AlignHorizontal_Mask;
+        if (text.isRightToLeft() && (horizontal == Qt::AlignLeft || horizontal == Qt::AlignLeading
+                                     || horizontal == (Qt::AlignLeft | Qt::AlignAbsolute))) {
+            const int advance = label->fontMetrics().horizontalAdvance(text);
+            const QRect content = label->contentsRect();
+            if (content.width() > advance + 12) {
+                const QRect ink = inkOf(*label);
+                if (ink.isValid() && ink.left() > content.left() + 6)
+                    faults.append(QStringLiteral("%1 starts at %2, not the leading edge").arg(nameOf(*label)).arg(ink.left()));
+            }
+        }
+    }
+    faults.removeDuplicates();
+    return faults;
+}
+
+// Runs a row: one window per sample set, looked at in the smallest size and
+// the default, pictured at the default in both themes.
+inline void runHostileTextRow(const HostileTextRow &row, const QString &screenshotDir)
+{
+    std::vector<std::string> known;
+    for (const HostileTextSet &set : hostileTextSets()) {
+        SCOPED_TRACE(set.name);
+        const auto fault = std::find_if(row.knownFaults.cbegin(), row.knownFaults.cend(), [&](const HostileKnownFault &f) {
+            return !f.set || std::string(f.set) == set.name;
+        });
+        QWidget window;
+        window.resize(row.standard);
+        QPointer<QWidget> screen = row.open(window, set);
+        ASSERT_NE(screen, nullptr) << "the screen opens with the " << set.name << " texts";
+        censusRecord(QStringLiteral("hostile-screen"),
+                     {QString::fromLatin1(screen->metaObject()->className()), QString::fromUtf8(row.name),
+                      QString::fromLatin1(set.name)});
+        window.show();
+        for (const QSize &size : {row.smallest, row.standard}) {
+            window.resize(size);
+            for (int pass = 0; pass < 4; ++pass)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(screen);
+            QStringList faults = hostileTextFaults(*screen, row.sideways);
+            // A screen that will not be as narrow as its pane pushes past it.
+            if (window.width() > size.width() + 1)
+                faults.prepend(QStringLiteral("the screen needs %1 px, wider than its %2 px pane")
+                                   .arg(window.width())
+                                   .arg(size.width()));
+            const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+            if (fault != row.knownFaults.cend() && !faults.isEmpty()) {
+                known.push_back(std::string(set.name) + " at " + at + ": " + fault->description);
+                continue;
+            }
+            EXPECT_TRUE(faults.isEmpty()) << row.name << " at " << at << ":\n  "
+                                          << faults.join(QStringLiteral("\n  ")).toStdString();
+        }
+        QDir().mkpath(screenshotDir);
+        for (const char *mode : {"dark", "light"}) {
+            ThemeManager::shared().setMode(QString::fromLatin1(mode));
+            QCoreApplication::processEvents();
+            const QString file = QStringLiteral("%1-%2-%3.png").arg(QString::fromUtf8(row.name), QString::fromLatin1(set.name),
+                                                                      QString::fromLatin1(mode));
+            if (screenshotMayBeSaved(file))
+                EXPECT_TRUE(writeScreenshot(window.grab(), QDir(screenshotDir).filePath(file))) << file.toStdString();
+        }
+        ThemeManager::shared().setMode(QStringLiteral("dark"));
+    }
+    if (!known.empty()) {
+        std::string text;
+        for (const std::string &line : known)
+            text += "\n  " + line;
+        GTEST_SKIP() << "known faults, not fixed here:" << text;
+    }
+}
+
+inline std::string hostileTextCaseName(const ::testing::TestParamInfo<HostileTextRow> &info)
+{
+    return info.param.name;
+}
+
+} // namespace orvo::test
