@@ -134,8 +134,13 @@ bool LocalBackend::restoreKeptState(const QString &dir)
     try {
         if (!certificatePem->isEmpty() && !keyPem->isEmpty()) {
             m_identity = TlsIdentity::fromPem(*certificatePem, *keyPem);
-            if (m_identity->expiresAt() < QDateTime::currentDateTimeUtc().addSecs(kRenewWithinSeconds)) {
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            if (m_identity->expiresAt() < now.addSecs(kRenewWithinSeconds)) {
                 log(QStringLiteral("the kept certificate expires soon; made a new one (clients must trust it again)"));
+                m_identity.reset();
+            } else if (m_identity->validFrom() > now) {
+                // Made while this machine's clock ran ahead: no client takes it now.
+                log(QStringLiteral("the kept certificate is not valid yet; made a new one (clients must trust it again)"));
                 m_identity.reset();
             }
         }
