@@ -115,7 +115,7 @@ QStringList BuildSettings::filePathsFor(const QString &binaryFolder)
         // installed copy's settings never reach it.
         add(beside);
     } else {
-        add(QDir(binaryFolder).filePath(QString::fromLatin1(install_layout::kConfigFolder)) + u'/' + name);
+        add(QDir(installationConfigFolder(binaryFolder)).filePath(name));
         // Listed strongest first.
         QStringList system = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
         system.removeAll(user);
@@ -125,6 +125,19 @@ QStringList BuildSettings::filePathsFor(const QString &binaryFolder)
     if (!user.isEmpty())
         add(QDir(user).filePath(name));
     return files;
+}
+
+QString BuildSettings::installationConfigFolder(const QString &binaryFolder)
+{
+    // The install rule's own (packaging/CMakeLists.txt): the prefix is found
+    // from the binary, so a tree installed under any prefix finds its file.
+    const QString sysconf = QString::fromLatin1(install_layout::kSysconfFolder);
+    if (QDir::isAbsolutePath(sysconf))
+        return QDir::cleanPath(sysconf + QStringLiteral("/xdg"));
+    const QString prefix = QDir::cleanPath(binaryFolder + u'/' + QString::fromLatin1(install_layout::kPrefixFolder));
+    if (prefix == QLatin1String("/usr"))
+        return QStringLiteral("/etc/xdg");
+    return QDir::cleanPath(prefix + u'/' + sysconf + QStringLiteral("/xdg"));
 }
 
 QString BuildSettings::besideBinaryFilePath()
