@@ -73,8 +73,14 @@ AppPaths AppPaths::caches()
     static std::once_flag moved;
     std::call_once(moved, [] {
         // A data folder never made has nothing to move (and is not made here).
-        if (QFileInfo(defaultRoot()).isDir())
+        if (!QFileInfo(defaultRoot()).isDir())
+            return;
+        try {
             moveOldCaches(defaultRoot(), defaultCacheRoot());
+        } catch (const std::runtime_error &) {
+            // No cache folder: the old caches stay, and the folder a caller
+            // asks for says why (each caller answers without its cache).
+        }
     });
     return AppPaths(defaultCacheRoot());
 }

@@ -36,7 +36,8 @@ public:
     static QString defaultCacheRoot();
 
     // The cache folder. The first call in a process moves the caches an
-    // older version kept in the data folder (moveOldCaches).
+    // older version kept in the data folder (moveOldCaches); never throws:
+    // a cache folder that cannot be made is told by root() and subfolder().
     static AppPaths caches();
 
     // Moves each cache entry (the names above) found in `dataRoot` into
