@@ -109,7 +109,10 @@ QStringList BuildSettings::filePathsFor(const QString &binaryFolder)
             files.append(clean);
     };
     const QString beside = QDir(binaryFolder).filePath(name);
-    const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    // A relative folder is none (the base directory rules), never one in the
+    // working folder: the user's is then ~/.config.
+    const QString named = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString user = QDir::isAbsolutePath(named) ? named : QDir::homePath() + QStringLiteral("/.config");
     if (QFileInfo(beside).isFile()) {
         // A build run in place: its own file stands for the system's, so an
         // installed copy's settings never reach it.
@@ -118,9 +121,12 @@ QStringList BuildSettings::filePathsFor(const QString &binaryFolder)
         add(QDir(installationConfigFolder(binaryFolder)).filePath(name));
         // Listed strongest first.
         QStringList system = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+        system.removeAll(named);
         system.removeAll(user);
-        for (auto it = system.crbegin(); it != system.crend(); ++it)
-            add(QDir(*it).filePath(name));
+        for (auto it = system.crbegin(); it != system.crend(); ++it) {
+            if (QDir::isAbsolutePath(*it))
+                add(QDir(*it).filePath(name));
+        }
     }
     if (!user.isEmpty())
         add(QDir(user).filePath(name));

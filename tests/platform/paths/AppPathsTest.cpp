@@ -159,6 +159,29 @@ TEST(AppPaths, CacheRootIsOrvoTovelUnderTheCacheLocation)
     EXPECT_EQ(modeOf(expected), 0700u);
 }
 
+// A relative $XDG_DATA_HOME or $XDG_CACHE_HOME is no location (the base
+// directory rules): the folders are never made in the working folder, but
+// under the home folder's defaults.
+TEST(AppPaths, RelativeLocationsFallBackToTheHomeFolders)
+{
+    const struct {
+        const char *variable;
+        QString (*root)();
+        const char *expected; // below the home folder
+    } cases[] = {
+        {"XDG_DATA_HOME", &AppPaths::defaultRoot, "/.local/share/Orvo Tovel"},
+        {"XDG_CACHE_HOME", &AppPaths::defaultCacheRoot, "/.cache/Orvo Tovel"},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.variable);
+        const QByteArray old = qgetenv(row.variable);
+        qputenv(row.variable, "relative/folder");
+        const QString root = row.root();
+        qputenv(row.variable, old);
+        EXPECT_EQ(root, QDir::homePath() + QString::fromLatin1(row.expected));
+    }
+}
+
 // A cache location that cannot be made (a ~/.cache left to another owner) is
 // told by the folder a caller asks for, which each caller answers without a
 // cache, never by caches() itself; the old caches then stay where they are.
