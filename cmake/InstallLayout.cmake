@@ -9,15 +9,12 @@ include(GNUInstallDirs)
 # than the one configured still finds them.
 set(ORVO_INSTALL_PLUGIN_DIR "${CMAKE_INSTALL_LIBDIR}/orvo-tovel")
 file(RELATIVE_PATH ORVO_PLUGINS_FROM_BINDIR "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_LIBDIR}/orvo-tovel")
-# The installation's own configuration folder: <prefix>/etc/xdg (an install
-# into /usr puts its file in /etc/xdg, which the console reads as the
-# system's folder in any case).
-if(IS_ABSOLUTE "${CMAKE_INSTALL_SYSCONFDIR}")
-  set(orvo_config_dir "${CMAKE_INSTALL_SYSCONFDIR}/xdg")
-else()
-  set(orvo_config_dir "${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_SYSCONFDIR}/xdg")
-endif()
-file(RELATIVE_PATH ORVO_CONFIG_FROM_BINDIR "${CMAKE_INSTALL_FULL_BINDIR}" "${orvo_config_dir}")
+# The installation's own configuration folder, as the install rule lays it
+# down (packaging/CMakeLists.txt): <sysconfdir>/xdg, where an install into /usr
+# has /etc, whatever --prefix the install is given. The binary finds its
+# prefix relative to itself and applies the same rule (BuildSettings).
+file(RELATIVE_PATH ORVO_PREFIX_FROM_BINDIR "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_PREFIX}")
+set(ORVO_INSTALL_SYSCONFDIR "${CMAKE_INSTALL_SYSCONFDIR}")
 
 # The settings (platform/settings/BuildSettings.h).
 set(SUPABASE_HOST "" CACHE STRING "Default backend host written into the settings file")

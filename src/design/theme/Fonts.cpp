@@ -227,9 +227,10 @@ bool sameFontFileBytes(const QString &first, const QString &second)
 bool systemServesFontFile(const QString &path)
 {
 #if ORVO_HAVE_FONTCONFIG
-    // Only a file on disk can be compared; a resource is registered.
+    // A file on disk or the resources' copy (an installed console has no
+    // fonts folder; its package depends on the system's).
     const QFileInfo bundled(path);
-    if (!bundled.isFile() || !bundled.isNativePath())
+    if (!bundled.isFile())
         return false;
     FcFontSet *const fonts = FcConfigGetFonts(FcConfigGetCurrent(), FcSetSystem);
     if (!fonts)

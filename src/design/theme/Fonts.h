@@ -49,8 +49,8 @@ QFont withTracking(QFont font, qreal tracking);
 QFont withTracking(QFont font, qreal tracking, const QString &text);
 
 // Whether the system's font configuration already lists a file of the same
-// name and the very same bytes as `path` (never `path` itself): its faces are
-// then served without registering `path`.
+// name and the very same bytes as `path`, a file or a resource (never `path`
+// itself): its faces are then served without registering `path`.
 bool systemServesFontFile(const QString &path);
 
 // Registers font files with this process's font database; a missing file or

@@ -44,6 +44,16 @@ void ensurePrivateDirectory(const QString &path)
         failAt(QStringLiteral("could not make the folder private"), path);
 }
 
+// The standard location, or `fallback` below the home folder when it is
+// relative (a relative XDG variable is no location; Qt passes it on).
+QString standardRoot(QStandardPaths::StandardLocation location, const char *fallback)
+{
+    QString base = QStandardPaths::writableLocation(location);
+    if (!QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QString::fromLatin1(fallback);
+    return QDir(base).filePath(QStringLiteral("Orvo Tovel"));
+}
+
 } // namespace
 
 AppPaths::AppPaths()
@@ -58,14 +68,12 @@ AppPaths::AppPaths(QString root)
 
 QString AppPaths::defaultRoot()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-        .filePath(QStringLiteral("Orvo Tovel"));
+    return standardRoot(QStandardPaths::GenericDataLocation, "/.local/share");
 }
 
 QString AppPaths::defaultCacheRoot()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
-        .filePath(QStringLiteral("Orvo Tovel"));
+    return standardRoot(QStandardPaths::GenericCacheLocation, "/.cache");
 }
 
 AppPaths AppPaths::caches()
@@ -73,8 +81,14 @@ AppPaths AppPaths::caches()
     static std::once_flag moved;
     std::call_once(moved, [] {
         // A data folder never made has nothing to move (and is not made here).
-        if (QFileInfo(defaultRoot()).isDir())
+        if (!QFileInfo(defaultRoot()).isDir())
+            return;
+        try {
             moveOldCaches(defaultRoot(), defaultCacheRoot());
+        } catch (const std::runtime_error &) {
+            // No cache folder: the old caches stay, and the folder a caller
+            // asks for says why (each caller answers without its cache).
+        }
     });
     return AppPaths(defaultCacheRoot());
 }

@@ -9,8 +9,9 @@ namespace orvo {
 // preferences of its own), and its cache folder, "Orvo Tovel" under the
 // user's cache location (~/.cache: the read cache, the image cache, the
 // unpacked Overview film, the season calendar's copy; nothing there is the
-// only copy of anything). Both and their sub-folders are private to the
-// user: created 0700, and tightened to 0700 when found looser. Both getters
+// only copy of anything); a relative XDG variable counts as unset. Both and
+// their sub-folders are private to the user: created 0700, and tightened to
+// 0700 when found looser. Both getters
 // create what is missing and throw std::runtime_error when they cannot.
 class AppPaths
 {
@@ -36,7 +37,8 @@ public:
     static QString defaultCacheRoot();
 
     // The cache folder. The first call in a process moves the caches an
-    // older version kept in the data folder (moveOldCaches).
+    // older version kept in the data folder (moveOldCaches); never throws:
+    // a cache folder that cannot be made is told by root() and subfolder().
     static AppPaths caches();
 
     // Moves each cache entry (the names above) found in `dataRoot` into

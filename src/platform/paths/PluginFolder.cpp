@@ -10,12 +10,18 @@ namespace orvo {
 
 QString consolePluginFolder()
 {
-    const QDir binary(QCoreApplication::applicationDirPath());
+    return consolePluginFolderFor(QCoreApplication::applicationDirPath());
+}
+
+QString consolePluginFolderFor(const QString &binaryFolder)
+{
+    const QDir binary(binaryFolder);
     const QString beside = binary.absoluteFilePath(QStringLiteral("plugins"));
     if (QFileInfo(beside).isDir())
         return beside;
-    const QString installed = QDir::cleanPath(binary.absoluteFilePath(QString::fromLatin1(install_layout::kPluginFolder)));
-    return QFileInfo(installed).isDir() ? installed : beside;
+    // Without a folder beside it, the binary is installed: what is missing
+    // is missing from the installed folder, which the diagnostics name.
+    return QDir::cleanPath(binary.absoluteFilePath(QString::fromLatin1(install_layout::kPluginFolder)));
 }
 
 } // namespace orvo

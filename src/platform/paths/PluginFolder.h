@@ -10,5 +10,7 @@ namespace orvo {
 // install under any prefix finds it. Never a path from the environment. The
 // plugins are of the binary's own build: each is checked for it as it loads.
 QString consolePluginFolder();
+// The same for a binary in `binaryFolder`.
+QString consolePluginFolderFor(const QString &binaryFolder);
 
 } // namespace orvo

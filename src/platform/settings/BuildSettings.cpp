@@ -109,22 +109,41 @@ QStringList BuildSettings::filePathsFor(const QString &binaryFolder)
             files.append(clean);
     };
     const QString beside = QDir(binaryFolder).filePath(name);
-    const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    // A relative folder is none (the base directory rules), never one in the
+    // working folder: the user's is then ~/.config.
+    const QString named = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString user = QDir::isAbsolutePath(named) ? named : QDir::homePath() + QStringLiteral("/.config");
     if (QFileInfo(beside).isFile()) {
         // A build run in place: its own file stands for the system's, so an
         // installed copy's settings never reach it.
         add(beside);
     } else {
-        add(QDir(binaryFolder).filePath(QString::fromLatin1(install_layout::kConfigFolder)) + u'/' + name);
+        add(QDir(installationConfigFolder(binaryFolder)).filePath(name));
         // Listed strongest first.
         QStringList system = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+        system.removeAll(named);
         system.removeAll(user);
-        for (auto it = system.crbegin(); it != system.crend(); ++it)
-            add(QDir(*it).filePath(name));
+        for (auto it = system.crbegin(); it != system.crend(); ++it) {
+            if (QDir::isAbsolutePath(*it))
+                add(QDir(*it).filePath(name));
+        }
     }
     if (!user.isEmpty())
         add(QDir(user).filePath(name));
     return files;
+}
+
+QString BuildSettings::installationConfigFolder(const QString &binaryFolder)
+{
+    // The install rule's own (packaging/CMakeLists.txt): the prefix is found
+    // from the binary, so a tree installed under any prefix finds its file.
+    const QString sysconf = QString::fromLatin1(install_layout::kSysconfFolder);
+    if (QDir::isAbsolutePath(sysconf))
+        return QDir::cleanPath(sysconf + QStringLiteral("/xdg"));
+    const QString prefix = QDir::cleanPath(binaryFolder + u'/' + QString::fromLatin1(install_layout::kPrefixFolder));
+    if (prefix == QLatin1String("/usr"))
+        return QStringLiteral("/etc/xdg");
+    return QDir::cleanPath(prefix + u'/' + sysconf + QStringLiteral("/xdg"));
 }
 
 QString BuildSettings::besideBinaryFilePath()

@@ -14,7 +14,7 @@ namespace orvo {
 //      them);
 //   2. the system's file: the orvo-tovel.conf beside the binary when there is
 //      one (a build run in place), else orvo-tovel.conf in the installation's
-//      own configuration folder (<prefix>/etc/xdg) and in each of the
+//      own configuration folder (<prefix>/etc/xdg; /etc/xdg for /usr) and in each of the
 //      system's configuration folders ($XDG_CONFIG_DIRS, /etc/xdg by default;
 //      the first named wins);
 //   3. the user's file, $XDG_CONFIG_HOME/orvo-tovel.conf (~/.config);
@@ -42,6 +42,9 @@ public:
     // filePathsFor() the running binary's folder.
     static QStringList defaultFilePaths();
     static QStringList filePathsFor(const QString &binaryFolder);
+    // The installation's own configuration folder for a binary installed in
+    // `binaryFolder`: <sysconfdir>/xdg of its prefix, /etc/xdg for /usr.
+    static QString installationConfigFolder(const QString &binaryFolder);
     // <application dir>/orvo-tovel.conf, which the build writes.
     static QString besideBinaryFilePath();
     static QHash<QString, QString> builtInDefaults();

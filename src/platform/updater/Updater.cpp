@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <coroutine>
 #include <utility>
 
@@ -56,6 +57,22 @@ QString packageFileName(const QUrl &url)
     if (name.isEmpty() || name.startsWith(u'.'))
         name.prepend(QStringLiteral("update"));
     return name.left(128);
+}
+
+// `path` as one word of a POSIX shell's command line: as it is when it holds
+// nothing a shell reads, else in single quotes (a quote inside closed, escaped
+// and reopened).
+QString shellWord(const QString &path)
+{
+    const bool plain = !path.isEmpty() && std::all_of(path.cbegin(), path.cend(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'/'
+            || c == u'.' || c == u'-' || c == u'_' || c == u'+';
+    });
+    if (plain)
+        return path;
+    QString quoted = path;
+    quoted.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + quoted + u'\'';
 }
 
 } // namespace
@@ -428,8 +445,8 @@ QCoro::Task<void> Updater::runInstall(QString path, CancelToken token)
         diagnostic(kUpdaterArea, QStringLiteral("no package installer answered: %1").arg(outcome.detail));
         keepPackage();
         fail(QStringLiteral("No package installer answered on this system (PackageKit). The verified update is kept "
-                            "at %1; install it with: sudo apt install %1")
-                 .arg(shown));
+                            "at %1; install it with: sudo apt install %2")
+                 .arg(shown, shellWord(shown)));
         co_return;
     }
 }

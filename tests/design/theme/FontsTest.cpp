@@ -158,8 +158,9 @@ TEST_F(FontsTest, MissingOrBrokenFilesAreSkipped)
 }
 
 // A bundled file is left unregistered only where the system lists a file of
-// its name with the very same bytes; a file that differs by one byte, a
-// resource and the system's own file are not "served".
+// its name with the very same bytes; a file that differs by one byte and the
+// system's own file are not "served". The resources' copy is compared too: an
+// installed console, with no fonts folder beside it, uses the system's.
 TEST_F(FontsTest, OnlyTheSystemsIdenticalCopyServesABundledFile)
 {
     const QString bundled = bundledFontFiles().first();
@@ -170,7 +171,8 @@ TEST_F(FontsTest, OnlyTheSystemsIdenticalCopyServesABundledFile)
         GTEST_SKIP() << "fonts-inter is not installed";
     EXPECT_TRUE(systemServesFontFile(bundled));
     EXPECT_FALSE(systemServesFontFile(system));
-    EXPECT_FALSE(systemServesFontFile(QStringLiteral(":/orvo/fonts/Inter-Regular.otf")));
+    EXPECT_TRUE(systemServesFontFile(QStringLiteral(":/orvo/fonts/Inter-Regular.otf")))
+        << "the system's package holds the very bytes built into the console";
 
     QTemporaryDir dir;
     const QString altered = dir.filePath(QStringLiteral("Inter-Regular.otf"));

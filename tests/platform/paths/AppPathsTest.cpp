@@ -159,6 +159,66 @@ TEST(AppPaths, CacheRootIsOrvoTovelUnderTheCacheLocation)
     EXPECT_EQ(modeOf(expected), 0700u);
 }
 
+// A relative $XDG_DATA_HOME or $XDG_CACHE_HOME is no location (the base
+// directory rules): the folders are never made in the working folder, but
+// under the home folder's defaults.
+TEST(AppPaths, RelativeLocationsFallBackToTheHomeFolders)
+{
+    const struct {
+        const char *variable;
+        QString (*root)();
+        const char *expected; // below the home folder
+    } cases[] = {
+        {"XDG_DATA_HOME", &AppPaths::defaultRoot, "/.local/share/Orvo Tovel"},
+        {"XDG_CACHE_HOME", &AppPaths::defaultCacheRoot, "/.cache/Orvo Tovel"},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.variable);
+        const QByteArray old = qgetenv(row.variable);
+        qputenv(row.variable, "relative/folder");
+        const QString root = row.root();
+        qputenv(row.variable, old);
+        EXPECT_EQ(root, QDir::homePath() + QString::fromLatin1(row.expected));
+    }
+}
+
+// A cache location that cannot be made (a ~/.cache left to another owner) is
+// told by the folder a caller asks for, which each caller answers without a
+// cache, never by caches() itself; the old caches then stay where they are.
+// In a process of its own: the first caches() call of a process moves them.
+TEST(AppPaths, AnUnusableCacheLocationIsToldByTheFolderAskedFor)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int status = 1;
+            {
+                QTemporaryDir dir;
+                QFile blocker(QDir(dir.path()).filePath(QStringLiteral("blocked")));
+                if (dir.isValid() && blocker.open(QIODevice::WriteOnly)) {
+                    blocker.close();
+                    qputenv("XDG_DATA_HOME", QFile::encodeName(QDir(dir.path()).filePath(QStringLiteral("data"))));
+                    qputenv("XDG_CACHE_HOME", QFile::encodeName(blocker.fileName() + QStringLiteral("/cache")));
+                    const QString old = QDir(AppPaths::defaultRoot()).filePath(QString::fromLatin1(AppPaths::kReadCacheFolder));
+                    QDir().mkpath(old);
+                    try {
+                        const AppPaths caches = AppPaths::caches();
+                        try {
+                            caches.subfolder(QString::fromLatin1(AppPaths::kReadCacheFolder));
+                            status = 3; // made where it cannot be
+                        } catch (const std::runtime_error &) {
+                            status = QFileInfo(old).isDir() ? 0 : 4;
+                        }
+                    } catch (const std::exception &) {
+                        status = 2; // caches() itself threw
+                    }
+                }
+            }
+            std::_Exit(status);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(AppPaths, DefaultRootIsOrvoTovelUnderTheDataLocation)
 {
     const QString expected =

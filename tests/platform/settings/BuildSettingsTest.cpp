@@ -180,6 +180,50 @@ TEST(BuildSettings, FilesAreFoundFromTheInstallationToTheUser)
     EXPECT_EQ(BuildSettings::filePathsFor(binary), QStringList({binary + "/orvo-tovel.conf"}));
 }
 
+// A relative folder in $XDG_CONFIG_DIRS or $XDG_CONFIG_HOME is no folder
+// (the base directory rules): a file it would name in the working folder, as
+// an unpacked archive may hold, is never read.
+TEST(BuildSettings, RelativeConfigurationFoldersAreIgnored)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QString binary = root + "/prefix/bin";
+    ASSERT_TRUE(QDir().mkpath(binary));
+    writeFile(root + "/work/rel/orvo-tovel.conf", "[General]\n");
+    writeFile(root + "/work/home/orvo-tovel.conf", "[General]\n");
+    writeFile(root + "/system/orvo-tovel.conf", "[General]\n");
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root + "/work"));
+    {
+        const ScopedVariable dirs("XDG_CONFIG_DIRS", QFile::encodeName("rel:" + root + "/system"));
+        const ScopedVariable home("XDG_CONFIG_HOME", "home");
+        const QStringList files = BuildSettings::filePathsFor(binary);
+        EXPECT_EQ(files, QStringList({root + "/system/orvo-tovel.conf"}));
+    }
+    QDir::setCurrent(previous);
+}
+
+// The installation's own folder is where the install rule put the file: an
+// install into /usr has it in /etc/xdg, one under any other prefix in
+// <prefix>/etc/xdg. Found from the binary's folder alone, it is read even when
+// $XDG_CONFIG_DIRS names no folder of it.
+TEST(BuildSettings, InstallationFolderFollowsTheInstallRule)
+{
+    const struct {
+        const char *binary;
+        const char *expected;
+    } cases[] = {
+        {"/usr/bin", "/etc/xdg"},
+        {"/usr/bin/", "/etc/xdg"},
+        {"/usr/local/bin", "/usr/local/etc/xdg"},
+        {"/opt/Orvo Tövel/bin", "/opt/Orvo Tövel/etc/xdg"},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.binary);
+        EXPECT_EQ(BuildSettings::installationConfigFolder(QString::fromUtf8(row.binary)), QString::fromUtf8(row.expected));
+    }
+}
+
 // The default settings take the process's variables as the explicit
 // environment is taken: one that exists wins even when empty; without it, the
 // file beside the binary answers.

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -75,7 +77,7 @@ TEST_F(UpdaterInstallTest, EachInstallerOutcomeIsReportedAndAnUnsureOneKeepsTheP
         {"no installer on the system", {Kind::NoInstaller, QStringLiteral("org.freedesktop.PackageKit unknown")},
          QStringLiteral("error"),
          QStringLiteral("No package installer answered on this system (PackageKit). The verified update is kept at "
-                        "%1; install it with: sudo apt install %1"),
+                        "%1; install it with: sudo apt install '%1'"), // the folder has spaces: quoted
          true},
     };
     for (const auto &c : cases) {
@@ -133,6 +135,40 @@ TEST_F(UpdaterInstallTest, APackageChangedAfterItsCheckIsNotHandedOver)
     EXPECT_EQ(driver.errors, QStringList{QStringLiteral("The update's signature could not be verified.")});
     EXPECT_TRUE(installed.paths.isEmpty());
     EXPECT_EQ(downloadRootEntries(), QStringList());
+}
+
+// Without an installer the operator is given a command for the kept file: a
+// shell reads its argument back as that file's path, in a folder with spaces,
+// quotes and non-ASCII letters too.
+TEST_F(UpdaterInstallTest, TheCommandForAKeptPackageNamesItsPathToAShell)
+{
+    installed.outcome = {InstallOutcome::Kind::NoInstaller, QStringLiteral("no system bus")};
+    const QString odd = QDir(downloadRoot.path()).filePath(QStringLiteral("Zoë's updates $HOME `x`"));
+    ASSERT_TRUE(QDir().mkpath(odd));
+    servePackage(kPackagePath, package);
+    serveFeed(QJsonArray{release(QStringLiteral("0.2.0"), 2, kPackagePath, package)});
+    RecordingDriver driver;
+    driver.foundReply = UpdateFoundChoice::Install;
+    auto updater = makeUpdater(&driver, signer.publicKeyBase64());
+    updater->setDownloadRoot(odd);
+    ASSERT_TRUE(updater->start());
+    updater->checkForUpdates();
+    ASSERT_TRUE(waitUntil([&driver] { return bool(driver.readyAnswer); }, kUpdaterFinishes));
+    driver.readyAnswer(ReadyToInstallChoice::Install);
+    ASSERT_TRUE(waitForSessionEnd(*updater));
+
+    ASSERT_EQ(installed.paths.size(), 1);
+    const QString file = installed.paths.first();
+    ASSERT_EQ(driver.errors.size(), 1);
+    const QString marker = QStringLiteral("install it with: sudo apt install ");
+    const qsizetype at = driver.errors.first().indexOf(marker);
+    ASSERT_GE(at, 0) << driver.errors.first().toStdString();
+    const QString argument = driver.errors.first().mid(at + marker.size());
+    QProcess shell;
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s' ") + argument});
+    ASSERT_TRUE(shell.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(shell.readAllStandardOutput()), file) << argument.toStdString();
+    QDir(QFileInfo(file).absolutePath()).removeRecursively();
 }
 
 TEST_F(UpdaterInstallTest, ARunningInstallIsNeverStartedTwiceAndIsAwaitedToItsEnd)
