@@ -174,7 +174,6 @@ TEST_F(UpdaterInstallTest, TheCommandForAKeptPackageNamesItsPathToAShell)
 TEST_F(UpdaterInstallTest, ARunningInstallIsNeverStartedTwiceAndIsAwaitedToItsEnd)
 {
     installed.hold = true;
-    installed.release.setSingleShot(true);
     RecordingDriver driver;
     auto updater = readyToInstall(driver);
     const auto answer = driver.readyAnswer;
@@ -185,7 +184,7 @@ TEST_F(UpdaterInstallTest, ARunningInstallIsNeverStartedTwiceAndIsAwaitedToItsEn
     EXPECT_TRUE(updater->sessionInProgress());
     EXPECT_EQ(driver.events.last(), QStringLiteral("installing")) << "nothing is reported before the installer ends";
 
-    installed.release.start(0);
+    installed.released = true;
     ASSERT_TRUE(waitForSessionEnd(*updater));
     EXPECT_EQ(installed.paths.size(), 1);
     EXPECT_EQ(driver.events.mid(driver.events.size() - 2),
@@ -195,7 +194,6 @@ TEST_F(UpdaterInstallTest, ARunningInstallIsNeverStartedTwiceAndIsAwaitedToItsEn
 TEST_F(UpdaterInstallTest, DestroyingTheUpdaterMidInstallReportsNothingLater)
 {
     installed.hold = true;
-    installed.release.setSingleShot(true);
     RecordingDriver driver;
     auto updater = readyToInstall(driver);
     driver.readyAnswer(ReadyToInstallChoice::Install);
@@ -203,10 +201,10 @@ TEST_F(UpdaterInstallTest, DestroyingTheUpdaterMidInstallReportsNothingLater)
     const QStringList before = driver.events;
 
     updater.reset();
-    // The install's end resumes it within the timer's signal, before the spy.
-    QSignalSpy released(&installed.release, &QTimer::timeout);
-    installed.release.start(0);
-    ASSERT_TRUE(released.wait(int(kUpdaterFinishes.count())));
+    installed.released = true;
+    ASSERT_TRUE(waitUntil([this] { return installed.ended; }, kUpdaterFinishes));
+    // A turn more for whatever the install's end would have resumed.
+    QCoreApplication::processEvents();
 
     EXPECT_EQ(driver.events, before);
     EXPECT_TRUE(driver.errors.isEmpty());

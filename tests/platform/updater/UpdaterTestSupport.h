@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/async/SleepFor.h"
+
 #include "localbackend/LocalBackend.h"
 #include "platform/net/QtUpdateNetwork.h"
 #include "platform/net/TrustedCertificates.h"
@@ -208,9 +210,11 @@ struct InstallerRecord
     QList<QByteArray> files;
     QList<QFileDevice::Permissions> folderPermissions;
     InstallOutcome outcome{InstallOutcome::Kind::Installed, QString()};
-    // While `hold` is set, an install ends only when `release` fires.
+    // While `hold` is set, an install ends only once `released` is; `ended`
+    // says it has.
     bool hold = false;
-    QTimer release;
+    bool released = false;
+    bool ended = false;
 
     Updater::Installer installer()
     {
@@ -224,10 +228,11 @@ private:
         QFile file(path);
         record->files.append(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
         record->folderPermissions.append(QFileInfo(QFileInfo(path).absolutePath()).permissions());
-        if (record->hold) {
-            auto released = qCoro(&record->release, &QTimer::timeout);
-            co_await std::move(released);
+        while (record->hold && !record->released) {
+            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(5), CancelToken());
+            co_await std::move(turn);
         }
+        record->ended = true;
         co_return record->outcome;
     }
 };
