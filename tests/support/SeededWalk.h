@@ -471,7 +471,9 @@ private:
             if (const WalkAction *closing = named(m_actions, close); closing && (!closing->available || closing->available()))
                 runAction(QStringLiteral("closing:") + close, closing->run(random));
         }
-        // The answer lands on what the close left, and everything it starts ends.
+        // The console back in its event loop deletes what the close took
+        // down; then the answer lands on what is left, and what it starts ends.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         releaseHeld();
         if (!m_signedOut)
             landReplies();
