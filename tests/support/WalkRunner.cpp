@@ -1,6 +1,7 @@
 // orvo_walk: runs the seeded walk of one store (or every store) for many
 // seeds, outside ctest's fixed set:
 //   orvo_walk --seeds N [--first S] [--steps K] [--store NAME] [--no-shrink]
+// (as many steps as ctest's entries walk unless --steps says).
 // Each store's walk lives in its area's test binary; this runs that binary
 // with its walk's filter and the seeds in the environment it reads, and shows
 // what gtest says of each case that failed. A seed that broke a rule is then
@@ -324,6 +325,7 @@ int main(int argc, char **argv)
     bool shrinking = true;
     setenv("ORVO_WALK", "1", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("ORVO_WALK_STEPS", ORVO_WALK_CI_STEPS, 0);
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (!std::strcmp(argv[i], "--seeds") && hasValue)
