@@ -22,7 +22,7 @@ protected:
         reviewRow(event.id);
     }
 
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), nullptr, session}; }
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
     OutcomesWalkStore walkStore() { return OutcomesWalkStore(standIn, *store, *outcomes, *events, event); }
 
     EventRow event;

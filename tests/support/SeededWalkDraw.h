@@ -238,6 +238,19 @@ protected:
                 return done(QStringLiteral("changed:") + open.at(std::size_t(random.below(int(open.size()))))->name);
             if (blocked)
                 return QStringLiteral("session:back");
+            // The press whose lost answer the retry follows, its end unclear.
+            std::vector<const WalkAction *> first;
+            for (const WalkAction &retry : m_changed) {
+                const WalkAction *press = retry.losesFirst.isEmpty() ? nullptr : named(m_actions, retry.losesFirst);
+                if (press && (!press->available || press->available()))
+                    first.push_back(&retry);
+            }
+            if (!first.empty() && random.chance(60)) {
+                const WalkAction &retry = *random.pick(first);
+                static const WriteFault unclear[] = {WriteFault::appliedThenCheckFails, WriteFault::lostThenCheckFails};
+                return QStringLiteral("unclear:%1@%2@%3")
+                    .arg(retry.losesFirst, walk_detail::faultToken(unclear[random.below(2)]), retry.losesRequest);
+            }
             if (!writes.empty() && random.chance(40)) {
                 static const char *lost[] = {"AppliedThen504", "LostThenCheckFails", "ServerErrorNotApplied",
                                              "AppliedThenDropped", "AppliedThenCheckFails"};

@@ -68,6 +68,11 @@ struct WalkAction
     // A colleague's action: what it does (the moves inside a lost answer
     // draw it by this).
     WalkColleagueRole role = WalkColleagueRole::change;
+    // A retry with the input changed (changedRetries()): the operator action
+    // whose write, its answer lost, makes it available, and that write's
+    // request; a seed aiming at the retry loses that answer first.
+    QString losesFirst = {};
+    QString losesRequest = {};
 };
 
 // A move of the kit a store cannot make, and why (the census of moves reads
