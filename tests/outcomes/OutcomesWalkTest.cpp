@@ -161,6 +161,17 @@ TEST_F(OutcomesWalkTest, ARetriedRunIsCheckedAgainstTheJobBeforeItsFirstAttempt)
                                 "op:run-capture"));
 }
 
+// A file's add made with its answer lost and its check unable to read,
+// pressed again with another title: the retry made a second record over
+// the same file (and one removed would have taken the other's file).
+TEST_F(OutcomesWalkTest, ARetitledRetryOfALostFileAddLeavesOneRecordOverTheFile)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 9690697763: unclear:add-evidence-file@AppliedThenCheckFails@evidence-add; session:back; "
+                                "changed:retry-evidence-file-retitled"));
+}
+
 // An add whose answer was lost and whose check could not read, pressed again
 // after a reload had listed the record it made: the retry's check took the
 // record for one there before the add and made the evidence a second time.
