@@ -28,6 +28,7 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 
 namespace orvo::localbackend {
@@ -133,8 +134,13 @@ bool LocalBackend::restoreKeptState(const QString &dir)
     try {
         if (!certificatePem->isEmpty() && !keyPem->isEmpty()) {
             m_identity = TlsIdentity::fromPem(*certificatePem, *keyPem);
-            if (m_identity->expiresAt() < QDateTime::currentDateTimeUtc().addSecs(kRenewWithinSeconds)) {
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            if (m_identity->expiresAt() < now.addSecs(kRenewWithinSeconds)) {
                 log(QStringLiteral("the kept certificate expires soon; made a new one (clients must trust it again)"));
+                m_identity.reset();
+            } else if (m_identity->validFrom() > now) {
+                // Made while this machine's clock ran ahead: no client takes it now.
+                log(QStringLiteral("the kept certificate is not valid yet; made a new one (clients must trust it again)"));
                 m_identity.reset();
             }
         }
@@ -312,10 +318,6 @@ bool LocalBackend::keepTurn(QString *error)
     using namespace backend_state;
     if (!keepsState() || !m_server)
         return true;
-    // The services' files are read at start only beside the keys.
-    if (!keepKeys(error))
-        return false;
-
     struct Change {
         Service *service;
         QJsonObject kept;
@@ -339,7 +341,22 @@ bool LocalBackend::keepTurn(QString *error)
             const auto saved = m_savedServices.constFind(it->service->prefix());
             it->service->rollBack(saved == m_savedServices.cend() ? QJsonObject() : *saved, serviceFolder(*it->service));
         }
+        // The turn is refused whole: a service not reached yet goes back too,
+        // or its change would be kept with the next write.
+        for (const auto &service : m_services) {
+            if (std::any_of(moved.cbegin(), moved.cend(), [&](const Change &c) { return c.service == service.get(); }))
+                continue;
+            const auto saved = m_savedServices.constFind(service->prefix());
+            const QJsonObject kept = service->saveState();
+            if (saved == m_savedServices.cend() ? !kept.isEmpty() : !state_journal::sameAtAGlance(*saved, kept))
+                service->rollBack(saved == m_savedServices.cend() ? QJsonObject() : *saved, serviceFolder(*service));
+        }
     };
+    // The services' files are read at start only beside the keys.
+    if (!keepKeys(error)) {
+        putBack();
+        return false;
+    }
 
     for (const auto &service : m_services) {
         QJsonObject kept = service->saveState();

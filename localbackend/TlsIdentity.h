@@ -40,6 +40,7 @@ public:
     // Writes the private key as PEM, readable by the owner only (0600).
     bool writePrivateKeyPem(const QString &path, QString *error) const;
     QDateTime expiresAt() const { return m_certificate.expiryDate(); }
+    QDateTime validFrom() const { return m_certificate.effectiveDate(); }
 
     // The key exchange groups the stand-in takes: X25519, then P-256. Not
     // P-384: its arithmetic is several times slower, so peers sending P-384

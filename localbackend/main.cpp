@@ -197,10 +197,13 @@ int main(int argc, char **argv)
         demo.directoryContacts = demoContacts;
         demo.install(backend);
         // A seed is kept at once: a write put back on a full disk goes back
-        // to it, not to an empty state.
+        // to it, not to an empty state. One that cannot be kept would be put
+        // back to nothing by the first refused write, so the start fails.
         QString error;
-        if (seeded && !backend.saveState(&error))
-            print(error);
+        if (seeded && !backend.saveState(&error)) {
+            printError(error);
+            return 1;
+        }
     }
 
     print(QStringLiteral("base URL: ") + backend.baseUrl().toString());

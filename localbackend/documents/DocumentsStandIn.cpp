@@ -150,6 +150,10 @@ QJsonObject DocumentsStandIn::letterRow(const QJsonObject &facts) const
                      {"document_is_stale", false}};
     for (auto it = facts.begin(); it != facts.end(); ++it)
         base.insert(it.key(), it.value());
+    // A letter is valid from the day it was issued unless told otherwise: one
+    // issued months ago is not valid only from today.
+    if (!facts.contains(QStringLiteral("valid_from")))
+        base.insert(QStringLiteral("valid_from"), base.value(QStringLiteral("issued_on")));
     return documentsFullRow(kLetterColumns, base);
 }
 

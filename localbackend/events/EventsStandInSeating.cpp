@@ -124,7 +124,10 @@ QList<QJsonObject> unassignedOf(EventsStandIn &store, const QString &key)
         else
             seatedGuests.insert(EventsStandIn::key(a.value(QStringLiteral("guest_id")).toString()));
     }
-    const auto declined = [](const QString &status) { return status == QLatin1String("declined"); };
+    // A guest who declined or answered unavailable is not coming: no seat waits.
+    const auto declined = [](const QString &status) {
+        return status == QLatin1String("declined") || status == QLatin1String("unavailable");
+    };
     QList<QJsonObject> out;
     for (const QJsonObject &g : store.guests.value(key)) {
         const QString id = g.value(QStringLiteral("out_id")).toString();

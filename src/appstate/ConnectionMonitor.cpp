@@ -131,6 +131,7 @@ void ConnectionMonitor::stop()
     m_channel.clear();
     publish(ConnectionStatus::offline);
     m_wasConnected = false;
+    m_lateJoins = 0;
 }
 
 ConnectionStatus ConnectionMonitor::notLive(ConnectionStatus otherwise) const
@@ -150,16 +151,29 @@ void ConnectionMonitor::onChannelStatus(int value)
         publish(notLive(ConnectionStatus::offline));
         break;
     case RealtimeChannel::Status::Subscribing:
-    case RealtimeChannel::Status::TimedOut: // the join is tried again
         publish(notLive(ConnectionStatus::connecting));
         break;
+    case RealtimeChannel::Status::TimedOut:
+        // A join answered late is tried again by the channel: time taken (a
+        // loaded machine, a token refresh) is no lost connection. Only a
+        // channel that stopped trying is offline.
+        ++m_lateJoins;
+        publish(channelGaveUp() ? notLive(ConnectionStatus::offline) : notLive(ConnectionStatus::connecting));
+        break;
     case RealtimeChannel::Status::Subscribed:
+        m_lateJoins = 0;
         m_wasConnected = true;
         publish(ConnectionStatus::live);
         break;
     case RealtimeChannel::Status::Leaving:
         break;
     }
+}
+
+bool ConnectionMonitor::channelGaveUp() const
+{
+    // The channel tries a late join again `maxJoinRetries` times.
+    return !m_realtime || m_lateJoins > m_realtime->options().maxJoinRetries;
 }
 
 void ConnectionMonitor::onClientStatus(int value)
@@ -190,8 +204,10 @@ void ConnectionMonitor::onSubscribeProgress(int value)
     if (status == RealtimeChannel::Status::Subscribed) {
         QObject::disconnect(m_subscribeTask);
         monitorLine(QStringLiteral("monitor subscribed"));
-    } else if (status == RealtimeChannel::Status::Errored || status == RealtimeChannel::Status::TimedOut) {
-        // Not retried here; the realtime client may still join it later.
+    } else if (status == RealtimeChannel::Status::Errored
+               || (status == RealtimeChannel::Status::TimedOut && channelGaveUp())) {
+        // Refused (by code), or late past every retry: not retried here; the
+        // realtime client may still join it later.
         QObject::disconnect(m_subscribeTask);
         publish(ConnectionStatus::offline);
         monitorLine(QStringLiteral("monitor subscription failed"));

@@ -64,6 +64,8 @@ private:
     void onChannelStatus(int status);
     void onClientStatus(int status);
     void onSubscribeProgress(int status);
+    // The channel stopped trying again after joins that were answered late.
+    bool channelGaveUp() const;
 
     ConnectionStatus m_status = ConnectionStatus::connecting;
     QPointer<RealtimeClient> m_realtime;
@@ -74,6 +76,8 @@ private:
     QMetaObject::Connection m_clientTask;
     QMetaObject::Connection m_subscribeTask;
     bool m_wasConnected = false;
+    // Joins answered late since the channel was last joined.
+    int m_lateJoins = 0;
 };
 
 } // namespace orvo

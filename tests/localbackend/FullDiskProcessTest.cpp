@@ -8,11 +8,14 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 namespace orvo::localbackend::test {
@@ -112,6 +115,35 @@ TEST_P(FullDiskProcessTest, NothingAnsweredIsLostNothingRefusedIsKept)
         EXPECT_TRUE(kept.contains(name)) << "answered as done, then lost: " << name.toStdString();
     for (const QString &name : std::as_const(refused))
         EXPECT_FALSE(kept.contains(name)) << "answered as refused, then kept: " << name.toStdString();
+}
+
+// A first start whose seed cannot be kept does not serve it: the first
+// refused write would put it back to nothing. It stops and says why.
+TEST(FullDiskProcess, AFirstStartThatCannotKeepItsSeedStops)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString full = dir.filePath(QStringLiteral("disk-is-full"));
+    {
+        QFile flag(full);
+        ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
+    }
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(TOVEL_LOCAL_BACKEND_EXE),
+                  {QStringLiteral("--demo"), QStringLiteral("--state-dir"), dir.filePath(QStringLiteral("state")),
+                   QStringLiteral("--test-disk-full-while"), full});
+    ASSERT_TRUE(process.waitForStarted(20000));
+    const bool ended = process.waitForFinished(int(kFinishes.count()));
+    const QString log = QString::fromUtf8(process.readAll());
+    if (!ended) {
+        process.kill();
+        process.waitForFinished(20000);
+    }
+    ASSERT_TRUE(ended) << "still serving a seed it could not keep: " << log.toStdString();
+    EXPECT_NE(process.exitCode(), 0);
+    EXPECT_TRUE(log.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QLatin1String("base URL: "))) << log.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, FullDiskProcessTest,

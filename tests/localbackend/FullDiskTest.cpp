@@ -4,6 +4,7 @@
 #include "LocalBackendTestSupport.h"
 
 #include "localbackend/StateJournal.h"
+#include "localbackend/auth/AuthService.h"
 #include "localbackend/realtime/RealtimeService.h"
 #include "localbackend/rest/RestService.h"
 #include "localbackend/storage/StorageService.h"
@@ -199,6 +200,62 @@ TEST(FullDisk, AWriteThatCannotBeKeptIsRefusedAndPutBack)
         NotesBackend again(stateDir);
         ASSERT_TRUE(again.started) << again.backend->errorString().toStdString();
         EXPECT_EQ(again.notes(), (QList<int>{1, 3}));
+    }
+}
+
+// A turn whose writes change several services is kept whole or not at all:
+// when one service's file is refused, every service's change of that turn
+// is put back, the ones not yet reached too, so none comes back later.
+TEST(FullDisk, EveryServiceChangedInARefusedTurnIsPutBack)
+{
+    struct Case {
+        const char *name;
+        const char *refused; // the end of the path that gets no room
+    };
+    const Case cases[] = {
+        {"the first service's journal", "/auth/journal"},
+        {"the second service's journal", "/rest/journal"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString stateDir = dir.filePath(QStringLiteral("state"));
+        const QJsonObject knownOnly{{"email", "two@orvo-tovel.test"}, {"create_user", false}};
+        InstalledDisk disk;
+        {
+            NotesBackend notes(stateDir);
+            ASSERT_TRUE(notes.started) << notes.backend->errorString().toStdString();
+            AuthService *auth = notes.backend->service<AuthService>();
+            RestService *rest = notes.backend->service<RestService>();
+            rest->setRpc(QStringLiteral("invite_and_note"), [rest, auth](const RpcCall &call) {
+                auth->createUser(call.params.value("email").toString());
+                QJsonArray rows = rest->tableRows(QStringLiteral("notes"));
+                rows.append(QJsonObject{{"n", call.params.value("n")}});
+                rest->setTable(QStringLiteral("notes"), rows);
+                return RpcResult::nothing();
+            });
+            const auto inviteAndNote = [&notes](int n, const QString &email) {
+                return notes.client->post(QStringLiteral("/rest/v1/rpc/invite_and_note"), {{"n", n}, {"email", email}});
+            };
+            ASSERT_EQ(inviteAndNote(1, QStringLiteral("one@orvo-tovel.test")).status, 204);
+
+            const QLatin1String refused(c.refused);
+            disk.disk->roomFor = [refused](const QString &p, qint64 b) { return p.endsWith(refused) ? 0 : b; };
+            EXPECT_EQ(inviteAndNote(2, QStringLiteral("two@orvo-tovel.test")).status, 507);
+            EXPECT_EQ(notes.notes(), QList<int>{1});
+
+            disk.clear();
+            EXPECT_EQ(notes.client->post(QStringLiteral("/auth/v1/otp"), knownOnly).status, 422)
+                << "the refused user is there";
+            ASSERT_EQ(notes.addNote(3).status, 204);
+            EXPECT_EQ(notes.notes(), (QList<int>{1, 3})) << "the refused note came back with the next write";
+        }
+        NotesBackend again(stateDir);
+        ASSERT_TRUE(again.started) << again.backend->errorString().toStdString();
+        EXPECT_EQ(again.notes(), (QList<int>{1, 3}));
+        EXPECT_EQ(again.client->post(QStringLiteral("/auth/v1/otp"), knownOnly).status, 422)
+            << "the refused user came back";
     }
 }
 

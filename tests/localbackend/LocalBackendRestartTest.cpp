@@ -127,6 +127,33 @@ TEST(LocalBackendRestart, KeepsKeysUsersSessionsTablesAndStorage)
     EXPECT_EQ(second.service<AuthService>()->activeSessionCount(QString::fromLatin1(kRestartEmail)), 1);
 }
 
+// A kept certificate that no client could take now is made anew at the
+// start: one made while this machine's clock ran ahead, not valid yet once
+// the clock is set right, would have every client told its clock is wrong.
+TEST(LocalBackendRestart, AKeptCertificateNotValidYetIsMadeAnew)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    LocalBackend::Options options;
+    options.stateDir = dir.filePath(QStringLiteral("state"));
+    {
+        LocalBackend::Options ahead = options;
+        ahead.certificateValidFrom = std::chrono::hours(2);
+        LocalBackend first(ahead);
+        ASSERT_TRUE(first.start()) << first.errorString().toStdString();
+    }
+    LocalBackend second(options);
+    QStringList log;
+    QObject::connect(&second, &LocalBackend::logMessage, &second, [&log](const QString &line) { log.append(line); });
+    ASSERT_TRUE(second.start()) << second.errorString().toStdString();
+    StandInClient client(second);
+    // Any answer over HTTP: the handshake was taken.
+    const ClientReply answered = client.call("GET", "/auth/v1/user");
+    EXPECT_EQ(answered.status, 403) << answered.body.toStdString();
+    EXPECT_TRUE(answered.sslErrors.isEmpty());
+    EXPECT_TRUE(log.join(u'\n').contains(QLatin1String("not valid yet"))) << log.join(u'\n').toStdString();
+}
+
 // The demo on a state folder: what a signed-in client wrote through the
 // Directory and events procedures is there after a restart, the demo seeds
 // nothing over it (a demo event the client deleted stays deleted), and the

@@ -67,6 +67,14 @@ TEST_F(DemoDocumentsTest, LettersInEverySegmentAndTwoCallSheets)
             sendable = &letter;
     }
     EXPECT_EQ(segments, (QSet<LettersSegment>{LettersSegment::active, LettersSegment::past, LettersSegment::archived}));
+    // Every letter, expired ones too, is valid from a day no later than its
+    // last: one issued months ago is not valid only from today.
+    for (const VerifyCredential &letter : letters) {
+        SCOPED_TRACE(letter.projectTitle.toStdString());
+        ASSERT_TRUE(letter.validFrom && letter.validUntil);
+        EXPECT_LE(letter.validFrom->left(10), letter.validUntil->left(10));
+        EXPECT_EQ(letter.validFrom->left(10), letter.issuedOn.value_or(QString()).left(10));
+    }
     ASSERT_NE(sendable, nullptr);
     EXPECT_FALSE(run(service->sendCredential(sendable->id, QUuid::createUuid())).email.isEmpty());
     EXPECT_TRUE(run(service->documentData(*sendable->pdfPath)).startsWith("%PDF-"));

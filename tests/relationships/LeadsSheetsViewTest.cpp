@@ -8,12 +8,15 @@
 #include "directory/state/DirectoryStateTestSupport.h"
 #include "relationships/RelationshipDirectoryStore.h"
 #include "design/theme/DesignTestSupport.h"
+#include "support/DiscardQuestion.h"
 #include "support/ScreenRefresh.h"
 #include "support/SheetGateFlip.h"
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/DeskSearchToolbar.h"
 #include "design/controls/OrvoFilterMenu.h"
+#include "design/confirm/OrvoConfirmationSheet.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/panel/EditorialPanel.h"
@@ -246,6 +249,37 @@ TEST_F(LeadsViewTest, NewOpportunityCloseButtonAsksBeforeTypedInputGoes)
     close->click();
     EXPECT_TRUE(model->discardAsked()) << "the typed title asks before it is given up";
     EXPECT_EQ(sheet.findChild<QLineEdit *>(QStringLiteral("opportunityTitle"))->text(), QStringLiteral("Gatefold"));
+}
+
+// Escape after typing asks at once, with the console's one question (its
+// own title), even when the subject's suggestions found nothing to show:
+// an empty list that is not drawn is no list for the first Escape to close.
+TEST_F(LeadsViewTest, NewOpportunityEscapeAsksTheOneDiscardQuestionAtOnce)
+{
+    ASSERT_TRUE(loaded());
+    for (const char *field : {"opportunityTitle", "opportunitySubject"}) {
+        SCOPED_TRACE(field);
+        auto model = form("brand");
+        NewOpportunityView sheet(model.get());
+        sheet.resize(640, 720);
+        sheet.show();
+        auto *typed = sheet.findChild<QLineEdit *>(QLatin1String(field));
+        ASSERT_NE(typed, nullptr);
+        typed->setFocus();
+        QTest::keyClicks(typed, QStringLiteral("Zzqx nothing matches"));
+        QApplication::processEvents();
+        QTest::keyClick(typed, Qt::Key_Escape);
+        EXPECT_TRUE(model->discardAsked()) << "the first Escape asks";
+        auto *asked = sheet.findChild<OrvoWindowConfirmation *>();
+        ASSERT_TRUE(asked && asked->isPresented()) << "asked as every sheet asks, not in place of its buttons";
+        OrvoConfirmationCard *card =
+            asked->sheet() ? asked->sheet()->card() : sheet.window()->findChild<OrvoConfirmationCard *>();
+        ASSERT_NE(card, nullptr);
+        expectTheOneDiscardWording(*card, {QStringLiteral("Discard this opportunity?"), QStringLiteral("Discard edit")});
+        card->cancelButton()->click();
+        EXPECT_FALSE(model->discardAsked());
+        EXPECT_EQ(typed->text(), QStringLiteral("Zzqx nothing matches"));
+    }
 }
 
 TEST_F(LeadsViewTest, NewOpportunitySheetIsAsTallAsItsContent)

@@ -324,11 +324,38 @@ inline QRect shownBox(QWidget &control, QWidget &window)
     return box & window.rect();
 }
 
-// The part of the window a stop's ring is looked for in: the control's
-// shown box grown by the ring's reach.
+// The item a widget that paints its items (a board of cards) says has the
+// keyboard's focus, when it is one of its own: what a screen reader meets.
+inline QAccessibleInterface *focusedItem(QWidget &widget)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&widget);
+    if (!iface)
+        return nullptr;
+    QAccessibleInterface *item = iface->focusChild();
+    if (!item || item == iface || item->object() || !item->isValid())
+        return nullptr;
+    // A painted item has no widget of its own and stands inside its painter.
+    const QRect shown = item->rect();
+    const QRect own(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+    return shown.isValid() && own.intersects(shown) ? item : nullptr;
+}
+
+// The box a stop shows its focus round: a painted item's own, else the
+// control's shown box.
+inline QRect focusBox(QWidget &stop, QWidget &window)
+{
+    if (QAccessibleInterface *item = focusedItem(stop)) {
+        const QRect global = item->rect();
+        return QRect(window.mapFromGlobal(global.topLeft()), global.size()) & shownBox(stop, window);
+    }
+    return shownBox(stop, window);
+}
+
+// The part of the window a stop's ring is looked for in: the box it shows
+// its focus round grown by the ring's reach.
 inline QRect ringWindowArea(QWidget &stop, QWidget &window)
 {
-    const QRect box = shownBox(stop, window);
+    const QRect box = focusBox(stop, window);
     if (box.isEmpty())
         return {};
     return box.adjusted(-kRingOutside - 2, -kRingOutside - 2, kRingOutside + 2, kRingOutside + 2)
@@ -362,10 +389,24 @@ inline QString stopRingFault(QWidget &focusedWidget, QWidget &window, QImage &pi
     settleLayouts();
     if (!focused || !stop)
         return QStringLiteral("built again while the focus came and went: the focus is lost");
-    const QRect area = ringWindowArea(*stop, window);
-    if (area.isEmpty())
-        return QStringLiteral("not on screen");
-    picture = grabArea(window, area);
+    // A stop brought into view (a board scrolling to its focused card) may
+    // still move while the first picture is taken: taken again where it
+    // came to rest.
+    QRect area;
+    for (int tries = 0; tries < 3 && focused && stop; ++tries) {
+        area = ringWindowArea(*stop, window);
+        if (area.isEmpty())
+            return QStringLiteral("not on screen");
+        picture = grabArea(window, area);
+        if (!stop || ringWindowArea(*stop, window) == area)
+            break;
+    }
+    // The box of what is focused now: a widget that paints its items (a
+    // board of cards, not an item view, which keeps its current row) gets
+    // the focus back on the same item, as a window coming back gives it
+    // (Tab into it would start at its first).
+    const QRect box = focusBox(*stop, window);
+    const bool paintsItems = focusedItem(*stop) != nullptr && !qobject_cast<QAbstractItemView *>(focused.data());
     const char *rebuilt = "built again while the focus came and went: the focus is lost";
     if (!focused || !stop)
         return QString::fromLatin1(rebuilt);
@@ -373,11 +414,10 @@ inline QString stopRingFault(QWidget &focusedWidget, QWidget &window, QImage &pi
     const QImage unfocused = grabArea(window, area);
     if (!focused || !stop)
         return QString::fromLatin1(rebuilt);
-    focused->setFocus(Qt::TabFocusReason);
+    focused->setFocus(paintsItems ? Qt::ActiveWindowFocusReason : Qt::TabFocusReason);
     QCoreApplication::processEvents();
     if (!focused || !stop)
         return QString::fromLatin1(rebuilt);
-    const QRect box = shownBox(*stop, window);
     const QRect control(box.topLeft() - area.topLeft(), box.size());
     const bool itemView = qobject_cast<QAbstractItemView *>(focused.data())
                           || qobject_cast<QPlainTextEdit *>(focused.data()) || qobject_cast<QTextEdit *>(focused.data())
@@ -462,6 +502,7 @@ inline QList<QPointer<QWidget>> tabRound(QWidget &window, bool forward, int limi
     if (!start)
         return stops;
     stops.append(start);
+    int inner = 0;
     for (int press = 0; press < limit; ++press) {
         QPointer<QWidget> before = QApplication::focusWidget();
         const QString from = before ? describe(*before) : QStringLiteral("nothing");
@@ -483,9 +524,15 @@ inline QList<QPointer<QWidget>> tabRound(QWidget &window, bool forward, int limi
         if (after == start)
             return stops;
         if (after == before) {
+            // Between the painted items of one widget: the same stop, on.
+            if (focusedItem(*after) && ++inner < 400) {
+                --press;
+                continue;
+            }
             trap = QStringLiteral("Tab does not leave ") + describe(*after);
             break;
         }
+        inner = 0;
         stops.append(after);
     }
     if (trap.isEmpty())

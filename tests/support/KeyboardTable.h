@@ -11,6 +11,7 @@
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
 #include "support/KeyboardChecks.h"
+#include "support/KeyboardReadings.h"
 #include "support/ShellSheetStage.h"
 #include "support/StandIn.h"
 
@@ -45,6 +46,23 @@ struct KeyboardKnownFault
     const char *description;
 };
 
+// One thing the screen does (open a record, archive it, expand a part),
+// done from the keyboard alone: Tab goes from where the focus is to the
+// stop named `from` (its accessible or object name), `keys` are pressed
+// there (Return when none are given), and then `done` holds. A row's
+// actions run in order once its other checks are done, each from where
+// the one before left the focus.
+struct KeyboardAction
+{
+    const char *what;
+    QString from;
+    std::vector<QKeyCombination> keys;
+    std::function<bool()> done;
+    // The stop's name when it is known only once the screen opened (a
+    // record's title): it stands for `from`.
+    std::function<QString()> fromOnceOpen = {};
+};
+
 // One screen or sheet as the keyboard and a screen reader meet it.
 struct KeyboardRow
 {
@@ -64,6 +82,11 @@ struct KeyboardRow
     // Object names of controls Tab does not stop at on purpose (a second
     // way to the same action, say), each with its reason beside the row.
     QStringList outOfReach;
+    // What the screen does, each done from the keyboard.
+    std::vector<KeyboardAction> actions;
+    // The name a sheet's dialog is read by (its title); any sheet's dialog
+    // must have one.
+    QString dialog;
     std::vector<KeyboardKnownFault> knownFaults;
 };
 
@@ -296,6 +319,9 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
         ++reach.stopsLooked;
         focusAsTabDoes(*stop);
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(stop);
+        // A widget that paints its items is read by the item it focuses.
+        if (QAccessibleInterface *item = stop ? focusedItem(*stop) : nullptr)
+            iface = item;
         if (!iface) {
             report(stop, QStringLiteral("no accessible element"));
             continue;
@@ -389,6 +415,14 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
         if (isActingRole(element->role()) && !element->state().invisible)
             controlNames.insert(name);
         const QAccessible::Role role = element->role();
+        // A control Tab passes over (one that is off) is still read.
+        if (name.isEmpty() && isActingRole(role) && role != QAccessible::List && role != QAccessible::Table
+            && role != QAccessible::ListItem && role != QAccessible::Cell && !element->state().invisible
+            && element->state().disabled) {
+            auto *widget = qobject_cast<QWidget *>(element->object());
+            if (widget && widget->isVisible())
+                report(widget, QStringLiteral("an unnamed control that is off is shown to assistive technology"));
+        }
         if (name.isEmpty() && element->childCount() == 0 && !element->state().invisible
             && (role == QAccessible::Graphic || role == QAccessible::StaticText)
             && element->text(QAccessible::Value).trimmed().isEmpty()) {
@@ -411,6 +445,12 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
         else
             report(nullptr, QStringLiteral("no control is named \"%1\"").arg(control));
     }
+    if (const QString fault = dialogFault(*window, row.dialog); !fault.isEmpty())
+        report(nullptr, fault);
+    for (const RepeatedName &repeated : repeatedControlNames(tree))
+        report(repeated.first, QStringLiteral("%1 controls are named \"%2\": a screen reader cannot tell whose each is")
+                                   .arg(repeated.count)
+                                   .arg(repeated.name));
     for (const QString &name : row.hidden) {
         for (QWidget *decoration : window->findChildren<QWidget *>(name)) {
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(decoration);
@@ -420,6 +460,29 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
     }
 
     reach.namesRead = true;
+
+    // What the screen does, from the keyboard alone.
+    for (const KeyboardAction &action : row.actions) {
+        if (!window)
+            break;
+        const QString from = action.fromOnceOpen ? action.fromOnceOpen() : action.from;
+        QWidget *stop = tabTo(*window, from, limit);
+        if (!stop) {
+            report(nullptr, QStringLiteral("cannot %1 from the keyboard: Tab never reaches \"%2\"")
+                                .arg(QString::fromLatin1(action.what), from));
+            continue;
+        }
+        const std::vector<QKeyCombination> keys =
+            action.keys.empty() ? std::vector<QKeyCombination>{QKeyCombination(Qt::Key_Return)} : action.keys;
+        for (const QKeyCombination key : keys) {
+            QTest::keyClick(static_cast<QWidget *>(nullptr), key.key(), key.keyboardModifiers());
+            QCoreApplication::processEvents();
+        }
+        if (!waitUntil(action.done, kStandInFinishes))
+            report(nullptr, QStringLiteral("cannot %1 from the keyboard: the keys at \"%2\" do not do it")
+                                .arg(QString::fromLatin1(action.what), from));
+    }
+
     reach.knownFaults = !known.empty();
     if (!known.empty()) {
         std::string text;

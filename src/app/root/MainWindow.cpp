@@ -1,6 +1,7 @@
 #include "app/root/MainWindow.h"
 
 #include "app/root/RootView.h"
+#include "design/confirm/DiscardPrompt.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/sheet/SheetHost.h"
 
@@ -51,9 +52,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (!m_discardAnswered && screenHoldsInput()) {
         event->ignore();
         if (!m_discard) {
-            m_discard = new OrvoWindowConfirmation(m_root, QStringLiteral("Discard unsaved changes?"),
-                                                   QStringLiteral("What you typed on this screen has not been saved."),
-                                                   QStringLiteral("Discard"), QStringLiteral("Keep editing"), true);
+            // The same question a sheet asks before its typing goes.
+            m_discard = discardPrompt(m_root);
             connect(m_discard, &OrvoWindowConfirmation::confirmed, this, [this] {
                 m_discardAnswered = true;
                 QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);

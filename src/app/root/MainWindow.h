@@ -11,8 +11,8 @@ class RootView;
 
 // The console's main window ("main" scene): the root view of the state.
 // Closing it over a screen that holds unsaved typing (a widget of the
-// screen that is a SheetInput holding input) asks "Discard unsaved
-// changes?" first, as a sheet asks for its own; sheets answer before it.
+// screen that is a SheetInput holding input) asks "Discard this input?"
+// first, the question a sheet asks for its own; sheets answer before it.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT

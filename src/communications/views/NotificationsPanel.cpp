@@ -116,6 +116,8 @@ void NotificationRow::setNotification(TenantNotification notification, const QDa
     setAccessibleDescription(body);
     // A screen reader going down the crosses hears which one each removes.
     m_dismiss->setAccessibleName(QStringLiteral("Dismiss: ") + title);
+    // Two of one kind ("RSVP Confirmed") are told apart by what each says.
+    m_dismiss->setAccessibleDescription(body + QStringLiteral(", ") + m_time->text());
     update();
 }
 

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
 #include <QTextDocumentFragment>
 #include <QWidget>
 
@@ -74,11 +76,27 @@ QString shownTexts(const QWidget *widget)
     return texts.join(QStringLiteral(", "));
 }
 
+// "[ SIGN OUT ]": a caption drawn in brackets and capitals.
+bool isFramedCaption(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.size() > 2 && trimmed.startsWith(u'[') && trimmed.endsWith(u']');
+}
+
+// What a framed caption says, as words: "[ SIGN OUT ]" reads "Sign out".
+QString framedCaptionName(const QString &text)
+{
+    QString inner = text.trimmed();
+    inner = inner.mid(1, inner.size() - 2).remove(QLatin1Char('&'));
+    return nameFromCaption(inner);
+}
+
 class ControlAccessible final : public QAccessibleWidget
 {
 public:
-    ControlAccessible(QWidget *widget, QAccessible::Role role)
+    ControlAccessible(QWidget *widget, QAccessible::Role role, bool readsCaption = false)
         : QAccessibleWidget(widget, role)
+        , m_readsCaption(readsCaption)
     {
     }
 
@@ -87,6 +105,10 @@ public:
         if (t != QAccessible::Name)
             return QAccessibleWidget::text(t);
         QString name = widget()->accessibleName();
+        // A button's framed caption is its name; its tooltip says more.
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget());
+            name.isEmpty() && m_readsCaption && button && isFramedCaption(button->text()))
+            name = framedCaptionName(button->text());
         if (name.isEmpty())
             name = nameFromToolTip(widget()->toolTip());
         if (name.isEmpty())
@@ -102,7 +124,11 @@ public:
     {
         QAccessible::State s = QAccessibleWidget::state();
         if (const auto *button = qobject_cast<const QAbstractButton *>(widget())) {
-            if (button->isCheckable()) {
+            if (button->isCheckable() && role() == QAccessible::PageTab) {
+                // A tab is the one chosen of its row, not a box one ticks.
+                s.selectable = true;
+                s.selected = button->isChecked();
+            } else if (button->isCheckable()) {
                 s.checkable = true;
                 s.checked = button->isChecked();
             }
@@ -158,6 +184,9 @@ public:
             QCoreApplication::sendEvent(target, &release);
         }
     }
+
+private:
+    bool m_readsCaption = false;
 };
 
 class GroupAccessible final : public QAccessibleWidget
@@ -338,7 +367,12 @@ QAccessibleInterface *consoleFactory(const QString &, QObject *object)
         return new PickerAccessible(picker);
     const QVariant role = widget->property(kRole);
     if (role.isValid())
-        return new ControlAccessible(widget, QAccessible::Role(role.toInt()));
+        return new ControlAccessible(widget, QAccessible::Role(role.toInt()), true);
+    // A push button with a framed caption ("[ SIGN OUT ]") is read by its
+    // words, not spelt bracket by bracket in capitals.
+    if (auto *button = qobject_cast<QAbstractButton *>(widget);
+        button && !button->isCheckable() && isFramedCaption(button->text()))
+        return new ControlAccessible(widget, QAccessible::Button, true);
     return nullptr;
 }
 
@@ -381,7 +415,16 @@ QString nameFromCaption(const QString &caption)
     const QString trimmed = caption.simplified();
     if (trimmed.isEmpty() || trimmed != trimmed.toUpper() || trimmed == trimmed.toLower())
         return trimmed;
-    QString name = trimmed.toLower();
+    // Initialisms stay as they are said letter by letter: "Import CSV".
+    static const QSet<QString> kInitialisms{QStringLiteral("CSV"), QStringLiteral("PDF"), QStringLiteral("LOR"),
+                                            QStringLiteral("RSVP"), QStringLiteral("VIP"), QStringLiteral("ID"),
+                                            QStringLiteral("URL"), QStringLiteral("DNS"), QStringLiteral("HMU")};
+    QStringList words = trimmed.split(u' ');
+    for (QString &word : words) {
+        if (!kInitialisms.contains(word))
+            word = word.toLower();
+    }
+    QString name = words.join(u' ');
     name[0] = name[0].toUpper();
     return name;
 }

@@ -19,8 +19,10 @@ QString nameFromToolTip(const QString &toolTip);
 QString nameFromCaption(const QString &caption);
 
 // How the console's own widgets read to assistive technology (the readings
-// below, and a label that shows only a picture is a decoration nothing
-// reads); installed with the console's keys, before any widget is read.
+// below, a label that shows only a picture is a decoration nothing reads,
+// and a button with a framed caption without a name of its own is read by
+// its words: "[ SIGN OUT ]" reads "Sign out"); installed with the console's
+// keys, before any widget is read.
 void installConsoleAccessibility();
 
 // How assistive technology reads a widget the console paints itself or
@@ -29,8 +31,9 @@ void installConsoleAccessibility();
 // - the role given (a button, a radio button of a group);
 // - its name: its accessible name, else its tooltip (without the key hint),
 //   else the texts of the labels it shows, joined by ", ";
-// - a checkable button's checked state, and the selected state a caller
-//   sets with setAccessibleSelected;
+// - a checkable button's checked state (a tab's, role PageTab: selected
+//   while it is checked), and the selected state a caller sets with
+//   setAccessibleSelected;
 // - pressed through the action interface as Space presses it (Return for a
 //   widget that is no button);
 // - the labels it is named by are not read again as its children, unless

@@ -234,6 +234,9 @@ PortraitAvatarButton::PortraitAvatarButton(PortraitSubject subject, qreal size, 
     loadCachedAvatar(m_avatar, cache);
     setFixedSize(sizeHint());
     if (!m_canPreview) {
+        // Still read by whose picture it is, and why it does not open.
+        setAccessibleName(QStringLiteral("Photo of ") + m_subject.name);
+        setAccessibleDescription(QStringLiteral("No photo to view"));
         setEnabled(false);
         return;
     }

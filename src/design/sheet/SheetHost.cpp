@@ -1,8 +1,10 @@
 #include "design/sheet/SheetHost.h"
 
+#include "design/confirm/DiscardPrompt.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/images/OperatorPortrait.h"
 #include "design/sheet/DoubleClickGuard.h"
+#include "design/sheet/SheetDialogName.h"
 #include "design/sheet/WindowManagerClose.h"
 
 #include <QAction>
@@ -143,9 +145,7 @@ void SheetHost::askToDiscard(bool thenCloseWindow)
 {
     m_discardClosesWindow = thenCloseWindow;
     if (!m_discard) {
-        m_discard = new OrvoWindowConfirmation(m_dialog, QStringLiteral("Discard this input?"),
-                                               QStringLiteral("What you typed in this sheet has not been saved."),
-                                               QStringLiteral("Discard"), QStringLiteral("Keep editing"), true);
+        m_discard = discardPrompt(m_dialog);
         hideAgainOnceAnswered(m_discard);
         connect(m_discard, &OrvoWindowConfirmation::confirmed, this, [this] {
             // The operator let the input go: the sheet ends as if they closed
@@ -263,6 +263,8 @@ void SheetHost::sync()
     } else if (show) {
         auto *dialog = new QDialog(m_host->window());
         dialog->setObjectName(QStringLiteral("sheetDialog"));
+        // A screen reader says which sheet opened, not "dialog" alone.
+        nameSheetDialog(*dialog);
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->installEventFilter(this);

@@ -1,5 +1,7 @@
 #include "directory/views/UnifiedContactRow.h"
 
+#include "directory/PersonRoleText.h"
+
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/theme/Drawing.h"
@@ -28,7 +30,9 @@ UnifiedContactRowFacts UnifiedContactRowFacts::of(const UnifiedContact &contact)
     UnifiedContactRowFacts facts;
     facts.name = contact.displayName.toUpper();
     facts.nameBold = contact.contactType != ContactType::legacy;
-    facts.detailLine = contact.roleLine();
+    // A member's role stored as a talent type's code reads as its words, as
+    // the record's header reads it ("Set Designer", not "set_designer").
+    facts.detailLine = contact.orvoMember ? personRoleText(contact.orvoMember->roleTitle) : contact.roleLine();
     if (contact.orvoMember && contact.orvoMember->primaryCity)
         facts.homeCity = contact.orvoMember->primaryCity;
     else if (contact.legacyContact)

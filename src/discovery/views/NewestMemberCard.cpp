@@ -382,6 +382,8 @@ NewestMemberCard::NewestMemberCard(DiscoveryMember member, DiscoveryState &state
         row->addStretch(1);
     }
     m_request = new RequestStripButton(m_strips);
+    // Each card's request says whose it is.
+    m_request->setAccessibleName(QStringLiteral("Request connection with ") + m_member.displayName);
     connect(m_request, &QAbstractButton::clicked, this, [state = QPointer<DiscoveryState>(m_state), id = m_member.memberId] {
         // Not tied to the card: the request completes even if the card goes.
         if (state)

@@ -1,6 +1,7 @@
 #include "events/views/CollapsibleEventFrame.h"
 
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/AccessibleControl.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/surfaces/FocusRing.h"
 #include "design/theme/Fonts.h"
@@ -60,6 +61,9 @@ CollapsibleEventFrame::CollapsibleEventFrame(QString title, DynamicColor accent,
     column->setSpacing(16);
     auto *header = new EventsPlainButton(this);
     header->setObjectName(QStringLiteral("frameHeader"));
+    // Read by the part it opens or closes, and whether it is open.
+    header->setAccessibleName(nameFromCaption(title));
+    header->setAccessibleDescription(expanded ? QStringLiteral("Expanded") : QStringLiteral("Collapsed"));
     header->row()->setSpacing(8);
     // A symbol, not a text triangle: the mono face draws those as a dot.
     auto *chevron = new QLabel(header);

@@ -4,14 +4,17 @@
 
 #include "events/views/EventsListColumns.h"
 
+#include "design/kit/AccessibleControl.h"
 #include "design/kit/ElidedLabel.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/surfaces/FocusRing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "events/views/EventsViewKit.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -70,6 +73,17 @@ EventRowButton::EventRowButton(EventRow event, std::optional<CheckinSummary> sum
     row->addWidget(badgeCell);
     m_cells.append(badge);
     m_cells.append(eventsCell(row, 6, QString(), withTracking(monoFont(8, FontWeight::Bold), 0.3), ec::tertiary(), this));
+    // The keyboard opens the event from its row and reaches the action word
+    // as a stop of its own: Return or Space on either acts as a click.
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleControl(this);
+    attachFocusRing(this, {0, -2});
+    QLabel *actionWord = m_cells[6];
+    actionWord->setObjectName(QStringLiteral("eventActionWord"));
+    actionWord->setFocusPolicy(Qt::StrongFocus);
+    setAccessibleControl(actionWord);
+    attachFocusRing(actionWord, {3, 2});
+    actionWord->installEventFilter(this);
     setEvent(std::move(event), std::move(summary), isSelected, isPast);
     applyOpacity();
 }
@@ -98,6 +112,13 @@ void EventRowButton::setEvent(EventRow event, std::optional<CheckinSummary> summ
         m_badgeColor = badgeColor;
     }
     put(m_cells[6], m_event.archivedAt ? QStringLiteral("RESTORE") : QStringLiteral("ARCHIVE"));
+    // Read by the event's title; its action word says whose it is.
+    const QString opens = QStringLiteral("Open ") + m_event.title;
+    if (accessibleName() != opens)
+        setAccessibleName(opens);
+    const QString acts = (m_event.archivedAt ? QStringLiteral("Restore ") : QStringLiteral("Archive ")) + m_event.title;
+    if (m_cells[6]->accessibleName() != acts)
+        m_cells[6]->setAccessibleName(acts);
     if (m_selected != isSelected) {
         m_selected = isSelected;
         update();
@@ -153,6 +174,40 @@ void EventRowButton::setActionWord(std::function<void()> act, const std::optiona
 QWidget *EventRowButton::actionCell() const
 {
     return m_cells[6];
+}
+
+namespace {
+bool pressesLikeAClick(const QKeyEvent &event)
+{
+    const int key = event.key();
+    return event.modifiers() == Qt::NoModifier
+           && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space);
+}
+} // namespace
+
+void EventRowButton::keyPressEvent(QKeyEvent *event)
+{
+    if (pressesLikeAClick(*event) && m_action) {
+        // The action may rebuild the list and delete this row.
+        const std::function<void()> action = m_action;
+        action();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool EventRowButton::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_cells[6] && event->type() == QEvent::KeyPress
+        && pressesLikeAClick(*static_cast<QKeyEvent *>(event))) {
+        // Refused, it does nothing (its tooltip says why), as a click.
+        if (m_actionWord && !m_actionRefusal) {
+            const std::function<void()> act = m_actionWord;
+            act();
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void EventRowButton::mouseReleaseEvent(QMouseEvent *event)

@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -71,6 +72,7 @@ EventsListView::EventsListView(EventsState &state, TenantContext context, QWidge
     m_search->setPlaceholderText(QStringLiteral("Search events..."));
     m_search->setFont(interFont(12));
     m_search->setText(state.searchQuery);
+    m_search->installEventFilter(this);
     searchRow->addWidget(glass);
     searchRow->addWidget(m_search, 1);
     column->addWidget(searchBar);
@@ -435,6 +437,28 @@ QWidget *EventsListView::sectionTitle(DynamicColor color)
     spacing->addWidget(themedLabel(QString(), withTracking(monoFont(10, FontWeight::Bold), 0.3), std::move(color),
                                    holder, QStringLiteral("sectionTitle")));
     return holder;
+}
+
+bool EventsListView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_search && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QList<EventRowButton *> listed = rows();
+        if (key->modifiers() == Qt::NoModifier && !listed.isEmpty()) {
+            if (key->key() == Qt::Key_Down) {
+                listed.first()->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                // The first hit opens as its row would.
+                listed.first()->setFocus(Qt::TabFocusReason);
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                QCoreApplication::sendEvent(listed.first(), &press);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 EventRowButton *EventsListView::eventRow(const EventRow &event, const std::optional<CheckinSummary> &summary,

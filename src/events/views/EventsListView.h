@@ -28,7 +28,8 @@ class EventsState;
 
 // One event of the list: date, title, place, check-ins, last check-in, a
 // status badge and the action word. A click opens the event; a click on the
-// action word does what it says ("ARCHIVE", "RESTORE") instead.
+// action word does what it says ("ARCHIVE", "RESTORE") instead. Both are Tab
+// stops: Return or Space on them acts as the click.
 class EventRowButton final : public QWidget
 {
     Q_OBJECT
@@ -53,6 +54,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
@@ -95,6 +98,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Down in the search field goes to the first row, Return there opens it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The parts of the upcoming and the past table, kept while listed.

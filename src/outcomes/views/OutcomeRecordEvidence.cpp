@@ -126,6 +126,15 @@ QWidget *OutcomeRecordView::evidenceRow(const EvidenceItem &item, QWidget *paren
     textBox->addLayout(second);
     layout->addWidget(texts, 1);
 
+    // Every row has the same buttons: each says which evidence it acts on.
+    QStringList whoseParts{item.typeLabel()};
+    if (item.title && !item.title->isEmpty())
+        whoseParts.append(*item.title);
+    if (item.note && !item.note->isEmpty())
+        whoseParts.append(*item.note);
+    if (item.guestName && !item.guestName->isEmpty())
+        whoseParts.append(*item.guestName);
+    const QString whose = whoseParts.join(QStringLiteral(", "));
     QPointer<OutcomesState> state = m_state;
     if (item.evidenceType == QStringLiteral("link")) {
         // Only web addresses open: a stored text never starts another program.
@@ -135,6 +144,8 @@ QWidget *OutcomeRecordView::evidenceRow(const EvidenceItem &item, QWidget *paren
             open->setAutoRaise(true);
             open->setIcon(tintedSymbolIcon(QStringLiteral("arrow.up.right.square"), tone(Name::textSecondary)));
             open->setToolTip(plainToolTip(url.host()));
+            open->setAccessibleName(QStringLiteral("Open ") + url.host());
+            open->setAccessibleDescription(whose);
             connect(open, &QToolButton::clicked, open, [url] { QDesktopServices::openUrl(url); });
             layout->addWidget(open);
         }
@@ -143,6 +154,7 @@ QWidget *OutcomeRecordView::evidenceRow(const EvidenceItem &item, QWidget *paren
         auto *download = new QToolButton(line);
         download->setObjectName(QStringLiteral("evidenceDownload"));
         download->setToolTip(QStringLiteral("Download file"));
+        download->setAccessibleDescription(whose);
         download->setAutoRaise(true);
         download->setIcon(tintedSymbolIcon(QStringLiteral("arrow.down.circle"), tone(Name::textSecondary)));
         const QString path = *item.storagePath;
@@ -162,6 +174,7 @@ QWidget *OutcomeRecordView::evidenceRow(const EvidenceItem &item, QWidget *paren
     auto *menuButton = new QToolButton(line);
     menuButton->setObjectName(QStringLiteral("evidenceMenu"));
     menuButton->setToolTip(QStringLiteral("Evidence actions"));
+    menuButton->setAccessibleDescription(whose);
     menuButton->setAutoRaise(true);
     menuButton->setIcon(tintedSymbolIcon(QStringLiteral("ellipsis"), tone(Name::textMuted)));
     menuButton->setFixedSize(20, 20);

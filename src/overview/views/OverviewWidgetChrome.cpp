@@ -131,8 +131,19 @@ void OverviewWidgetChrome::followEditing()
         unsetCursor();
     if (!m_body)
         return;
-    // The body is a picture while editing: dimmed, presses go to the drag.
+    // The body is a picture while editing: dimmed, presses go to the drag,
+    // and Tab passes over what it holds (its own policies come back after).
     m_body->setAttribute(Qt::WA_TransparentForMouseEvents, m_editing);
+    constexpr char kOwnPolicy[] = "orvoPolicyBeforeEditing";
+    for (QWidget *part : m_body->findChildren<QWidget *>()) {
+        if (m_editing && (part->focusPolicy() & Qt::TabFocus)) {
+            part->setProperty(kOwnPolicy, int(part->focusPolicy()));
+            part->setFocusPolicy(Qt::NoFocus);
+        } else if (!m_editing && part->property(kOwnPolicy).isValid()) {
+            part->setFocusPolicy(Qt::FocusPolicy(part->property(kOwnPolicy).toInt()));
+            part->setProperty(kOwnPolicy, QVariant());
+        }
+    }
     if (m_editing) {
         auto *dim = new QGraphicsOpacityEffect(m_body);
         dim->setOpacity(0.72);
@@ -144,7 +155,10 @@ void OverviewWidgetChrome::followEditing()
 
 void OverviewWidgetChrome::buildToolbar()
 {
-    if (const OverviewWidgetDefinition *definition = overviewWidgetDefinition(m_instance.typeID);
+    // Every widget has the same tools: each says whose widget it changes.
+    const OverviewWidgetDefinition *shownType = overviewWidgetDefinition(m_instance.typeID);
+    const QString whose = shownType ? u' ' + shownType->title : QString();
+    if (const OverviewWidgetDefinition *definition = shownType;
         definition && definition->supportedSizes.size() >= 2) {
         for (WidgetSize size : {WidgetSize::s, WidgetSize::m, WidgetSize::l}) {
             if (!definition->supportedSizes.contains(size))
@@ -154,7 +168,7 @@ void OverviewWidgetChrome::buildToolbar()
                                                                                  : OrvoCompactButton::Kind::secondary,
                                                  this);
             button->setObjectName(QStringLiteral("widgetSize-") + letter);
-            button->setAccessibleName(QStringLiteral("Widget size ") + letter);
+            button->setAccessibleName(QStringLiteral("Widget size ") + letter + whose);
             button->setCheckable(true);
             button->setChecked(size == m_instance.size);
             connect(button, &QAbstractButton::clicked, this, [this, size] {
@@ -169,14 +183,17 @@ void OverviewWidgetChrome::buildToolbar()
     remove->setAutoRaise(true);
     remove->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), kc::textSecondary()));
     remove->setToolTip(QStringLiteral("Remove widget"));
-    remove->setAccessibleName(QStringLiteral("Remove widget"));
+    remove->setAccessibleName(QStringLiteral("Remove widget") + whose);
     remove->show();
     m_remove = remove;
     if (const std::optional<OverviewWidgetSettings> row = overviewWidgetSettings(m_instance.typeID)) {
         auto *settings = new OrvoCompactButton(QString(), OrvoCompactButton::Kind::secondary, this);
         settings->setObjectName(QStringLiteral("widgetTarget"));
         settings->setToolTip(row->tooltip);
-        settings->setAccessibleName(row->longCaption);
+        // Read as it is labelled, then whose widget it sets: two kinds of
+        // widget both "SELECT EVENT".
+        settings->setAccessibleName(shownType ? row->longCaption + QStringLiteral(" for ") + shownType->title
+                                              : row->longCaption);
         connect(settings, &QAbstractButton::clicked, this, [this, picker = row->picker, sheet = row->sheet] {
             if (picker)
                 m_session.presentPicker(m_instance.instanceID, *picker);

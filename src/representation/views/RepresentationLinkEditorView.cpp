@@ -1,5 +1,6 @@
 #include "representation/views/RepresentationLinkEditorView.h"
 
+#include "design/confirm/DiscardPrompt.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialCreationSheet.h"
@@ -243,8 +244,7 @@ RepresentationLinkEditorView::RepresentationLinkEditorView(RepresentationLinkEdi
     outer->addWidget(new EditorialCreationSheet(in.subjectName, model->title(), 520,
                                                 [model] { model->requestClose(); }, body, footer, this));
 
-    m_discard = new OrvoWindowConfirmation(this, QStringLiteral("Discard this association?"), QString(),
-                                           QStringLiteral("Discard edit"), QStringLiteral("Keep editing"), true);
+    m_discard = discardPrompt(this, {QStringLiteral("Discard this association?"), QStringLiteral("Discard edit")});
     connect(m_discard, &OrvoWindowConfirmation::confirmed, model, [model] { model->answerDiscard(true); });
     connect(m_discard, &OrvoWindowConfirmation::cancelled, model, [model] { model->answerDiscard(false); });
     connect(m_discard, &OrvoWindowConfirmation::dismissed, model, [model] { model->answerDiscard(false); });

@@ -36,6 +36,7 @@ constexpr Label kStatusLabels[] = {
     {"decided", "Decision recorded"},
     {"closed", "Closed"},
     {"preparing", "To prepare"},
+    {"open", "Open"},
     {"partial_back", "Partly returned"},
     {"verified", "Verified"},
     {"orvo_verified", "Orvo verified"},

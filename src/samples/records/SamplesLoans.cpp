@@ -1,6 +1,8 @@
 #include "samples/records/SamplesLoans.h"
 
+#include "platform/json/DayDate.h"
 #include "platform/json/IsoDateTime.h"
+#include "samples/records/SamplesLabels.h"
 #include "samples/records/SamplesWire.h"
 
 #include <QHash>
@@ -156,6 +158,27 @@ std::optional<SamplesMovementDraft> samplesPrepareMovement(const SamplesLoan &lo
 QString samplesObservedStamp(const QDateTime &now)
 {
     return formatIsoDateTime(now, IsoFraction::Milliseconds);
+}
+
+bool samplesLoanOverdue(const SamplesLoan &loan, QDate today)
+{
+    if (loan.status == QLatin1String("closed") || loan.status == QLatin1String("cancelled") || !loan.requestedReturnOn)
+        return false;
+    const std::optional<QDate> due = parseDayDate(QStringView(*loan.requestedReturnOn).left(10));
+    if (!due || !today.isValid() || today <= *due)
+        return false;
+    // Units at the agency (awaiting inspection or settled) are back in time.
+    static const QStringList back{QStringLiteral("agency_received"), QStringLiteral("received_uninspected"),
+                                  QStringLiteral("inspected_released"), QStringLiteral("exception"),
+                                  QStringLiteral("lost")};
+    return loan.units.isEmpty()
+        || std::any_of(loan.units.begin(), loan.units.end(),
+                       [](const SamplesLoanUnit &unit) { return !back.contains(unit.phase); });
+}
+
+QString samplesLoanStatusText(const SamplesLoan &loan, QDate today)
+{
+    return samplesLoanOverdue(loan, today) ? QStringLiteral("Overdue") : samplesStatusLabel(loan.status);
 }
 
 } // namespace orvo

@@ -7,6 +7,7 @@
 #include "samples/records/SamplesRecordKit.h"
 
 #include <QByteArrayView>
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QSet>
@@ -262,6 +263,13 @@ std::optional<QString> samplesPhaseRefusal(const SamplesLoan &loan, const QSet<Q
 // kind does not allow every selected unit (or nothing is selected).
 std::optional<SamplesMovementDraft> samplesPrepareMovement(const SamplesLoan &loan, const QString &kind,
                                                            const QSet<QUuid> &selection);
+
+// Whether the loan is overdue on `today` (the console's calendar day): its
+// return day has passed and a unit of it has not come back to the agency.
+bool samplesLoanOverdue(const SamplesLoan &loan, QDate today);
+// The loan's status as the operator reads it on `today`: "Overdue" for an
+// overdue loan, else its status's words.
+QString samplesLoanStatusText(const SamplesLoan &loan, QDate today);
 
 // The observed time a first confirmation stamps: UTC, milliseconds, "Z".
 QString samplesObservedStamp(const QDateTime &now);

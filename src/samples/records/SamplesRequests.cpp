@@ -68,4 +68,27 @@ bool samplesOfferDaysSendable(const QString &collectOn, const QString &returnOn)
     return samplesOfferDayShape(collectOn) && samplesOfferDayShape(returnOn) && returnOn >= collectOn;
 }
 
+std::optional<QString> samplesOfferDaysRefusal(const QString &collectOn, const QString &returnOn)
+{
+    const bool noCollect = collectOn.trimmed().isEmpty();
+    const bool noReturn = returnOn.trimmed().isEmpty();
+    if (noCollect && noReturn)
+        return QStringLiteral("Enter both dates");
+    if (noCollect)
+        return QStringLiteral("Enter the collect date");
+    if (noReturn)
+        return QStringLiteral("Enter the return date");
+    const bool collectBad = !samplesOfferDayShape(collectOn);
+    const bool returnBad = !samplesOfferDayShape(returnOn);
+    if (collectBad && returnBad)
+        return QStringLiteral("Neither date is a date of the calendar");
+    if (collectBad)
+        return QStringLiteral("The collect date is not a date of the calendar");
+    if (returnBad)
+        return QStringLiteral("The return date is not a date of the calendar");
+    if (!samplesOfferDaysSendable(collectOn, returnOn))
+        return QStringLiteral("The return date is before the collect date");
+    return std::nullopt;
+}
+
 } // namespace orvo

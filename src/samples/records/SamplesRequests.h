@@ -305,5 +305,9 @@ bool samplesOfferDayShape(const QString &text);
 // Whether an offer's two days can be sent: each a day, the return not
 // before the collection.
 bool samplesOfferDaysSendable(const QString &collectOn, const QString &returnOn);
+// Why an offer's two days cannot be sent, in the operator's words ("Enter
+// the return day", "The collect day is not a date", "The return is before
+// the collection"), or none when they can.
+std::optional<QString> samplesOfferDaysRefusal(const QString &collectOn, const QString &returnOn);
 
 } // namespace orvo

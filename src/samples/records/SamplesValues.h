@@ -119,6 +119,10 @@ struct SamplesNotice
     QString detail;
     QString code;
     std::optional<SamplesRetry> retry;
+    // A check of the console's own before anything was sent (a date that is
+    // no date): it has no service code to show, and it goes with the draft
+    // it was about.
+    bool ownCheck = false;
 
     bool operator==(const SamplesNotice &) const = default;
 };

@@ -336,6 +336,9 @@ void SamplesState::dropDecision()
         return;
     m_decision.reset();
     m_offerUnit.reset();
+    // What the console refused of the draft goes with it.
+    if (m_notice && m_notice->ownCheck)
+        m_notice.reset();
     emit changed();
 }
 
@@ -423,14 +426,13 @@ QCoro::Task<void> SamplesState::sendDecision(bool inBatch)
                     // Nothing went out: the draft stays for the operator's choice.
                     m_notice = SamplesNotice{QStringLiteral("Choose an alternative unit"),
                                              QStringLiteral("Nothing was sent."), QStringLiteral("unit_not_found"),
-                                             std::nullopt};
+                                             std::nullopt, true};
                     setBusy(false);
                     co_return;
                 }
-                if (!samplesOfferDaysSendable(draft.collectOn, draft.returnOn)) {
-                    m_notice = SamplesNotice{QStringLiteral("Enter both dates"),
-                                             QStringLiteral("Use YYYY-MM-DD. Nothing was sent."),
-                                             QStringLiteral("date_required"), std::nullopt};
+                if (const std::optional<QString> refusal = samplesOfferDaysRefusal(draft.collectOn, draft.returnOn)) {
+                    m_notice = SamplesNotice{*refusal, QStringLiteral("Use YYYY-MM-DD. Nothing was sent."),
+                                             QStringLiteral("date_required"), std::nullopt, true};
                     setBusy(false);
                     co_return;
                 }

@@ -127,6 +127,8 @@ QWidget *SamplesItemSheet::buildEditForm()
         auto *box = new SamplesField(label, m_extraFields);
         edit = box->edit();
         edit->setObjectName(QStringLiteral("samplesExtra%1").arg(QString(label).remove(QLatin1Char(' '))));
+        // Read apart from the unit's own fields of the same caption above.
+        edit->setAccessibleName(QStringLiteral("New unit: ") + label);
         connect(edit, &QLineEdit::textEdited, this, [this] {
             if (m_desk && m_desk->extraUnit()
                 && !m_desk->setExtraUnitTexts(m_extraSize->text(), m_extraReference->text(), m_extraLabel->text()))

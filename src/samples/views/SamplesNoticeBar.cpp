@@ -7,8 +7,10 @@
 #include "design/theme/Palette.h"
 #include "samples/SamplesState.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QList>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -35,12 +37,24 @@ std::optional<QString> retryCaption(std::optional<SamplesRetry> retry)
     }
 }
 
+// Every bar shown, to say a notice once: the sheets' and the desk's.
+QList<SamplesNoticeBar *> &noticeBars()
+{
+    static QList<SamplesNoticeBar *> bars;
+    return bars;
+}
+
 } // namespace
 
-SamplesNoticeBar::SamplesNoticeBar(SamplesState &desk, QWidget *parent)
+SamplesNoticeBar::SamplesNoticeBar(SamplesState &desk, QWidget *parent, Place place)
     : QWidget(parent)
     , m_desk(&desk)
+    , m_place(place)
 {
+    noticeBars().append(this);
+    // A sheet's bar is there while its sheet is: its holder shows and hides.
+    if (m_place == Place::sheet && parent)
+        parent->installEventFilter(this);
     setObjectName(QStringLiteral("samplesNoticeBar"));
     setThemedBackground(this, palette::entry(palette::Name::surfaceRaised));
     auto *row = new QHBoxLayout(this);
@@ -86,6 +100,38 @@ SamplesNoticeBar::SamplesNoticeBar(SamplesState &desk, QWidget *parent)
     sync();
 }
 
+SamplesNoticeBar::~SamplesNoticeBar()
+{
+    noticeBars().removeAll(this);
+    if (m_place == Place::sheet)
+        syncDeskBars();
+}
+
+bool SamplesNoticeBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        syncDeskBars();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool SamplesNoticeBar::sheetSaysIt() const
+{
+    for (const SamplesNoticeBar *bar : std::as_const(noticeBars())) {
+        if (bar != this && bar->m_place == Place::sheet && bar->m_desk == m_desk && bar->parentWidget()
+            && bar->parentWidget()->isVisible())
+            return true;
+    }
+    return false;
+}
+
+void SamplesNoticeBar::syncDeskBars()
+{
+    for (SamplesNoticeBar *bar : QList<SamplesNoticeBar *>(noticeBars())) {
+        if (bar->m_place == Place::desk)
+            bar->sync();
+    }
+}
+
 QString SamplesNoticeBar::actionCaption() const
 {
     return m_action->isHidden() ? QString() : m_action->text();
@@ -94,13 +140,16 @@ QString SamplesNoticeBar::actionCaption() const
 void SamplesNoticeBar::sync()
 {
     const std::optional<SamplesNotice> notice = m_desk ? m_desk->notice() : std::nullopt;
-    if (!notice || notice->code == QLatin1String("recorded")) {
+    if (!notice || notice->code == QLatin1String("recorded") || (m_place == Place::desk && sheetSaysIt())) {
         hide();
         return;
     }
     m_title->setText(notice->title);
     m_detail->setText(notice->detail);
-    m_code->setText(notice->code);
+    // The service's code helps whoever reads the logs; a check of the
+    // console's own has none to show.
+    m_code->setText(notice->ownCheck ? QString() : notice->code);
+    m_code->setVisible(!notice->ownCheck && !notice->code.isEmpty());
     const std::optional<QString> caption = retryCaption(notice->retry);
     m_action->setText(caption ? QStringLiteral("[ ") + *caption + QStringLiteral(" ]") : QString());
     m_action->setVisible(caption.has_value());

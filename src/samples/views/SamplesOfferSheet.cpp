@@ -188,8 +188,8 @@ void SamplesOfferSheet::sync()
                     + QStringLiteral(" · Return ") + samplesDayLabel(progress->requestedReturnOn));
     m_delivery->setText(QStringLiteral("Delivery: ")
                         + progress->requestedDeliveryNote.value_or(QStringLiteral("No delivery note")));
-    m_revision->setText(QStringLiteral("This uses request revision %1. Other lines are not changed.")
-                            .arg(draft->requestRevision));
+    // The revision is the desk's to check, not the operator's to read.
+    m_revision->setText(QStringLiteral("Other lines are not changed."));
 
     using Case = SamplesState::StockLoad::Case;
     QList<std::pair<QString, QUuid>> options;

@@ -59,7 +59,7 @@ SamplesSheetParts buildSamplesSheet(QWidget *sheet, SamplesState &desk, QSize si
     parts.heading = new SamplesSheetHeading(title, subtitle, std::move(close), parts.body);
     parts.column->addWidget(parts.heading);
     if (notices)
-        parts.column->addWidget(new SamplesNoticeBar(desk, parts.body));
+        parts.column->addWidget(new SamplesNoticeBar(desk, parts.body, SamplesNoticeBar::Place::sheet));
     return parts;
 }
 

@@ -325,6 +325,7 @@ void OrganisationPage::makeInk(BrandSlot slot)
     inkRow->addWidget(caption(QStringLiteral("INK"), parts.inkHost));
     auto *menuButton = new InkMenuButton(QString(), parts.inkHost);
     menuButton->setObjectName(QStringLiteral("artworkInk-") + key);
+    menuButton->setAccessibleDescription(QStringLiteral("Ink of ") + QString::fromUtf8(textsOf(slot).title));
     auto *menu = new QMenu(menuButton);
     for (InkPolarity ink : kInkPolarities) {
         QAction *choice = menu->addAction(inkChoiceText(ink));
@@ -401,15 +402,17 @@ void OrganisationPage::updateCard(BrandSlot slot)
     };
 
     parts.busy->setBusy(busy);
-    setText(parts.upload.data(), busy          ? QStringLiteral("[ UPLOADING... ]")
-                                 : hasArtwork ? QStringLiteral("[ REPLACE ]")
-                                              : QStringLiteral("[ UPLOAD ]"));
+    const char *verb = busy ? "Uploading" : hasArtwork ? "Replace" : "Upload";
+    setText(parts.upload.data(), QStringLiteral("[ %1 ]").arg(QString::fromLatin1(verb).toUpper() + QLatin1String(busy ? "..." : "")));
+    // Every card has the same buttons: each says which artwork it changes.
+    parts.upload->setAccessibleName(QLatin1String(verb) + u' ' + QString::fromUtf8(textsOf(slot).title));
     setEnabledKeepingFocus(parts.upload, !busy && reason.isEmpty());
     parts.upload->setToolTip(tip);
 
     if (slot != BrandSlot::mark && hasArtwork && !parts.remove) {
         auto *remove = new OrvoSecondaryButton(QStringLiteral("[ REMOVE ]"), parts.content);
         remove->setObjectName(QStringLiteral("artworkRemove-") + key);
+        remove->setAccessibleName(QStringLiteral("Remove ") + QString::fromUtf8(textsOf(slot).title));
         connect(remove, &QAbstractButton::clicked, this, [this, slot] {
             if (m_state && m_inputs.appState)
                 m_inputs.appState->runDetached(settingsAction(m_state->removeWordmark(slot)));

@@ -129,6 +129,8 @@ QWidget *SendingDomainSection::recordsList(QWidget *parent)
         copy->setIcon(tintedSymbolIcon(QStringLiteral("doc.on.doc"), palette::entry(palette::Name::textSecondary)));
         copy->setIconSize(QSize(10, 10));
         copy->setToolTip(QStringLiteral("Copy record value"));
+        // Every record has one: each says whose value it copies.
+        copy->setAccessibleName(QStringLiteral("Copy value of ") + record.type.toUpper() + u' ' + record.name);
         connect(copy, &QToolButton::clicked, this, [value = record.value] {
             QClipboard *clipboard = QGuiApplication::clipboard();
             clipboard->clear();

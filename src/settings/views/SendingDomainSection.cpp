@@ -1,6 +1,7 @@
 #include "settings/views/SendingDomainSection.h"
 
 #include "appstate/AppState.h"
+#include "design/kit/AccessibleControl.h"
 #include "design/confirm/OrvoRemovalSheet.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ShownNow.h"
@@ -309,6 +310,8 @@ QWidget *SendingDomainSection::statusRow(bool configured, QWidget *parent)
     const QString reason = refusal();
     const auto button = [&](DeskButtonChrome *made, const QString &name, auto pressed) {
         made->setObjectName(name);
+        // Other pages' sections have an edit and a removal too.
+        made->setAccessibleName(nameFromCaption(made->text().remove(u'[').remove(u']')) + QStringLiteral(" sending domain"));
         made->setEnabled(reason.isEmpty());
         made->setToolTip(plainToolTip(reason));
         connect(made, &QAbstractButton::clicked, this, pressed);

@@ -475,6 +475,9 @@ QWidget *TeamView::membersTable(const QList<TeamMember> &members, bool interacti
             remove->setProperty("removable", reason.isEmpty());
             remove->setEnabled(reason.isEmpty() && !busy);
             remove->setToolTip(plainToolTip(reason.isEmpty() ? QStringLiteral("Remove member") : reason));
+            // Every row has one: each says whom it removes.
+            remove->setAccessibleName(QStringLiteral("Remove ")
+                                      + member.displayName.value_or(member.email.value_or(QStringLiteral("member"))));
             connect(remove, &QToolButton::clicked, this, [this, member] { askToRemove(member); });
             cellLayout->addWidget(remove);
         }

@@ -3,6 +3,7 @@
 // built again only when its actions change or the devices do.
 #include "settings/views/VarrowView.h"
 
+#include "design/kit/AccessibleControl.h"
 #include "design/access/ConsoleKeys.h"
 #include "design/kit/ActionText.h"
 #include "design/kit/ThemedWidgets.h"
@@ -318,6 +319,10 @@ QWidget *VarrowView::deviceRow(const VarrowDevice &device, const QDateTime &now,
     const auto button = [&](const QString &label, DynamicColor color, const QString &tip, auto pressed) {
         auto *action = new QPushButton(label, actions);
         action->setObjectName(label);
+        // Every row has the same buttons: each says which device it acts on.
+        action->setAccessibleName(nameFromCaption(QString(label).remove(u'[').remove(u']')) + u' '
+                                  + device.displayLabel());
+        action->setAccessibleDescription(device.deviceInstallId);
         takeKeysFromTabOnly(*action);
         action->setFlat(true);
         action->setCursor(Qt::PointingHandCursor);

@@ -168,6 +168,38 @@ TEST_F(ConnectionMonitorTest, RefusedSubscriptionIsOfflineNotError)
     EXPECT_EQ(client->channels().size(), 1);
 }
 
+// A join answered late (a loaded machine, a token refresh the server waits
+// on) is tried again by the channel: slowness is no lost connection. Only a
+// refusal, a lost socket or a channel that stopped trying is offline.
+TEST_F(ConnectionMonitorTest, AJoinAnsweredLateIsStillConnectingWhileTheChannelTriesAgain)
+{
+    service->setJoinAnswer(RealtimeService::JoinAnswer::Ignore);
+    RealtimeOptions o = options();
+    o.joinTimeout = 500ms;
+    ConnectionMonitor &m = makeMonitor(o);
+    m.start();
+    ASSERT_TRUE(waitUntil([&] { return m.channel()->status() == RealtimeChannel::Status::TimedOut
+                                       || service->received(QStringLiteral("phx_join")).size() >= 2; },
+                          kRealtimeFinishes));
+    EXPECT_EQ(m.status(), Status::connecting);
+
+    service->setJoinAnswer(RealtimeService::JoinAnswer::Reply);
+    ASSERT_TRUE(waitForMonitor(Status::live));
+    EXPECT_FALSE(history.contains(Status::offline)) << "a join that took its time read as offline";
+}
+
+TEST_F(ConnectionMonitorTest, AChannelThatStoppedTryingToJoinIsOffline)
+{
+    service->setJoinAnswer(RealtimeService::JoinAnswer::Ignore);
+    RealtimeOptions o = options();
+    o.joinTimeout = 300ms;
+    o.maxJoinRetries = 1;
+    ConnectionMonitor &m = makeMonitor(o);
+    m.start();
+    ASSERT_TRUE(waitForMonitor(Status::offline));
+    EXPECT_EQ(service->received(QStringLiteral("phx_join")).size(), 2);
+}
+
 TEST_F(ConnectionMonitorTest, LeavingChangesNothingAndTheClosedChannelIsReconnecting)
 {
     ConnectionMonitor &m = makeMonitor();

@@ -1,4 +1,5 @@
 #include "app/root/MainWindow.h"
+#include "support/DiscardQuestion.h"
 #include "app/calendar/WorkCalendarWindow.h"
 #include "overview/views/calendar/WorkCalendarView.h"
 #include "app/calendar/WorkCalendarWindows.h"
@@ -220,6 +221,7 @@ TEST_F(GoMenuTest, QuitAndCloseAskOverUnsavedTypingOnAScreen)
         OrvoConfirmationCard *card = asked->sheet() ? asked->sheet()->card()
                                                     : app.mainWindow().findChild<OrvoConfirmationCard *>();
         ASSERT_NE(card, nullptr);
+        expectTheOneDiscardWording(*card);
         if (c.discard)
             card->confirmButton()->click();
         else

@@ -76,7 +76,7 @@ KeyboardRow moduleRow(KeyboardConsole &console, TovelModule module, QStringList 
     };
     // What the shell's chrome is called.
     row.labels = QStringList{QStringLiteral("Settings"), QStringLiteral("Notifications"),
-                             QStringLiteral("Switch to Day Mode")}
+                             QStringLiteral("Switch to Day Mode"), QStringLiteral("Sign out")}
                  + labels;
     return row;
 }
@@ -240,7 +240,7 @@ const std::vector<KeyboardRowEntry> &ShellKeyboardTest::rows()
                  QCoreApplication::processEvents();
                  return window;
              };
-             row.labels = {QStringLiteral("[ SIGN IN ]"), QStringLiteral("[ RETRY ]")};
+             row.labels = {QStringLiteral("Sign in"), QStringLiteral("Retry")};
              return row;
          }},
     };

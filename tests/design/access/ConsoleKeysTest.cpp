@@ -312,7 +312,8 @@ TEST(ConsoleKeysTest, AButtonWithoutACaptionIsNamedByItsToolTip)
     EXPECT_EQ(accessibleNameOf(named), QStringLiteral("Close inspector"));
     named->setToolTip(QStringLiteral("Show inspector"));
     EXPECT_EQ(accessibleNameOf(named), QStringLiteral("Close inspector"));
-    EXPECT_EQ(accessibleNameOf(captioned), QStringLiteral("[ IMPORT CSV ]"));
+    // A framed caption is read by its words, not bracket by bracket in capitals.
+    EXPECT_EQ(accessibleNameOf(captioned), QStringLiteral("Import CSV"));
 }
 
 TEST(ConsoleKeysTest, AKeyHintInBracketsIsNoPartOfTheName)

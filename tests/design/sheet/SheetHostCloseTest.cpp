@@ -149,7 +149,8 @@ TEST_F(SheetHostCloseTest, QuitReachesTheWindowBehindASheetAndAsks)
     EXPECT_EQ(quits.size(), 1) << "Ctrl+Q is heard with the sheet up";
     OrvoWindowConfirmation *question = sheet->discardQuestion();
     ASSERT_NE(question, nullptr) << "the typed input holds the window open behind a question";
-    EXPECT_FALSE(question->message().isEmpty()) << "the question says what would be lost";
+    EXPECT_EQ(question->title(), QStringLiteral("Discard this input?")) << "the console's one question";
+    EXPECT_TRUE(question->message().isEmpty()) << "asked in one wording, whichever way the sheet is left";
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(field->text(), QStringLiteral("Ana"));
 }

@@ -4,6 +4,7 @@
 #include "design/confirm/OrvoConfirmationSheet.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "support/Await.h"
+#include "support/DiscardQuestion.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,6 +27,8 @@
 
 namespace orvo {
 namespace {
+
+using test::expectTheOneDiscardWording;
 
 enum class SheetHostTestGateState { open, closed };
 
@@ -194,6 +197,7 @@ TEST(SheetHostTest, TypedInputHoldsTheWindowsCloseBehindADiscardQuestion)
         EXPECT_FALSE(window.close());
         ASSERT_NE(sheet.discardQuestion(), nullptr);
         OrvoConfirmationCard *card = sheet.discardQuestion()->sheet()->card();
+        expectTheOneDiscardWording(*card);
         card->cancelButton()->click();
         EXPECT_EQ(sheet.discardQuestion(), nullptr);
         EXPECT_TRUE(window.isVisible());
@@ -234,6 +238,7 @@ TEST(SheetHostTest, EscapeInASheetWithTypedInputAsksFirst)
         }
         ASSERT_NE(sheet.discardQuestion(), nullptr);
         EXPECT_TRUE(sheet.isShown());
+        expectTheOneDiscardWording(*sheet.discardQuestion()->sheet()->card());
         sheet.discardQuestion()->sheet()->card()->cancelButton()->click();
         EXPECT_TRUE(sheet.isShown());
         EXPECT_EQ(line->text(), QStringLiteral("Ada"));

@@ -264,8 +264,11 @@ const std::vector<KeyboardRowEntry> &DirectoryKeyboardTest::rows()
          }},
         {"EnrichSheet",
          [](KeyboardConsole &console) {
-             return directoryRow([&console] { return enrichSheet(console); },
-                                 {QStringLiteral("Close"), QStringLiteral("Notes"), QStringLiteral("Mark as VIP")});
+             KeyboardRow row = directoryRow([&console] { return enrichSheet(console); },
+                                            {QStringLiteral("Close"), QStringLiteral("Notes"), QStringLiteral("Mark as VIP")});
+             // The box's caption is pressed by the pointer; Tab stops at the box.
+             row.outOfReach = {QStringLiteral("vipLabel")};
+             return row;
          }},
         {"MemberPage",
          [](KeyboardConsole &console) { return directoryRow([&console] { return memberPage(console); }); }},

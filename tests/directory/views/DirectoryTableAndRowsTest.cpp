@@ -360,6 +360,29 @@ TEST(UnifiedContactRowTest, CitiesVipAndNameFollowTheRecords)
     EXPECT_EQ(avatarInitials(QStringLiteral("\u00C9mile")), QStringLiteral("\u00C9"));
 }
 
+// A member's role reads as the record's header reads it: a talent type's
+// code as its words, a role written in words as written.
+TEST(UnifiedContactRowTest, AMembersRoleCodeReadsAsItsWords)
+{
+    struct Case
+    {
+        std::optional<QString> stored;
+        std::optional<QString> read;
+    };
+    const Case cases[] = {
+        {QStringLiteral("set_designer"), QStringLiteral("Set Designer")},
+        {QStringLiteral("hmu_artist"), QStringLiteral("HMU Artist")},
+        {QStringLiteral("Head of set design"), QStringLiteral("Head of set design")},
+        {std::nullopt, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        DirectoryMember yusuf = directoryViewsMember(QStringLiteral("m9"), QStringLiteral("Yusuf Vidal"));
+        yusuf.roleTitle = c.stored;
+        EXPECT_EQ(UnifiedContactRowFacts::of(UnifiedContact::fromMember(yusuf)).detailLine, c.read)
+            << c.stored.value_or(QStringLiteral("<none>")).toStdString();
+    }
+}
+
 class InspectorWidthTest : public ::testing::Test
 {
 protected:

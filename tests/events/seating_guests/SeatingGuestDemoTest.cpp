@@ -136,8 +136,8 @@ bool seatingRowSaysIn(QWidget &row)
 }
 
 // With the seating on screen, a guest added and accepted waits under
-// UNASSIGNED, and a seated guest checked in at the door reads IN, without
-// the seating's refresh.
+// UNASSIGNED (and leaves it answering unavailable), and a seated guest
+// checked in at the door reads IN, without the seating's refresh.
 TEST_F(SeatingGuestDemoTest, RosterChangesShowInTheSidebarAtOnce)
 {
     openSupper();
@@ -165,6 +165,11 @@ TEST_F(SeatingGuestDemoTest, RosterChangesShowInTheSidebarAtOnce)
     EXPECT_TRUE(waitUntil([&] { return seatingSidebarRows(sidebar, "seatingUnassignedRow", name).size() == 1; },
                           kStandInFinishes))
         << name.toStdString() << " waits for a seat";
+    // Answered unavailable, the guest is not coming: no seat waits for them.
+    await(store->setMemberRsvp(eventId, memberId, QStringLiteral("unavailable")), kStandInFinishes);
+    EXPECT_TRUE(waitUntil([&] { return seatingSidebarRows(sidebar, "seatingUnassignedRow", name).isEmpty(); },
+                          kStandInFinishes))
+        << name.toStdString() << " answered unavailable and is still listed under Unassigned";
 
     std::optional<DoorAttendee> seated;
     for (const DoorAttendee &attendee : store->doorAttendees()) {
@@ -203,7 +208,16 @@ TEST_F(SeatingGuestDemoTest, EveryGuestOfTheSupperHasAName)
 TEST_F(SeatingGuestDemoTest, Screenshots)
 {
     openSupper();
-    EXPECT_GE(store->unassignedGuests.size(), 3) << "the demo supper has guests waiting for a seat";
+    EXPECT_GE(store->unassignedGuests.size(), 2) << "the demo supper has guests waiting for a seat";
+    // None who is not coming waits for a seat (the supper has a guest who answered unavailable).
+    for (const UnassignedGuest &waiting : std::as_const(store->unassignedGuests)) {
+        for (const EventGuest &guest : std::as_const(store->guests)) {
+            if (guest.outId == waiting.guestId)
+                EXPECT_FALSE(guest.outRsvpStatus == QStringLiteral("unavailable")
+                             || guest.outRsvpStatus == QStringLiteral("declined"))
+                    << waiting.displayName.value_or(QString()).toStdString();
+        }
+    }
 
     // A seated member with dietary flags, and an empty seat.
     const std::optional<SeatingAssignment> seated = seatedNamed(QStringLiteral("Yuki Tanaka"));

@@ -4,6 +4,7 @@
 #include "events/views/guests/GuestSheetsPresenter.h"
 #include "events/views/invitations/EventStdSection.h"
 #include "events/views/module/EventDetailView.h"
+#include "events/views/EventsListView.h"
 #include "events/views/module/EventsModuleView.h"
 #include "events/views/sharing/EventSendBlock.h"
 #include "events/views/sharing/GuestListCollabSheet.h"
@@ -146,9 +147,67 @@ KeyboardRowEntry sendRow(const char *name, void (EventSendSheets::*ask)(), Sheet
             }};
 }
 
+// The event shown in the detail now, if any.
+bool eventOpened(KeyboardConsole &console, const QUuid &id)
+{
+    EventsState &store = console.session().eventsState();
+    auto *module = console.stage().moduleView<EventsModuleView>();
+    return store.selectedEvent && store.selectedEvent->id == id && module && module->detailView()
+           && module->detailView()->isVisible();
+}
+
+// The events list: each row opens its event and archives it from the keys,
+// and the search field leads into the rows.
+KeyboardRow eventsListRow(KeyboardConsole &console)
+{
+    auto state = std::make_shared<std::pair<EventRow, EventRow>>();
+    KeyboardRow row = eventsRow([&console, state]() -> QWidget * {
+        EventsModuleView *module = eventsList(console);
+        if (!module || module->listView()->rows().size() < 2)
+            return nullptr;
+        state->first = module->listView()->rows().at(0)->event();
+        state->second = module->listView()->rows().at(1)->event();
+        return module->window();
+    });
+    const auto archived = [&console, state] {
+        for (const EventRow &event : console.session().eventsState().events) {
+            if (event.id == state->second.id)
+                return event.archivedAt.has_value();
+        }
+        return false;
+    };
+    row.actions = {
+        {"archive an event", QString(), {}, archived,
+         [state] { return QStringLiteral("Archive ") + state->second.title; }},
+        {"open the first hit from the search field", QStringLiteral("searchField"), {Qt::Key_Down, Qt::Key_Return},
+         [&console, state] { return eventOpened(console, state->first.id); }},
+    };
+    return row;
+}
+
 const std::vector<KeyboardRowEntry> &EventsKeyboardTest::rows()
 {
     static const std::vector<KeyboardRowEntry> table = {
+        {"EventsList", [](KeyboardConsole &console) { return eventsListRow(console); }},
+        {"EventDetail",
+         [](KeyboardConsole &console) {
+             KeyboardRow row = eventsRow([&console]() -> QWidget * {
+                 EventDetailView *detail = eventDetail(console, EventDetailTab::overview);
+                 return detail ? detail->window() : nullptr;
+             });
+             row.labels = {QStringLiteral("Overview"), QStringLiteral("Guestlist")};
+             row.actions = {{"open the guest list", QStringLiteral("Guestlist"), {Qt::Key_Space}, [&console] {
+                                 return console.session().eventsState().detailTab == EventDetailTab::guests;
+                             }}};
+             return row;
+         }},
+        {"GuestList",
+         [](KeyboardConsole &console) {
+             return eventsRow([&console]() -> QWidget * {
+                 EventDetailView *detail = eventDetail(console, EventDetailTab::guests);
+                 return detail ? detail->window() : nullptr;
+             });
+         }},
         {"CreateEvent",
          [](KeyboardConsole &console) {
              return eventsRow([&console]() -> QWidget * {

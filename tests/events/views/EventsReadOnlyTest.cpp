@@ -81,8 +81,9 @@ ReadOnlyRowEntry eventsReadOnlyTab(const char *name, EventDetailTab tab)
     return {name, TovelModule::events, [tab](ReadOnlyShell &console) {
                 ReadOnlyRow row;
                 row.open = [&console, tab] { return eventsReadOnlyDetail(console, tab); };
-                // The seating canvas's zoom changes only the view.
-                row.notWrites = {QStringLiteral("tool:zoomIn")};
+                // The seating canvas's zoom changes only the view; a part's
+                // header ("Save the date status") opens or closes the part.
+                row.notWrites = {QStringLiteral("tool:zoomIn"), QStringLiteral("frameHeader")};
                                 return row;
             }};
 }

@@ -7,6 +7,7 @@
 #include "appstate/AppState.h"
 #include "overview/bodies/OverviewWidgetBodies.h"
 #include "overview/edit/OverviewEditSession.h"
+#include "overview/records/OverviewWidgetCatalog.h"
 #include "overview/views/OverviewFieldRail.h"
 #include "overview/views/OverviewWidgetChrome.h"
 #include "localbackend/overview/OverviewStandIn.h"
@@ -129,7 +130,8 @@ TEST_F(OverviewFieldRailTest, SizeButtonsOfferTheTypesSizesAndResizeTheDraft)
     for (QAbstractButton *button : season->sizeButtons()) {
         letters.append(button->text());
         EXPECT_TRUE(button->isVisible());
-        EXPECT_EQ(button->accessibleName(), QStringLiteral("Widget size ") + button->text());
+        // Each widget's size buttons say whose widget they resize.
+        EXPECT_EQ(button->accessibleName(), QStringLiteral("Widget size ") + button->text() + QStringLiteral(" Season Calendar"));
         EXPECT_EQ(button->isChecked(), button->text() == rawValue(season->instance().size).toUpper());
     }
     EXPECT_EQ(letters, (QStringList{QStringLiteral("S"), QStringLiteral("M")}));
@@ -170,7 +172,9 @@ TEST_F(OverviewFieldRailTest, TheSettingsLabelShortensAsRoomRunsOut)
     auto *settings = chrome.findChild<QAbstractButton *>(QStringLiteral("widgetTarget"));
     auto *title = chrome.findChild<QWidget *>(QStringLiteral("widgetTitle"));
     ASSERT_TRUE(settings && title);
-    EXPECT_EQ(settings->accessibleName(), QStringLiteral("SELECT CALL SHEET"));
+    // Read as labelled, and whose widget it sets (two kinds read "SELECT EVENT").
+    EXPECT_EQ(settings->accessibleName(), QStringLiteral("SELECT CALL SHEET for ")
+                                              + overviewWidgetDefinition(instance.typeID)->title);
     EXPECT_EQ(settings->toolTip(), QStringLiteral("Choose which call sheet this widget belongs to"));
     QStringList seen;
     for (int width = 600; width >= 140; width -= 4) {

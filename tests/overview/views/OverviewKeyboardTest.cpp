@@ -141,7 +141,7 @@ const std::vector<KeyboardRowEntry> &OverviewKeyboardTest::rows()
                      OverviewModuleView *view = editingEveryWidget(console);
                      return view ? view->window() : nullptr;
                  },
-                 {QStringLiteral("Remove widget"), QStringLiteral("Widget size S")});
+                 {QStringLiteral("Remove widget World Clocks"), QStringLiteral("Widget size S Season Calendar")});
          }},
         {"EveryWidget",
          [](KeyboardConsole &console) {

@@ -100,8 +100,16 @@ TEST_F(EditorialBoardViewTest, KeyboardFocusWalksTheCardsAndComesBackWhenTheStor
     canvas().setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(canvas().hasFocus());
     EXPECT_EQ(canvas().focusedCard(), 0);
+    // Tab stops at a card, then at its manage button, then at the next card;
+    // Shift+Tab walks back the same stops.
+    ASSERT_TRUE(canvas().mayArrange());
+    QTest::keyClick(&canvas(), Qt::Key_Tab);
+    EXPECT_EQ(canvas().focusedCard(), -1);
+    EXPECT_EQ(canvas().focusedManage(), 0);
     QTest::keyClick(&canvas(), Qt::Key_Tab);
     EXPECT_EQ(canvas().focusedCard(), 1);
+    QTest::keyClick(&canvas(), Qt::Key_Backtab);
+    EXPECT_EQ(canvas().focusedManage(), 0);
     QTest::keyClick(&canvas(), Qt::Key_Backtab);
     EXPECT_EQ(canvas().focusedCard(), 0);
 
@@ -147,6 +155,9 @@ TEST_F(EditorialBoardViewTest, AnotherFilterOfTheSameIssueKeepsTheBoardWhileItRe
     QApplication::setActiveWindow(page.get());
     canvas().setFocus(Qt::TabFocusReason);
     canvas().focusCard(cardOf(kBoardStoryTide));
+    // Tabbed in, the board brings the focused card into view once the turn
+    // ends; the operator scrolls after that.
+    QCoreApplication::processEvents();
     QScrollArea &area = page->scrollArea();
     area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum() / 2 + 7);
     const int scrolled = area.verticalScrollBar()->value();
@@ -202,6 +213,8 @@ TEST_F(EditorialBoardViewTest, TheBoardIsARowOfTheRefreshTable)
         [&](QWidget &) {
             canvas().setFocus(Qt::TabFocusReason);
             canvas().focusCard(cardOf(kBoardStoryTide));
+            // The focused card comes into view as the turn ends; the operator scrolls after.
+            QCoreApplication::processEvents();
             QScrollArea &area = page->scrollArea();
             EXPECT_GT(area.horizontalScrollBar()->maximum(), 40);
             EXPECT_GT(area.verticalScrollBar()->maximum(), 40);

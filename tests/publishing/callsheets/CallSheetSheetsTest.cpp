@@ -2,6 +2,8 @@
 // screen, and the saved PDF.
 #include "publishing/callsheets/CallSheetViewsFixture.h"
 
+#include <QDir>
+
 namespace orvo::test {
 namespace {
 
@@ -321,7 +323,9 @@ TEST_F(CallSheetViewsTest, APDFIsSavedUnderASanitisedNameAndAFailedWriteIsShown)
     QFile saved(target);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().startsWith("%PDF-"));
-    EXPECT_TRUE(detail().localNotice().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return !detail().localNotice().isEmpty(); }, kBackendFinishes));
+    EXPECT_EQ(detail().localNotice(), QStringLiteral("Saved to ") + QDir::toNativeSeparators(target) + u'.')
+        << "a done save says where the file went";
 
     target = dir.filePath(QStringLiteral("missing/folder/catering.pdf"));
     detail().saveCateringPDF();

@@ -11,6 +11,8 @@
 #include "platform/json/UuidText.h"
 #include "design/theme/Fonts.h"
 #include "publishing/board/EditorialBoardEditor.h"
+#include "publishing/board/views/EditorialBoardCanvas.h"
+#include "publishing/desk/EditorialDeskControls.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/screens/desk/EditorialDeskSheets.h"
@@ -24,6 +26,7 @@
 #include <QJsonObject>
 
 #include <QLineEdit>
+#include <QMenu>
 
 #include <algorithm>
 
@@ -229,6 +232,34 @@ bool openSheet(EditorialDeskView &view, EditorialSheet sheet)
 const std::vector<KeyboardRowEntry> &EditorialDeskKeyboardTest::rows()
 {
     static const std::vector<KeyboardRowEntry> table = {
+        // The board's cards are painted: Tab stops at each card, then at its
+        // manage button, whose menu Return opens.
+        {"Board",
+         [](KeyboardConsole &console) {
+             KeyboardRow row;
+             row.open = [&console]() -> QWidget * {
+                 EditorialDeskView *view = openDesk(console);
+                 if (!view)
+                     return nullptr;
+                 chooseEditorialPlanTab(deskOf(console), QString::fromLatin1(kEditorialByIssuePage));
+                 EditorialBoardCanvas *canvas = nullptr;
+                 if (!waitUntil(
+                         [&] {
+                             canvas = view->findChild<EditorialBoardCanvas *>();
+                             return canvas && canvas->isVisible() && !canvas->layout().cards.isEmpty();
+                         },
+                         kStandInFinishes))
+                     return nullptr;
+                 pauseFor(std::chrono::milliseconds(300));
+                 return view->window();
+             };
+             row.actions = {{"open a card's manage menu", QStringLiteral("Issue board"), {Qt::Key_Tab, Qt::Key_Return},
+                             [] {
+                                 QWidget *popup = QApplication::activePopupWidget();
+                                 return popup && qobject_cast<QMenu *>(popup) && popup->isVisible();
+                             }}};
+             return row;
+         }},
         deskSheetRow(
             "NewIssue", [](KeyboardConsole &, EditorialDeskView &view) { return openSheet(view, EditorialSheet::newIssue); },
             "orvo::EditorialBoardNewIssueFormView", {}),

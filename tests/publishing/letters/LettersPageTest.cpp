@@ -219,6 +219,17 @@ TEST_F(LettersPageTest, ActionsFollowTheLetterAndTheWorkspace)
                                     {"bearer_email", " ana@example.test "}, {"delivered_at", "2026-03-05T09:30:00Z"},
                                     {"delivered_to", "ana@example.test"}, {"delivered_from", "desk@salt.test"}});
     const QUuid unbuilt = addLetter({{"project_title", "Unbuilt"}});
+    // Past its last valid day: the service refuses it with the withdrawn
+    // letter's reason, and the line says what the letter is.
+    const QUuid expired = addRendered({{"project_title", "Expired"}, {"issued_on", "2026-11-02"},
+                                       {"valid_until", "2026-12-05"}, {"bearer_email", "ana@example.test"}});
+    for (QJsonObject &row : documents->letters) {
+        if (QUuid::fromString(row.value(QStringLiteral("id")).toString()) == expired) {
+            row.insert(QStringLiteral("send_block_reason"), QStringLiteral("withdrawn"));
+            row.insert(QStringLiteral("is_sendable"), false);
+        }
+    }
+    publish();
     makePage();
 
     select(activatable);
@@ -244,6 +255,14 @@ TEST_F(LettersPageTest, ActionsFollowTheLetterAndTheWorkspace)
     EXPECT_EQ(detail().primaryButton()->text(), QStringLiteral("[ BUILD PDF ]"));
     EXPECT_TRUE(detail().statusLines().contains(QStringLiteral("Build the PDF before sending.")));
     EXPECT_NE(detail().menuAction(QStringLiteral("Amend letter\u2026")), nullptr);
+
+    page->segmentControl()->setSelection(QVariant::fromValue(int(LettersSegment::past)));
+    select(expired);
+    ASSERT_TRUE(store->selectedCredential() && store->selectedCredential()->id == expired);
+    EXPECT_TRUE(detail().statusLines().contains(QStringLiteral("An expired letter cannot be sent.")))
+        << detail().statusLines().join(u'|').toStdString();
+    EXPECT_FALSE(detail().statusLines().contains(QStringLiteral("A withdrawn letter cannot be sent.")));
+    page->segmentControl()->setSelection(QVariant::fromValue(int(LettersSegment::active)));
 
     // Sending from the primary button reaches the mail function once.
     select(sendable);

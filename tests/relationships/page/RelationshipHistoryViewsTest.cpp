@@ -206,8 +206,8 @@ TEST_F(RelationshipHistoryViews, TitleLinksAndButtonsAnswerPointerKeyboardAndAss
     ASSERT_EQ(own->childCount(), 3);
     EXPECT_EQ(own->child(0)->role(), QAccessible::Link);
     EXPECT_EQ(own->child(0)->text(QAccessible::Name), QStringLiteral("Rates agreed"));
-    EXPECT_EQ(own->child(1)->text(QAccessible::Name), QStringLiteral("Edit update"));
-    EXPECT_EQ(own->child(2)->text(QAccessible::Name), QStringLiteral("Delete update"));
+    EXPECT_EQ(own->child(1)->text(QAccessible::Name), QStringLiteral("Edit update: Rates agreed"));
+    EXPECT_EQ(own->child(2)->text(QAccessible::Name), QStringLiteral("Delete update: Rates agreed"));
     EXPECT_EQ(list->child(1)->childCount(), 1) << "another operator's call has only its title link";
     own->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(page->confirmNoteDeletion());

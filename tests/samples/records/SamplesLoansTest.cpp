@@ -207,6 +207,44 @@ TEST(SamplesLoans, PreparingAReturnTakesTheOpenManifestsOtherUnits)
     EXPECT_EQ(SamplesMovementUnit::of(SamplesLoanUnit::fromJson(JsonReader::fromValue(nameless))).pieceName, "Piece");
 }
 
+// A loan past its return day reads overdue while a unit has not come back,
+// whatever its status code says; its return day itself is not overdue.
+TEST(SamplesLoans, OverdueOnceTheReturnDayPassedWithAUnitNotBack)
+{
+    struct Case
+    {
+        const char *why;
+        const char *status;
+        std::optional<QString> returnOn;
+        std::vector<const char *> phases;
+        QDate today;
+        QString read;
+    };
+    const QDate due(2027, 1, 2);
+    const Case cases[] = {
+        {"never dispatched, two days late", "preparing", "2027-01-02", {"to_prepare"}, QDate(2027, 1, 4), "Overdue"},
+        {"out, a day late", "open", "2027-01-02", {"out", "agency_received"}, due.addDays(1), "Overdue"},
+        {"on its return day", "open", "2027-01-02", {"out"}, due, "Open"},
+        {"every unit back at the agency", "partial_back", "2027-01-02", {"agency_received", "inspected_released"},
+         QDate(2027, 1, 4), "Partly returned"},
+        {"closed", "closed", "2027-01-02", {"inspected_released"}, QDate(2027, 1, 4), "Closed"},
+        {"no return day", "open", std::nullopt, {"out"}, QDate(2027, 1, 4), "Open"},
+        {"an unreadable return day", "open", "2027-13-45", {"out"}, QDate(2027, 1, 4), "Open"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        QJsonArray units;
+        int n = 1;
+        for (const char *phase : c.phases)
+            units.append(unit(n++, phase));
+        SamplesLoan shown = loan(units);
+        shown.status = QString::fromLatin1(c.status);
+        shown.requestedReturnOn = c.returnOn;
+        EXPECT_EQ(samplesLoanStatusText(shown, c.today), c.read);
+        EXPECT_EQ(samplesLoanOverdue(shown, c.today), c.read == QStringLiteral("Overdue"));
+    }
+}
+
 TEST(SamplesLoans, ObservedStampIsUtcWithMilliseconds)
 {
     const QDateTime now(QDate(2025, 3, 9), QTime(11, 15, 30, 7), QTimeZone(3600));

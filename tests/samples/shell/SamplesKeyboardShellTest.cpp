@@ -1,5 +1,6 @@
 // The Samples areas, their panes and every sheet over them, in the console's
 // shell, as the keyboard and a screen reader meet them.
+#include "design/kit/AccessibleControl.h"
 #include "support/KeyboardTable.h"
 
 #include "design/controls/DeskSearchToolbar.h"
@@ -265,11 +266,12 @@ KeyboardRow sheetRow(std::function<QWidget *()> open, QStringList controls)
     return screenRow(std::move(open), QStringList{QStringLiteral("Close")} + controls);
 }
 
+// Buttons drawn "[ CANCEL ]" are read by their words: "Cancel".
 QStringList bracketed(std::initializer_list<const char *> captions)
 {
     QStringList names;
     for (const char *caption : captions)
-        names.append(QStringLiteral("[ %1 ]").arg(QString::fromUtf8(caption)));
+        names.append(nameFromCaption(QString::fromUtf8(caption)));
     return names;
 }
 
@@ -370,8 +372,8 @@ const std::vector<KeyboardRowEntry> &SamplesKeyboardShellTest::rows()
         {"ItemSheetNewUnit",
          [](KeyboardConsole &console) {
              return sheetRow([&console] { return openNewUnit(console); },
-                             QStringList{QStringLiteral("Size"), QStringLiteral("Sample reference"),
-                                         QStringLiteral("Unit label")}
+                             QStringList{QStringLiteral("New unit: Size"), QStringLiteral("New unit: Sample reference"),
+                                         QStringLiteral("New unit: Unit label")}
                                  + bracketed({"SAVE NEW UNIT"}));
          }},
         {"CreateSheet",

@@ -149,13 +149,17 @@ TEST_F(SamplesRequestDeskTest, AnOfferSendsOnlyDaysAndAChosenUnit)
         bool goes;
     };
     const QList<Case> cases{
-        {"one-digit month", true, "2025-1-05", "2025-01-09", "Enter both dates", false},
-        {"one-digit day in the return", true, "2025-01-05", "2025-01-9", "Enter both dates", false},
-        {"a time part", true, "2025-01-05T10:00", "2025-01-09", "Enter both dates", false},
+        {"one-digit month", true, "2025-1-05", "2025-01-09", "The collect date is not a date of the calendar", false},
+        {"one-digit day in the return", true, "2025-01-05", "2025-01-9", "The return date is not a date of the calendar", false},
+        {"a time part", true, "2025-01-05T10:00", "2025-01-09", "The collect date is not a date of the calendar", false},
         {"no alternative unit", false, "2025-01-05", "2025-01-09", "Choose an alternative unit", false},
-        // Written as asked and no day, or a return before the collection: refused alike.
-        {"a thirteenth month", true, "2025-13-05", "2026-01-09", "Enter both dates", false},
-        {"a return before the collection", true, "2025-01-09", "2025-01-05", "Enter both dates", false},
+        // Written as asked and no day, or a return before the collection: each says which.
+        {"a thirteenth month", true, "2025-13-05", "2026-01-09", "The collect date is not a date of the calendar", false},
+        {"both no day", true, "2025-13-05", "2026-02-30", "Neither date is a date of the calendar", false},
+        {"a return before the collection", true, "2025-01-09", "2025-01-05", "The return date is before the collect date",
+         false},
+        {"no return day", true, "2025-01-05", "", "Enter the return date", false},
+        {"no day at all", true, "", " ", "Enter both dates", false},
         {"days in order go as typed", true, "2025-01-05", "2025-01-09", "Decision recorded", true},
     };
     const SamplesRequestProgress progress = openPending(3);

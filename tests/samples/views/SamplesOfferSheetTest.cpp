@@ -101,8 +101,8 @@ TEST_F(SamplesOfferSheetTest, ItShowsTheRequestAndTheLoadedUnitsAndSendsOnlyAChe
                                                  + samplesDayLabel(request.requestedReturnOn));
     EXPECT_EQ(labelText("samplesOfferDelivery"),
               QStringLiteral("Delivery: ") + request.requestedDeliveryNote.value_or(QStringLiteral("No delivery note")));
-    EXPECT_EQ(labelText("samplesOfferRevision"),
-              QStringLiteral("This uses request revision %1. Other lines are not changed.").arg(request.revision));
+    EXPECT_EQ(labelText("samplesOfferRevision"), QStringLiteral("Other lines are not changed."))
+        << "the revision is the desk's to check, not the operator's to read";
     EXPECT_EQ(sheet->collectField()->text(), request.requestedCollectOn->left(10));
     EXPECT_EQ(sheet->returnField()->text(), request.requestedReturnOn->left(10));
 
@@ -234,8 +234,9 @@ TEST_F(SamplesOfferSheetTest, AnUnconfirmedOfferLocksTheSheetAndIsSentAgainUncha
     EXPECT_FALSE(desk->isOperationPending(key));
 }
 
-// The frame shows the sheet while the desk holds an offer draft; Cancel
-// drops the draft and the sheet goes with it.
+// The frame shows the sheet while the desk holds an offer draft; a refused
+// day is said once, in the sheet, in words; Cancel drops the draft, what was
+// refused of it, and the sheet goes with it.
 TEST_F(SamplesOfferSheetTest, TheFrameShowsTheSheetWhileTheDraftLasts)
 {
     SamplesFrame frame(*desk);
@@ -249,11 +250,28 @@ TEST_F(SamplesOfferSheetTest, TheFrameShowsTheSheetWhileTheDraftLasts)
     auto *shown = qobject_cast<SamplesOfferSheet *>(frame.sheet()->content());
     ASSERT_TRUE(shown);
     EXPECT_TRUE(desk->hasUnsavedWork()) << "an open offer keeps the operator on the desk";
+
+    shown->unitPicker()->setCurrentIndex(1);
+    emit shown->unitPicker()->activated(1);
+    type(shown->collectField(), QStringLiteral("2027-13-45"));
+    await(shown->confirm(), kStandInFinishes);
+    auto *deskBar = frame.findChild<QWidget *>(QStringLiteral("samplesNoticeBar"), Qt::FindDirectChildrenOnly);
+    auto *sheetBar = shown->findChild<QWidget *>(QStringLiteral("samplesNoticeBar"));
+    ASSERT_TRUE(deskBar && sheetBar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheetBar->isVisible(); }));
+    EXPECT_EQ(sheetBar->findChild<QLabel *>(QStringLiteral("samplesNoticeTitle"))->text(),
+              QStringLiteral("The collect date is not a date of the calendar"));
+    EXPECT_FALSE(sheetBar->findChild<QLabel *>(QStringLiteral("samplesNoticeCode"))->isVisible())
+        << "a check of the console's own prints no code";
+    EXPECT_FALSE(deskBar->isVisible()) << "the notice is said once, in the sheet";
+
     shown->cancelButton()->click();
     QCoreApplication::processEvents();
     EXPECT_FALSE(desk->decision());
     EXPECT_TRUE(waitUntil([&] { return !frame.sheet()->isRequested(); }, std::chrono::seconds(5)));
     EXPECT_FALSE(desk->hasUnsavedWork());
+    EXPECT_FALSE(desk->notice()) << "what was refused of the draft goes with it";
+    EXPECT_FALSE(deskBar->isVisible());
 }
 
 } // namespace

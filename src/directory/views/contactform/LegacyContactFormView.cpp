@@ -3,6 +3,7 @@
 #include "design/kit/WriteControl.h"
 #include "design/surfaces/FocusRing.h"
 #include "design/kit/ActionText.h"
+#include "design/confirm/DiscardPrompt.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoRecordToggle.h"
@@ -181,8 +182,7 @@ LegacyContactFormView::LegacyContactFormView(std::shared_ptr<LegacyContactFormMo
     column->addWidget(new FormRule(this));
     column->addWidget(buildFooter());
 
-    m_discard = new OrvoWindowConfirmation(this, QString::fromUtf8(LegacyContactFormModel::kDiscardTitle), QString(),
-                                           QStringLiteral("Discard"), QStringLiteral("Keep editing"), true);
+    m_discard = discardPrompt(this, {QString::fromUtf8(LegacyContactFormModel::kDiscardTitle)});
     connect(m_discard, &OrvoWindowConfirmation::confirmed, this, [this] { m_model->confirmDiscard(); });
     connect(m_discard, &OrvoWindowConfirmation::cancelled, this, [this] { m_model->keepEditing(); });
     connect(m_discard, &OrvoWindowConfirmation::dismissed, this, [this] { m_model->keepEditing(); });

@@ -51,6 +51,11 @@ public:
     {
         setObjectName(QStringLiteral("candidateRow"));
         setAccessibleName(candidate.displayName);
+        // Namesakes are told apart by what the row shows beside the name.
+        QStringList said{candidate.isLegacy ? QStringLiteral("Legacy contact") : QStringLiteral("Member")};
+        if (candidate.subtitle && !candidate.subtitle->isEmpty())
+            said.append(*candidate.subtitle);
+        setAccessibleDescription(said.join(QStringLiteral(", ")));
         setProperty(kCandidateKey, candidate.id);
         attachFocusRing(this, {4, -2});
         // Labels inside take the window's text role, which the theme sets.

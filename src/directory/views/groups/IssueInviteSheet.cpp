@@ -65,6 +65,8 @@ public:
     {
         setObjectName(QStringLiteral("candidateRow"));
         setAccessibleName(contact.displayName);
+        // Namesakes are told apart by the address the row shows.
+        setAccessibleDescription(m_email);
         setCheckable(false);
         attachFocusRing(this, {4, -2});
         setFixedHeight(42);

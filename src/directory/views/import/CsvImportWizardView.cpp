@@ -411,6 +411,8 @@ void CsvImportWizardView::syncMapping()
             line->addWidget(name);
             auto *menu = new QComboBox(row);
             menu->setObjectName(QStringLiteral("menu"));
+            // Read by the field it maps, its column as its value.
+            menu->setAccessibleName(field.label);
             menu->setMaximumWidth(260);
             menu->setMinimumWidth(220);
             menu->addItem(QStringLiteral("\u2014 skip \u2014"), -1);

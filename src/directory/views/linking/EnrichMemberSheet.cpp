@@ -1,5 +1,6 @@
 #include "directory/views/linking/EnrichMemberSheet.h"
 
+#include "design/kit/AccessibleControl.h"
 #include "design/surfaces/FocusRing.h"
 #include "design/kit/WriteControl.h"
 #include "workspace/WorkspaceWrites.h"
@@ -389,6 +390,10 @@ QWidget *EnrichMemberSheet::buildForm()
     vipLabel->setFlat(true);
     setThemedInk(vipLabel, kc::textPrimary());
     connect(vipLabel, &QPushButton::clicked, m_vip, &QAbstractButton::toggle);
+    // The box's caption, pressed by the pointer: the keyboard and a screen
+    // reader meet the box itself, named the same.
+    vipLabel->setFocusPolicy(Qt::NoFocus);
+    hideFromAccessibility(vipLabel);
     vipRow->addWidget(vipLabel);
     vipRow->addStretch(1);
     column->addLayout(vipRow);

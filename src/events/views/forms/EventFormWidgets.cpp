@@ -1,6 +1,7 @@
 #include "events/views/forms/EventFormWidgets.h"
 
 #include "events/views/hero/InvitationHeroMediaField.h"
+#include "design/kit/AccessibleControl.h"
 #include "design/controls/AddressAutocompleteField.h"
 
 #include "design/controls/OrvoSegmentedControl.h"
@@ -266,9 +267,12 @@ TextSection textSection(QWidget *parent, QWidget *caption, const QString &key, s
     out.enabled = toggle(QStringLiteral("Show on invitation"), out.host, key + QStringLiteral("Enabled"));
     rows->addWidget(out.enabled);
     out.editor = editor(editorHeight, out.host, key + QStringLiteral("Text"));
-    // The text area reads as its section's caption.
-    if (const auto *title = qobject_cast<const QLabel *>(caption))
+    // The text area reads as its section's caption, and the toggle says
+    // which section it shows.
+    if (const auto *title = qobject_cast<const QLabel *>(caption)) {
         out.editor->setAccessibleName(title->text());
+        out.enabled->setAccessibleName(QStringLiteral("Show %1 on invitation").arg(nameFromCaption(title->text())));
+    }
     rows->addWidget(out.editor);
     out.warning = coloured(QStringLiteral("Enabled, but empty — this section will not appear."), monoFont(9),
                            events_colors::amber(), out.host, key + QStringLiteral("Warning"));

@@ -353,7 +353,8 @@ QWidget *guestSheetCloseIcon(std::function<void()> close, QWidget *parent)
         painter.drawPixmap(QPointF(2, 2), mark);
     }, parent);
     button->setObjectName(QStringLiteral("guestSheetCloseIcon"));
-    button->setAccessibleName(QStringLiteral("Close"));
+    // Said apart from the sheet's own [ CLOSE ] at its foot.
+    button->setAccessibleName(QStringLiteral("Close guest details"));
     QObject::connect(button, &QAbstractButton::clicked, button, [close] { close(); });
     return button;
 }

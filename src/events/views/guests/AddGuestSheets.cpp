@@ -136,6 +136,23 @@ QWidget *addSheetRow(const AddSheetHit &hit, QWidget *parent, std::function<void
     case AddSheetHit::Trailing::button: {
         auto *button = new OrvoPrimaryButton(QStringLiteral("[ ADD ]"), row);
         button->setObjectName(QStringLiteral("addHit"));
+        // Each hit's button says whose it is; a member and a contact of one
+        // name are told apart by their tags and detail.
+        button->setAccessibleName(QStringLiteral("Add ") + hit.name);
+        QStringList said;
+        QList<QWidget *> shownBeside = hit.nameTags;
+        if (hit.detail)
+            shownBeside.append(hit.detail);
+        for (QWidget *part : std::as_const(shownBeside)) {
+            QList<QLabel *> labels = part->findChildren<QLabel *>();
+            if (auto *own = qobject_cast<QLabel *>(part))
+                labels.prepend(own);
+            for (const QLabel *label : std::as_const(labels)) {
+                if (!label->text().trimmed().isEmpty())
+                    said.append(label->text().trimmed());
+            }
+        }
+        button->setAccessibleDescription(said.join(QStringLiteral(", ")));
         QObject::connect(button, &QAbstractButton::clicked, row, [add = std::move(add)] { add(); });
         line->addWidget(button);
         break;

@@ -1,5 +1,6 @@
 #include "events/views/guests/GuestCells.h"
 
+#include "design/kit/AccessibleControl.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
@@ -54,6 +55,8 @@ QWidget *guestSheetHeader(const QString &title, const QString &subtitle, Dynamic
     row->addLayout(titles);
     row->addStretch(1);
     *close = sheetCloseButton(header);
+    // Said apart from the sheet's own [ CLOSE ] at its foot.
+    (*close)->setAccessibleName(QStringLiteral("Close ") + nameFromCaption(title).toLower());
     row->addWidget(*close, 0, Qt::AlignTop);
     return header;
 }

@@ -142,6 +142,8 @@ GuestTableView::GuestTableView(QWidget *parent)
     });
     m_table->setRowLookup([this](const QString &id) { return m_model->rowOfId(id); });
     auto *list = m_table->listView();
+    // Its columns are drawn by its own header, not the table's: named here.
+    list->setAccessibleName(QStringLiteral("Guest list"));
     list->setMouseTracking(true);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Clicks (which cell), tooltips, and the header's inset for what the rows

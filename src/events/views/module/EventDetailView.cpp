@@ -4,6 +4,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/PutBackThenShow.h"
+#include "design/kit/AccessibleControl.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/kit/WriteControl.h"
 #include "design/sheet/SheetHost.h"
@@ -471,6 +472,9 @@ QWidget *EventDetailView::buildTabBar(QWidget *parent)
         button->setText(caption);
         button->setCheckable(true);
         button->setChecked(selected);
+        // Read as the tab it is, by its title: not a check box "[ GUESTS ]".
+        button->setAccessibleName(eventDetailTabTitle(tab));
+        setAccessibleControl(button, QAccessible::PageTab);
         delete button->layout();
         auto *label = new QVBoxLayout(button);
         label->setContentsMargins(0, 8, 0, 0);

@@ -3,6 +3,7 @@
 #include "events/views/overview/EventOverviewCards.h"
 
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/AccessibleControl.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "events/EventsState.h"
@@ -38,8 +39,12 @@ QWidget *overviewTile(qint64 value, std::optional<DynamicColor> tint, const QStr
     column->addWidget(themedLabel(QString::number(value), interFont(22, FontWeight::Bold), tint.value_or(ec::ink()),
                                   tile, QStringLiteral("count:") + name));
     column->addWidget(themedLabel(label, withTracking(monoFont(9, FontWeight::Bold), 0.5), ec::secondary(), tile));
-    column->addWidget(themedLabel(caption.value_or(QStringLiteral(" ")), withTracking(monoFont(8), 0.3),
-                                  ec::secondary(), tile, QStringLiteral("caption:") + name));
+    QLabel *captionLine = themedLabel(caption.value_or(QStringLiteral(" ")), withTracking(monoFont(8), 0.3),
+                                      ec::secondary(), tile, QStringLiteral("caption:") + name);
+    // A tile without a caption keeps the line's height only: nothing to read.
+    if (!caption)
+        hideFromAccessibility(captionLine);
+    column->addWidget(captionLine);
     return tile;
 }
 

@@ -1,7 +1,9 @@
 #include "overview/views/widgets/OverviewEventsRsvpWidget.h"
 
 #include "appstate/AppState.h"
+#include "design/kit/AccessibleControl.h"
 #include "design/kit/KitColors.h"
+#include "design/surfaces/FocusRing.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "events/EventsState.h"
@@ -11,6 +13,7 @@
 #include "overview/views/widgets/OverviewListWidgetFrame.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStackedLayout>
@@ -31,6 +34,9 @@ OverviewEventsRsvpWidget::OverviewEventsRsvpWidget(OverviewWidgetInstance instan
     , m_events(events)
 {
     setObjectName(QStringLiteral("eventsRsvp"));
+    // Opening the guest list is the keyboard's too, while there is one.
+    setAccessibleControl(this);
+    attachFocusRing(this, {4, -2});
     const bool small = m_instance.size == WidgetSize::s;
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
@@ -113,6 +119,7 @@ void OverviewEventsRsvpWidget::follow()
     const std::optional<OverviewEvent> focus = m_overview ? m_overview->nightDeck().focus : std::nullopt;
     m_eventLine->setText(overviewEventLine(m_instance, focus, m_events ? m_events->events : QList<EventRow>{}));
     const std::optional<QUuid> event = eventRead();
+    setFocusPolicy(!m_editing && event ? Qt::StrongFocus : Qt::NoFocus);
     const OverviewRsvpCounts *counts = nullptr;
     if (event && m_events) {
         const auto found = m_events->overviewRsvpByEvent.constFind(*event);
@@ -174,6 +181,17 @@ void OverviewEventsRsvpWidget::mousePressEvent(QMouseEvent *event)
     }
     m_pressed = true;
     event->accept();
+}
+
+void OverviewEventsRsvpWidget::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (!m_editing && event->modifiers() == Qt::NoModifier
+        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && openGuestList()) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void OverviewEventsRsvpWidget::mouseReleaseEvent(QMouseEvent *event)

@@ -8,6 +8,8 @@
 #include "overview/feeds/OverviewArrivalHighlight.h"
 #include "overview/views/widgets/OverviewWidgetRow.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -16,6 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace orvo {
 
@@ -93,6 +97,65 @@ OverviewPageScroller::OverviewPageScroller(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
     viewport()->setAutoFillBackground(false);
+    // Only the page in view is shown, so a screen reader and Tab meet its
+    // rows alone; the keyboard turns pages from inside one.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &OverviewPageScroller::showCurrentPage);
+}
+
+void OverviewPageScroller::showCurrentPage()
+{
+    QWidget *column = widget();
+    if (!column)
+        return;
+    // Whole pages only: a scroll that shows a focused row (Tab) stops on
+    // that row's page.
+    const int height = viewport()->height();
+    if (const int value = verticalScrollBar()->value(); height > 0 && value % height != 0) {
+        int page = qRound(double(value) / height);
+        if (QWidget *focus = QApplication::focusWidget(); focus && column->isAncestorOf(focus))
+            page = focus->mapTo(column, QPoint(0, 0)).y() / height;
+        verticalScrollBar()->setValue(std::clamp(page, 0, std::max(0, m_pages - 1)) * height);
+        return;
+    }
+    const int current = currentPage();
+    int index = 0;
+    for (QWidget *page : column->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        page->setVisible(index == current);
+        ++index;
+    }
+}
+
+bool OverviewPageScroller::turnPage(int step)
+{
+    const int page = std::clamp(currentPage() + step, 0, std::max(0, m_pages - 1));
+    if (page == currentPage())
+        return false;
+    verticalScrollBar()->setValue(page * viewport()->height());
+    // The focus goes with the page: to its first stop.
+    if (QWidget *column = widget()) {
+        const QList<QWidget *> pages = column->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        if (page < pages.size()) {
+            for (QWidget *stop : pages.at(page)->findChildren<QWidget *>()) {
+                if (stop->focusPolicy() & Qt::TabFocus) {
+                    stop->setFocus(Qt::TabFocusReason);
+                    break;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool OverviewPageScroller::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_PageDown && turnPage(1))
+            return true;
+        if (key->key() == Qt::Key_PageUp && turnPage(-1))
+            return true;
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void OverviewPageScroller::setPageMaker(std::function<QList<QWidget *>(QSize, QWidget *)> maker)
@@ -117,10 +180,17 @@ void OverviewPageScroller::rebuild()
         pages.at(i)->setGeometry(0, int(i) * page.height(), page.width(), page.height());
     column->resize(page.width(), int(pages.size()) * page.height());
     m_pages = int(pages.size());
+    for (QWidget *shown : pages) {
+        for (QWidget *stop : shown->findChildren<QWidget *>()) {
+            if (stop->focusPolicy() & Qt::TabFocus)
+                stop->installEventFilter(this);
+        }
+    }
     setWidget(column);
     // The pages stand on the widget's plate (setWidget turns the fill on).
     column->setAutoFillBackground(false);
     verticalScrollBar()->setValue(std::min(keep, std::max(0, m_pages - 1)) * page.height());
+    showCurrentPage();
 }
 
 void OverviewPageScroller::scrollToFirst()

@@ -54,10 +54,17 @@ public:
     int pageCount() const noexcept { return m_pages; }
     int currentPage() const;
     void scrollToFirst();
+    // Page Down and Page Up from a row: the next or the previous page, the
+    // focus on its first row. Whether there was one.
+    bool turnPage(int step);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    void showCurrentPage();
 
 private:
     std::function<QList<QWidget *>(QSize, QWidget *)> m_maker;

@@ -8,8 +8,10 @@ class QWidget;
 
 namespace orvo {
 
-// Makes a whole widget face a button: a left press released inside it runs
-// the action, while `pressable` holds (not editing, something to open).
+// Makes a whole widget face a button: a left press released inside it, or
+// Return or Space while it has the keyboard's focus, runs the action while
+// `pressable` holds (not editing, something to open). It is a Tab stop read
+// as a button by what it shows.
 class OverviewWidgetPress : public QObject
 {
 public:

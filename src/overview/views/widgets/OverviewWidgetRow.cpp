@@ -1,10 +1,13 @@
 #include "overview/views/widgets/OverviewWidgetRow.h"
 
+#include "design/surfaces/FocusRing.h"
+#include "design/kit/AccessibleControl.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/kit/ElidedLabel.h"
 
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -40,7 +43,22 @@ OverviewWidgetRow::OverviewWidgetRow(Parts parts, bool isEditing, QWidget *paren
     if (!m_editing) {
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(parts.name);
+        // The keyboard opens it as a click does.
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleControl(this);
+        attachFocusRing(this, {4, -2});
     }
+}
+
+void OverviewWidgetRow::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (!m_editing && event->modifiers() == Qt::NoModifier
+        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        emit opened();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void OverviewWidgetRow::setLine(const QString &line)

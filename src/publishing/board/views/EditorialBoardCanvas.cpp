@@ -286,6 +286,22 @@ void EditorialBoardCanvas::paintCard(QPainter &painter, int index) const
     tintedSymbolIcon(QStringLiteral("ellipsis"),
                      palette::entry(m_board->canWrite() ? palette::Name::textPrimary : palette::Name::textMuted))
         .paint(&painter, mark.toAlignedRect());
+    if (index == focusedCard()) {
+        // The keyboard is on the card: two points of the ring just outside
+        // its edge, in the gap the board keeps round every card (inside, the
+        // card's own edge and plates would hide part of it).
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette::focusRing(), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(rect.adjusted(-2, -2, 2, 2), 7, 7);
+    }
+    if (index == focusedManage()) {
+        // The keyboard is on the card's manage button: two points round it.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette::focusRing(), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(manage.adjusted(-1, -1, 1, 1), 4, 4);
+    }
 }
 
 // "COVER" after a closed book, light on dark (dark on light), in a small rounded plate.

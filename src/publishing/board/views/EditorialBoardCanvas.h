@@ -61,7 +61,12 @@ public:
     bool mayArrange() const;
     // The card holding keyboard focus (while the canvas has it), or -1.
     int focusedCard() const;
+    // The card whose manage button holds the keyboard's focus (Tab stops at
+    // each card, then at its manage button while the board may be arranged),
+    // or -1.
+    int focusedManage() const;
     void focusCard(int card, Qt::FocusReason reason = Qt::OtherFocusReason);
+    void focusManage(int card, Qt::FocusReason reason = Qt::TabFocusReason);
     // What a click on the card's face does: opens its Story, or asks for a new one for the slot.
     void activateCard(int card);
     // Opens the card's manage menu under its button, while the board may be arranged.
@@ -114,6 +119,7 @@ private:
     // The focused card by identity, so that it survives a re-layout.
     std::optional<QUuid> m_focusKey;
     int m_focusIndex = -1;
+    bool m_focusOnManage = false;
     std::optional<QUuid> m_openedStory;
     std::optional<QUuid> m_shownIssue;
 };

@@ -11,6 +11,7 @@
 #include <QAccessibleWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QWindow>
 
 #include <utility>
@@ -59,6 +60,8 @@ public:
         QAccessible::State state;
         state.hasPopup = true;
         state.disabled = !isValid() || !m_canvas->mayArrange();
+        state.focusable = !state.disabled;
+        state.focused = isValid() && m_canvas->focusedManage() == m_index;
         return state;
     }
     void *interface_cast(QAccessible::InterfaceType type) override
@@ -179,7 +182,15 @@ public:
     {
         return child(canvas()->layout().cardAt(QPointF(canvas()->mapFromGlobal(QPoint(x, y)))));
     }
-    QAccessibleInterface *focusChild() const override { return child(canvas()->focusedCard()); }
+    QAccessibleInterface *focusChild() const override
+    {
+        // A card's manage button is a child of the card.
+        if (const int manage = canvas()->focusedManage(); manage >= 0) {
+            QAccessibleInterface *card = child(manage);
+            return card ? card->child(0) : nullptr;
+        }
+        return child(canvas()->focusedCard());
+    }
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Name && canvas()->accessibleName().isEmpty())
@@ -205,13 +216,29 @@ bool EditorialBoardCanvas::mayArrange() const
 
 int EditorialBoardCanvas::focusedCard() const
 {
-    return hasFocus() ? m_focusIndex : -1;
+    return hasFocus() && !m_focusOnManage ? m_focusIndex : -1;
+}
+
+int EditorialBoardCanvas::focusedManage() const
+{
+    return hasFocus() && m_focusOnManage ? m_focusIndex : -1;
+}
+
+void EditorialBoardCanvas::focusManage(int card, Qt::FocusReason reason)
+{
+    if (card < 0 || card >= m_layout.cards.size() || !mayArrange())
+        return focusCard(card, reason);
+    focusCard(card, reason);
+    m_focusOnManage = true;
+    update();
+    announceFocus();
 }
 
 void EditorialBoardCanvas::focusCard(int card, Qt::FocusReason reason)
 {
     if (card < 0 || card >= m_layout.cards.size())
         return;
+    m_focusOnManage = false;
     m_focusIndex = card;
     m_focusKey = m_layout.cards.at(card).key();
     if (!hasFocus())
@@ -227,7 +254,17 @@ void EditorialBoardCanvas::focusCard(int card, Qt::FocusReason reason)
 
 void EditorialBoardCanvas::announceFocus() const
 {
-    announcePaintedItemFocus(const_cast<EditorialBoardCanvas *>(this), focusedCard());
+    auto *self = const_cast<EditorialBoardCanvas *>(this);
+    if (const int manage = focusedManage(); manage >= 0 && QAccessible::isActive()) {
+        QAccessibleInterface *board = QAccessible::queryAccessibleInterface(self);
+        QAccessibleInterface *card = board ? board->child(manage) : nullptr;
+        if (QAccessibleInterface *button = card ? card->child(0) : nullptr) {
+            QAccessibleEvent event(button, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        }
+        return;
+    }
+    announcePaintedItemFocus(self, focusedCard());
 }
 
 void EditorialBoardCanvas::followDesk()
@@ -257,6 +294,17 @@ void EditorialBoardCanvas::followDesk()
 void EditorialBoardCanvas::keyPressEvent(QKeyEvent *event)
 {
     const int card = focusedCard();
+    if (const int manage = focusedManage(); manage >= 0 && event->modifiers() == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+        case Qt::Key_Menu:
+            return openCardMenu(manage);
+        default:
+            break;
+        }
+    }
     if (card >= 0 && event->modifiers() == Qt::NoModifier) {
         switch (event->key()) {
         case Qt::Key_Return:
@@ -278,14 +326,28 @@ void EditorialBoardCanvas::focusInEvent(QFocusEvent *event)
     const int count = int(m_layout.cards.size());
     if (count == 0)
         return;
-    // Tabbing in starts at the first card (the last going back); otherwise
-    // the card that had the focus has it again, and a press picks its own.
+    // Tabbing in starts at the first card (the last one's manage button
+    // going back); otherwise the card that had the focus has it again, and a
+    // press picks its own. The card is announced after the canvas itself
+    // (the toolkit announces the widget once its focus-in has run), so a
+    // screen reader says the card, not the board.
+    const bool tabbedIn = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     if (event->reason() == Qt::TabFocusReason)
-        return focusCard(0, event->reason());
-    if (event->reason() == Qt::BacktabFocusReason)
-        return focusCard(count - 1, event->reason());
-    update();
-    announceFocus();
+        focusCard(0, event->reason());
+    else if (event->reason() == Qt::BacktabFocusReason)
+        focusManage(count - 1, event->reason());
+    else
+        update();
+    // Tabbed in, the scroll area shows the whole canvas after this: the card
+    // is brought into view again once it has.
+    QMetaObject::invokeMethod(
+        this,
+        [this, tabbedIn] {
+            if (tabbedIn && hasFocus() && m_focusIndex >= 0 && m_focusIndex < m_layout.cards.size())
+                emit cardFocused(m_layout.cards.at(m_focusIndex).rect);
+            announceFocus();
+        },
+        Qt::QueuedConnection);
 }
 
 void EditorialBoardCanvas::focusOutEvent(QFocusEvent *event)
@@ -296,16 +358,36 @@ void EditorialBoardCanvas::focusOutEvent(QFocusEvent *event)
 
 bool EditorialBoardCanvas::focusNextPrevChild(bool next)
 {
-    // Tab walks the cards first; past either end it leaves the board.
-    const int card = focusedCard();
+    // Tab walks the cards first, each then its manage button while the
+    // board may be arranged; past either end it leaves the board.
     const int count = int(m_layout.cards.size());
-    if (hasFocus() && card < 0 && count > 0) {
-        focusCard(next ? 0 : count - 1, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    if (!hasFocus() || count == 0)
+        return QWidget::focusNextPrevChild(next);
+    const int card = focusedCard();
+    const int manage = focusedManage();
+    if (card < 0 && manage < 0) {
+        if (next)
+            focusCard(0, reason);
+        else
+            focusManage(count - 1, reason);
         return true;
     }
-    const int step = card + (next ? 1 : -1);
-    if (card >= 0 && step >= 0 && step < count) {
-        focusCard(step, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (next && card >= 0 && mayArrange()) {
+        focusManage(card, reason);
+        return true;
+    }
+    if (!next && manage >= 0) {
+        focusCard(manage, reason);
+        return true;
+    }
+    const int at = card >= 0 ? card : manage;
+    const int step = at + (next ? 1 : -1);
+    if (step >= 0 && step < count) {
+        if (next)
+            focusCard(step, reason);
+        else
+            focusManage(step, reason);
         return true;
     }
     return QWidget::focusNextPrevChild(next);

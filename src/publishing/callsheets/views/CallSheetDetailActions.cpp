@@ -9,6 +9,7 @@
 #include "publishing/records/CallSheetRules.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -262,7 +263,12 @@ void CallSheetDetailView::savePDF(bool catering)
                                                                                  suggested, QStringLiteral("PDF (*.pdf)"));
         if (!self || path.isEmpty())
             return;
-        self->setLocalNotice(writePdfFile(path, *data).value_or(QString()));
+        // Saved, it says where: the operator chose the folder a moment ago,
+        // and nothing else shows the file went there.
+        if (const std::optional<QString> failure = writePdfFile(path, *data))
+            self->setLocalNotice(*failure);
+        else
+            self->setLocalNotice(QStringLiteral("Saved to ") + QDir::toNativeSeparators(path) + u'.', false);
     });
 }
 

@@ -402,8 +402,9 @@ QString CallSheetDetailView::localNotice() const
     return m_localNotice->isHidden() ? QString() : m_localNotice->text();
 }
 
-void CallSheetDetailView::setLocalNotice(const QString &text)
+void CallSheetDetailView::setLocalNotice(const QString &text, bool failure)
 {
+    setThemedInk(m_localNotice, palette::entry(failure ? palette::Name::warning : palette::Name::textSecondary));
     m_localNotice->setText(text);
     m_localNotice->setVisible(!text.isEmpty());
 }

@@ -105,7 +105,8 @@ private:
     void showPaneBar();
     void showPane();
     void savePDF(bool catering);
-    void setLocalNotice(const QString &text);
+    // A failure reads in the warning's ink; a done save says where it went.
+    void setLocalNotice(const QString &text, bool failure = true);
 
     CallSheetState &m_state;
     TenantContext m_context;

@@ -1,5 +1,6 @@
 #include "publishing/callsheets/views/CallSheetSlotRow.h"
 
+#include "design/kit/AccessibleControl.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -178,12 +179,18 @@ CallSheetSlotRow::CallSheetSlotRow(const CallSheetSlotRowInputs &inputs, Actions
         return;
     }
     QHBoxLayout *actions = actionRow(8);
+    // Every row has the same buttons: each says whose it is.
+    const QString whose = lines.name.isEmpty() ? nameFromCaption(lines.role) : lines.name;
+    const auto named = [&whose](QAbstractButton *button, const QString &verb) {
+        button->setAccessibleName(verb + u' ' + whose);
+        return button;
+    };
     if (m_shape.asking) {
         // The removal asks first; it is off while a crew change runs.
         m_question = new CallSheetDeliveryLine(lines.question, interFont(12), slotRowInk(), this);
         actions->addWidget(m_question);
-        QAbstractButton *keep = addButton(QStringLiteral("[ KEEP ]"));
-        m_remove = addButton(QStringLiteral("[ REMOVE ]"));
+        QAbstractButton *keep = named(addButton(QStringLiteral("[ KEEP ]")), QStringLiteral("Keep"));
+        m_remove = named(addButton(QStringLiteral("[ REMOVE ]")), QStringLiteral("Remove"));
         actions->addWidget(keep);
         actions->addWidget(m_remove);
         connect(keep, &QAbstractButton::clicked, this, [this] {
@@ -195,8 +202,8 @@ CallSheetSlotRow::CallSheetSlotRow(const CallSheetSlotRowInputs &inputs, Actions
                 m_actions.remove(m_inputs.slot.crew->id);
         });
     } else {
-        m_edit = addButton(QStringLiteral("[ EDIT ]"));
-        m_remove = addButton(QStringLiteral("[ REMOVE ]"));
+        m_edit = named(addButton(QStringLiteral("[ EDIT ]")), QStringLiteral("Edit"));
+        m_remove = named(addButton(QStringLiteral("[ REMOVE ]")), QStringLiteral("Remove"));
         actions->addWidget(m_edit);
         actions->addWidget(m_remove);
         connect(m_edit, &QAbstractButton::clicked, this, [this] {
@@ -208,8 +215,8 @@ CallSheetSlotRow::CallSheetSlotRow(const CallSheetSlotRowInputs &inputs, Actions
                 m_actions.askRemove(m_inputs.slot.crew->id);
         });
         if (m_shape.link) {
-            QAbstractButton *copy = addButton(QStringLiteral("[ COPY LINK ]"));
-            QAbstractButton *open = addButton(QStringLiteral("[ OPEN ]"));
+            QAbstractButton *copy = named(addButton(QStringLiteral("[ COPY LINK ]")), QStringLiteral("Copy link of"));
+            QAbstractButton *open = named(addButton(QStringLiteral("[ OPEN ]")), QStringLiteral("Open link of"));
             actions->addWidget(copy);
             actions->addWidget(open);
             connect(copy, &QAbstractButton::clicked, this, [this] {

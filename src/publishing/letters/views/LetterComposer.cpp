@@ -11,6 +11,7 @@
 #include "publishing/letters/views/LetterLivePreview.h"
 #include "workspace/WorkspaceWrites.h"
 
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -36,12 +37,14 @@ struct TextField
     QString label;
     QString placeholder;
     QString LORDraft::*member;
+    // Read by a screen reader where the caption repeats another's ("TITLE").
+    QString spoken = {};
 };
 
 const QList<TextField> &textFields()
 {
     static const QList<TextField> fields = {
-        {"projectTitle", QStringLiteral("TITLE"), {}, &LORDraft::projectTitle},
+        {"projectTitle", QStringLiteral("TITLE"), {}, &LORDraft::projectTitle, QStringLiteral("Project title")},
         {"issueLabel", QStringLiteral("ISSUE"), {}, &LORDraft::issueLabel},
         {"seasonLabel", QStringLiteral("SEASON"), {}, &LORDraft::seasonLabel},
         {"expectedRelease", QStringLiteral("EXPECTED RELEASE"), QStringLiteral("e.g. October 2026"), &LORDraft::expectedRelease},
@@ -51,7 +54,7 @@ const QList<TextField> &textFields()
         {"shootLocation", QStringLiteral("LOCATION"), {}, &LORDraft::shootLocation},
         {"issuedPlace", QStringLiteral("ISSUED FROM"), QStringLiteral("e.g. Paris"), &LORDraft::issuedPlace},
         {"signatoryName", QStringLiteral("SIGNATORY"), {}, &LORDraft::signatoryName},
-        {"signatoryTitle", QStringLiteral("TITLE"), {}, &LORDraft::signatoryTitle},
+        {"signatoryTitle", QStringLiteral("TITLE"), {}, &LORDraft::signatoryTitle, QStringLiteral("Signatory's title")},
     };
     return fields;
 }
@@ -185,6 +188,8 @@ QWidget *LetterComposer::buildForm()
     for (const TextField &spec : textFields()) {
         auto *field = new LORLabeledField(spec.label, spec.placeholder, false);
         field->setObjectName(QString::fromLatin1(spec.key));
+        if (!spec.spoken.isEmpty())
+            field->field()->setAccessibleName(spec.spoken);
         field->setText(draft.*(spec.member));
         QString LORDraft::*member = spec.member;
         connect(field, &LORLabeledField::textEdited, this, [this, member](const QString &text) {

@@ -211,7 +211,11 @@ void LetterDetailView::showActions(const QString &letterKey)
     const QString reason = letter.sendBlockReason.value_or(QString());
     const bool quietRefusal = state == CredentialPublicState::revoked && !delivered;
     if (!quietRefusal) {
-        if (reason == QLatin1String("withdrawn"))
+        // A letter past its last valid day is expired, whatever word the
+        // service's refusal uses for it: the line says what the letter is.
+        if (reason == QLatin1String("withdrawn") && state == CredentialPublicState::expired)
+            lines.append(StatusLine(QStringLiteral("An expired letter cannot be sent."), caption, secondary));
+        else if (reason == QLatin1String("withdrawn"))
             lines.append(StatusLine(QStringLiteral("A withdrawn letter cannot be sent."), caption, secondary));
         else if (reason == QLatin1String("no_document"))
             lines.append(StatusLine(QStringLiteral("Build the PDF before sending."), caption, secondary));

@@ -1,6 +1,8 @@
 #include "publishing/screens/desk/EditorialPlanTabs.h"
 
+#include "design/kit/AccessibleControl.h"
 #include "design/kit/WriteControl.h"
+#include "design/surfaces/FocusRing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "publishing/desk/EditorialDeskControls.h"
@@ -39,6 +41,8 @@ public:
         setText(caption);
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
+        // It draws no focus of its own: the keyboard's focus rings it.
+        attachFocusRing(this, {4, 2});
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
@@ -86,6 +90,7 @@ EditorialPlanTabs::EditorialPlanTabs(EditorialDeskState &desk, QWidget *parent) 
     for (const PlanTabChoice &choice : kPlanTabChoices) {
         auto *tab = new PlanTab(QStringLiteral("[ %1 ]").arg(QLatin1String(choice.label)), this);
         tab->setAccessibleName(QString::fromLatin1(choice.accessible));
+        setAccessibleControl(tab, QAccessible::PageTab);
         const QString page = QString::fromLatin1(choice.page);
         connect(tab, &QAbstractButton::clicked, this, [this, page] { chooseEditorialPlanTab(m_desk, page); });
         row->addWidget(tab, 1);

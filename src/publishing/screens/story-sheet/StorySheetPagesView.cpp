@@ -152,6 +152,7 @@ QWidget *storyPagesCandidateRow(EditorialStorySheet &sheet, const EditorialCandi
     auto *removal = new OrvoCompactButton(candidate.removed ? QStringLiteral("[ RESTORE ]") : QStringLiteral("[ REMOVE ]"),
                                           OrvoCompactButton::Kind::secondary, rowWidget);
     removal->setObjectName(QStringLiteral("candidateRemoval"));
+    removal->setAccessibleName((candidate.removed ? QStringLiteral("Restore ") : QStringLiteral("Remove ")) + name);
     followWrites(*removal, sheet, [&sheet, open = !booked && !(candidate.removed && !available)] {
         return sheet.canEdit() && open;
     });

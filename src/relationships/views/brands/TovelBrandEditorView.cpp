@@ -1,6 +1,7 @@
 #include "relationships/views/brands/TovelBrandEditorView.h"
 
 #include "design/kit/WriteControl.h"
+#include "design/confirm/DiscardPrompt.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialCreationSheet.h"
@@ -93,8 +94,7 @@ TovelBrandEditorView::TovelBrandEditorView(TovelBrandEditor *model, QWidget *par
         outer->addStretch(1);
     }
 
-    m_discard = new OrvoWindowConfirmation(this, model->discardTitle(), QString(), QStringLiteral("Discard edit"),
-                                           QStringLiteral("Keep editing"), true);
+    m_discard = discardPrompt(this, {model->discardTitle(), QStringLiteral("Discard edit")});
     connect(m_discard, &OrvoWindowConfirmation::confirmed, model, [model] { model->answerDiscard(true); });
     connect(m_discard, &OrvoWindowConfirmation::cancelled, model, [model] { model->answerDiscard(false); });
     connect(m_discard, &OrvoWindowConfirmation::dismissed, model, [model] { model->answerDiscard(false); });

@@ -1,5 +1,7 @@
 #include "relationships/views/leads/NewOpportunityView.h"
 
+#include "design/confirm/DiscardPrompt.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialPlainField.h"
 #include "design/controls/OrvoFilterMenu.h"
@@ -217,25 +219,29 @@ NewOpportunityView::NewOpportunityView(TovelNewOpportunity *model, QWidget *pare
     actions.row->addWidget(m_create);
     column->addLayout(actions.row);
 
-    // The discard question, asked in place of the actions.
-    m_discard = new QWidget(this);
-    m_discard->setObjectName(QStringLiteral("opportunityDiscard"));
-    auto *question = new QHBoxLayout(m_discard);
-    question->setContentsMargins(0, 0, 0, 0);
-    question->addWidget(themedLabel(QStringLiteral("Discard this opportunity?"), interFont(13, FontWeight::Bold),
-                                    kc::textPrimary(), m_discard), 1);
-    auto *keep = new OrvoSecondaryButton(QStringLiteral("Keep editing"), m_discard);
-    connect(keep, &QAbstractButton::clicked, this, [this] { m_model->keepEditing(); });
-    question->addWidget(keep);
-    auto *discard = new OrvoDestructiveButton(QStringLiteral("Discard edit"), m_discard);
-    discard->setObjectName(QStringLiteral("opportunityDiscardConfirm"));
-    connect(discard, &QAbstractButton::clicked, this, [this] { m_model->confirmDiscard(); });
-    question->addWidget(discard);
-    column->addWidget(m_discard);
+    // The console's one discard question, in this form's own words.
+    m_discard = discardPrompt(this, {QStringLiteral("Discard this opportunity?"), QStringLiteral("Discard edit")});
+    connect(m_discard, &OrvoWindowConfirmation::confirmed, this, [this] {
+        if (m_model)
+            m_model->confirmDiscard();
+    });
+    for (auto signal : {&OrvoWindowConfirmation::cancelled, &OrvoWindowConfirmation::dismissed}) {
+        connect(m_discard, signal, this, [this] {
+            if (m_model && m_model->discardAsked())
+                m_model->keepEditing();
+        });
+    }
 
     connect(m_model, &TovelNewOpportunity::changed, this, &NewOpportunityView::sync);
     sync();
     measure();
+}
+
+NewOpportunityView::~NewOpportunityView()
+{
+    // The question goes with the view and says so: nobody is left to hear it.
+    if (m_discard)
+        m_discard->disconnect(this);
 }
 
 bool NewOpportunityView::eventFilter(QObject *watched, QEvent *event)
@@ -278,6 +284,10 @@ bool NewOpportunityView::holdsInput() const
 void NewOpportunityView::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && m_model) {
+        // The first Escape closes the subject's suggestions only when they
+        // are drawn: an empty list the operator never saw would swallow it.
+        if (m_model->suggestionsPresented && !m_suggestions->isVisible())
+            m_model->suggestionsPresented = false;
         m_model->handleExitCommand();
         return;
     }
@@ -372,7 +382,8 @@ void NewOpportunityView::sync()
     m_note->setText(f.note().value_or(QString()));
     m_note->setVisible(f.note().has_value());
     m_create->setEnabled(f.createEnabled());
-    m_discard->setVisible(f.discardAsked());
+    if (m_discard->isPresented() != f.discardAsked())
+        m_discard->setPresented(f.discardAsked());
 }
 
 } // namespace orvo

@@ -14,6 +14,7 @@ namespace orvo {
 class OrvoFilterMenu;
 class OrvoPrimaryButton;
 class OrvoSegmentedControl;
+class OrvoWindowConfirmation;
 class TovelNewOpportunity;
 
 // The new-opportunity sheet over its form: kind, subject with suggestions,
@@ -25,6 +26,7 @@ class NewOpportunityView final : public QWidget, public SheetInput
 
 public:
     explicit NewOpportunityView(TovelNewOpportunity *model, QWidget *parent = nullptr);
+    ~NewOpportunityView() override;
 
     TovelNewOpportunity *model() const { return m_model; }
     bool holdsInput() const override;
@@ -60,7 +62,7 @@ private:
     OrvoFilterMenu *m_contact = nullptr;
     QLabel *m_note = nullptr;
     OrvoPrimaryButton *m_create = nullptr;
-    QWidget *m_discard = nullptr;
+    OrvoWindowConfirmation *m_discard = nullptr;
 };
 
 } // namespace orvo

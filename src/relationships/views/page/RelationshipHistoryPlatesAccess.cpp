@@ -35,15 +35,23 @@ public:
     QAccessibleInterface *parent() const override { return m_item; }
     QString text(QAccessible::Text kind) const override
     {
+        if (isValid() && kind == QAccessible::Description) {
+            // Updates of one title are told apart by when and by whom.
+            const RelationshipHistoryPlate &plate = m_plates->plate(m_index);
+            QStringList said{plate.date, plate.actorName};
+            said.removeAll(QString());
+            return said.join(QStringLiteral(", "));
+        }
         if (!isValid() || (kind != QAccessible::Name && kind != QAccessible::Help))
             return {};
         switch (m_target) {
         case HistoryTarget::title:
             return m_plates->plate(m_index).title;
+        // Every plate has both: each says which update it acts on.
         case HistoryTarget::edit:
-            return QStringLiteral("Edit update");
+            return QStringLiteral("Edit update: ") + m_plates->plate(m_index).title;
         case HistoryTarget::remove:
-            return QStringLiteral("Delete update");
+            return QStringLiteral("Delete update: ") + m_plates->plate(m_index).title;
         }
         return {};
     }
@@ -153,7 +161,17 @@ public:
         return isValid() ? historyAccessGlobal(*m_plates, m_plates->plateRect(m_index)) : QRect();
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
-    QAccessible::State state() const override { return {}; }
+    QAccessible::State state() const override
+    {
+        // The plate the keyboard is on, when none of its targets is: what a
+        // screen reader meets there says it has the focus.
+        QAccessible::State state;
+        if (!isValid())
+            return state;
+        const std::optional<RelationshipHistoryPlates::Focus> focus = m_plates->focused();
+        state.focused = focus && focus->index == m_index && m_plates->hasFocus();
+        return state;
+    }
 
 private:
     QPointer<RelationshipHistoryPlates> m_plates;

@@ -10,9 +10,11 @@
 #include "platform/json/UuidText.h"
 #include "samples/SamplesState.h"
 #include "samples/records/SamplesLabels.h"
+#include "samples/records/SamplesLoans.h"
 #include "samples/views/areas/SamplesAreaParts.h"
 #include "samples/views/areas/SamplesAreaWidgets.h"
 
+#include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -42,7 +44,8 @@ PillTone loanTone(const SamplesLoan &loan)
 {
     if (loan.status == QLatin1String("closed"))
         return PillTone::neutral;
-    return loan.incidents.isEmpty() ? PillTone::positive : PillTone::attention;
+    return loan.incidents.isEmpty() && !samplesLoanOverdue(loan, QDate::currentDate()) ? PillTone::positive
+                                                                                      : PillTone::attention;
 }
 
 // The piece's picture: the stock unit of the same id names the piece whose
@@ -275,7 +278,7 @@ void SamplesLoanDetail::showLoan(const SamplesLoan *was)
     QWidget *card = m_units->parentWidget();
     m_title->setText(m_loan.brief.value_or(QStringLiteral("Sample loan")));
     m_unitCount->setText(unitsLine(m_loan.units.size()));
-    m_pill->setLabel(samplesStatusLabel(m_loan.status), loanTone(m_loan));
+    m_pill->setLabel(samplesLoanStatusText(m_loan, QDate::currentDate()), loanTone(m_loan));
     m_collect->setText(samplesDayLabel(m_loan.requestedCollectOn));
     m_returnBy->setText(samplesDayLabel(m_loan.requestedReturnOn));
     m_delivery->setText(m_loan.requestedDeliveryNote.value_or(QStringLiteral("Not specified")));

@@ -11,6 +11,7 @@
 #include "platform/json/UuidText.h"
 #include "samples/SamplesState.h"
 #include "samples/records/SamplesLabels.h"
+#include "samples/records/SamplesLoans.h"
 #include "samples/views/areas/SamplesAreaParts.h"
 #include "samples/views/areas/SamplesUpdateStatus.h"
 #include "samples/views/areas/SamplesRowPainting.h"
@@ -19,6 +20,7 @@
 #include "workspace/WorkspaceWrites.h"
 
 #include <QAbstractListModel>
+#include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,7 +96,7 @@ public:
             return loan.brief.value_or(QStringLiteral("Loan"));
         // What the row paints under its title, for assistive technology.
         if (role == Qt::AccessibleDescriptionRole)
-            return samplesStatusLabel(loan.status) + QStringLiteral(" · Return ") + samplesDayLabel(loan.requestedReturnOn)
+            return samplesLoanStatusText(loan, QDate::currentDate()) + QStringLiteral(" · Return ") + samplesDayLabel(loan.requestedReturnOn)
                 + (loan.incidents.isEmpty() ? QString() : QStringLiteral(" · ") + exceptionsLine(loan.incidents.size()));
         return {};
     }
@@ -180,10 +182,12 @@ SamplesLoansView::SamplesLoansView(SamplesState &state, QWidget *parent)
             painter.setOpacity(0.45);
         drawText(painter, QRectF(inner.left(), inner.top(), inner.width(), 19), interFont(14, FontWeight::Bold),
                  palette::textPrimary(), loan.brief.value_or(QStringLiteral("Loan")));
-        const PillTone tone = loan.status == QLatin1String("closed") ? PillTone::neutral
-            : loan.incidents.isEmpty()                             ? PillTone::positive
-                                                                   : PillTone::attention;
-        paintPill(painter, QPointF(inner.left(), inner.top() + 26), samplesStatusLabel(loan.status), tone);
+        const QDate today = QDate::currentDate();
+        const bool overdue = samplesLoanOverdue(loan, today);
+        const PillTone tone = loan.status == QLatin1String("closed")  ? PillTone::neutral
+            : loan.incidents.isEmpty() && !overdue                    ? PillTone::positive
+                                                                      : PillTone::attention;
+        paintPill(painter, QPointF(inner.left(), inner.top() + 26), samplesLoanStatusText(loan, today), tone);
         drawText(painter, QRectF(inner.left(), inner.top() + 52, inner.width(), 15), interFont(11),
                  palette::textSecondary(), QStringLiteral("Return ") + samplesDayLabel(loan.requestedReturnOn));
         if (!loan.incidents.isEmpty())

@@ -180,6 +180,8 @@ SamplesRequestsView::PaneLine SamplesRequestsView::buildLine(const SamplesReques
         picker->setObjectName(QStringLiteral("decisionPicker"));
         picker->setAccessibleName(QStringLiteral("Decision for ")
                                   + line.requestedPieceName.value_or(QStringLiteral("item")));
+        // Two lines of one piece are told apart by the size asked for.
+        picker->setAccessibleDescription(line.requestedSize.value_or(QStringLiteral("No size")));
         picker->setFixedWidth(155);
         const QList<std::pair<QString, QString>> options{{QStringLiteral("Choose decision"), QString()},
                                                          {QStringLiteral("Approve"), QStringLiteral("approve")},

@@ -164,6 +164,9 @@ void CallSheetTeamCard::sync()
     m_name->edit()->setAccessibleName(role + QStringLiteral(" name"));
     m_name->sync();
     m_details->setText(m_detailsOpen ? QStringLiteral("Close") : QStringLiteral("Details"));
+    // Every card has one: each says whose details it opens or closes.
+    m_details->setAccessibleName((m_detailsOpen ? QStringLiteral("Close details of ") : QStringLiteral("Details of "))
+                                 + role);
     const bool showDetails = m_detailsOpen && !naming;
     if (showDetails && !m_detailsArea) {
         m_detailsArea = new CallSheetTeamDetails(m_state, m_rowId, m_edited, this);
