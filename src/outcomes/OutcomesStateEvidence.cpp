@@ -64,8 +64,57 @@ QCoro::Task<QJsonValue> sendEvidence(OutcomesService service, std::shared_ptr<Cr
     co_return answered;
 }
 
+// A retry of a file whose earlier add stayed unclear: that add is settled
+// first, by the record naming the file's path. One there is the earlier add,
+// made: the retry's fields go onto it (one record over one file), its id the
+// answer, and `named` says so. None there: nothing was made, and the add
+// goes as a first one.
+QCoro::Task<std::optional<QJsonValue>> amendEarlierAdd(OutcomesService service,
+                                                       std::shared_ptr<CreateEvidenceParams> params,
+                                                       std::shared_ptr<bool> named, CancelToken token)
+{
+    QCoro::Task<QList<EvidenceItem>> reading = service.listEvidence(params->eventId, token);
+    const QList<EvidenceItem> items = co_await std::move(reading);
+    const auto earlier = std::find_if(items.cbegin(), items.cend(),
+                                      [&](const EvidenceItem &item) { return item.storagePath == params->storagePath; });
+    if (earlier == items.cend())
+        co_return std::nullopt;
+    *named = true;
+    if (earlier->evidenceType != params->evidenceType)
+        throw BackendError(QStringLiteral("This file was added already as other evidence. Change or remove it there."));
+    UpdateEvidenceParams update;
+    update.evidenceId = earlier->id;
+    update.title = params->title;
+    update.clearTitle = !params->title && earlier->title;
+    update.note = params->note;
+    update.clearNote = !params->note && earlier->note;
+    update.guestId = params->guestId;
+    update.legacyGuestId = params->legacyGuestId;
+    update.clearGuest = !params->guestId && !params->legacyGuestId && earlier->isGuestLinked();
+    QCoro::Task<QJsonValue> updating = service.updateEvidence(update, std::move(token));
+    const QJsonValue answer = co_await std::move(updating);
+    // The update's own "no" stays its answer, for the add's judge to refuse.
+    if (answer.isBool() && answer.toBool())
+        co_return QJsonValue(uuidText(earlier->id));
+    co_return answer;
+}
+
+// Whether a record other than the one removed still names a file: true
+// when the list cannot be read (a file left behind is only storage).
+QCoro::Task<bool> fileStillNamed(OutcomesService service, QUuid eventId, QString storagePath)
+{
+    try {
+        QCoro::Task<QList<EvidenceItem>> reading = service.listEvidence(eventId);
+        const QList<EvidenceItem> items = co_await std::move(reading);
+        co_return std::any_of(items.cbegin(), items.cend(),
+                              [&](const EvidenceItem &item) { return item.storagePath == storagePath; });
+    } catch (...) {
+        co_return true;
+    }
+}
+
 QCoro::Task<bool> evidenceAdded(OutcomesService service, std::shared_ptr<CreateEvidenceParams> params,
-                                QSet<QUuid> before, std::optional<QUuid> author, CancelToken token)
+                                QSet<QUuid> before, std::optional<QUuid> author, bool amends, CancelToken token)
 {
     QCoro::Task<QList<EvidenceItem>> reading = service.listEvidence(params->eventId, std::move(token));
     const QList<EvidenceItem> items = co_await std::move(reading);
@@ -83,9 +132,14 @@ QCoro::Task<bool> evidenceAdded(OutcomesService service, std::shared_ptr<CreateE
             if (item.storagePath != params->storagePath)
                 continue;
             // Made with other values (an earlier attempt sent them): not this
-            // add's receipt, and no second record may follow it.
-            if (!holdsSent(item))
+            // add's receipt, and no second record may follow it. A retry
+            // that amends the earlier record did not reach it: not made,
+            // and the next press amends it again.
+            if (!holdsSent(item)) {
+                if (amends)
+                    co_return false;
                 throw std::runtime_error("the record at the file's path holds other values");
+            }
             co_return true;
         }
         if (before.contains(item.id) || !holdsSent(item))
@@ -158,8 +212,12 @@ QCoro::Task<void> afterDelete(QPointer<OutcomesState> self, OutcomesService serv
                               std::optional<QString> storagePath, QUuid eventId)
 {
     if (storagePath && !storagePath->isEmpty()) {
-        QCoro::Task<void> removing = ignoring(service.removeEvidenceFile(*storagePath));
-        co_await std::move(removing);
+        QCoro::Task<bool> naming = fileStillNamed(service, eventId, *storagePath);
+        const bool named = co_await std::move(naming);
+        if (!named) {
+            QCoro::Task<void> removing = ignoring(service.removeEvidenceFile(*storagePath));
+            co_await std::move(removing);
+        }
     }
     if (!self)
         co_return;
@@ -211,9 +269,19 @@ QCoro::Task<bool> OutcomesState::addEvidenceOnce(CreateEvidenceParams params, st
     Write<QJsonValue> write;
     // The console's own refusal: nothing is sent.
     const std::optional<QString> refusal = file ? evidenceFileRefusal(sent->evidenceType, file->data) : std::nullopt;
-    write.call = [service, sent, file, overwrite, refusal](CancelToken token) -> QCoro::Task<QJsonValue> {
+    // A record names the file's path (the earlier add was found made): the
+    // file is that record's, whatever becomes of this press.
+    auto named = std::make_shared<bool>(false);
+    write.call = [service, sent, file, overwrite, refusal, named](CancelToken token) -> QCoro::Task<QJsonValue> {
         if (refusal)
             throw BackendError(*refusal);
+        // The file's path is kept from an earlier add left unclear: that add
+        // is settled before anything is sent again.
+        if (overwrite) {
+            QCoro::Task<std::optional<QJsonValue>> amending = amendEarlierAdd(service, sent, named, token);
+            if (std::optional<QJsonValue> amended = co_await std::move(amending))
+                co_return *amended;
+        }
         QCoro::Task<QJsonValue> sending = sendEvidence(service, sent, file, overwrite, std::move(token));
         auto answered = co_await std::move(sending);
         co_return answered;
@@ -225,8 +293,8 @@ QCoro::Task<bool> OutcomesState::addEvidenceOnce(CreateEvidenceParams params, st
     if (const auto kept = m_unsettledAdds.constFind(key); kept != m_unsettledAdds.cend())
         before = *kept;
     const std::optional<QUuid> author = appState() ? appState()->workspaceUserId() : std::nullopt;
-    write.confirm = [service, sent, before, author](CancelToken token) {
-        return evidenceAdded(service, sent, before, author, token);
+    write.confirm = [service, sent, before, author, overwrite](CancelToken token) {
+        return evidenceAdded(service, sent, before, author, overwrite, token);
     };
     write.judge = [](const QJsonValue &answer) -> std::optional<WriteOutcome> {
         if (const std::optional<WriteOutcome> said = refusalInAnswer(answer))
@@ -262,10 +330,14 @@ QCoro::Task<bool> OutcomesState::addEvidenceOnce(CreateEvidenceParams params, st
                                                                                         return upload.path == *sent->storagePath;
                                                                                     })))
                                              : m_evidenceUploads.size();
+    // A file a record names stays, and keeps its path for the next press
+    // (it amends that record); nothing sent leaves the choice as it was.
     if (ours < m_evidenceUploads.size() && !result.outcome.isUnsettled()) {
         const QString path = m_evidenceUploads.at(ours).path;
-        m_evidenceUploads.removeAt(ours);
-        if (!result.outcome.isApplied() && !refusal && !workspaceWritesRefused(appState())) {
+        if (result.outcome.isApplied() || refusal) {
+            m_evidenceUploads.removeAt(ours);
+        } else if (!*named && !workspaceWritesRefused(appState())) {
+            m_evidenceUploads.removeAt(ours);
             QCoro::Task<void> removing = ignoring(service.removeEvidenceFile(path));
             co_await std::move(removing);
         }

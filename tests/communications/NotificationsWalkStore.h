@@ -5,8 +5,9 @@
 // bell on the console's shell's toolbar, the panel it opens), under
 // another operator's inbox changes straight into the stand-in, every network
 // fault on the inbox's writes and reads (its list and its count), and the
-// session's moves. What the panel shows is read after every step. The inbox
-// keeps nothing in the keychain.
+// session's moves, with some notifications delivered to another workspace
+// under the same ids. What the panel shows is read after every step. The
+// inbox keeps nothing in the keychain.
 #pragma once
 
 #include "communications/CommunicationsFixture.h"
@@ -22,6 +23,7 @@
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "platform/net/GuardedNetworkAccessManager.h"
 #include "localbackend/demo/DemoConstants.h"
+#include "localbackend/rest/ProcedureKit.h"
 
 #include <QAbstractButton>
 #include <QDeadlineTimer>
@@ -71,6 +73,10 @@ public:
         // The session in the console's shell; the operator works the bell on
         // its toolbar and the panel it opens (a row opened goes where the
         // shell routes it).
+        // Some of the inbox delivered to another workspace under the same ids.
+        const QList<QJsonObject> seeded = ours();
+        for (qsizetype i = 0; i < seeded.size(); i += 2)
+            addTwin(seeded.at(i));
         m_screen = std::make_unique<WalkScreen>(*m_session, TovelModule::settings);
         m_bell = m_screen->shell().findChild<QAbstractButton *>(QStringLiteral("notificationsBell"));
         QCoro::Task<void> opening = pressBell();
@@ -114,9 +120,9 @@ public:
         return {
             {QStringLiteral("new-notification"), [this](WalkRandom &r) { return colleagueAdd(r); }, {}},
             {QStringLiteral("read-one"), [this](WalkRandom &r) { return colleagueChange(r, false); },
-             [this] { return !m_data.notifications.isEmpty(); }},
+             [this] { return !ours().isEmpty(); }},
             {QStringLiteral("remove-one"), [this](WalkRandom &r) { return colleagueChange(r, true); },
-             [this] { return !m_data.notifications.isEmpty(); }},
+             [this] { return !ours().isEmpty(); }},
         };
     }
 
@@ -159,6 +165,13 @@ public:
 
     void held(const WalkView &view, WalkChecks &checks) override
     {
+        // Another workspace's notifications stay as delivered, whatever the
+        // operator marked or removed of their own under the same ids.
+        checks.expect(WalkRule::nothingLost, theirs() == m_twins,
+                      QStringLiteral("another workspace holds %1 of its %2 notifications as delivered")
+                          .arg(std::count_if(m_twins.cbegin(), m_twins.cend(),
+                                             [held = theirs()](const QJsonObject &row) { return held.contains(row); }))
+                          .arg(m_twins.size()));
         for (Outcome &outcome : m_outcomes) {
             if (!outcome.checked) {
                 outcome.checked = true;
@@ -203,7 +216,7 @@ public:
             m_agreedStops = *m_stops;
         }
         if (panelOpen() && !m_inbox.isLoading() && !m_inbox.listError()) {
-            for (const QString &back : m_agreement.taken(m_data.notifications, m_inbox.notifications()))
+            for (const QString &back : m_agreement.taken(ours(), m_inbox.notifications()))
                 checks.fail(WalkRule::steady, QStringLiteral("a notification ") + back);
         }
         for (const TenantNotification &row : m_inbox.notifications()) {
@@ -234,7 +247,7 @@ public:
         checks.expect(WalkRule::settles, !m_inbox.writes().busy() && !m_inbox.isLoading(),
                       QStringLiteral("the inbox is busy after the settle"));
         checks.expect(WalkRule::settles, !m_inbox.listError(), QStringLiteral("the list does not read after the settle"));
-        const QList<QJsonObject> held = ShownAgreement::listed(m_data.notifications);
+        const QList<QJsonObject> held = ShownAgreement::listed(ours());
         QList<QUuid> heldIds, shownIds;
         int unread = 0;
         for (const QJsonObject &row : held) {
@@ -277,7 +290,7 @@ private:
     const QJsonObject *serverRow(const QUuid &id) const
     {
         for (const QJsonObject &row : m_data.notifications) {
-            if (QUuid::fromString(row.value(QStringLiteral("notification_id")).toString()) == id)
+            if (isOurs(row) && QUuid::fromString(row.value(QStringLiteral("notification_id")).toString()) == id)
                 return &row;
         }
         return nullptr;
@@ -428,7 +441,7 @@ private:
     Outcome begin(Kind kind, const QUuid &target)
     {
         Outcome outcome{kind, step(), *m_stops, target, {}, {}, false};
-        for (const QJsonObject &row : m_data.notifications)
+        for (const QJsonObject &row : ours())
             outcome.present.insert(QUuid::fromString(row.value(QStringLiteral("notification_id")).toString()));
         return outcome;
     }
@@ -507,21 +520,56 @@ private:
         m_data.addNotification(QJsonObject{{QStringLiteral("tenant_id"), lowerUuidText(localbackend::demo::tenantId())},
                                            {QStringLiteral("notification_type"), types.at(r.below(int(types.size())))},
                                            {QStringLiteral("payload"), QJsonObject{}}});
+        // Now and then delivered to another workspace too, under the same id.
+        if (r.chance(40))
+            addTwin(m_data.notifications.constFirst());
         co_return;
     }
 
     QCoro::Task<void> colleagueChange(WalkRandom &r, bool remove)
     {
         // Drawn inside a request, it may run once the operator's clear emptied the inbox.
-        if (m_data.notifications.isEmpty())
+        std::vector<qsizetype> own;
+        for (qsizetype i = 0; i < m_data.notifications.size(); ++i) {
+            if (isOurs(m_data.notifications.at(i)))
+                own.push_back(i);
+        }
+        if (own.empty())
             co_return;
-        const qsizetype at = r.below(int(m_data.notifications.size()));
+        const qsizetype at = r.pick(own);
         if (remove)
             m_data.notifications.removeAt(at);
         else
             m_data.notifications[at].insert(QStringLiteral("is_read"), true);
         m_data.publishInbox();
         co_return;
+    }
+
+    // --- another workspace's inbox, which no step of the operator's reaches
+
+    static bool isOurs(const QJsonObject &row)
+    {
+        return localbackend::procedure_kit::sameId(row.value(QStringLiteral("tenant_id")).toString(),
+                                                   lowerUuidText(localbackend::demo::tenantId()));
+    }
+    QList<QJsonObject> ours(bool own = true) const
+    {
+        QList<QJsonObject> rows;
+        std::copy_if(m_data.notifications.cbegin(), m_data.notifications.cend(), std::back_inserter(rows),
+                     [own](const QJsonObject &row) { return isOurs(row) == own; });
+        return rows;
+    }
+    QList<QJsonObject> theirs() const { return ours(false); }
+    // A notification delivered to two workspaces keeps its id in both: the
+    // operator's mark or removal of theirs must leave the other's alone.
+    void addTwin(QJsonObject row)
+    {
+        row.insert(QStringLiteral("tenant_id"), lowerUuidText(localbackend::demo::secondTenantId()));
+        row.insert(QStringLiteral("is_read"), false);
+        row.remove(QStringLiteral("read_at"));
+        m_data.notifications.append(row);
+        m_twins.append(row);
+        m_data.publishInbox();
     }
 
     WorkspaceSession *m_session = nullptr;
@@ -538,6 +586,7 @@ private:
     int m_agreedStops = 0;
     QSet<QUuid> m_removed;
     std::shared_ptr<int> m_stops = std::make_shared<int>(0);
+    QList<QJsonObject> m_twins;
 };
 
 } // namespace notifications_walk

@@ -86,6 +86,16 @@ public:
 
     // A lost answer's check meets the colleague's changes too.
     bool drawsUnappliedLoss() const override { return true; }
+    // A file's add whose answer was lost, pressed again with another title.
+    std::vector<WalkAction> changedRetries() override
+    {
+        return {{QStringLiteral("retry-evidence-file-retitled"), [this](WalkRandom &r) { return retryEvidenceFile(r, true); },
+                 [this] {
+                     return std::any_of(m_files.cbegin(), m_files.cend(),
+                                        [](const FileAdd &add) { return add.retryable && add.lastUnclear; });
+                 },
+                 false, WalkColleagueRole::change, QStringLiteral("add-evidence-file"), QStringLiteral("evidence-add")}};
+    }
 
 private:
     struct Outcome
@@ -185,7 +195,9 @@ private:
     QString drawFileName(WalkRandom &r, const QString &type);
     // [ ADD ] again with the same file and fields, in its sheet or one opened
     // anew over the same choice (other files may have been added meanwhile).
-    QCoro::Task<void> retryEvidenceFile(WalkRandom &r);
+    // `retitled`: its title changed first, a retry after a lost answer with
+    // the input changed (the earlier attempt settled first).
+    QCoro::Task<void> retryEvidenceFile(WalkRandom &r, bool retitled = false);
 
     // --- the record's screen ---
 

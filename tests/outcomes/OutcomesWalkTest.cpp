@@ -22,7 +22,7 @@ protected:
         reviewRow(event.id);
     }
 
-    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), nullptr, session}; }
+    WalkContext walkContext() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain, session}; }
     OutcomesWalkStore walkStore() { return OutcomesWalkStore(standIn, *store, *outcomes, *events, event); }
 
     EventRow event;
@@ -159,6 +159,17 @@ TEST_F(OutcomesWalkTest, ARetriedRunIsCheckedAgainstTheJobBeforeItsFirstAttempt)
     runWalkTrace(walkContext(), walked,
                  QStringLiteral("seed 1: net:AppliedThenCheckFails@capture-run; op:run-capture; session:back; op:reload; "
                                 "op:run-capture"));
+}
+
+// A file's add made with its answer lost and its check unable to read,
+// pressed again with another title: the retry made a second record over
+// the same file (and one removed would have taken the other's file).
+TEST_F(OutcomesWalkTest, ARetitledRetryOfALostFileAddLeavesOneRecordOverTheFile)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 9690697763: unclear:add-evidence-file@AppliedThenCheckFails@evidence-add; session:back; "
+                                "changed:retry-evidence-file-retitled"));
 }
 
 // An add whose answer was lost and whose check could not read, pressed again

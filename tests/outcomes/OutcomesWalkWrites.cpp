@@ -313,19 +313,31 @@ QString OutcomesWalkStore::drawFileName(WalkRandom &r, const QString &type)
     return name + (type == QLatin1String("pdf") ? QStringLiteral(".pdf") : QStringLiteral(".png"));
 }
 
-QCoro::Task<void> OutcomesWalkStore::retryEvidenceFile(WalkRandom &r)
+QCoro::Task<void> OutcomesWalkStore::retryEvidenceFile(WalkRandom &r, bool retitled)
 {
     std::vector<std::size_t> open;
     for (std::size_t i = 0; i < m_files.size(); ++i) {
-        if (m_files.at(i).retryable)
+        if (m_files.at(i).retryable && (!retitled || m_files.at(i).lastUnclear))
             open.push_back(i);
     }
     if (open.empty())
         co_return;
     const std::size_t index = r.pick(open);
+    // The input changed first: another title over the same file.
+    if (retitled)
+        m_files.at(index).typing.title = drawTitle(r);
     // A file whose sheet is still open is pressed again on that sheet: the
     // operator has no other way to it, and its save closes the sheet.
     if (m_sheetPress && m_sheetPress->file == index && m_screen->addSheet()) {
+        if (retitled) {
+            OutcomesAddEvidenceSheet *sheet = m_screen->addSheet();
+            walkTypeIntoField(sheet->titleField(), m_files.at(index).typing.title);
+            m_sheetPress->params.title = sheet->titleField()->text().isEmpty()
+                                             ? std::nullopt
+                                             : std::optional(sheet->titleField()->text());
+            m_files.at(index).params.title = m_sheetPress->params.title;
+            m_screen->noteTyping();
+        }
         QCoro::Task<void> pressing = screenPressAdd(false);
         co_await std::move(pressing);
         co_return;

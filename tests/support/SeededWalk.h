@@ -3,7 +3,7 @@
 // The seeded walk: one store over the stand-in, driven by random steps of
 // the operator, a colleague, the network, the session and the keychain, and
 // held after every step (and after a final settle with every fault off) to
-// seven rules:
+// ten rules:
 //   1 Once          no write reaches the stand-in's state twice
 //   2 Shown is true an outcome shown as saved is held field by field; one
 //                   shown as not saved is not held; anything else is unclear
@@ -15,8 +15,12 @@
 //   6 Says why      a control that cannot act is off with its reason, and a
 //                   press of it sends nothing
 //   7 Steady        on a screen, the selection, the open editor, the scroll
-//                   and the caret survive a refresh, a recovery and a late
-//                   answer
+//                   and the caret survive a refresh, a recovery, a late
+//                   answer and one of the shell's covers
+//   8 Done stays done  a change the screen showed done is never offered back
+//                   as unfinished, pending or needing a check
+//   9 A summary says why  one that counts failures says why and what is left
+//  10 A refusal says why  it shows the service's reason where it gave one
 //
 // How a store joins (tests/support/README.md says it at more length; see
 // tests/publishing/callsheets/CallSheetWalkTest.cpp):
@@ -81,7 +85,10 @@
 // the same values whatever the steps before it drew.
 
 #include "support/Census.h"
+#include "support/SeededWalkCensus.h"
 #include "support/SeededWalkCore.h"
+#include "support/SeededWalkDraw.h"
+#include "support/SeededWalkEnds.h"
 #include "support/SeededWalkFaults.h"
 #include "support/SeededWalkMoves.h"
 #include "support/SeededWalkRecords.h"
@@ -140,11 +147,11 @@ namespace orvo::test {
 
 // Runs one walk of a store. Build one per walk (it listens to the stand-in
 // while it lives).
-class SeededWalk : private SeededWalkMoves
+class SeededWalk : private SeededWalkEnds
 {
 public:
     SeededWalk(WalkContext context, WalkStore &store)
-        : SeededWalkMoves(context, store)
+        : SeededWalkEnds(context, store)
     {
         QObject::connect(&m_context.standIn.backend(), &localbackend::LocalBackend::requestAnswered, &m_listener,
                          [this](const localbackend::HttpRequest &request, int status) { onAnswered(request, status); });
@@ -168,19 +175,31 @@ public:
     SeededWalk(const SeededWalk &) = delete;
     SeededWalk &operator=(const SeededWalk &) = delete;
 
-    // A walk of `steps` drawn steps from the seed.
+    // A walk of `steps` drawn steps from the seed, in the store's own way
+    // (walkSeedOf): its trace names the seed it drew from.
     WalkResult run(std::uint64_t seed, int steps = kWalkSteps)
     {
-        m_result.trace.seed = seed;
+        const std::uint64_t walkSeed = walkSeedOf(m_store.name(), seed);
+        m_result.trace.seed = walkSeed;
+        m_result.store = m_store.name();
+        m_result.storeSeed = seed;
+        if (walkVerbose())
+            std::cout << "  walk seed " << walkSeed << " (" << m_store.name().toStdString() << "'s seed " << seed << ")"
+                      << std::endl;
         begin();
         recordForTheCensus();
+        m_drawn = true;
+        censusWalkStore(m_store.name(), storeFacts(), m_store.movesLeftOut());
+        Plan plan = planFor(seed, walkSeed, steps);
         for (int i = 0; i < steps && m_result.ok() && !m_signedOut; ++i) {
-            WalkRandom chooser(seed, 2 * std::uint64_t(i));
-            const QString step = draw(chooser, i == steps - 1);
-            WalkRandom values(seed, 2 * std::uint64_t(i) + 1);
+            WalkRandom chooser(walkSeed, 2 * std::uint64_t(i));
+            const QString step = drawStep(plan, chooser, i, steps);
+            WalkRandom values(walkSeed, 2 * std::uint64_t(i) + 1);
             perform(i, step, values);
         }
         end();
+        for (const QString &read : std::as_const(m_unnamedReads))
+            censusWalkUnnamedRead(m_store.name(), read);
         return m_result;
     }
 
@@ -262,169 +281,30 @@ private:
             sessionBack();
         waitInFlight();
         QCoreApplication::processEvents();
+        endOwnRequests();
     }
 
-    // The operator's refresh actions, and those that change something.
-    std::pair<std::vector<const WalkAction *>, std::vector<const WalkAction *>> refreshesAndChanges() const
+    // Every request of the walk's own still out ends (none is released: a
+    // held one is let go, as the settle's own were); one that does not fails
+    // rule 5, with its path.
+    void endOwnRequests()
     {
-        std::pair<std::vector<const WalkAction *>, std::vector<const WalkAction *>> split;
-        for (const WalkAction *a : availableOf(m_actions))
-            (walkActionRefreshes(*a) ? split.first : split.second).push_back(a);
-        return split;
+        const bool ended = waitUntil(
+            [&] {
+                if (!m_context.standIn.suspendedRequests().isEmpty())
+                    m_context.standIn.releaseSuspended();
+                timeOutLateReplies();
+                return ownRepliesRunning().isEmpty() && (m_signedOut || !m_store.busy());
+            },
+            m_context.requestsEnd);
+        if (!ended)
+            failRepliesOut(ownRepliesRunning());
+        QCoreApplication::processEvents();
     }
 
-    // Draws the next step's name; `last`: the walk's last step. A move the
-    // store's walk leaves out (SeededWalkKnown.h) is drawn again, at most a
-    // few times, then given up for a release of held answers.
-    QString draw(WalkRandom &random, bool last = false)
-    {
-        for (int attempt = 0; attempt < 8; ++attempt) {
-            const QString step = drawOnce(random, last);
-            if (!leftOut(step))
-                return step;
-        }
-        return QStringLiteral("net:release");
-    }
-
-    bool leftOut(const QString &step) const
-    {
-        for (const LeftOutWalkMove &entry : leftOutWalkMoves()) {
-            if (m_store.name() == QLatin1String(entry.store) && step.startsWith(QLatin1String(entry.move))) {
-                if (!m_reportedLeftOut.contains(QLatin1String(entry.move))) {
-                    m_reportedLeftOut.insert(QLatin1String(entry.move));
-                    std::cout << "[ LEFT OUT ] " << entry.store << ": " << entry.move << ": " << entry.why << '\n';
-                }
-                return true;
-            }
-        }
-        return false;
-    }
-
-    QString drawOnce(WalkRandom &random, bool last)
-    {
-        refresh();
-        const int kind = random.below(100);
-        if (kind < 52 || (m_colleague.empty() && kind < 64)) {
-            // A send whose end is unclear, pressed at once.
-            const std::vector<std::pair<QString, QString>> sends = m_store.unclearSends();
-            if (!sends.empty() && random.chance(15)) {
-                std::vector<std::pair<QString, QString>> open;
-                for (const auto &send : sends) {
-                    const WalkAction *action = named(m_actions, send.first);
-                    if (action && (!action->available || action->available()))
-                        open.push_back(send);
-                }
-                // Not made and unknowable the most: the end no check can settle.
-                static const WriteFault unclear[] = {WriteFault::lostThenCheckFails, WriteFault::lostThenCheckFails,
-                                                     WriteFault::appliedThenCheckFails, WriteFault::appliedThenTimedOut,
-                                                     WriteFault::appliedThenDropped,  WriteFault::appliedThen504,
-                                                     WriteFault::serverErrorNotApplied};
-                if (!open.empty()) {
-                    const std::pair<QString, QString> send = random.pick(open);
-                    return QStringLiteral("unclear:%1@%2@%3")
-                        .arg(send.first, walk_detail::faultToken(unclear[random.below(int(std::size(unclear)))]), send.second);
-                }
-            }
-            // A retry with the input changed, while a write waits for one.
-            const std::vector<const WalkAction *> changed = availableOf(m_changed);
-            if (!changed.empty() && random.chance(30))
-                return QStringLiteral("changed:") + changed.at(std::size_t(random.below(int(changed.size()))))->name;
-            // A list read that began before the operator's change and answers after it.
-            const auto [refreshes, changes] = refreshesAndChanges();
-            // (More often where a newer read may land first: its faults need the three together.)
-            if (!refreshes.empty() && !changes.empty() && random.chance(m_store.drawsNewerReads() ? 20 : 8)) {
-                const QString read = refreshes.at(std::size_t(random.below(int(refreshes.size()))))->name;
-                QString change = changes.at(std::size_t(random.below(int(changes.size()))))->name;
-                if (!m_store.drawsNewerReads())
-                    return QStringLiteral("stale:%1@%2").arg(read, change);
-                // The change meanwhile may be a colleague's; a newer read may land first.
-                const std::vector<const WalkAction *> colleague = availableOf(m_colleague);
-                if (!colleague.empty() && random.chance(40))
-                    change = QStringLiteral("colleague:") + colleague.at(std::size_t(random.below(int(colleague.size()))))->name;
-                if (!random.chance(70))
-                    return QStringLiteral("stale:%1@%2").arg(read, change);
-                return QStringLiteral("stale:%1@%2@%3")
-                    .arg(read, change, refreshes.at(std::size_t(random.below(int(refreshes.size()))))->name);
-            }
-            const std::vector<const WalkAction *> open = availableOf(m_actions);
-            if (!open.empty())
-                return QStringLiteral("op:") + open.at(std::size_t(random.below(int(open.size()))))->name;
-        }
-        if (kind < 64 && !m_colleague.empty()) {
-            const std::vector<const WalkAction *> open = availableOf(m_colleague);
-            if (!open.empty())
-                return QStringLiteral("colleague:") + open.at(std::size_t(random.below(int(open.size()))))->name;
-        }
-        if (kind < 82 && !m_requests.empty()) {
-            // Half the faults go to the store's writes, however many reads it has.
-            std::vector<WalkRequest> writes;
-            for (const WalkRequest &r : m_requests) {
-                if (r.write)
-                    writes.push_back(r);
-            }
-            const WalkRequest &request = !writes.empty() && random.chance(50) ? random.pick(writes) : random.pick(m_requests);
-            // The colleague inside the operator's request: as a write arrives
-            // (before it is made), once a read is answered (before the write
-            // that follows it), or while its answer is held at the stand-in.
-            if (random.chance(25)) {
-                const std::vector<const WalkAction *> open = availableOf(m_colleague);
-                if (!open.empty())
-                    return QStringLiteral("%1:%2@%3")
-                        .arg(random.chance(40) ? QStringLiteral("held") : QStringLiteral("inside"),
-                             open.at(std::size_t(random.below(int(open.size()))))->name, request.name);
-            }
-            // Late answers and failed reads hit reads; any fault of the
-            // matrix hits a write.
-            if (!request.write && m_store.drawsSlowAnswers() && random.chance(34))
-                return QStringLiteral("net:SlowAnswer@%1").arg(request.name);
-            if (!request.write)
-                return QStringLiteral("net:%1@%2").arg(random.chance(50) ? QStringLiteral("Late") : QStringLiteral("ReadFails"),
-                                                        request.name);
-            std::vector<WriteFault> faults;
-            for (WriteFault f : kWriteFaults) {
-                const bool saysNo = f == WriteFault::saysNo || f == WriteFault::errorWithoutSuccess;
-                if (!writeFaultIsGuard(f) && (!saysNo || request.saysNoBody))
-                    faults.push_back(f);
-            }
-            if (m_store.drawsUnappliedLoss())
-                faults.push_back(WriteFault::lostWhileAnotherChanges);
-            return QStringLiteral("net:%1@%2").arg(walk_detail::faultToken(random.pick(faults)), request.name);
-        }
-        if (kind < 86)
-            return QStringLiteral("net:release");
-        if (kind < 95) {
-            // The operator signs out as the walk's last step, a first draft
-            // being typed.
-            const bool keeps = !m_store.keychainServices().isEmpty() || m_store.firstDraft().has_value();
-            if (last && keeps && random.chance(30))
-                return QStringLiteral("session:signOut");
-            if (writesBlocked())
-                return QStringLiteral("session:back");
-            static const QStringList moves{QStringLiteral("session:paused"),   QStringLiteral("session:readOnly"),
-                                           QStringLiteral("session:recovering"), QStringLiteral("session:signInRequired"),
-                                           QStringLiteral("session:blip"),     QStringLiteral("session:ended")};
-            return moves.at(random.below(moves.size()));
-        }
-        if (!m_context.keychain)
-            return QStringLiteral("net:release");
-        static const QStringList keychain{
-            QStringLiteral("keychain:refusing"),
-            QStringLiteral("keychain:failsOnce"),
-            QStringLiteral("keychain:unreadable"),
-            QStringLiteral("keychain:ok"),
-            QStringLiteral("keychain:slow"),
-            QStringLiteral("keychain:failsAfterReceipt/read"),
-            QStringLiteral("keychain:failsAfterReceipt/write"),
-            QStringLiteral("keychain:failsAfterReceipt/remove"),
-            QStringLiteral("keychain:foreign"),
-        };
-        QString move = keychain.at(random.below(keychain.size()));
-        if (move == QLatin1String("keychain:unreadable") && m_store.keychainServices().isEmpty())
-            move = QStringLiteral("keychain:ok");
-        if (move == QLatin1String("keychain:foreign") && !m_store.foreignItem())
-            move = QStringLiteral("keychain:slow");
-        return move;
-    }
+    // Whether this walk draws its steps (not a replay): the census counts them.
+    bool m_drawn = false;
+    std::optional<WalkSteadySnapshot> m_beforeCover;
 
     void perform(int index, const QString &step, WalkRandom &random)
     {
@@ -435,6 +315,11 @@ private:
         performStep(index, step, random);
         if (walkVerbose())
             printStep(QStringLiteral("[%1] %2").arg(index).arg(step), answeredBefore, loggedBefore);
+        noteUnnamedReads(loggedBefore);
+        if (m_drawn) {
+            for (const QString &move : censusMovesOf(step))
+                censusWalkMove(m_store.name(), move);
+        }
     }
 
     void printStep(const QString &title, std::size_t answeredBefore, qsizetype loggedBefore) const
@@ -479,6 +364,7 @@ private:
         const QString what = step.mid(colon + 1);
         const auto [steady, ownAnswers] = steadyAcross(kind, what);
         const WalkSteadySnapshot before = steady ? steadySnapshot() : WalkSteadySnapshot();
+        noteBeforeACover(kind, what);
         if (kind == QLatin1String("op") || kind == QLatin1String("colleague") || kind == QLatin1String("changed")) {
             const std::vector<WalkAction> &list = kind == QLatin1String("op")          ? m_actions
                                                   : kind == QLatin1String("colleague") ? m_colleague
@@ -490,6 +376,12 @@ private:
             }
         } else if (kind == QLatin1String("net")) {
             network(what, random);
+        } else if (kind == QLatin1String("lost")) {
+            // The colleague's change inside the operator's lost answer.
+            const QStringList parts = what.split(u'@');
+            network(parts.value(1) + u'@' + parts.value(2), random, parts.value(0));
+        } else if (kind == QLatin1String("closing")) {
+            closeMidRead(what, random);
         } else if (kind == QLatin1String("inside") || kind == QLatin1String("held")) {
             const qsizetype at = what.indexOf(u'@');
             armInside(what.left(at), what.mid(at + 1), random, kind == QLatin1String("held"));
@@ -509,10 +401,82 @@ private:
             expectSteady(before, step, ownAnswers);
         else
             noteScrollPlaces();
-        if (!m_signedOut)
+        expectSteadyAcrossTheCover();
+        if (!m_signedOut) {
             check(false);
+            judgeShownEnds();
+        }
         if (!m_result.ok() && m_result.failedStep < 0)
             m_result.failedStep = index;
+    }
+
+    // Rule 7 across one of the shell's covers (the sign-in screen, the
+    // storage panel): what the operator was in as it came up is what they
+    // find once it goes, their own answers landed meanwhile. A change of
+    // theirs the walk made under it (none a cover lets through: a store's
+    // own action) leaves the two unjudged.
+    void noteBeforeACover(const QString &kind, const QString &what)
+    {
+        if (m_beforeCover) {
+            if (kind == QLatin1String("op") || kind == QLatin1String("changed") || kind == QLatin1String("unclear")
+                || kind == QLatin1String("stale") || kind == QLatin1String("closing")) {
+                const WalkAction *action = named(m_actions, what);
+                if (!action || !walkActionRefreshes(*action))
+                    m_beforeCover.reset();
+            }
+            return;
+        }
+        const bool covers = kind == QLatin1String("session")
+            && (what == QLatin1String("signInRequired") || what == QLatin1String("ended") || what == QLatin1String("storage"));
+        if (covers && screenInReach())
+            m_beforeCover = steadySnapshot();
+    }
+
+    void expectSteadyAcrossTheCover()
+    {
+        if (!m_beforeCover || m_signedOut || !m_store.screen() || !screenInReach())
+            return;
+        const WalkSteadySnapshot before = *m_beforeCover;
+        m_beforeCover.reset();
+        expectSteady(before, QStringLiteral("the way back from under the shell's cover"), true);
+        if (m_drawn)
+            censusWalkMove(m_store.name(), QStringLiteral("cover"));
+    }
+
+    // A sheet taken away while its read is out: the read's answer held at
+    // the stand-in, what reads opened, then closed (or left, or signed out
+    // of), then the answer lets go onto what is left.
+    void closeMidRead(const QString &what, WalkRandom &random)
+    {
+        const QStringList parts = what.split(u'@');
+        const WalkAction *opener = named(m_actions, parts.value(0));
+        const WalkRequest *read = nullptr;
+        for (const WalkRequest &r : m_requests) {
+            if (r.name == parts.value(1))
+                read = &r;
+        }
+        const QString close = parts.value(2);
+        if (!opener || !read || (opener->available && !opener->available()))
+            return;
+        replaceArmed(*read);
+        Armed armed{WriteFault::serverErrorNotApplied, *read};
+        armed.delays = true;
+        armed.id = m_context.standIn.addFault(read->match, localbackend::Fault::holdAnswer());
+        m_armed.push_back(armed);
+        runAction(QStringLiteral("closing:") + opener->name, opener->run(random));
+        if (close == QLatin1String("session:signOut")) {
+            session(QStringLiteral("signOut"), random);
+        } else {
+            refresh();
+            if (const WalkAction *closing = named(m_actions, close); closing && (!closing->available || closing->available()))
+                runAction(QStringLiteral("closing:") + close, closing->run(random));
+        }
+        // The console back in its event loop deletes what the close took
+        // down; then the answer lands on what is left, and what it starts ends.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        releaseHeld();
+        if (!m_signedOut)
+            landReplies();
     }
 
     // Every fault off, every held answer out, the session back; then the
@@ -543,6 +507,10 @@ private:
         // settle, and nothing outlives the case's keychain.
         if (m_context.keychain)
             waitUntil([&] { return m_context.keychain->callsWaiting() == 0; }, kStandInFinishes);
+        // The rules on what the screen says, as the operator first sees it
+        // back: before the settle presses anything.
+        judgeShownEnds();
+        expectSteadyAcrossTheCover();
         const std::size_t answeredBefore = m_ledger.answered.size();
         const qsizetype loggedBefore = m_context.standIn.requests().size();
         auto state = std::make_shared<detail::AwaitState<void>>();
@@ -554,7 +522,12 @@ private:
             waitUntil([&] { return !m_store.busy(); }, kStandInFinishes);
             if (walkVerbose())
                 printStep(QStringLiteral("settle"), answeredBefore, loggedBefore);
+            // Rule 5 is judged once the store's own requests have ended: one
+            // still out then fails it, named, and none outlives the walk.
+            endOwnRequests();
             check(true);
+            judgeShownEnds();
+            endOwnRequests();
         }
         if (!m_result.ok() && m_result.failedStep < 0)
             m_result.failedStep = m_step;

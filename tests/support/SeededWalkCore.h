@@ -104,6 +104,19 @@ protected:
         bool replaced = false;
         // It holds the answer a while, for a colleague acting inside it.
         bool holdsAnswer = false;
+        // It only delays the answer (a late or slow one): nothing is lost.
+        bool delays = false;
+    };
+
+    // A fault a request met: which, and whether it only delayed the answer.
+    struct Met
+    {
+        quint64 id = 0;
+        WriteFault fault = WriteFault::serverErrorNotApplied;
+        bool delays = false;
+        QString request;
+        int step = 0;
+        bool write = false;
     };
 
     bool writesBlocked() const
@@ -460,6 +473,7 @@ protected:
     std::vector<WalkRequest> m_requests;
     std::vector<InFlight> m_inFlight;
     std::vector<Armed> m_armed;
+    std::vector<Met> m_met;
     std::vector<WalkRequest> m_timeOuts;
     std::vector<quint64> m_readFaults;
     std::vector<std::shared_ptr<Inside>> m_inside;

@@ -99,7 +99,10 @@ protected:
         }
     }
 
-    void network(const QString &what, const WalkRandom &random)
+    // `colleague`: the colleague's action a lost answer meets (one drawn
+    // when empty), before the write is made (LostWhileAnotherChanges) or
+    // once it is, before its 504 (AppliedThen504).
+    void network(const QString &what, const WalkRandom &random, const QString &colleague = QString())
     {
         if (what == QLatin1String("release")) {
             releaseHeld();
@@ -121,11 +124,13 @@ protected:
         if (faultName == QLatin1String("Late")) {
             // A read is answered as it arrives, its answer late; a write waits whole.
             armed.id = m_context.standIn.addFault(request->match, request->write ? Fault::suspend() : Fault::holdAnswer());
+            armed.delays = true;
             m_armed.push_back(armed);
             return;
         }
         if (faultName == QLatin1String("SlowAnswer")) {
             armed.id = m_context.standIn.addFault(request->match, Fault::applyThenAnswerAfter(kWalkSlowAnswer));
+            armed.delays = true;
             m_armed.push_back(armed);
             return;
         }
@@ -169,6 +174,9 @@ protected:
         case WriteFault::appliedThen504:
             armed.id = m_context.standIn.addFault(
                 request->match, Fault::applyThenRespond(walk_detail::postgrestError(504, "", "Gateway time-out.")));
+            // The colleague acts once the write is made, before its lost answer.
+            if (const WalkAction *action = named(m_colleague, colleague))
+                m_inside.push_back(std::make_shared<Inside>(Inside{*action, *request, random, false, nullptr, true}));
             break;
         case WriteFault::gateRecovering:
         case WriteFault::appliedThenReadFails:
@@ -189,7 +197,9 @@ protected:
             armed.id = m_context.standIn.addFault(
                 request->match, Fault::respond(walk_detail::postgrestError(504, "", "Gateway time-out.")));
             WalkRandom colleagueValues = random;
-            if (!m_colleague.empty())
+            if (named(m_colleague, colleague))
+                armInside(colleague, request->name, colleagueValues);
+            else if (!m_colleague.empty())
                 armInside(colleagueValues.pick(m_colleague).name, request->name, colleagueValues);
             break;
         }
@@ -208,6 +218,8 @@ protected:
             if (!armed.hit && !armed.replaced && armed.request.match.matches(request)) {
                 armed.hit = true;
                 m_ledger.faulted.push_back(request.id);
+                m_met.push_back({request.id, armed.fault, armed.delays || armed.holdsAnswer, armed.request.name, m_step,
+                                 armed.request.write});
                 if (armed.fault == WriteFault::appliedThenTimedOut)
                     m_timeOuts.push_back(armed.request);
                 if (armed.fault == WriteFault::appliedThenCheckFails || armed.fault == WriteFault::lostThenCheckFails) {

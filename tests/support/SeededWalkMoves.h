@@ -16,6 +16,7 @@
 
 #include "support/WriteControls.h"
 #include "backend/AuthService.h"
+#include "backend/SessionRestoreOutcome.h"
 #include "localbackend/Fault.h"
 #include "localbackend/auth/AuthService.h"
 
@@ -36,6 +37,8 @@ namespace orvo::test {
 
 // How long a stale read's press may take to send its read.
 inline constexpr std::chrono::milliseconds kWalkStaleReadArrives{500};
+// How long each keychain call waits while the sign-out meets a write of it.
+inline constexpr std::chrono::milliseconds kWalkKeychainWriteOut{120};
 
 class SeededWalkMoves : protected SeededWalkFaults
 {
@@ -69,8 +72,24 @@ protected:
             sessionBack();
         } else if (what == QLatin1String("ended")) {
             whileADraftIsTyped(QStringLiteral("session:ended"), random, [this] { endSessionAtTheServer(); });
+        } else if (what == QLatin1String("storage")) {
+            // The saved sign-in could not be read: the shell's storage panel
+            // covers the workspace, which stays under it.
+            runAction(QStringLiteral("session:storage"),
+                      m_context.app.applyRestoreOutcome(SessionRestoreOutcome::storageFailure, true));
         } else if (what == QLatin1String("signOut")) {
             whileADraftIsTyped(QStringLiteral("session:signOut"), random, [this] { signOut(); });
+            return;
+        } else if (what == QLatin1String("signOut/keychainWrite")) {
+            // A keychain slow to answer: the sign-out begins while a write of
+            // the draft's protected copy is still out.
+            if (m_context.keychain)
+                m_context.keychain->setDelay(kWalkKeychainWriteOut);
+            whileADraftIsTyped(QStringLiteral("session:signOut"), random, [this] {
+                if (m_context.keychain)
+                    waitUntil([&] { return m_context.keychain->callsWaiting() > 0; }, std::chrono::seconds(2));
+                signOut();
+            });
             return;
         }
         QCoreApplication::processEvents();
@@ -208,6 +227,9 @@ protected:
             ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
         if (m_context.app.sessionGate() == TovelSessionGate::recovering)
             runAction(QStringLiteral("session:back"), m_context.app.handleRecovered());
+        // The storage panel's [ RETRY ]: the saved sign-in reads again.
+        if (m_context.app.sessionGate() == TovelSessionGate::storageUnavailable)
+            runAction(QStringLiteral("session:back"), m_context.app.activate());
         // A recovery reads the access again; otherwise the standing check does.
         const TenantContext *ready = m_context.app.phase().readyContext();
         if (ReadOnlyGuardURLProtocol::workspaceReadOnly() || (ready && ready->isReadOnly))

@@ -17,7 +17,22 @@ namespace orvo::test {
 
 // ---------------------------------------------------------------- rules
 
-enum class WalkRule { once = 1, shownIsTrue, nothingLost, inputKept, settles, saysWhy, steady };
+enum class WalkRule {
+    once = 1,
+    shownIsTrue,
+    nothingLost,
+    inputKept,
+    settles,
+    saysWhy,
+    steady,
+    // A change the screen showed done (its answer reached the console) is
+    // never offered back as unfinished, pending or needing a check.
+    doneStaysDone,
+    // A summary that counts failures says why they failed and what is left to do.
+    summarySaysWhy,
+    // A refusal shows the service's reason where it gave one.
+    refusalSaysWhy,
+};
 
 inline const char *walkRuleName(WalkRule rule)
 {
@@ -29,6 +44,9 @@ inline const char *walkRuleName(WalkRule rule)
     case WalkRule::settles: return "Settles";
     case WalkRule::saysWhy: return "Says why";
     case WalkRule::steady: return "Steady";
+    case WalkRule::doneStaysDone: return "Done stays done";
+    case WalkRule::summarySaysWhy: return "A summary says why";
+    case WalkRule::refusalSaysWhy: return "A refusal says why";
     }
     return "?";
 }

@@ -76,16 +76,39 @@ struct WalkTrace
     }
 };
 
+// The seed a store's walk of `seed` draws its steps and values from: the
+// store's name and the seed together, so that the same seed walks other
+// steps in every store. A trace names it, and a replay draws from the seed
+// its trace names (a trace kept from before names the seed alone).
+inline std::uint64_t walkSeedOf(const QString &store, std::uint64_t seed)
+{
+    std::uint64_t mixed = 0xcbf29ce484222325ull;
+    for (const QChar c : store) {
+        mixed ^= c.unicode();
+        mixed *= 0x100000001b3ull;
+    }
+    mixed += seed * 0x9E3779B97F4A7C15ull;
+    mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ull;
+    mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBull;
+    mixed ^= mixed >> 31;
+    // Ten digits: far from the small seeds traces kept before named.
+    return 1'000'000'000ull + mixed % 9'000'000'000ull;
+}
+
 struct WalkResult
 {
     WalkTrace trace;
+    // The store and the seed it walked (0 for a replayed trace).
+    QString store;
+    std::uint64_t storeSeed = 0;
     // The first step that broke a rule, and what broke (empty when it held).
     int failedStep = -1;
     std::vector<WalkChecks::Failure> failures;
     bool ok() const { return failures.empty(); }
     std::string report() const
     {
-        QString out = QStringLiteral("the walk broke at step %1 of\n  %2\n").arg(failedStep).arg(trace.text());
+        const QString of = storeSeed ? QStringLiteral(" (%1's seed %2)").arg(store).arg(storeSeed) : QString();
+        QString out = QStringLiteral("the walk broke at step %1 of%2\n  %3\n").arg(failedStep).arg(of, trace.text());
         for (const WalkChecks::Failure &f : failures)
             out += QStringLiteral("  rule %1 (%2): %3\n").arg(int(f.rule)).arg(QLatin1String(walkRuleName(f.rule)), f.what);
         return out.toStdString();

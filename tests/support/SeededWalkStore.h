@@ -33,6 +33,25 @@ namespace orvo::test {
 
 // ---------------------------------------------------------------- a store
 
+// What a colleague's action does to the records, for the moves that need a
+// kind of change inside the operator's lost answer (SeededWalkCensus.h).
+enum class WalkColleagueRole {
+    // Any other change.
+    change,
+    // A record equal in every field to the one the operator's write sends
+    // (the one the write's check looks for); the record's author is the
+    // colleague, so it is no receipt of the operator's.
+    makesEqual,
+    // Deletes a record the operator's write names or made.
+    deletes,
+    // Changes what the write's check reads (a row of the list it reads
+    // arriving, another's field moved), not the record itself.
+    changesChecked,
+    // Fills the list a lost answer's check reads past the service's cap (its
+    // cap and one more rows), so that a check reading one page misses rows.
+    fillsPastCap,
+};
+
 // One move of the operator or the colleague. `available` (empty: always)
 // says whether it can be made now; `run` makes it with values drawn from the
 // step's generator.
@@ -46,6 +65,34 @@ struct WalkAction
     // starts may be held while another move runs. An operator action named
     // "reload" or "refresh" is one too.
     bool refreshes = false;
+    // A colleague's action: what it does (the moves inside a lost answer
+    // draw it by this).
+    WalkColleagueRole role = WalkColleagueRole::change;
+    // A retry with the input changed (changedRetries()): the operator action
+    // whose write, its answer lost, makes it available, and that write's
+    // request; a seed aiming at the retry loses that answer first.
+    QString losesFirst = {};
+    QString losesRequest = {};
+};
+
+// A move of the kit a store cannot make, and why (the census of moves reads
+// it, SeededWalkCensus.h): `move` is the census's name of one move, never a
+// family of them.
+struct WalkMoveLeftOut
+{
+    QString move;
+    QString why;
+};
+
+// A sheet closed, left or signed out of while its read is out: `opener` (an
+// operator action) opens what reads, the stand-in holds the answer of
+// `read` (a request's name), and `close` (an operator action, or
+// "session:signOut") takes the sheet away before it lands.
+struct WalkMidRead
+{
+    QString opener;
+    QString read;
+    QString close;
 };
 
 // Whether an operator action only reads again.
@@ -233,9 +280,9 @@ public:
     virtual bool drawsUnappliedLoss() const { return false; }
     // Whether a read may also answer slowly (`net:SlowAnswer@<read>`): made
     // as it arrives, its answer sent kWalkSlowAnswer later, so a change the
-    // operator makes meanwhile lands before an answer read without it; off
-    // by default.
-    virtual bool drawsSlowAnswers() const { return false; }
+    // operator makes meanwhile lands before an answer read without it; on
+    // by default (a store that cannot says why, movesLeftOut()).
+    virtual bool drawsSlowAnswers() const { return true; }
     // Whether a list read held at the stand-in (`stale:`) may also meet a
     // colleague's change instead of the operator's, and a newer read
     // answered before it lands (`stale:<read>@<change>@<newer read>`): the
@@ -305,6 +352,24 @@ public:
     // has ended; after the session's end and a sign-in again the store's
     // held() finds the draft kept.
     virtual std::optional<WalkAction> firstDraft() { return std::nullopt; }
+    // Sheets closed, left or signed out of while their read is out
+    // (`closing:<opener>@<read>@<close>`).
+    virtual std::vector<WalkMidRead> closesMidRead() { return {}; }
+
+    // ---- the census of moves (SeededWalkCensus.h)
+
+    // The kit's moves the store cannot make, each with why.
+    virtual std::vector<WalkMoveLeftOut> movesLeftOut() const { return {}; }
+
+    // ---- the rules on what the screen says (SeededWalkShown.h)
+
+    // The store's own sentences for a refusal the service gave a reason
+    // for (its code's, as the area's own table says it), besides the
+    // console's common ones.
+    virtual QStringList refusalTexts() const { return {}; }
+    // Texts on the store's screen that offer a change back as unfinished,
+    // pending or needing a check, besides the kit's common words.
+    virtual QStringList offersBackTexts() const { return {}; }
 
 protected:
     // What reached the stand-in so far: an action notes where its write

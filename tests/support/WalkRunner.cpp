@@ -1,6 +1,7 @@
 // orvo_walk: runs the seeded walk of one store (or every store) for many
 // seeds, outside ctest's fixed set:
 //   orvo_walk --seeds N [--first S] [--steps K] [--store NAME] [--no-shrink]
+// (as many steps as ctest's entries walk unless --steps says).
 // Each store's walk lives in its area's test binary; this runs that binary
 // with its walk's filter and the seeds in the environment it reads, and shows
 // what gtest says of each case that failed. A seed that broke a rule is then
@@ -109,7 +110,9 @@ std::string howItEnded(int status)
     return "exited " + std::to_string(WEXITSTATUS(status));
 }
 
-// A seed's case ("Store/Fixture.Case/<index>") and the seed it walks.
+// A seed's case ("Store/Fixture.Case/<index>") and the seed it walks (the
+// store's walk draws from that seed and its own name together: its trace
+// names the seed it drew from).
 bool seedCase(const std::string &name, std::string &prefix, unsigned long long &seed)
 {
     const std::size_t slash = name.rfind('/');
@@ -130,7 +133,12 @@ void replayUntilItDies(const WalkStoreEntry &store, const std::string &prefix, u
     const ChildRun again = runChild(store.binary, prefix + "/0", env, false);
     std::string steps;
     int count = 0;
+    // The seed the store's walk drew from, as the verbose walk names it:
+    // the trace replays from it.
+    unsigned long long walkSeed = seed;
     for (const std::string &line : again.lines) {
+        if (startsWith(line, "  walk seed "))
+            walkSeed = std::strtoull(line.c_str() + 12, nullptr, 10);
         // A step as the verbose walk prints it once it has run: "  [i] step".
         if (!startsWith(line, "  [") || line.find("] ") == std::string::npos)
             continue;
@@ -141,10 +149,10 @@ void replayUntilItDies(const WalkStoreEntry &store, const std::string &prefix, u
     }
     if (!again.unfinished.empty()) {
         std::printf("  replayed alone it %s again in step %d; the steps before it:\n  seed %llu: %s\n",
-                    howItEnded(again.status).c_str(), count, seed, steps.c_str());
+                    howItEnded(again.status).c_str(), count, walkSeed, steps.c_str());
     } else {
         std::printf("  replayed alone it %s after %d steps (it did not die again):\n  seed %llu: %s\n",
-                    howItEnded(again.status).c_str(), count, seed, steps.c_str());
+                    howItEnded(again.status).c_str(), count, walkSeed, steps.c_str());
     }
     std::fflush(stdout);
 }
@@ -317,6 +325,7 @@ int main(int argc, char **argv)
     bool shrinking = true;
     setenv("ORVO_WALK", "1", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("ORVO_WALK_STEPS", ORVO_WALK_CI_STEPS, 0);
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (!std::strcmp(argv[i], "--seeds") && hasValue)

@@ -61,15 +61,21 @@ QCoro::Task<void> EditorialMoodboardState::finishPending(std::optional<QString> 
     // The change is made: a kept copy the keychain would not erase is no
     // failure of it (opened again, it only continues under the same ids,
     // which the backend answers with its receipt).
+    bool kept = false;
     try {
         QCoro::Task<void> remove = m_journal.remove(*m_context);
         co_await std::move(remove);
     } catch (const EditorialAssetFailure &failure) {
         if (failure.code() != QLatin1String("journal"))
             throw;
+        kept = true;
     }
     if (!self || m_epoch != epoch)
         throw EditorialAssetFailure(QStringLiteral("context_changed"));
+    // Read back by the reload after the receipt, the copy left behind would
+    // offer the change done here as unfinished again: it is known made.
+    if (kept && finished)
+        m_madeButKept.insert(finished->operationId);
     if (finished && finished->reports) {
         m_uploadReports = *finished->reports + QList<QString>{line};
         m_uploadProblems = finished->problems.value_or(QList<QString>{});

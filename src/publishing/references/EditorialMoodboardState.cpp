@@ -281,6 +281,22 @@ QCoro::Task<void> EditorialMoodboardState::refresh()
             }
             if (!self || m_epoch != epoch)
                 co_return;
+            // A copy of a change made here is no unfinished change: it goes
+            // (a keychain still refusing leaves it for the next read).
+            if (saved && m_madeButKept.contains(saved->operationId)) {
+                saved.reset();
+                try {
+                    QCoro::Task<void> remove = m_journal.remove(*m_context);
+                    co_await std::move(remove);
+                    if (!self)
+                        co_return;
+                } catch (const EditorialAssetFailure &) {
+                    if (!self)
+                        co_return;
+                }
+                if (m_epoch != epoch)
+                    co_return;
+            }
             m_unreadableJournal = unreadable;
             if (journalFailure) {
                 reportFailure(journalFailure, true);

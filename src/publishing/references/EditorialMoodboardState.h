@@ -201,6 +201,9 @@ private:
     // Folder creates not settled yet, by operation id: the folders the
     // collection held before each first went out.
     QHash<QUuid, QSet<QUuid>> m_foldersBeforeCreate;
+    // Changes made whose kept copy the keychain would not erase, by
+    // operation id: read back, the copy is erased again, not offered.
+    QSet<QUuid> m_madeButKept;
     bool m_busy = false;
     std::optional<QString> m_notice;
     bool m_needsSource = false;

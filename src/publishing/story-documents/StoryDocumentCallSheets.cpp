@@ -1,6 +1,7 @@
 #include "publishing/story-documents/StoryDocumentCallSheets.h"
 
 #include "publishing/records/CallSheetTeam.h"
+#include "platform/async/LifetimeGuard.h"
 
 #include <utility>
 
@@ -27,9 +28,14 @@ void StoryDocumentCallSheets::present(const StoryDocumentSheetShown &shown)
 
 QCoro::Task<void> StoryDocumentCallSheets::load(QUuid tenantId)
 {
+    // The store goes with this object (the sheet view that holds them may
+    // close while the list is read): nothing is touched once it has.
+    auto guard = LifetimeGuard(m_store.get());
     m_store->setTenant(tenantId);
     QCoro::Task<void> loading = m_store->reload(tenantId);
     co_await std::move(loading);
+    if (!guard)
+        co_return;
     // Read only when the list answered for this workspace.
     m_listRead = m_store->hasLoaded() && !m_store->error;
 }
@@ -51,6 +57,7 @@ CallSheetDraft StoryDocumentCallSheets::newSheet() const
 
 QCoro::Task<std::optional<CallSheetDraft>> StoryDocumentCallSheets::openStored(QUuid sheetId, QUuid tenantId)
 {
+    auto guard = LifetimeGuard(m_store.get());
     std::optional<CallSheetRead> stored = sheet(sheetId);
     if (!stored) {
         try {
@@ -59,13 +66,15 @@ QCoro::Task<std::optional<CallSheetDraft>> StoryDocumentCallSheets::openStored(Q
         } catch (...) {
             co_return std::nullopt;
         }
+        if (!guard)
+            co_return std::nullopt;
     }
     if (stored->tenantId != tenantId || stored->isCancelled())
         co_return std::nullopt;
     m_store->select(sheetId);
     QCoro::Task<bool> crewRead = m_store->loadCrew(sheetId);
     const bool read = co_await std::move(crewRead);
-    if (!read || m_store->selectedCallSheetId != sheetId)
+    if (!guard || !read || m_store->selectedCallSheetId != sheetId)
         co_return std::nullopt;
     CallSheetDraft draft = callSheetDraftFromRead(*stored, m_store->crew);
     co_return draft;

@@ -57,6 +57,12 @@ public:
     void held(const WalkView &view, WalkChecks &checks) override;
     QCoro::Task<void> settle() override;
     bool busy() const override;
+    // The list saved as a group, its answer lost as it goes: its check
+    // judges the name as the service keeps it (trimmed).
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("save-as-group"), QStringLiteral("save-as-group")}};
+    }
     void settled(const WalkView &view, WalkChecks &checks) override;
 
 private:
@@ -78,6 +84,8 @@ private:
     std::optional<int> drawnLine(GuestTableView *table, WalkRandom &r) const;
     // The VIP mark of a guest line as the stand-in holds it (none: off the list).
     std::optional<bool> vipHeld(const UnifiedGuestRow &row) const;
+    // The stand-in's groups of a name, as the service compares names.
+    int groupsNamed(const QString &name) const;
     // The mark a VIP click set where it lives: on the legacy contact or the
     // member, which stay when their guest line has gone.
     std::optional<bool> markHeld(GuestChannel channel, const QUuid &holder) const;
@@ -128,6 +136,14 @@ private:
     std::vector<Removal> m_removed;
     // The group names a save of the list as a group was shown done with.
     std::vector<std::pair<QString, int>> m_groupsSaved;
+    // ... and shown not saved: the name, the step, the groups of it before.
+    struct GroupNotSaved
+    {
+        QString typed;
+        int step = 0;
+        int before = 0;
+    };
+    std::vector<GroupNotSaved> m_groupsNotSaved;
     // [ ADD TO DIRECTORY ] pressed, judged once it ended.
     struct ReviewPress
     {

@@ -6,9 +6,12 @@
 #include "design/confirm/OrvoRemovalSheet.h"
 #include "design/sheet/SheetHost.h"
 #include "events/views/guests/GroupSheets.h"
+#include "workspace/WriteOutcome.h"
 
 #include <QLineEdit>
 #include <QMenu>
+
+#include <algorithm>
 #include "design/table/PaintedTable.h"
 
 namespace orvo::test {
@@ -30,6 +33,14 @@ std::optional<bool> GuestListScreenWalkStore::vipHeld(const UnifiedGuestRow &row
             return g.value(QStringLiteral("out_tenant_is_vip")).toBool();
     }
     return std::nullopt;
+}
+
+int GuestListScreenWalkStore::groupsNamed(const QString &name) const
+{
+    const QList<QJsonObject> groups = m_t.events->allGroups();
+    return int(std::count_if(groups.cbegin(), groups.cend(), [&](const QJsonObject &group) {
+        return group.value(QStringLiteral("name")).toString().trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0;
+    }));
 }
 
 std::optional<bool> GuestListScreenWalkStore::markHeld(GuestChannel channel, const QUuid &holder) const
@@ -131,9 +142,14 @@ QCoro::Task<void> GuestListScreenWalkStore::saveAsGroup(WalkRandom &r)
     if (!name)
         co_return;
     name->clear();
-    walkTypeInto(name, walk_values::name(r) + QStringLiteral(" %1").arg(step()));
+    QString drawn = walk_values::name(r) + QStringLiteral(" %1").arg(step());
+    // Now and then padded, as a pasted name comes (the service trims it).
+    if (r.chance(35))
+        drawn = QStringLiteral("  ") + drawn + QStringLiteral("  ");
+    walkTypeInto(name, drawn);
     // What the one-line field holds of it (a line break does not go in).
     const QString typed = name->text();
+    const int heldBefore = groupsNamed(typed);
     const EventWriteSlots &slot = m_t.store->rosterWrite(EventsState::RosterWrite::saveAsGroup);
     const bool busyBefore = slot.busy();
     const int pressedAt = step();
@@ -143,6 +159,8 @@ QCoro::Task<void> GuestListScreenWalkStore::saveAsGroup(WalkRandom &r)
     co_await std::move(waiting);
     if (!slot.busy() && m_t.networkIdle() && slot.outcome() && slot.outcome()->isApplied())
         m_groupsSaved.emplace_back(typed, pressedAt);
+    else if (!slot.busy() && m_t.networkIdle() && slot.outcome() && slot.outcome()->kind() == WriteOutcome::Kind::refused)
+        m_groupsNotSaved.push_back({typed, pressedAt, heldBefore});
     // The sheet stays open after a refusal: the operator leaves it.
     if (SheetHost *host = m_t.shownSheet(); host && host->content() == sheet)
         press(shown(sheet, QStringLiteral("cancel")));

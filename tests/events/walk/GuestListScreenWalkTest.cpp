@@ -318,6 +318,14 @@ void GuestListScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
                           .arg(at));
     }
     m_groupsSaved.clear();
+    // ... and one shown not saved left none (no colleague names groups here).
+    for (const GroupNotSaved &save : m_groupsNotSaved) {
+        checks.expect(WalkRule::shownIsTrue, groupsNamed(save.typed) <= save.before,
+                      QStringLiteral("the list's save as the group \"%1\" at step %2 shown not saved, and the stand-in holds it")
+                          .arg(save.typed)
+                          .arg(save.step));
+    }
+    m_groupsNotSaved.clear();
     if (m_actionOpened) {
         checks.fail(WalkRule::steady, QStringLiteral("pressing a row's ACTION word at step %1 opened the event").arg(*m_actionOpened));
         m_actionOpened.reset();

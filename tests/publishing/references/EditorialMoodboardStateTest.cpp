@@ -1,6 +1,8 @@
 #include "MoodboardFixture.h"
 
+#include "editorial/EditorialJournal.h"
 #include "localbackend/demo/DemoAreas.h"
+#include "publishing/references/EditorialAssetJournal.h"
 #include "platform/async/SleepFor.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 
@@ -123,6 +125,28 @@ TEST_F(MoodboardTest, FolderChangesApplyOnceAndRefusalsEndTheChange)
                       kStandInFinishes));
     EXPECT_TRUE(state->folders().isEmpty());
     EXPECT_FALSE(state->activeReferences().first().folderId) << "its references return to the main collection";
+}
+
+// A change made whose kept copy the keychain would not erase is done: the
+// reads after it (the collection's reload, a refresh) do not offer it back
+// as unfinished, and the next change goes.
+TEST_F(MoodboardTest, AChangeMadeStaysDoneWhenItsKeptCopyCannotBeErased)
+{
+    opened();
+    runs.keychain.failNextRemovals(1);
+    ASSERT_TRUE(await(state->organise(EditorialAssetOrganisationKind::create, std::nullopt, QStringLiteral("Mood"),
+                                      std::nullopt, std::nullopt),
+                      kStandInFinishes));
+    EXPECT_FALSE(state->pending()) << "made";
+    await(state->refresh(), kStandInFinishes);
+    EXPECT_FALSE(state->pending()) << "read again, the kept copy is no unfinished change";
+    EXPECT_NE(state->notice(), std::optional<QString>(QString::fromUtf8(EditorialMoodboardState::kUnfinishedText)));
+    EXPECT_FALSE(runs.keychain.item(EditorialJournal::service(), EditorialAssetJournal::keyOf(context)))
+        << "its copy goes once the keychain erases again";
+    EXPECT_TRUE(await(state->organise(EditorialAssetOrganisationKind::create, std::nullopt, QStringLiteral("Board"),
+                                      std::nullopt, std::nullopt),
+                      kStandInFinishes))
+        << "the next change is not held back";
 }
 
 // A colleague's folder of the name the operator creates is no receipt of the

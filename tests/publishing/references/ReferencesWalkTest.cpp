@@ -106,6 +106,15 @@ const NamedWalkTrace kFoundTraces[] = {
     // turned read-only: its save was off without saying why on itself.
     {"AFolderEditorOpenUnderReadOnlySaysWhyItsSaveIsOff",
      "seed 500: net:Late@collection-read; op:new-folder; session:readOnly"},
+    // A folder made, then the keychain failing once to erase its kept copy:
+    // the collection's reload after the receipt read that copy back and
+    // offered the made folder as "An unfinished change is saved", holding
+    // every new change until CONTINUE or DISCARD (rule 8 found it; the walk
+    // of seed 18 at 40 steps met it, so did seed 5's upload).
+    {"AFolderMadeIsNotOfferedBackWhenItsKeptCopyStays",
+     "seed 9373878582: keychain:failsAfterReceipt/remove; op:new-folder"},
+    {"AnUploadMadeIsNotOfferedBackWhenItsKeptCopyStays",
+     "seed 9373878582: keychain:failsAfterReceipt/remove; op:attach"},
 };
 
 INSTANTIATE_TEST_SUITE_P(References, ReferencesWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

@@ -239,6 +239,41 @@ std::vector<WalkAction> StoryDocumentWalkStore::operatorActions()
          [this] { return sheetEditing() && !sheetStore()->saving; }},
         {QStringLiteral("save-sheet-and-leave"), [this](WalkRandom &) { return saveSheet(false, true); },
          [this] { return sheetEditing() && !sheetStore()->saving; }},
+        // The Story sheet closed with Escape and its row opened again: it
+        // reads its documents (the call sheets among them) as it opens.
+        {QStringLiteral("reopen-story"),
+         [this](WalkRandom &) -> QCoro::Task<void> {
+             QCoro::Task<void> closing = closeStory();
+             co_await std::move(closing);
+             QCoro::Task<void> opening = m_screen.openStory(false);
+             co_await std::move(opening);
+         },
+         [this, idle] { return idle() && !editor(); }},
+        {QStringLiteral("close-story"), [this](WalkRandom &) { return closeStory(); },
+         [this] { return m_screen.storyView() != nullptr; }},
+    };
+}
+
+QCoro::Task<void> StoryDocumentWalkStore::closeStory()
+{
+    EditorialDeskView *desk = m_screen.deskView();
+    SheetHost *host = desk ? &desk->sheets().storySheet() : nullptr;
+    if (!host || !host->isShown())
+        co_return;
+    walkEscape(*host);
+    QCoro::Task<void> closing = m_screen.untilEndedOrQuiet([this] { return m_screen.storyView() == nullptr; });
+    co_await std::move(closing);
+}
+
+// The Story sheet taken away while its documents page reads the call sheets
+// (or a draft's crew): closed, or signed out of.
+std::vector<WalkMidRead> StoryDocumentWalkStore::closesMidRead()
+{
+    return {
+        {QStringLiteral("open-sheet"), QStringLiteral("sheets-read"), QStringLiteral("close-story")},
+        {QStringLiteral("open-sheet"), QStringLiteral("sheets-read"), QStringLiteral("session:signOut")},
+        {QStringLiteral("open-draft"), QStringLiteral("sheets-read"), QStringLiteral("close-story")},
+        {QStringLiteral("open-draft"), QStringLiteral("crew-read"), QStringLiteral("close-story")},
     };
 }
 

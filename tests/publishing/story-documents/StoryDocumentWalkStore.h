@@ -77,6 +77,7 @@ public:
     QWidget *screen() override;
     // What edits a draft only, or reads a receipt.
     QStringList notWriteControls() const override { return storyDeskNotWriteControls(); }
+    std::vector<WalkMidRead> closesMidRead() override;
 
 private:
     struct Press
@@ -92,6 +93,8 @@ private:
     };
 
     QCoro::Task<void> openLetter(WalkRandom &r);
+    // The Story sheet closed with Escape, as the operator leaves it.
+    QCoro::Task<void> closeStory();
     QCoro::Task<void> issue(bool twice, bool leave);
     QCoro::Task<void> check();
 

@@ -120,6 +120,12 @@ const NamedWalkTrace kStoryDocumentWalkCases[] = {
     // A letter issued while the session recovered, its PDF owed, then
     // read-only: the section's "[ RETRY PDF ]" was off without saying why
     // (and on while writes were refused, but for a render running).
+    // The Story sheet closed while its documents page read the call sheets
+    // for a sheet's composer: the answer landing after resumed the load on
+    // the sheets the closed view took with it (a crash; a move closing a
+    // sheet mid-read found it, once the console's deferred deletions ran).
+    {"ASheetClosedWhileItsCallSheetsAreReadLeavesTheLoadNothingToTouch",
+     "seed 1: closing:open-sheet@sheets-read@close-story"},
     {"TheSectionsRetryPdfSaysWhyWhileReadOnly",
      "seed 272: op:issue; net:GateRecovering@save; op:open-letter; session:back; op:refresh; colleague:edit-sheet; "
      "op:refresh; op:refresh; op:refresh; colleague:people; op:refresh; op:refresh; session:readOnly"},

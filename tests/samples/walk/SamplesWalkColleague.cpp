@@ -161,4 +161,25 @@ QCoro::Task<void> SamplesWalkStore::colleagueDispatch(WalkRandom &r)
     m_colleagueMoved.insert(lowerUuidText(unitId));
 }
 
+QCoro::Task<void> SamplesWalkStore::colleagueFillStock()
+{
+    const QList<QString> ids = sortedKeys(server().units);
+    if (m_stockFilled || ids.isEmpty())
+        co_return;
+    const QString tenant = server().units.value(ids.first()).value(QStringLiteral("tenant_id")).toString();
+    const QList<QJsonObject> stock = server().orderedUnits(tenant);
+    if (stock.isEmpty())
+        co_return;
+    for (int i = 0; i <= SamplesState::kPageLimit; ++i) {
+        QJsonObject unit = stock.constFirst();
+        const QString id = lowerUuidText(QUuid::createUuid());
+        unit.insert(QStringLiteral("id"), id);
+        unit.insert(QStringLiteral("reference"), QStringLiteral("Delivered %1").arg(++m_serial));
+        unit.insert(QStringLiteral("label"), QStringLiteral("DLV-%1").arg(m_serial));
+        unit.insert(QStringLiteral("revision"), 1);
+        server().units.insert(id, unit);
+    }
+    m_stockFilled = true;
+}
+
 } // namespace orvo::test

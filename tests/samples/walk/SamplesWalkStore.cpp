@@ -208,6 +208,8 @@ std::vector<WalkAction> SamplesWalkStore::colleagueActions()
         {QStringLiteral("image"), [this](WalkRandom &r) { return colleagueImage(r); }, {}},
         // Another operator's own dispatch of a unit waiting on a loan.
         {QStringLiteral("dispatch"), [this](WalkRandom &r) { return colleagueDispatch(r); }, {}},
+        {QStringLiteral("fill-stock"), [this](WalkRandom &) { return colleagueFillStock(); },
+         [this] { return !m_stockFilled && !server().units.isEmpty(); }, false, WalkColleagueRole::fillsPastCap},
     };
 }
 

@@ -314,6 +314,11 @@ private:
     QCoro::Task<void> colleagueExpose(WalkRandom &r);
     QCoro::Task<void> colleagueImage(WalkRandom &r);
     QCoro::Task<void> colleagueDispatch(WalkRandom &r);
+    // Another desk's delivery onto the stock's first piece: a page of units
+    // and one more, so the operator's own rows lie past the first page a
+    // check reads.
+    QCoro::Task<void> colleagueFillStock();
+    bool m_stockFilled = false;
 
     SamplesState &m_desk;
     StandIn &m_standIn;

@@ -73,6 +73,18 @@ protected:
         return walked.replay(WalkTrace::parse(trace));
     }
 
+    // A walk of `steps` drawn steps of the seed, by a store of that name.
+    WalkResult drawn(std::uint64_t seed, int steps, const char *name = "toy-notes")
+    {
+        screen = std::make_unique<ToyNoteScreen>(runs.manager().client(), states.state(), runs.keychain,
+                                                 ToyNoteScreen::Faults{});
+        store = std::make_unique<ToyNoteWalkStore>(notes, *screen);
+        store->rename(QString::fromLatin1(name));
+        WalkContext context{standIn, states.state(), runs.manager().client().network(), &runs.keychain, session};
+        SeededWalk walked(context, *store);
+        return walked.run(seed, steps);
+    }
+
     static bool broke(const WalkResult &result, WalkRule rule, const char *words)
     {
         for (const WalkChecks::Failure &f : result.failures) {
@@ -98,17 +110,32 @@ struct ScreenRuleCase
     ToyNoteScreen::Faults faults;
     WalkRule rule;
     const char *words;
+    // What the screen holds when sound (a cover of its own, say).
+    ToyNoteScreen::Faults sound = {};
 };
 
 const ScreenRuleCase kScreenRuleCases[] = {
-    {"AReloadDropsTheSelection", "seed 1: op:select; op:reload", {true, false, false}, WalkRule::steady,
+    {"AReloadDropsTheSelection", "seed 1: op:select; op:reload", {.reloadDropsTheSelection = true}, WalkRule::steady,
      "moved the list"},
-    {"AListReadBegunBeforeAChangeUndoesIt", "seed 1: stale:reload@select", {true, false, false}, WalkRule::steady,
-     "the answer of a reload begun before select"},
-    {"ASaveStaysOnInAReadOnlyWorkspace", "seed 1: session:readOnly", {false, true, false}, WalkRule::saysWhy,
+    {"AListReadBegunBeforeAChangeUndoesIt", "seed 1: stale:reload@select", {.reloadDropsTheSelection = true},
+     WalkRule::steady, "the answer of a reload begun before select"},
+    {"ASaveStaysOnInAReadOnlyWorkspace", "seed 1: session:readOnly", {.saveStaysOnWhenBlocked = true}, WalkRule::saysWhy,
      "\"SAVE NOTE\" (saveNote) is on while writes are blocked"},
-    {"ADraftOutlivesTheSignOut", "seed 1: op:type; session:signOut", {false, false, true}, WalkRule::inputKept,
-     "outlived the sign-out"},
+    {"ADraftOutlivesTheSignOut", "seed 1: op:type; session:signOut", {.draftOutlivesTheSignOut = true},
+     WalkRule::inputKept, "outlived the sign-out"},
+    {"ADraftOutlivesASignOutMeetingItsKeychainWrite", "seed 1: session:signOut/keychainWrite",
+     {.draftOutlivesTheSignOut = true}, WalkRule::inputKept, "outlived the sign-out"},
+    {"ASaveShownDoneComesBackUnfinished", "seed 1: op:type; op:save", {.offersASaveBack = true},
+     WalkRule::doneStaysDone, "yet the screen offers a change back"},
+    {"ASummaryOfFailuresSaysNotWhy", "seed 1: op:summarise", {.summaryWithoutWhy = true}, WalkRule::summarySaysWhy,
+     "without saying why they failed"},
+    {"ASummaryOfFailuresSaysNotWhatIsLeft", "seed 1: op:summarise", {.summaryWithoutWhy = true},
+     WalkRule::summarySaysWhy, "without saying what is left to do"},
+    {"ARefusalHidesTheServicesReason", "seed 1: net:RefusedWithCode@save; op:type; op:save",
+     {.refusalWithoutReason = true}, WalkRule::refusalSaysWhy, "shows none of its reasons"},
+    {"TheSelectionIsGoneOnceTheSignInScreenLifts", "seed 1: op:select; session:signInRequired; session:back",
+     {.coverDropsTheSelection = true}, WalkRule::steady, "the way back from under the shell's cover",
+     {.cover = true}},
 };
 
 class SeededWalkScreenRuleTest : public SeededWalkSelfTest,
@@ -120,7 +147,7 @@ TEST_P(SeededWalkScreenRuleTest, FindsTheFaultAndNothingElse)
 {
     const auto [index, broken] = GetParam();
     const ScreenRuleCase &c = kScreenRuleCases[index];
-    const WalkResult result = walk(QString::fromUtf8(c.trace), broken ? c.faults : ToyNoteScreen::Faults{});
+    const WalkResult result = walk(QString::fromUtf8(c.trace), broken ? c.faults : c.sound);
     if (broken) {
         EXPECT_TRUE(broke(result, c.rule, c.words)) << result.report();
     } else {
@@ -162,6 +189,62 @@ INSTANTIATE_TEST_SUITE_P(Walk, SeededWalkCoverTest,
                          [](const ::testing::TestParamInfo<std::tuple<const char *, bool>> &info) {
                              return std::string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_Shown" : "_Hidden");
                          });
+
+// A store's seed draws its own steps (the store's name and the seed
+// together), the same ones each time; its trace names the seed it drew from.
+TEST_F(SeededWalkSelfTest, EachStoreDrawsItsOwnStepsForASeed)
+{
+    const WalkResult first = drawn(7, 6);
+    const WalkResult again = drawn(7, 6);
+    const WalkResult other = drawn(7, 6, "toy-others");
+    EXPECT_TRUE(first.ok()) << first.report();
+    EXPECT_EQ(first.trace.seed, walkSeedOf(QStringLiteral("toy-notes"), 7));
+    EXPECT_EQ(first.trace.steps, again.trace.steps) << first.trace.text().toStdString();
+    EXPECT_NE(first.trace.steps, other.trace.steps) << first.trace.text().toStdString();
+}
+
+// Every fifth seed ends with the operator signing out, a first draft being
+// typed; every other of them while a write of the draft's protected copy
+// is still out at a slow keychain.
+TEST_F(SeededWalkSelfTest, EveryFifthSeedSignsOut)
+{
+    const WalkResult fifth = drawn(5, 6);
+    const WalkResult tenth = drawn(10, 6);
+    ASSERT_FALSE(fifth.trace.steps.isEmpty());
+    ASSERT_FALSE(tenth.trace.steps.isEmpty());
+    EXPECT_EQ(fifth.trace.steps.last(), QStringLiteral("session:signOut")) << fifth.trace.text().toStdString();
+    EXPECT_EQ(tenth.trace.steps.last(), QStringLiteral("session:signOut/keychainWrite")) << tenth.trace.text().toStdString();
+    EXPECT_TRUE(fifth.ok()) << fifth.report();
+    EXPECT_TRUE(tenth.ok()) << tenth.report();
+    EXPECT_EQ(runs.keychain.delay().count(), 0) << "the walk's end puts the keychain back";
+}
+
+// Consecutive seeds aim in turn at the rare moves the store offers: a few
+// seeds draw every one of them.
+TEST_F(SeededWalkSelfTest, ConsecutiveSeedsDrawEveryRareMoveTheStoreOffers)
+{
+    QStringList steps;
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        const WalkResult result = drawn(seed, 10);
+        EXPECT_TRUE(result.ok()) << result.report();
+        steps += result.trace.steps;
+    }
+    const QString all = steps.join(u';');
+    for (const char *move : {"session:storage", "session:signInRequired", "session:ended", "keychain:failsAfterReceipt/read",
+                             "keychain:failsAfterReceipt/write", "keychain:failsAfterReceipt/remove", "keychain:refusing",
+                             "keychain:slow", "keychain:unreadable"})
+        EXPECT_TRUE(steps.contains(QString::fromLatin1(move))) << move << " in " << all.toStdString();
+    EXPECT_TRUE(steps.contains(QStringLiteral("net:Late@list")) || steps.contains(QStringLiteral("net:SlowAnswer@list")))
+        << all.toStdString();
+}
+
+// A lost answer's notice is the end the operator must check: no change
+// shown done came back.
+TEST_F(SeededWalkSelfTest, ALostAnswersNoticeIsNoChangeComingBack)
+{
+    const WalkResult result = walk(QStringLiteral("seed 1: net:AppliedThen504@save; op:type; op:save; op:save"), {});
+    EXPECT_TRUE(result.ok()) << result.report();
+}
 
 // The colleague acting while the answer is held: after the operator's
 // request was made at the stand-in, before the console heard of it.

@@ -10,13 +10,17 @@
 #include "support/SeededWalk.h"
 #include "support/SeededWalkScreen.h"
 #include "appstate/AppState.h"
+#include "backend/BackendFailureText.h"
+#include "backend/TovelSessionGate.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "platform/backend/BackendError.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -41,6 +45,17 @@ public:
         bool reloadDropsTheSelection = false;
         bool saveStaysOnWhenBlocked = false;
         bool draftOutlivesTheSignOut = false;
+        // A save answered offers itself back as unfinished.
+        bool offersASaveBack = false;
+        // A summary of failures says neither why nor what is left.
+        bool summaryWithoutWhy = false;
+        // A refusal shows its own words, not the service's reason.
+        bool refusalWithoutReason = false;
+        // The sign-in screen over the window, and the selection gone under it.
+        bool coverDropsTheSelection = false;
+        // The screen's own sign-in cover, following the gate (for the walk's
+        // comparison across it).
+        bool cover = false;
     };
 
     ToyNoteScreen(const BackendClient &client, AppState &app, InMemoryKeychainStore &keychain, Faults faults)
@@ -57,9 +72,17 @@ public:
         m_editor->setAccessibleName(QStringLiteral("Note"));
         m_save = new OrvoPrimaryButton(QStringLiteral("SAVE NOTE"), this);
         m_save->setObjectName(QStringLiteral("saveNote"));
+        m_status = new QLabel(this);
+        m_status->setObjectName(QStringLiteral("noteStatus"));
         layout->addWidget(m_list);
         layout->addWidget(m_editor);
         layout->addWidget(m_save);
+        layout->addWidget(m_status);
+        if (m_faults.cover || m_faults.coverDropsTheSelection) {
+            m_cover = new QWidget(this);
+            m_cover->setObjectName(QStringLiteral("signInAgain"));
+            m_cover->hide();
+        }
         connect(m_save, &QAbstractButton::clicked, this, [this] { m_app.runDetached(save()); });
         connect(m_editor, &QLineEdit::textEdited, this, [this](const QString &text) { m_app.runDetached(keepDraft(text)); });
         followWorkspaceWrites(&m_app, this, [this] { followGate(); });
@@ -102,17 +125,38 @@ public:
         if (workspaceWritesRefused(&m_app))
             co_return;
         const QString id = m_list->currentItem() ? m_list->currentItem()->text() : QStringLiteral("n1");
+        QPointer<QLabel> status = m_status;
         try {
             QCoro::Task<QJsonValue> saving =
                 m_client.rest().rpc(QString::fromLatin1(kToySave), {{"p_id", id}, {"p_text", m_editor->text()}});
             co_await std::move(saving);
             ++m_saved;
+        } catch (const PostgrestError &e) {
+            // A refusal says the reason its code names.
+            if (status)
+                status->setText(m_faults.refusalWithoutReason
+                                    ? QStringLiteral("Not saved.")
+                                    : backend_failure_text::forCode(e.code()).value_or(QStringLiteral("Not saved.")));
+            co_return;
         } catch (...) {
+            if (status)
+                status->setText(QStringLiteral("The save could not be confirmed. Check it before repeating the change."));
             co_return;
         }
+        if (status)
+            status->setText(m_faults.offersASaveBack ? QStringLiteral("An unfinished change is saved. Continue when you are ready.")
+                                                     : QStringLiteral("Saved."));
         // Saved: the protected copy goes.
         QCoro::Task<void> dropping = dropDraft();
         co_await std::move(dropping);
+    }
+
+    // What a save of many notes says once some failed.
+    void summarise()
+    {
+        m_status->setText(m_faults.summaryWithoutWhy
+                              ? QStringLiteral("1 saved, 2 failed")
+                              : QStringLiteral("1 saved, 2 failed: the notes are locked by their owner. Retry them once unlocked."));
     }
 
     QListWidget *list() const { return m_list; }
@@ -123,6 +167,14 @@ public:
 private:
     void followGate()
     {
+        if (m_cover) {
+            const bool covered = m_app.sessionGate() == TovelSessionGate::signInRequired;
+            if (covered && m_faults.coverDropsTheSelection)
+                m_list->setCurrentRow(-1);
+            m_cover->setGeometry(rect());
+            m_cover->setVisible(covered);
+            m_cover->raise();
+        }
         const std::optional<WorkspaceWriteRefusal> refused = workspaceWriteRefusal(&m_app);
         m_save->setEnabled(!refused || m_faults.saveStaysOnWhenBlocked);
         m_save->setToolTip(refused ? workspaceWriteRefusalText(*refused) : QString());
@@ -150,6 +202,8 @@ private:
     QListWidget *m_list = nullptr;
     QLineEdit *m_editor = nullptr;
     QAbstractButton *m_save = nullptr;
+    QLabel *m_status = nullptr;
+    QWidget *m_cover = nullptr;
     bool m_signedOut = false;
     int m_saved = 0;
 };
@@ -164,7 +218,9 @@ public:
     {
     }
 
-    QString name() const override { return QStringLiteral("toy-notes"); }
+    QString name() const override { return m_name; }
+    // Another store's name walks other steps for the same seed.
+    void rename(QString name) { m_name = std::move(name); }
     void open() override { await(m_screen.reload(), kStandInFinishes); }
 
     std::vector<WalkAction> operatorActions() override
@@ -185,6 +241,12 @@ public:
              },
              {}},
             {QStringLiteral("save"), [this](WalkRandom &) { return m_screen.save(); }, {}},
+            {QStringLiteral("summarise"),
+             [this](WalkRandom &) -> QCoro::Task<void> {
+                 m_screen.summarise();
+                 co_return;
+             },
+             {}},
             // The button pressed: the step ends once its save is made at
             // the stand-in, its answer still to come.
             {QStringLiteral("press"),
@@ -243,6 +305,7 @@ public:
 private:
     std::shared_ptr<ToyNotes> m_notes;
     ToyNoteScreen &m_screen;
+    QString m_name = QStringLiteral("toy-notes");
 };
 
 } // namespace orvo::test

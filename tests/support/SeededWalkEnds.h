@@ -1,0 +1,194 @@
+#pragma once
+
+// The seeded walk's rules 8 to 10, on what the screen says of the changes'
+// ends after every step and before the settle (SeededWalk.h is the one
+// include): a change shown done is never offered back as unfinished; a
+// summary with failures says why and what is left; a refusal shows the
+// service's reason where it gave one.
+
+#include "support/SeededWalkDraw.h"
+#include "support/SeededWalkShown.h"
+
+#include <QNetworkReply>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace orvo::test {
+
+class SeededWalkEnds : protected SeededWalkDraw
+{
+protected:
+    using SeededWalkDraw::SeededWalkDraw;
+
+    // Whether the fault lost or replaced a write's answer (not a late or
+    // slow one, whose answer comes whole).
+    // A failed read after a receipt (its refresh) is lost too: the screen
+    // may ask for a check of what it could not read again.
+    static bool losesTheAnswer(const Met &met) { return !met.delays; }
+
+    bool isRefusal(const Met &met) const
+    {
+        return met.write && !met.delays
+            && (met.fault == WriteFault::refusedWithCode || met.fault == WriteFault::saysNo
+                || met.fault == WriteFault::errorWithoutSuccess);
+    }
+
+    // Rules 8, 9 and 10 on the screen as the operator sees it now (none
+    // while a cover of the shell is over it: judged once it goes).
+    void judgeShownEnds()
+    {
+        QWidget *screen = screenInReach();
+        if (!screen) {
+            m_refusalsJudged = m_met.size();
+            return;
+        }
+        const QStringList texts = walkReadTexts(*screen);
+        WalkChecks checks;
+        judgeDoneStaysDone(texts, checks);
+        judgeSummaries(*screen, texts, checks);
+        judgeRefusals(texts, checks);
+        report(checks);
+    }
+
+    // Rule 8: an offer back that the step brought up, while every store
+    // write answered since the screen last offered nothing reached the
+    // console whole.
+    void judgeDoneStaysDone(const QStringList &texts, WalkChecks &checks)
+    {
+        QStringList offers;
+        for (const QString &offer : walkOffersBack(texts, m_store.offersBackTexts())) {
+            // A notice about typed input (kept, or not protected) offers no change back.
+            if (!offer.contains(QLatin1String("protected")) && !offer.contains(QLatin1String("preserved"))
+                && !offer.contains(QLatin1String("remains available")))
+                offers.append(offer);
+        }
+        QStringList fresh;
+        for (const QString &offer : offers) {
+            if (!m_offersShown.contains(offer))
+                fresh.append(offer);
+        }
+        const bool lostSince = std::any_of(m_met.cbegin() + std::ptrdiff_t(m_offersWindowMet), m_met.cend(),
+                                           [](const Met &met) { return losesTheAnswer(met); });
+        QString done;
+        for (std::size_t i = m_offersJudged; i < m_ledger.answered.size(); ++i) {
+            const WalkLedger::Answered &a = m_ledger.answered.at(i);
+            const bool clean = a.status >= 200 && a.status < 300
+                && std::none_of(m_met.cbegin(), m_met.cend(), [&](const Met &met) { return met.id == a.id && !met.delays; });
+            if (clean && isStoreWritePath(a.path))
+                done = a.path;
+        }
+        if (!fresh.isEmpty() && !done.isEmpty() && !lostSince)
+            checks.fail(WalkRule::doneStaysDone,
+                        QStringLiteral("%1 was answered and its answer reached the console, yet the screen offers a "
+                                       "change back: \"%2\"")
+                            .arg(done, fresh.join(QStringLiteral("\", \""))));
+        m_offersJudged = m_ledger.answered.size();
+        m_offersShown = offers;
+        if (offers.isEmpty())
+            m_offersWindowMet = m_met.size();
+    }
+
+    bool isStoreWritePath(const QString &path) const
+    {
+        return std::any_of(m_requests.cbegin(), m_requests.cend(), [&](const WalkRequest &r) {
+            return r.write && (r.match.isPrefix ? localbackend::pathHasPrefix(path, r.match.path) : r.match.path == path);
+        });
+    }
+
+    // Rule 9.
+    void judgeSummaries(const QWidget &screen, const QStringList &texts, WalkChecks &checks)
+    {
+        const QStringList summaries = walkFailureSummaries(texts);
+        if (summaries.isEmpty())
+            return;
+        const QStringList captions = walkEnabledCaptions(screen);
+        for (const QString &summary : summaries) {
+            if (m_summariesJudged.contains(summary))
+                continue;
+            m_summariesJudged.insert(summary);
+            checks.expect(WalkRule::summarySaysWhy, walkSummarySaysWhy(summary),
+                          QStringLiteral("the summary \"%1\" counts failures without saying why they failed").arg(summary));
+            checks.expect(WalkRule::summarySaysWhy, walkSummarySaysWhatIsLeft(summary, captions),
+                          QStringLiteral("the summary \"%1\" counts failures without saying what is left to do").arg(summary));
+        }
+    }
+
+    // Rule 10: each refusal a store write met since the last look, its
+    // answer in, the operator's step over: the screen says its reason.
+    void judgeRefusals(const QStringList &texts, WalkChecks &checks)
+    {
+        // A step still waiting, or a session that blocks writes now (its
+        // words take the screen), leaves the refusals unjudged.
+        if (!m_inFlight.empty() || writesBlocked()) {
+            m_refusalsJudged = m_met.size();
+            return;
+        }
+        for (std::size_t i = m_refusalsJudged; i < m_met.size(); ++i) {
+            const Met &met = m_met.at(i);
+            if (!isRefusal(met))
+                continue;
+            std::optional<QString> message;
+            QString code;
+            if (met.fault == WriteFault::refusedWithCode) {
+                code = QStringLiteral("22023");
+                message = QStringLiteral("Refused for the walk.");
+            } else if (met.fault == WriteFault::errorWithoutSuccess) {
+                code = QStringLiteral("refused");
+                message = QStringLiteral("Refused for the walk.");
+            } else {
+                for (const WalkRequest &r : m_requests) {
+                    if (r.name == met.request && r.saysNoBody)
+                        message = walkRefusalMessage(*r.saysNoBody);
+                }
+                // A "no" that gives no reason has none to show; one that
+                // gives a code ("NOT_AUTHORIZED") has that code's sentence.
+                if (!message)
+                    continue;
+                if (walkIsACode(*message)) {
+                    code = *message;
+                    message.reset();
+                }
+            }
+            const QStringList reasons = walkRefusalReasons(message, code, m_store.refusalTexts());
+            // A code no table names: the console's own words are all it has.
+            if (reasons.isEmpty())
+                continue;
+            checks.expect(WalkRule::refusalSaysWhy, walkShowsAReason(texts, reasons),
+                          QStringLiteral("%1 was refused (%2) and the screen shows none of its reasons (\"%3\"); it "
+                                         "says \"%4\"")
+                              .arg(met.request, QLatin1String(writeFaultName(met.fault)),
+                                   reasons.join(QStringLiteral("\", \"")), walkFailureWords(texts).join(QStringLiteral("\", \""))));
+        }
+        m_refusalsJudged = m_met.size();
+    }
+
+    // ---- the reads the store's screen made that no request of it names
+
+    void noteUnnamedReads(qsizetype loggedBefore)
+    {
+        const QList<localbackend::HttpRequest> log = m_context.standIn.requests();
+        for (qsizetype i = loggedBefore; i < log.size(); ++i) {
+            const localbackend::HttpRequest &request = log.at(i);
+            if (!write_fault_detail::isReadRequest(request) || request.path.startsWith(QLatin1String("/auth/"))
+                || request.webSocketUpgrade)
+                continue;
+            const bool named = std::any_of(m_requests.cbegin(), m_requests.cend(),
+                                           [&](const WalkRequest &r) { return r.match.matches(request); });
+            if (!named)
+                m_unnamedReads.insert(request.method + u' ' + request.path.section(u'?', 0, 0));
+        }
+    }
+
+    std::size_t m_offersJudged = 0;
+    std::size_t m_offersWindowMet = 0;
+    std::size_t m_refusalsJudged = 0;
+    QStringList m_offersShown;
+    QSet<QString> m_summariesJudged;
+    QSet<QString> m_unnamedReads;
+};
+
+} // namespace orvo::test

@@ -1,0 +1,136 @@
+// The census of the walk's moves (ctest's `census`, after every walk): every
+// move the kit offers (SeededWalkCensus.h) is drawn by the random seeds of
+// every store it fits, or the store says why it cannot (movesLeftOut(): one
+// move, a reason); a store whose hooks offer a move its seeds never draw
+// fails, as does one that neither draws a move nor says why, one that says
+// why not and draws it all the same, and one whose screen reads what none of
+// its requests names (no fault of the walk reaches that read). What the
+// walks drew comes from their census lines (support/Census.h).
+#include "support/Census.h"
+#include "WalkStores.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+
+namespace orvo::test {
+namespace {
+
+struct StoreMoves
+{
+    QMap<QString, bool> offered; // move: the store's hooks offer it
+    QMap<QString, QString> leftOut;
+    QSet<QString> drawn;
+    QSet<QString> unnamedReads;
+};
+
+std::map<QString, StoreMoves> readWalkCensus(int &files)
+{
+    std::map<QString, StoreMoves> stores;
+    const QDir dir(censusDirectory());
+    for (const QFileInfo &info : dir.entryInfoList({QStringLiteral("*.txt")}, QDir::Files)) {
+        QFile file(info.filePath());
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        if (lines.isEmpty() || !lines.first().startsWith(QLatin1String("binary\t")))
+            continue;
+        const QFileInfo binary(lines.first().section(u'\t', 1));
+        if (!binary.exists() || binary.lastModified() > info.lastModified())
+            continue;
+        ++files;
+        for (const QString &line : lines) {
+            const QStringList f = line.split(u'\t');
+            const QString &kind = f.first();
+            if (kind == QLatin1String("walk-store") && f.size() >= 2)
+                stores[f.at(1)];
+            else if (kind == QLatin1String("walk-move-offered") && f.size() >= 4)
+                stores[f.at(1)].offered.insert(f.at(2), f.at(3) == QLatin1String("offered"));
+            else if (kind == QLatin1String("walk-move-out") && f.size() >= 4)
+                stores[f.at(1)].leftOut.insert(f.at(2), f.at(3));
+            else if (kind == QLatin1String("walk-move-drawn") && f.size() >= 3)
+                stores[f.at(1)].drawn.insert(f.at(2));
+            else if (kind == QLatin1String("walk-read-unnamed") && f.size() >= 3)
+                stores[f.at(1)].unnamedReads.insert(f.at(2));
+        }
+    }
+    return stores;
+}
+
+// A reason is words saying why, not a mark.
+bool saysWhy(const QString &why)
+{
+    return why.split(u' ', Qt::SkipEmptyParts).size() >= 4;
+}
+
+TEST(Census, EveryMoveIsDrawnByEveryStoreItFitsOrTheStoreSaysWhyNot)
+{
+    if (!std::getenv("ORVO_CENSUS_RUN")) {
+        GTEST_SKIP() << "the census runs as ctest's `census`, after the walks have run";
+    }
+    int files = 0;
+    const std::map<QString, StoreMoves> stores = readWalkCensus(files);
+    if (stores.empty()) {
+        GTEST_SKIP() << "no walk has run in this build yet (" << censusDirectory().toStdString()
+                     << "): run the suite, the census comes last";
+    }
+    std::set<std::string> missing;
+    const auto fault = [&](const QString &store, const QString &text) {
+        missing.insert(store.toStdString() + ": " + text.toStdString());
+    };
+    for (const WalkStoreEntry &entry : kWalkStores) {
+        if (!stores.count(QString::fromUtf8(entry.name)))
+            fault(QString::fromUtf8(entry.name), QStringLiteral("its walk wrote no census of its moves (did it run?)"));
+    }
+    for (const auto &[store, moves] : stores) {
+        for (auto it = moves.offered.cbegin(); it != moves.offered.cend(); ++it) {
+            const QString &move = it.key();
+            const bool offered = it.value();
+            const bool drawn = moves.drawn.contains(move);
+            const auto out = moves.leftOut.constFind(move);
+            const bool left = out != moves.leftOut.cend();
+            if (left && drawn)
+                fault(store, QStringLiteral("%1 is left out (\"%2\"), yet its seeds drew it: take it off").arg(move, *out));
+            else if (left && offered)
+                fault(store, QStringLiteral("%1 is left out (\"%2\"), yet its hooks offer it").arg(move, *out));
+            else if (left && !saysWhy(*out))
+                fault(store, QStringLiteral("%1 is left out without saying why (\"%2\")").arg(move, *out));
+            else if (!drawn && offered)
+                fault(store, QStringLiteral("%1: its hooks offer it, and its seeds never drew it").arg(move));
+            else if (!drawn && !left)
+                fault(store, QStringLiteral("%1: neither drawn by its seeds nor left out with why").arg(move));
+        }
+        for (auto it = moves.leftOut.cbegin(); it != moves.leftOut.cend(); ++it) {
+            if (!moves.offered.contains(it.key()) && !it.key().startsWith(QLatin1String("read:")))
+                fault(store, QStringLiteral("%1 is left out, but the kit has no such move").arg(it.key()));
+        }
+        for (const QString &read : moves.unnamedReads) {
+            const auto out = moves.leftOut.constFind(QStringLiteral("read:") + read);
+            if (out == moves.leftOut.cend() || !saysWhy(*out))
+                fault(store, QStringLiteral("its screen reads %1, which none of its requests names (no late, slow or "
+                                            "failed answer of the walk reaches it)")
+                                 .arg(read));
+        }
+    }
+    std::string text;
+    for (const std::string &line : missing)
+        text += "\n  " + line;
+    std::cout << "[ CENSUS   ] the walks of " << stores.size() << " stores, in " << files << " files\n";
+    EXPECT_TRUE(missing.empty()) << missing.size() << " moves no store's seeds draw, nor say why not (draw them, or "
+                                 << "give the store's movesLeftOut() a reason):" << text;
+}
+
+} // namespace
+} // namespace orvo::test
