@@ -1,5 +1,7 @@
 #include "publishing/letters/LetterErrorTexts.h"
 
+#include "backend/BackendFailureText.h"
+#include "backend/TovelRequestFacts.h"
 #include "platform/backend/BackendError.h"
 #include "publishing/services/PublishingErrors.h"
 #include "workspace/WriteOutcome.h"
@@ -52,10 +54,11 @@ FailureFacts factsOf(const std::exception_ptr &failure)
     try {
         std::rethrow_exception(failure);
     } catch (const PostgrestError &error) {
-        // The server's words only pick a rule; without one the console says
-        // its own sentence.
+        // The server's words only pick a rule; without one the refusal's
+        // code says why, in the console's sentence for it.
         facts.search = error.code() + QLatin1Char(' ') + error.message();
-        facts.description = QString::fromUtf8(WriteOutcome::kNotSavedText);
+        facts.description = backend_failure_text::forFacts(TovelRequestFacts::fromError(failure, true), {},
+                                                           QString::fromUtf8(WriteOutcome::kNotSavedText));
     } catch (const LetterSendRefusal &error) {
         facts.search = error.code().value_or(QString()) + QLatin1Char(' ') + error.message();
         facts.description = error.message();

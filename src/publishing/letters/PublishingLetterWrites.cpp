@@ -1,6 +1,7 @@
 #include "publishing/letters/PublishingLetterWrites.h"
 
 #include "platform/backend/BackendError.h"
+#include "editorial/EditorialFailure.h"
 #include "publishing/services/PublishingErrors.h"
 
 namespace orvo::publishing_writes {
@@ -41,6 +42,12 @@ void rethrowForWriteRules(const std::exception_ptr &failure)
         throw BackendError(error.description());
     } catch (const LetterSendRefusal &error) {
         if (error.status() >= 500 || error.status() == 408)
+            throw;
+        throw BackendError(error.message());
+    } catch (const EditorialFailure &error) {
+        // A Story document's own save of the letter: refused with its
+        // sentence unless it says its end is unclear.
+        if (error.code() == QLatin1String(kEditorialSaveUnclearCode))
             throw;
         throw BackendError(error.message());
     }

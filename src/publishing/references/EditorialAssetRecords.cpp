@@ -2,6 +2,7 @@
 
 #include "publishing/references/EditorialAssetWire.h"
 
+#include "backend/BackendFailureText.h"
 #include "platform/backend/FailedWith.h"
 #include "platform/json/UuidText.h"
 
@@ -63,7 +64,11 @@ QString assetErrorMessage(const QString &code)
             {QStringLiteral("access_required"), QStringLiteral("This reference is no longer available to you.")},
         };
     }();
-    return texts.value(code, QStringLiteral("The reference could not be opened or saved. Please try again."));
+    if (const auto own = texts.constFind(code); own != texts.cend())
+        return *own;
+    // A code every service shares (a value refused, a record gone) says why in its own sentence.
+    return backend_failure_text::forCode(code).value_or(
+        QStringLiteral("The reference could not be opened or saved. Please try again."));
 }
 
 std::optional<QString> assetFailureCode(const std::exception_ptr &failure)

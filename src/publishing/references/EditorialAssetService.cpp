@@ -148,8 +148,12 @@ QCoro::Task<QByteArray> sendAsset(std::shared_ptr<AssetCore> core, AssetRequest 
     const QJsonDocument document = QJsonDocument::fromJson(response.body);
     if (document.isObject()) {
         const QJsonValue error = document.object().value(QStringLiteral("error"));
+        const QJsonValue named = document.object().value(QStringLiteral("code"));
+        // The function's own word, else a code the gateway or database gave.
         if (error.isString())
             code = error.toString();
+        else if (named.isString())
+            code = named.toString();
     }
     if (code.isEmpty())
         code = QStringLiteral("request_failed");

@@ -30,6 +30,10 @@ private:
     QByteArray m_what;
 };
 
+// The code of an editorial failure whose save may have been made (its answer
+// was lost): every other code of a save is a refusal.
+inline constexpr char kEditorialSaveUnclearCode[] = "unclear";
+
 // A procedure answered that it did not make the change (`false`, success
 // false, an error): a definite refusal, in the console's own sentence.
 class PublishingChangeRefusedError : public BackendError

@@ -5,6 +5,7 @@
 #include "platform/async/CancelledError.h"
 #include "platform/json/UuidText.h"
 #include "publishing/callsheets/CallSheetState.h"
+#include "publishing/services/PublishingErrors.h"
 #include "publishing/services/PublishingService.h"
 #include "publishing/story-documents/StoryDocumentLetters.h"
 #include "publishing/story-documents/StoryDocumentSheets.h"
@@ -133,7 +134,7 @@ QCoro::Task<StoryDocumentResult> StoryDocumentState::sendOperation()
     if (!sent.outcome.isApplied() || !sent.answer) {
         if (self)
             setNotice(QString::fromLatin1(WriteOutcome::kUnclearText));
-        throw EditorialFailure(QStringLiteral("unclear"), QString::fromLatin1(WriteOutcome::kUnclearText));
+        throw EditorialFailure(QString::fromLatin1(kEditorialSaveUnclearCode), QString::fromLatin1(WriteOutcome::kUnclearText));
     }
     const StoryDocumentResult result = *sent.answer;
     m_editor->saved = result;

@@ -6,6 +6,7 @@
 #include "design/theme/Palette.h"
 #include "publishing/letters/PublishingState.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -16,6 +17,7 @@ namespace orvo {
 
 LetterheadSheet::LetterheadSheet(DocumentDefaultsInputs inputs, QWidget *parent)
     : QWidget(parent)
+    , m_state(inputs.state)
 {
     setObjectName(QStringLiteral("letterheadSheet"));
     setFixedSize(kWidth, kHeight);
@@ -36,9 +38,14 @@ LetterheadSheet::LetterheadSheet(DocumentDefaultsInputs inputs, QWidget *parent)
     close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), palette::entry(palette::Name::textSecondary)));
     close->setIconSize(QSize(11, 11));
     close->setToolTip(QStringLiteral("Close"));
-    connect(close, &QToolButton::clicked, this, [state = QPointer<PublishingState>(inputs.state)] {
-        if (state)
-            state->closeLetterhead();
+    // The close symbol leaves as Escape does: never while a write is out.
+    connect(close, &QToolButton::clicked, this, [this] {
+        const auto *dialog = qobject_cast<const QDialog *>(window());
+        SheetHost *host = dialog ? SheetHost::of(*dialog) : nullptr;
+        if (host ? host->refuseCloseIfLocked() : refusesClose())
+            return;
+        if (m_state)
+            m_state->closeLetterhead();
     });
     row->addWidget(close);
     column->addWidget(header);
@@ -50,6 +57,11 @@ LetterheadSheet::LetterheadSheet(DocumentDefaultsInputs inputs, QWidget *parent)
     inputs.alongsideWidth = 980;
     m_editor = new DocumentDefaultsEditor(std::move(inputs), this);
     column->addWidget(m_editor, 1);
+}
+
+bool LetterheadSheet::refusesClose() const
+{
+    return m_state && m_state->stationery().saving;
 }
 
 } // namespace orvo

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "design/sheet/SheetHost.h"
 #include "settings/views/DocumentDefaultsEditor.h"
 
+#include <QPointer>
 #include <QWidget>
 
 namespace orvo {
 
 // The letterhead sheet the letters open: "LETTERHEAD" with a close over a
 // fresh document defaults editor, 560 × 720 whatever the window. Closing
-// saves nothing: it lowers the store's letterhead flag.
-class LetterheadSheet final : public QWidget
+// saves nothing: it lowers the store's letterhead flag. While a letterhead
+// write is out the sheet stays (and says why), so its outcome is seen.
+class LetterheadSheet final : public QWidget, public SheetLock
 {
     Q_OBJECT
 
@@ -20,8 +23,10 @@ public:
     LetterheadSheet(DocumentDefaultsInputs inputs, QWidget *parent = nullptr);
 
     DocumentDefaultsEditor *editor() const noexcept { return m_editor; }
+    bool refusesClose() const override;
 
 private:
+    QPointer<PublishingState> m_state;
     DocumentDefaultsEditor *m_editor = nullptr;
 };
 

@@ -4,6 +4,7 @@
 // and the call sheets' crew (add and edit), send, notify and cancel sheets.
 #include "design/document/DocumentKit.h"
 #include "design/sheet/SheetHost.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/callsheets/views/CallSheetCancelSheet.h"
 #include "publishing/callsheets/views/CallSheetCrewSheet.h"
@@ -32,7 +33,10 @@
 #include "support/StandIn.h"
 #include "design/controls/DeskButtonChrome.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QPlainTextEdit>
 
@@ -411,6 +415,63 @@ TEST_F(PublishingDocumentsShellTest, TheLetterheadsTypedFooterSurvivesTheGateThe
         [footer](SheetHost &sheet) { return footer(sheet) ? footer(sheet)->toPlainText() : QString(); }};
     row.signInRequiredToo = true;
     runSheetGateFlipRow(stage->stage(), row);
+}
+
+// While a letterhead save is out its sheet stays, through Escape and its
+// close symbol alike, and says why; the refusal that ends the save is then
+// read on it, by its code, with the typed footer kept.
+TEST_F(PublishingDocumentsShellTest, TheLetterheadSheetStaysWhileItsSaveIsOutAndSaysItsRefusal)
+{
+    store().beginNewLetter(context());
+    SheetHost *composer = shown([](PublishingModuleFrame &frame) { return frame.composerSheet(); });
+    ASSERT_NE(composer, nullptr);
+    composer->content()->findChild<QAbstractButton *>(QStringLiteral("composerLetterhead"))->click();
+    SheetHost *sheet = shown([](PublishingModuleFrame &frame) { return frame.letterheadSheet(); });
+    ASSERT_NE(sheet, nullptr);
+    QPlainTextEdit *footer = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        footer = sheet->content() ? sheet->content()->findChild<QPlainTextEdit *>(QStringLiteral("footer")) : nullptr;
+        return footer && !footer->isReadOnly();
+    }, kStandInFinishes));
+    const QString typed = QStringLiteral("Studio & Co \u2014 Lyon");
+    footer->setFocus();
+    footer->selectAll();
+    footer->insertPlainText(typed);
+
+    const QString procedure = QStringLiteral("orvo_verify_set_letterhead");
+    standIn.fail(procedure, QStringLiteral("22023"), QStringLiteral("footer refused"));
+    standIn.suspendNext(procedure);
+    auto *save = sheet->content()->findChild<QAbstractButton *>(QStringLiteral("defaultsSave"));
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return save->isEnabled(); }, kStandInFinishes));
+    save->click();
+    ASSERT_TRUE(waitUntil([&] { return !standIn.suspendedRequests().isEmpty(); }, kStandInFinishes));
+    ASSERT_TRUE(store().stationery().saving);
+
+    const std::function<void()> leaves[] = {
+        [&] { QTest::keyClick(sheet->dialog()->focusWidget() ? sheet->dialog()->focusWidget() : sheet->dialog(), Qt::Key_Escape); },
+        [&] { sheet->content()->findChild<QToolButton *>(QStringLiteral("letterheadClose"))->click(); },
+    };
+    for (const std::function<void()> &leave : leaves) {
+        leave();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(sheet->isShown()) << "left while its save was out";
+        EXPECT_TRUE(store().stationery().showStationery);
+        EXPECT_NE(sheet->closeRefusedNotice(), nullptr) << "stays without saying why";
+        if (OrvoWindowConfirmation *notice = sheet->closeRefusedNotice())
+            notice->setPresented(false);
+    }
+
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return !store().stationery().saving; }, kStandInFinishes));
+    const QString reason = QStringLiteral("Check the required fields and choices, then save again.");
+    EXPECT_EQ(store().stationery().error, std::optional<QString>(reason));
+    ASSERT_TRUE(sheet->isShown());
+    const QList<QLabel *> labels = sheet->content()->findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(labels.cbegin(), labels.cend(),
+                            [&](const QLabel *label) { return label->isVisible() && label->text() == reason; }))
+        << "the refusal's reason is not on the sheet";
+    EXPECT_EQ(footer->toPlainText(), typed);
 }
 
 // The letterhead sheet follows the workspace turned read-only while it is up

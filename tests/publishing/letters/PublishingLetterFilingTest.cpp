@@ -338,6 +338,44 @@ TEST_F(PublishingStateTest, ASendWhileOneRunsAndAReadOnlySendGoNowhere)
     EXPECT_EQ(documents->acceptedSends.size(), 1);
 }
 
+// A withdrawal, archive or deletion the service refuses says the refusal's
+// reason by its code: a letter rule's, else the code's own sentence.
+TEST_F(PublishingStateTest, ARefusedFilingSaysItsCodesReason)
+{
+    struct Case
+    {
+        const char *name;
+        const char *procedure;
+        const char *code;
+        const char *message;
+        std::function<QCoro::Task<void>()> press;
+        QString text;
+    };
+    const Case cases[] = {
+        {"a withdrawal with a value refused", "orvo_verify_revoke_credential", "22023", "bad reason",
+         [&] { return store->withdrawSelected(context()); },
+         QStringLiteral("Check the required fields and choices, then save again.")},
+        {"an archive of a live letter", "orvo_verify_archive_credential", "P0001", "letter_is_live",
+         [&] { return store->setSelectedArchived(true, context()); },
+         QStringLiteral("Only expired or withdrawn letters can be archived or deleted.")},
+        {"a deletion whose record changed meanwhile", "orvo_verify_delete_credential", "PT409", "changed",
+         [&] { return store->deleteSelected(context()); },
+         QStringLiteral("Someone changed this record. Review the latest version before applying your changes.")},
+    };
+    const QUuid coats = addLetter({{"project_title", "Winter Coats"}});
+    load();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        standIn.fail(QString::fromLatin1(c.procedure), QString::fromLatin1(c.code), QString::fromLatin1(c.message));
+        store->selectCredential(coats);
+        run(c.press());
+        EXPECT_EQ(store->letters().error, std::optional<QString>(c.text));
+        ASSERT_TRUE(store->selectedCredential());
+        EXPECT_EQ(store->selectedCredential()->publicState(), CredentialPublicState::active) << "nothing was filed";
+    }
+    EXPECT_EQ(documents->letters.size(), 1);
+}
+
 TEST(LetterErrorTexts, EachFlowReadsItsCodesInOrder)
 {
     using namespace letter_error_texts;
@@ -358,12 +396,14 @@ TEST(LetterErrorTexts, EachFlowReadsItsCodesInOrder)
          QStringLiteral("This letter has been revoked and can no longer be amended.")},
         {"upper case matches", activation, postgrest("P0001", "TOVEL_NOT_ENABLED"),
          QStringLiteral("This workspace cannot deliver letters into Orvo ID.")},
-        // No rule of the flow: the console's own sentence, never the server's words.
+        // No rule of the flow and no known code: the console's own sentence, never the server's words.
         {"another flow's code falls through", issue, postgrest("P0001", "Tovel_not_enabled"), QString::fromUtf8(WriteOutcome::kNotSavedText)},
         {"a duplicate e-mail by its parts", issue, postgrest("23505", "duplicate key value violates tenant_email"),
          QStringLiteral("This email already belongs to another bearer. Use the address on file for this name, or pick a "
                         "different contact.")},
-        {"a duplicate of nothing known", issue, postgrest("23505", "duplicate key value"), QString::fromUtf8(WriteOutcome::kNotSavedText)},
+        // A duplicate no rule names: the code's own sentence.
+        {"a duplicate of nothing known", issue, postgrest("23505", "duplicate key value"),
+         QStringLiteral("That record already exists.")},
         {"a member by the constraint", issue, postgrest("23505", "uq_orvo_verify_recipients_tenant_member"),
          QStringLiteral("This person is already on file as a bearer. Pick them from the Directory.")},
         {"the code field alone", filing, postgrest("letter_is_live", "refused"),

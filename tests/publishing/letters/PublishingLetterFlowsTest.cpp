@@ -185,6 +185,12 @@ TEST_F(PublishingStateTest, AFailedSaveKeepsTheComposerWithTheTextOfItsCode)
         {"issuing suspended",
          [&] { standIn.fail(kIssue, QStringLiteral("P0001"), QStringLiteral("verify_suspended")); },
          QStringLiteral("Issuing rights for this publication have been withdrawn.")},
+        // A code no letter rule names still says why, in its own sentence.
+        {"a value refused", [&] { standIn.fail(kIssue, QStringLiteral("22023"), QStringLiteral("bad value")); },
+         QStringLiteral("Check the required fields and choices, then save again.")},
+        {"a record it names gone", [&] { standIn.fail(kIssue, QStringLiteral("23503"), QStringLiteral("fk")); },
+         QStringLiteral("A record this change refers to no longer exists.")},
+        // Last: the bearer stays unresolved from here on.
         {"no bearer resolved", [&] { standIn.answer(kResolve, QJsonArray()); },
          QStringLiteral("The bearer could not be resolved.")},
     };

@@ -124,12 +124,15 @@ TEST(EditorialAssetRecords, PendingChangesReadBackAsJournalled)
     }
 }
 
-// One text per code, exact; every other code the general text.
+// One text per code, exact; a code every service shares its own sentence;
+// every other code the general text.
 TEST(EditorialAssetRecords, MessagesByExactCode)
 {
     const QString general = QStringLiteral("The reference could not be opened or saved. Please try again.");
     EXPECT_EQ(assetErrorMessage(QStringLiteral("asset_pdf_limits")), assetErrorMessage(QStringLiteral("file_limits")));
     EXPECT_EQ(assetErrorMessage(QStringLiteral("asset_folder_name")), QStringLiteral("Choose a folder name of 1\u201380 characters."));
+    EXPECT_EQ(assetErrorMessage(QStringLiteral("22023")),
+              QStringLiteral("Check the required fields and choices, then save again."));
     for (const char *other : {"request_failed", "", "Journal", "journal ", "invalid_response"})
         EXPECT_EQ(assetErrorMessage(QLatin1String(other)), general) << other;
 }

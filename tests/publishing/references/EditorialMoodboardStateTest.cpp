@@ -6,6 +6,8 @@
 #include "platform/async/SleepFor.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 
+#include <QJsonObject>
+
 #include <chrono>
 
 namespace orvo::test {
@@ -200,6 +202,43 @@ TEST_F(MoodboardTest, ALostCreateIsFoundOnlyByTheFolderItMade)
         EXPECT_FALSE(state->pending()) << "the server's refusal ends it";
         EXPECT_EQ(state->notice(), assetErrorMessage(QStringLiteral("asset_folder_duplicate")));
         EXPECT_EQ(storyRows("folders").size(), 1);
+    }
+}
+
+// A folder's create the service refuses says why by the refusal's code,
+// whether the function names it as its own error or as a gateway or database
+// code ("code"); nothing is kept to be continued and no folder is made.
+TEST_F(MoodboardTest, ARefusedOrganiseSaysItsCodesReason)
+{
+    const localbackend::RequestMatch organisation =
+        localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-asset-files/organisation"));
+    struct Case
+    {
+        const char *name;
+        QJsonObject body;
+        QString notice;
+    };
+    const Case cases[] = {
+        {"the function's own word", {{"error", "asset_folder_name"}}, assetErrorMessage(QStringLiteral("asset_folder_name"))},
+        {"a value refused by its code",
+         {{"code", "22023"}, {"message", "bad value"}, {"details", QJsonValue()}, {"hint", QJsonValue()}},
+         QStringLiteral("Check the required fields and choices, then save again.")},
+        {"a code nobody names", {{"code", "XY123"}, {"message", "odd"}},
+         QStringLiteral("The reference could not be opened or saved. Please try again.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        context.storyId = QUuid::createUuid();
+        opened();
+        standIn.addFault(organisation, localbackend::Fault::respond(localbackend::HttpResponse::json(400, c.body)));
+        const bool saved = await(state->organise(EditorialAssetOrganisationKind::create, std::nullopt,
+                                                 QStringLiteral("Mood"), std::nullopt, std::nullopt),
+                                 kStandInFinishes);
+        standIn.clearFaults();
+        EXPECT_FALSE(saved);
+        EXPECT_FALSE(state->pending()) << "a refusal is no unclear end";
+        EXPECT_EQ(state->notice(), c.notice);
+        EXPECT_TRUE(storyRows("folders").isEmpty());
     }
 }
 

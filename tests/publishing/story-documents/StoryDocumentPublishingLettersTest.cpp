@@ -162,6 +162,43 @@ TEST_F(StoryDocumentLetterStoreTest, TypedInputIsProtectedAndAnUnsettledSaveKeep
     EXPECT_EQ(real->notice(), QStringLiteral("Check this save before closing. Your input is protected."));
 }
 
+// The Story's save of a letter refused by the service is told refused, by
+// its code, in the composer and on the Story: never as a letter that may have
+// been issued. The composer stays with what was typed, nothing is pending.
+TEST_F(StoryDocumentLetterStoreTest, ARefusedSaveIsToldRefusedWithItsCodesReason)
+{
+    struct Case
+    {
+        const char *name;
+        int status;
+        const char *code;
+        QString text;
+    };
+    const Case cases[] = {
+        {"a value refused", 400, "22023", QStringLiteral("Check the required fields and choices, then save again.")},
+        {"changed meanwhile", 409, "PT409",
+         QStringLiteral("Someone changed this record. Review the latest version before applying your changes.")},
+    };
+    openNewLetter();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const quint64 fault = standIn.addFault(
+            rpc(StoryDocumentState::kSaveProcedure),
+            localbackend::Fault::respond(localbackend::HttpResponse::json(
+                c.status, QJsonObject{{"code", QString::fromLatin1(c.code)}, {"message", "refused here"},
+                                      {"details", QJsonValue()}, {"hint", QJsonValue()}})));
+        EXPECT_FALSE(await(letterStore().submit(context(), *letterStore().sheetMode), kStandInFinishes));
+        standIn.removeFault(fault);
+        EXPECT_EQ(letterStore().composer().issueError, std::optional<QString>(c.text));
+        EXPECT_EQ(real->notice(), std::optional<QString>(c.text));
+        ASSERT_TRUE(letterStore().sheetMode) << "the composer stays";
+        EXPECT_EQ(letterStore().composer().draft.bearerName, QStringLiteral("Ines Paz"));
+        ASSERT_TRUE(real->editor());
+        EXPECT_FALSE(real->editor()->operation) << "a refusal leaves nothing to check";
+    }
+    EXPECT_EQ(calls("orvo_verify_issue_credential"), 0);
+}
+
 TEST_F(StoryDocumentLetterStoreTest, ARebuildKeepsItsNoticeOnlyForTheStoryStillShown)
 {
     struct Case
