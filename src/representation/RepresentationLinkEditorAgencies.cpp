@@ -1,6 +1,7 @@
 // The link editor's agency choice, its removal of the replaced agent and its
 // Escape handling.
 #include "representation/RepresentationLinkEditorModel.h"
+#include "representation/RepresentationSectionModel.h"
 
 #include "editorial/EditorialReader.h"
 #include "editorial/EditorialService.h"
@@ -212,7 +213,9 @@ QCoro::Task<void> RepresentationLinkEditorModel::removeAgent()
     // A lost answer says so; a refusal says what to do.
     QCoro::Task<void> run = runSaving(m_inputs.removeCurrentAgent(), [](const WriteOutcome &outcome) {
         const bool guarded = outcome.code() == QLatin1String(kGuardRefusalCode);
-        return outcome.isUnsettled() || guarded ? outcome.message() : removalFailedText();
+        return outcome.isUnsettled() || guarded
+                   ? outcome.message()
+                   : representationRefusalText(outcome, QStringLiteral("The agent was not removed."), removalFailedText());
     });
     co_await std::move(run);
 }

@@ -1,4 +1,5 @@
 #include "representation/RepresentationLinkEditorModel.h"
+#include "representation/RepresentationSectionModel.h"
 
 #include "platform/json/UuidText.h"
 
@@ -186,7 +187,8 @@ QString RepresentationLinkEditorModel::failureText(const WriteOutcome &outcome, 
     const QLatin1String marker(kChooseExistingCode);
     if (outcome.code().value_or(QString()).contains(marker) || outcome.message().contains(marker))
         return QStringLiteral("A Directory contact already uses that email. Choose the existing contact.");
-    return QStringLiteral("The link could not be confirmed. Check your selections and try again.");
+    return representationRefusalText(outcome, QStringLiteral("The link was not saved."),
+                                     QStringLiteral("The link could not be confirmed. Check your selections and try again."));
 }
 
 QCoro::Task<void> RepresentationLinkEditorModel::save()

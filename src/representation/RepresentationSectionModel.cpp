@@ -3,6 +3,7 @@
 
 #include "workspace/WorkspaceWrites.h"
 
+#include "backend/BackendFailureText.h"
 #include "directory/DirectoryState.h"
 #include "editorial/EditorialService.h"
 #include "editorial/EditorialReader.h"
@@ -63,6 +64,25 @@ std::optional<WriteOutcome> representationAnswerRefusal(const QByteArray &body, 
         return std::nullopt;
     }
     return refusalInAnswer(value, refusedText);
+}
+
+std::optional<QString> representationRefusalReason(const WriteOutcome &outcome)
+{
+    if (outcome.kind() != WriteOutcome::Kind::refused)
+        return std::nullopt;
+    if (outcome.code())
+        if (std::optional<QString> sentence = backend_failure_text::forCode(*outcome.code()))
+            return sentence;
+    // The console's own "not saved" is what a refusal without a reason reads.
+    if (outcome.message().trimmed().isEmpty() || outcome.message() == QLatin1String(WriteOutcome::kNotSavedText))
+        return std::nullopt;
+    return outcome.message();
+}
+
+QString representationRefusalText(const WriteOutcome &outcome, const QString &done, const QString &fallback)
+{
+    const std::optional<QString> reason = representationRefusalReason(outcome);
+    return reason ? done + QLatin1Char(' ') + *reason : fallback;
 }
 
 RepresentationSectionModel::RepresentationSectionModel(Inputs inputs, QObject *parent)
@@ -424,7 +444,8 @@ WorkspaceStore::Write<QByteArray> RepresentationSectionModel::endWrite(const Per
     write.confirm = [client, subject, linkId](CancelToken token) {
         return representationLinkEnded(client, subject, linkId, std::move(token));
     };
-    write.judge = [](const QByteArray &body) { return representationAnswerRefusal(body, unlinkFailedText()); };
+    // No text of its own: a "no" without a reason keeps the console's plain one.
+    write.judge = [](const QByteArray &body) { return representationAnswerRefusal(body, QString()); };
     return write;
 }
 
@@ -453,7 +474,6 @@ QCoro::Task<void> RepresentationSectionModel::unlink(PersonRepresentation::Link 
     QPointer<RepresentationSectionModel> self(this);
     Write<QByteArray> write = endWrite(link);
     write.after = [self](std::optional<QByteArray>) { return reloadAndNotify(self); };
-    write.refusedText = unlinkFailedText();
     emit changed();
     QCoro::Task<WriteResult<QByteArray>> run = runWrite(m_unlinkSlot, std::move(write));
     const WriteResult<QByteArray> result = co_await std::move(run);
@@ -464,7 +484,8 @@ QCoro::Task<void> RepresentationSectionModel::unlink(PersonRepresentation::Link 
     if (result.outcome.isUnsettled())
         self->m_error = result.outcome.message();
     else if (!result.outcome.isApplied())
-        self->m_error = unlinkFailedText();
+        self->m_error = representationRefusalText(result.outcome, QStringLiteral("The representative was not unlinked."),
+                                                  unlinkFailedText());
     emit self->changed();
 }
 

@@ -22,6 +22,15 @@ class EditorialClient;
 // success); none for any other answer, also one that is not JSON.
 std::optional<WriteOutcome> representationAnswerRefusal(const QByteArray &body, const QString &refusedText);
 
+// The reason a definite refusal gave: its code's sentence, else the words the
+// answer or the console said it with; none for a lost answer and for a
+// refusal that gave no reason (the console's plain "not saved").
+std::optional<QString> representationRefusalReason(const WriteOutcome &outcome);
+
+// `done` ("The link was not saved.") followed by the refusal's reason, or
+// `fallback` when it gave none.
+QString representationRefusalText(const WriteOutcome &outcome, const QString &done, const QString &fallback);
+
 // The representation section of one person record: which record it shows,
 // its loads (the latest started wins), the rows each layer lists and the
 // unlink flow. Reads go through the Directory store when one is given, else

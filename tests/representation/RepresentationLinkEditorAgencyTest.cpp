@@ -217,7 +217,8 @@ TEST_F(LinkEditorAgencyTest, RemovingTheAgentEndsTheLinkOrSaysItCouldNot)
     EXPECT_EQ(failing->removalMessage(), QStringLiteral("Remove Mira Holt as Ines Calder\u2019s agent? Ines Calder "
                                                         "stays represented by Nord Talent."));
     await(failing->removeAgent(), kStandInFinishes);
-    EXPECT_EQ(failing->error(), RepresentationLinkEditorModel::removalFailedText());
+    EXPECT_EQ(failing->error(), QStringLiteral("The agent was not removed. Someone changed this record. Review the latest "
+                                               "version before applying your changes."));
     EXPECT_FALSE(failing->saving());
     EXPECT_EQ(saves, 0);
 

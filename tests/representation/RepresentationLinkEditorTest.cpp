@@ -56,8 +56,12 @@ TEST(RepresentationLinkEditor, FailureTextsReadTheCodeOrMessage)
     EXPECT_EQ(RepresentationLinkEditorModel::failureText(
                   WriteOutcome::refused(QStringLiteral("nope"), QStringLiteral("choose_existing_contact"))),
               QStringLiteral("A Directory contact already uses that email. Choose the existing contact."));
+    // A known code says its sentence; a refusal without a reason the generic text.
     EXPECT_EQ(RepresentationLinkEditorModel::failureText(
                   WriteOutcome::refused(QStringLiteral("representation_revision_conflict"), QStringLiteral("PT409"))),
+              QStringLiteral("The link was not saved. Someone changed this record. Review the latest version before "
+                             "applying your changes."));
+    EXPECT_EQ(RepresentationLinkEditorModel::failureText(WriteOutcome::refused(QString(), QStringLiteral("P0001"))),
               QStringLiteral("The link could not be confirmed. Check your selections and try again."));
     EXPECT_EQ(RepresentationLinkEditorModel::failureText(WriteOutcome::unclear()),
               QString::fromUtf8(WriteOutcome::kUnclearText));
@@ -114,7 +118,6 @@ TEST_F(LinkEditorTest, RefusalsKeepTheInputAndShowTheirText)
         std::function<void(RepresentationLinkEditorModel &)> input;
         QString text;
     };
-    const QString generic = QStringLiteral("The link could not be confirmed. Check your selections and try again.");
     const Case cases[] = {
         {"an e-mail a Directory contact uses",
          [](RepresentationLinkEditorModel &e) {
@@ -123,7 +126,7 @@ TEST_F(LinkEditorTest, RefusalsKeepTheInputAndShowTheirText)
              e.email = QStringLiteral("ADA@studio.test");
          },
          QStringLiteral("A Directory contact already uses that email. Choose the existing contact.")},
-        {"a contact of another workspace (42501)",
+        {"a contact of another workspace (42501): its code's reason",
          [this](RepresentationLinkEditorModel &e) {
              EditorialIdentity foreign;
              foreign.state = QStringLiteral("available");
@@ -134,7 +137,7 @@ TEST_F(LinkEditorTest, RefusalsKeepTheInputAndShowTheirText)
              foreign.contactId = QUuid(row.value(QStringLiteral("id")).toString());
              e.choose(foreign);
          },
-         generic},
+         QStringLiteral("The link was not saved. You don't have access to this.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,7 +186,8 @@ TEST_F(LinkEditorTest, AnAgentChangeKeepsTheReplacedRoleScopeAndAgency)
     auto stale = editor(*section, replaced);
     stale->choose(representative());
     await(stale->save(), kStandInFinishes);
-    EXPECT_EQ(stale->error(), QStringLiteral("The link could not be confirmed. Check your selections and try again."));
+    EXPECT_EQ(stale->error(), QStringLiteral("The link was not saved. Someone changed this record. Review the latest "
+                                             "version before applying your changes."));
 }
 
 TEST_F(LinkEditorTest, ClosingAsksOnlyWhenTypedInputWouldBeLost)

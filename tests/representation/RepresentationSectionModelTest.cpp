@@ -124,21 +124,48 @@ TEST_F(RepresentationSectionTest, UnlinkSendsTheLinkAndItsRevisionThenReloads)
     EXPECT_FALSE(section->unlinking());
 }
 
-TEST_F(RepresentationSectionTest, ARefusedUnlinkShowsItsTextAndDoesNotReload)
+TEST_F(RepresentationSectionTest, ARefusedUnlinkSaysTheServiceReasonWhereItGaveOneAndDoesNotReload)
 {
+    const QString notUnlinked = QStringLiteral("The representative was not unlinked. ");
+    struct Case
+    {
+        const char *name;
+        std::function<void(StandIn &)> answer; // none: the stand-in's own refusal of a stale revision
+        QString text;
+    };
+    const Case cases[] = {
+        {"a stale revision (PT409)", {},
+         notUnlinked + QStringLiteral("Someone changed this record. Review the latest version before applying your changes.")},
+        {"a no with its own words",
+         [](StandIn &s) {
+             s.answer(endProcedure(), QJsonObject{{"success", false}, {"message", "The agency holds this link."}});
+         },
+         notUnlinked + QStringLiteral("The agency holds this link.")},
+        // A code the console has no sentence for: its own words, never the server's.
+        {"a refusal with a code of the server's own",
+         [](StandIn &s) { s.fail(endProcedure(), QStringLiteral("P0001"), QStringLiteral("The agency holds this link.")); },
+         QStringLiteral("The representative could not be unlinked. Refresh to check the current link.")},
+        {"a no without a reason", [](StandIn &s) { s.answer(endProcedure(), QJsonObject{{"success", false}}); },
+         QStringLiteral("The representative could not be unlinked. Refresh to check the current link.")},
+    };
     auto section = model(true);
     await(section->load(false), kStandInFinishes);
-    PersonRepresentation::Link stale = section->record()->links.first();
-    stale.revision = 2; // the backend holds revision 3: PT409
-    const qsizetype reads = standIn.callsOf(readProcedure()).size();
-    await(section->unlink(stale), kStandInFinishes);
-    EXPECT_EQ(section->error(),
-              QStringLiteral("The representative could not be unlinked. Refresh to check the current link."));
-    EXPECT_EQ(standIn.callsOf(readProcedure()).size(), reads);
-    EXPECT_EQ(changedCalls, 0);
-    EXPECT_EQ(directory->representations.value(uuidText(contact).toLower())
-                  .value(QStringLiteral("links")).toArray().size(),
-              1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PersonRepresentation::Link link = section->record()->links.first();
+        if (c.answer)
+            c.answer(standIn);
+        else
+            link.revision = 2; // the backend holds revision 3
+        const qsizetype reads = standIn.callsOf(readProcedure()).size();
+        await(section->unlink(link), kStandInFinishes);
+        EXPECT_EQ(section->error(), c.text);
+        EXPECT_EQ(standIn.callsOf(readProcedure()).size(), reads);
+        EXPECT_EQ(changedCalls, 0);
+        EXPECT_EQ(directory->representations.value(uuidText(contact).toLower())
+                      .value(QStringLiteral("links")).toArray().size(),
+                  1);
+    }
 }
 
 TEST_F(RepresentationSectionTest, AnotherPersonWithdrawsTheConfirmation)
