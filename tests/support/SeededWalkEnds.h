@@ -137,8 +137,10 @@ protected:
                 code = QStringLiteral("22023");
                 message = QStringLiteral("Refused for the walk.");
             } else if (met.fault == WriteFault::errorWithoutSuccess) {
+                // An error object's own words are server text the console
+                // does not show (the fault matrix holds it to that); only a
+                // known code would have a sentence.
                 code = QStringLiteral("refused");
-                message = QStringLiteral("Refused for the walk.");
             } else {
                 for (const WalkRequest &r : m_requests) {
                     if (r.name == met.request && r.saysNoBody)
