@@ -4,6 +4,7 @@
 #include "editorial/EditorialFailure.h"
 #include "editorial/EditorialService.h"
 #include "platform/async/CancelledError.h"
+#include "platform/backend/BackendError.h"
 #include "platform/json/JsonParse.h"
 #include "platform/json/UuidText.h"
 #include "publishing/story-documents/StoryDocumentLetters.h"
@@ -539,9 +540,20 @@ void StoryDocumentState::installComposerHooks()
     hooks.submit = [self](LORDraft draft, LORSheetMode mode) -> QCoro::Task<QUuid> {
         if (!self)
             throw CancelledError();
-        QCoro::Task<QUuid> submitting = self->submitLetter(std::move(draft), std::move(mode));
-        auto awaited = co_await std::move(submitting);
-        co_return awaited;
+        // The composer's write rules know a refusal by the backend's own
+        // error: a save certainly not made (refused, or never sent) is told
+        // as one, with its reason; an unclear one stays unclear.
+        std::optional<QString> refusal;
+        try {
+            QCoro::Task<QUuid> submitting = self->submitLetter(std::move(draft), std::move(mode));
+            auto awaited = co_await std::move(submitting);
+            co_return awaited;
+        } catch (const EditorialFailure &failure) {
+            if (failure.code() == QLatin1String("unclear"))
+                throw;
+            refusal = failure.message();
+        }
+        throw BackendError(*refusal);
     };
     hooks.canClose = [self] { return self && self->canClose(); };
     hooks.rendered = [self](QUuid documentId, bool pdfReady) {

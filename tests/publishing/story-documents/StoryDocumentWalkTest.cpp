@@ -132,6 +132,9 @@ const NamedWalkTrace kStoryDocumentWalkCases[] = {
     // The saved sign-in unreadable and read again: the desk's reset under
     // the storage panel dropped the Story selected in the catalogue.
     {"TheWayBackFromTheStoragePanelKeepsTheSelectedStory", "seed 4931844180: session:storage"},
+    // A letter's save from the Story refused with the service's reason: the
+    // composer took the refusal for a lost answer ("may have been issued").
+    {"ALetterSaveRefusedSaysTheServicesReason", "seed 5822851023: net:RefusedWithCode@save; op:open-letter"},
     // A Story sheet's Escape while its save was unsettled put "Not closed
     // yet" over it; left unanswered, the settle's CHECK SAVE met the notice
     // and the save stayed unchecked.
