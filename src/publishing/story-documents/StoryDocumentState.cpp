@@ -533,6 +533,26 @@ bool StoryDocumentState::canClose()
     return true;
 }
 
+namespace {
+
+// The composers' write rules know a refusal by the backend's error: a save
+// certainly not made is told as one, with its reason; an unclear one stays so.
+QCoro::Task<QUuid> refusalsForComposer(QCoro::Task<QUuid> saving)
+{
+    std::optional<QString> refusal;
+    try {
+        const QUuid saved = co_await std::move(saving);
+        co_return saved;
+    } catch (const EditorialFailure &failure) {
+        if (failure.code() == QLatin1String("unclear"))
+            throw;
+        refusal = failure.message();
+    }
+    throw BackendError(*refusal);
+}
+
+} // namespace
+
 void StoryDocumentState::installComposerHooks()
 {
     QPointer<StoryDocumentState> self(this);
@@ -540,20 +560,9 @@ void StoryDocumentState::installComposerHooks()
     hooks.submit = [self](LORDraft draft, LORSheetMode mode) -> QCoro::Task<QUuid> {
         if (!self)
             throw CancelledError();
-        // The composer's write rules know a refusal by the backend's own
-        // error: a save certainly not made (refused, or never sent) is told
-        // as one, with its reason; an unclear one stays unclear.
-        std::optional<QString> refusal;
-        try {
-            QCoro::Task<QUuid> submitting = self->submitLetter(std::move(draft), std::move(mode));
-            auto awaited = co_await std::move(submitting);
-            co_return awaited;
-        } catch (const EditorialFailure &failure) {
-            if (failure.code() == QLatin1String("unclear"))
-                throw;
-            refusal = failure.message();
-        }
-        throw BackendError(*refusal);
+        QCoro::Task<QUuid> submitting = refusalsForComposer(self->submitLetter(std::move(draft), std::move(mode)));
+        auto awaited = co_await std::move(submitting);
+        co_return awaited;
     };
     hooks.canClose = [self] { return self && self->canClose(); };
     hooks.rendered = [self](QUuid documentId, bool pdfReady) {
@@ -569,7 +578,7 @@ void StoryDocumentState::installComposerHooks()
     sheetHooks.submit = [self](CallSheetDraft draft) -> QCoro::Task<QUuid> {
         if (!self)
             throw CancelledError();
-        QCoro::Task<QUuid> submitting = self->submitCallSheet(std::move(draft));
+        QCoro::Task<QUuid> submitting = refusalsForComposer(self->submitCallSheet(std::move(draft)));
         auto awaited = co_await std::move(submitting);
         co_return awaited;
     };
