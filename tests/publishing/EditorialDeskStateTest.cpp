@@ -85,7 +85,7 @@ TEST_F(EditorialDeskTest, AdoptionAndResetsPutBackWhatTheyOwn)
         std::function<void(EditorialDeskState &)> act;
         bool deskEmptied;
         bool shortlistFiltersBack; // adoption only
-        bool storyFiltersBack;
+        bool storyFiltersBack; // with the selection and anchor: adoption and erasing only
         bool productionBack; // owner filter and anchor: adoption only
         bool journalErased;
         bool storyKept; // a lost connection keeps the Story open in its sheet
@@ -95,7 +95,7 @@ TEST_F(EditorialDeskTest, AdoptionAndResetsPutBackWhatTheyOwn)
         {"same tenant", [](EditorialDeskState &d) { d.adoptTenant(localbackend::demo::tenantId()); }, false, false,
          false, false, false, true},
         {"other tenant", [&](EditorialDeskState &d) { d.adoptTenant(other); }, true, true, true, true, false, false},
-        {"reset", [](EditorialDeskState &d) { d.reset(false); }, true, false, true, false, false, true},
+        {"reset", [](EditorialDeskState &d) { d.reset(false); }, true, false, false, false, false, true},
         {"reset erasing", [](EditorialDeskState &d) { d.reset(true); }, true, false, true, false, true, false},
     };
     for (const Case &c : cases) {
@@ -116,6 +116,7 @@ TEST_F(EditorialDeskTest, AdoptionAndResetsPutBackWhatTheyOwn)
         desk().showPage(QStringLiteral("Production"));
         desk().productionScrollPosition().setId(QStringLiteral("P"));
         desk().storyScrollPosition().setId(QStringLiteral("S"));
+        desk().setSelectedStory(QUuid(kDeskStory));
         desk().openStory(QUuid(kDeskStory), QStringLiteral("Shoot"), QStringLiteral("brief"));
 
         c.act(desk());
@@ -125,6 +126,7 @@ TEST_F(EditorialDeskTest, AdoptionAndResetsPutBackWhatTheyOwn)
         EXPECT_EQ(f.shortlistQuery.isEmpty(), c.shortlistFiltersBack);
         EXPECT_EQ(f.storyQuery.isEmpty(), c.storyFiltersBack);
         EXPECT_EQ(!desk().storyScrollPosition().id(), c.storyFiltersBack);
+        EXPECT_EQ(!desk().selectedStory(), c.storyFiltersBack);
         EXPECT_EQ(f.productionOwner == QLatin1String("All owners"), c.productionBack);
         EXPECT_EQ(!desk().productionScrollPosition().id(), c.productionBack);
         EXPECT_EQ(!desk().storyEntryGroup, c.productionBack);

@@ -273,12 +273,17 @@ void EditorialDeskState::reset(bool erasing)
     m_pending.reset();
 
     m_leadsNavigation->reset();
-    m_selectedStory.reset();
-    m_storyScroll->setId(std::nullopt);
-    m_filters.storyQuery.clear();
-    m_filters.storyOwner = QStringLiteral("All owners");
-    m_filters.storyStage = QStringLiteral("All stages");
-    m_filters.storyIssue = QStringLiteral("All issues");
+    // The way back from a lost sign-in or the storage panel finds the Story
+    // catalogue where the operator left it (another operator or workspace
+    // resets it on its own path); a sign-out leaves nothing of it.
+    if (erasing) {
+        m_selectedStory.reset();
+        m_storyScroll->setId(std::nullopt);
+        m_filters.storyQuery.clear();
+        m_filters.storyOwner = QStringLiteral("All owners");
+        m_filters.storyStage = QStringLiteral("All stages");
+        m_filters.storyIssue = QStringLiteral("All issues");
+    }
     storyTabs.clear();
     storyPanels.clear();
     m_shortlistScroll.reset();

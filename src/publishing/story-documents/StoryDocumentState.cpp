@@ -4,6 +4,7 @@
 #include "editorial/EditorialFailure.h"
 #include "editorial/EditorialService.h"
 #include "platform/async/CancelledError.h"
+#include "platform/backend/BackendError.h"
 #include "platform/json/JsonParse.h"
 #include "platform/json/UuidText.h"
 #include "publishing/story-documents/StoryDocumentLetters.h"
@@ -532,6 +533,26 @@ bool StoryDocumentState::canClose()
     return true;
 }
 
+namespace {
+
+// The composers' write rules know a refusal by the backend's error: a save
+// certainly not made is told as one, with its reason; an unclear one stays so.
+QCoro::Task<QUuid> refusalsForComposer(QCoro::Task<QUuid> saving)
+{
+    std::optional<QString> refusal;
+    try {
+        const QUuid saved = co_await std::move(saving);
+        co_return saved;
+    } catch (const EditorialFailure &failure) {
+        if (failure.code() == QLatin1String("unclear"))
+            throw;
+        refusal = failure.message();
+    }
+    throw BackendError(*refusal);
+}
+
+} // namespace
+
 void StoryDocumentState::installComposerHooks()
 {
     QPointer<StoryDocumentState> self(this);
@@ -539,7 +560,7 @@ void StoryDocumentState::installComposerHooks()
     hooks.submit = [self](LORDraft draft, LORSheetMode mode) -> QCoro::Task<QUuid> {
         if (!self)
             throw CancelledError();
-        QCoro::Task<QUuid> submitting = self->submitLetter(std::move(draft), std::move(mode));
+        QCoro::Task<QUuid> submitting = refusalsForComposer(self->submitLetter(std::move(draft), std::move(mode)));
         auto awaited = co_await std::move(submitting);
         co_return awaited;
     };
@@ -557,7 +578,7 @@ void StoryDocumentState::installComposerHooks()
     sheetHooks.submit = [self](CallSheetDraft draft) -> QCoro::Task<QUuid> {
         if (!self)
             throw CancelledError();
-        QCoro::Task<QUuid> submitting = self->submitCallSheet(std::move(draft));
+        QCoro::Task<QUuid> submitting = refusalsForComposer(self->submitCallSheet(std::move(draft)));
         auto awaited = co_await std::move(submitting);
         co_return awaited;
     };

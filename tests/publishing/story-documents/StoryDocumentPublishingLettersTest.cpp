@@ -199,6 +199,51 @@ TEST_F(StoryDocumentLetterStoreTest, ARefusedSaveIsToldRefusedWithItsCodesReason
     EXPECT_EQ(calls("orvo_verify_issue_credential"), 0);
 }
 
+// The composer's issue of the Story's letter told as its save ended: a save
+// the service refused is not made, with the service's reason and no second
+// send; one whose answer was lost may have been issued.
+TEST_F(StoryDocumentLetterStoreTest, TheComposerTellsARefusedSaveFromALostOne)
+{
+    struct Case
+    {
+        const char *name;
+        int status;
+        const char *code;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"refused with a code", 400, "22023", true},
+        {"no right", 403, "42501", true},
+        {"server error", 503, "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openNewLetter();
+        const qsizetype saves = calls(StoryDocumentState::kSaveProcedure);
+        refuse(StoryDocumentState::kSaveProcedure, c.status, QString::fromLatin1(c.code),
+               QStringLiteral("Refused for the test."));
+        EXPECT_FALSE(await(letterStore().submit(context(), *letterStore().sheetMode), kStandInFinishes));
+        standIn.clearFaults();
+        recoverIfNeeded();
+        EXPECT_EQ(calls(StoryDocumentState::kSaveProcedure), saves + 1) << "sent once";
+        const QString said = letterStore().composer().issueError.value_or(QString());
+        const bool toldUnclear = said == QString::fromUtf8(PublishingState::kIssueUnclearText)
+                                 || said == QString::fromUtf8(PublishingState::kIssueUnclearUnreadText);
+        ASSERT_TRUE(real->editor());
+        if (c.refused) {
+            EXPECT_FALSE(toldUnclear) << said.toStdString();
+            EXPECT_FALSE(said.isEmpty());
+            EXPECT_EQ(said, real->notice().value_or(QString())) << "the store's refusal, as it says it";
+            EXPECT_FALSE(real->editor()->operation) << "a certain refusal ends the save";
+        } else {
+            EXPECT_TRUE(toldUnclear) << said.toStdString();
+            EXPECT_TRUE(real->editor()->operation) << "the save stays pending until it is checked";
+        }
+        real->closeEditor();
+        letterStore().closeSheet();
+    }
+}
+
 TEST_F(StoryDocumentLetterStoreTest, ARebuildKeepsItsNoticeOnlyForTheStoryStillShown)
 {
     struct Case

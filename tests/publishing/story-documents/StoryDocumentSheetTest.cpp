@@ -12,6 +12,8 @@
 #include "platform/json/JsonError.h"
 #include "publishing/story-documents/StoryDocumentCallSheets.h"
 #include "publishing/story-documents/StoryDocumentTeamRows.h"
+#include "publishing/callsheets/CallSheetState.h"
+#include "workspace/WriteOutcome.h"
 
 namespace orvo::test {
 namespace {
@@ -308,6 +310,52 @@ TEST_F(StoryDocumentHeldSheetStoreTest, AnUnreadSheetListIsShownAsTheReadFailure
         EXPECT_EQ(real->editor().has_value(), !c.notice);
         EXPECT_FALSE(real->busy());
         real->canClose();
+    }
+}
+
+// The call-sheet composer's save of the Story's sheet told as it ended: a
+// save the service refused is not made, with the service's reason and no
+// second send; one whose answer was lost stays unclear.
+TEST_F(StoryDocumentHeldSheetStoreTest, TheComposerTellsARefusedSaveFromALostOne)
+{
+    struct Case
+    {
+        const char *name;
+        int status;
+        const char *code;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"refused with a code", 400, "22023", true},
+        {"no right", 403, "42501", true},
+        {"server error", 503, "", false},
+    };
+    const SharedDocumentOrigin origin{kDocsStory, kSheetShoot, kSheetDay, {}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_THROW(await(real->open(QStringLiteral("sheet"), origin, std::nullopt), kStandInFinishes));
+        ASSERT_TRUE(real->visible()) << real->notice().value_or(QString()).toStdString();
+        CallSheetState &composer = held->store();
+        ASSERT_TRUE(composer.sheetMode);
+        composer.draft.productionTitle = QStringLiteral("First light");
+        const qsizetype saves = standIn.rpcRequests(QString::fromLatin1(kSheetSave)).size();
+        refuse(kSheetSave, c.status, QString::fromLatin1(c.code), QStringLiteral("Refused for the test."));
+        EXPECT_FALSE(await(composer.save(tenant(), *composer.sheetMode), kStandInFinishes));
+        standIn.clearFaults();
+        recoverIfNeeded();
+        EXPECT_EQ(standIn.rpcRequests(QString::fromLatin1(kSheetSave)).size(), saves + 1) << "sent once";
+        const QString said = composer.saveError.value_or(QString());
+        ASSERT_TRUE(real->editor());
+        if (c.refused) {
+            EXPECT_NE(said, QString::fromUtf8(WriteOutcome::kUnclearText));
+            EXPECT_FALSE(said.isEmpty());
+            EXPECT_EQ(said, real->notice().value_or(QString())) << "the store's refusal, as it says it";
+            EXPECT_FALSE(real->editor()->operation) << "a certain refusal ends the save";
+        } else {
+            EXPECT_EQ(said, QString::fromUtf8(WriteOutcome::kUnclearText));
+            EXPECT_TRUE(real->editor()->operation) << "the save stays pending until it is checked";
+        }
+        real->closeEditor();
     }
 }
 

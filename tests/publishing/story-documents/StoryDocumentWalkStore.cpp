@@ -3,6 +3,9 @@
 #include "StoryDocumentWalkStore.h"
 
 #include "publishing/story-documents/StoryDocumentState.h"
+#include "design/confirm/OrvoConfirmationCard.h"
+#include "design/confirm/OrvoConfirmationSheet.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
 
 #include <QToolButton>
 
@@ -261,6 +264,14 @@ QCoro::Task<void> StoryDocumentWalkStore::closeStory()
     if (!host || !host->isShown())
         co_return;
     walkEscape(*host);
+    // A save left unsettled keeps the sheet, and "Not closed yet" says why
+    // over it: the operator reads it and answers OK, or every later press on
+    // the sheet (the settle's CHECK SAVE among them) lands on the notice.
+    if (OrvoWindowConfirmation *notice = host->closeRefusedNotice(); notice && notice->sheet() && notice->sheet()->card()) {
+        walkPress(notice->sheet()->card()->confirmButton());
+        QCoreApplication::processEvents();
+        co_return;
+    }
     QCoro::Task<void> closing = m_screen.untilEndedOrQuiet([this] { return m_screen.storyView() == nullptr; });
     co_await std::move(closing);
 }

@@ -129,6 +129,18 @@ const NamedWalkTrace kStoryDocumentWalkCases[] = {
     {"TheSectionsRetryPdfSaysWhyWhileReadOnly",
      "seed 272: op:issue; net:GateRecovering@save; op:open-letter; session:back; op:refresh; colleague:edit-sheet; "
      "op:refresh; op:refresh; op:refresh; colleague:people; op:refresh; op:refresh; session:readOnly"},
+    // The saved sign-in unreadable and read again: the desk's reset under
+    // the storage panel dropped the Story selected in the catalogue.
+    {"TheWayBackFromTheStoragePanelKeepsTheSelectedStory", "seed 4931844180: session:storage"},
+    // A letter's save from the Story refused with the service's reason: the
+    // composer took the refusal for a lost answer ("may have been issued").
+    {"ALetterSaveRefusedSaysTheServicesReason", "seed 5822851023: net:RefusedWithCode@save; op:open-letter"},
+    // A Story sheet's Escape while its save was unsettled put "Not closed
+    // yet" over it; left unanswered, the settle's CHECK SAVE met the notice
+    // and the save stayed unchecked.
+    {"ASheetKeptForItsUnsettledSaveIsCheckedOnceItsNoticeIsAnswered",
+     "seed 3748628910: net:ReadFails@operation-read; net:AppliedThenCheckFails@save; op:open-sheet; session:back; "
+     "stale:refresh@check; op:close-story"},
 };
 
 class StoryDocumentWalkCaseTest : public StoryDocumentWalkTest
