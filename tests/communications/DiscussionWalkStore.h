@@ -42,6 +42,8 @@ public:
     }
 
     QString name() const override { return QStringLiteral("discussions"); }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::screen}); }
 
     void open() override;
 

@@ -56,6 +56,11 @@ public:
     }
 
     QString name() const override { return QStringLiteral("notifications"); }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keychain});
+    }
     bool drawsSlowAnswers() const override { return true; }
     bool drawsNewerReads() const override { return true; }
 

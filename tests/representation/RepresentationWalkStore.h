@@ -57,6 +57,11 @@ public:
     }
 
     QString name() const override { return QStringLiteral("representation"); }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        return walkMovesLeftOutFor({WalkLacks::keptInput, WalkLacks::saysNo});
+    }
 
     void open() override
     {

@@ -74,6 +74,11 @@ public:
     ~DirectoryImportWalkStore() override { *m_alive = false; }
 
     QString name() const override { return QStringLiteral("directory-import"); }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput});
+    }
 
     void open() override;
     std::vector<WalkAction> operatorActions() override;

@@ -93,6 +93,8 @@ public:
     }
 
     QString name() const override { return QStringLiteral("groups"); }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::keptInput}); }
 
     void open() override
     {

@@ -99,6 +99,11 @@ public:
     explicit EventsGuestWalkStore(EventsGuestWalkFixture &t);
 
     QString name() const override { return QStringLiteral("events"); }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput});
+    }
 
     void open() override;
     std::vector<WalkAction> operatorActions() override;

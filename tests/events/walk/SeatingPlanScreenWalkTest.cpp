@@ -70,6 +70,11 @@ public:
     ~SeatingPlanScreenWalkStore() override { *m_alive = false; }
 
     QString name() const override { return QStringLiteral("event-seating-plan"); }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        return walkMovesLeftOutFor({WalkLacks::keptInput, WalkLacks::saysNo});
+    }
     void open() override;
     QWidget *screen() override
     {

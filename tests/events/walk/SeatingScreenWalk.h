@@ -77,6 +77,11 @@ public:
     }
 
     QString name() const override { return QStringLiteral("event-seating"); }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput});
+    }
     void open() override;
     std::vector<WalkAction> operatorActions() override;
     std::vector<WalkAction> colleagueActions() override;

@@ -30,6 +30,8 @@ public:
     }
 
     QString name() const override { return QStringLiteral("overview-layout"); }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::keychain}); }
 
     // The Overview selected in the shell loads the layout as it is shown.
     void open() override

@@ -58,6 +58,11 @@ public:
     }
 
     QString name() const override { return QStringLiteral("board"); }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput, WalkLacks::saysNo});
+    }
 
     void open() override
     {

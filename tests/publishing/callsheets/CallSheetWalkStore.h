@@ -97,6 +97,8 @@ public:
     ~CallSheetWalkStore() override { MotionPreference::shared().setReduceMotionOverride(std::nullopt); }
 
     QString name() const override { return QStringLiteral("callsheets"); }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::keptInput}); }
 
     void open() override;
 

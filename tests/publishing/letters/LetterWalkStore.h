@@ -57,6 +57,8 @@ public:
     LetterWalkStore &operator=(const LetterWalkStore &) = delete;
 
     QString name() const override { return QStringLiteral("letters"); }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::keptInput}); }
 
     void open() override
     {

@@ -49,6 +49,11 @@ public:
     }
 
     QString name() const override { return QStringLiteral("references"); }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        return walkMovesLeftOutFor({WalkLacks::keptInput, WalkLacks::saysNo});
+    }
 
     void open() override
     {

@@ -48,6 +48,8 @@ public:
     }
 
     QString name() const override { return QStringLiteral("shoots"); }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::screen}); }
     void open() override;
     std::vector<WalkAction> operatorActions() override;
     std::vector<WalkAction> colleagueActions() override;

@@ -153,6 +153,8 @@ public:
     }
 
     QString name() const override { return QStringLiteral("stories"); }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::saysNo}); }
 
     void open() override;
 

@@ -46,6 +46,8 @@ public:
     explicit StoryDocumentWalkStore(StoryDocumentWalkTest &t);
 
     QString name() const override { return QStringLiteral("story-documents"); }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::saysNo}); }
     void open() override;
     std::vector<WalkAction> operatorActions() override;
     std::vector<WalkRequest> requests() override
