@@ -64,6 +64,9 @@ public:
     }
 
     QString name() const override { return QStringLiteral("discussion-screen"); }
+    // A write's answer lost before it is made, a colleague's change landing
+    // meanwhile: its check must not take that change for the operator's.
+    bool drawsUnappliedLoss() const override { return true; }
     // The thread view: what the operator is in stays through refreshes and
     // recoveries, and while writes are blocked its write controls are off
     // and say why.

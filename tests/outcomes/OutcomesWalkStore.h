@@ -68,6 +68,11 @@ public:
     }
 
     QString name() const override { return QStringLiteral("outcomes"); }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput});
+    }
 
     void open() override;
     std::vector<WalkAction> operatorActions() override;

@@ -106,6 +106,11 @@ public:
     }
 
     QString name() const override { return QStringLiteral("settings"); }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keychain});
+    }
     // Lost answers' checks meet the colleague's changes of the same records.
     bool drawsUnappliedLoss() const override { return true; }
     // An invite whose end is unclear, pressed at once: the form keeps its

@@ -152,6 +152,8 @@ protected:
                     moves.append(QStringLiteral("ended:draft"));
             }
         } else if (kind == QLatin1String("keychain")) {
+            // Any keychain step is one of the family's, and its own kind.
+            moves.append(QStringLiteral("keychain"));
             moves.append(step);
         }
         return moves;

@@ -181,7 +181,7 @@ protected:
             const bool named = std::any_of(m_requests.cbegin(), m_requests.cend(),
                                            [&](const WalkRequest &r) { return r.match.matches(request); });
             if (!named)
-                m_unnamedReads.insert(request.method + u' ' + request.path.section(u'?', 0, 0));
+                m_unnamedReads.insert(walkReadPattern(request.method, request.path));
         }
     }
 

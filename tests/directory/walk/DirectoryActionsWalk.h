@@ -219,6 +219,11 @@ public:
     ~DirectoryActionsWalkStore() override { *m_alive = false; }
 
     QString name() const override { return QStringLiteral("directory-actions"); }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput});
+    }
 
     void open() override;
 

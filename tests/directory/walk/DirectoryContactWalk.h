@@ -133,6 +133,14 @@ public:
     ~DirectoryContactWalkStore() override { *m_alive = false; }
 
     QString name() const override { return QStringLiteral("directory"); }
+    // A write's answer lost before it is made, a colleague's change landing
+    // meanwhile: its check must not take that change for the operator's.
+    bool drawsUnappliedLoss() const override { return true; }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput});
+    }
 
     void open() override;
 

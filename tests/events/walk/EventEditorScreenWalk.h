@@ -158,6 +158,8 @@ public:
     EventsEditorWalkStore &operator=(const EventsEditorWalkStore &) = delete;
 
     QString name() const override { return QStringLiteral("event-editor"); }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::keptInput}); }
     bool drawsUnappliedLoss() const override { return true; }
     // A save whose end is unclear, pressed at once: a check that reads one
     // field short shows only on an edit not made (often one field alone).

@@ -54,6 +54,8 @@ public:
     EventSendsScreenWalkStore &operator=(const EventSendsScreenWalkStore &) = delete;
 
     QString name() const override { return QStringLiteral("event-sends"); }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::keptInput}); }
     QWidget *screen() override;
     // Moving about the shell and the detail is no write, nor are the list's
     // filters.

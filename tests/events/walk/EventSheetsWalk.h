@@ -32,6 +32,14 @@ public:
     }
 
     QString name() const override { return QStringLiteral("event-sheets"); }
+    // A write's answer lost before it is made, a colleague's change landing
+    // meanwhile: its check must not take that change for the operator's.
+    bool drawsUnappliedLoss() const override { return true; }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput, WalkLacks::saysNo});
+    }
     void open() override;
     std::vector<WalkAction> operatorActions() override;
     std::vector<WalkAction> colleagueActions() override;

@@ -68,6 +68,8 @@ public:
     ~EventsChangesScreenWalkStore() override { *m_alive = false; }
 
     QString name() const override { return QStringLiteral("event-changes"); }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::keptInput}); }
 
     void open() override
     {

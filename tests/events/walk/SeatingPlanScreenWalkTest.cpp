@@ -70,6 +70,14 @@ public:
     ~SeatingPlanScreenWalkStore() override { *m_alive = false; }
 
     QString name() const override { return QStringLiteral("event-seating-plan"); }
+    // A write's answer lost before it is made, a colleague's change landing
+    // meanwhile: its check must not take that change for the operator's.
+    bool drawsUnappliedLoss() const override { return true; }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        return walkMovesLeftOutFor({WalkLacks::keptInput, WalkLacks::saysNo});
+    }
     void open() override;
     QWidget *screen() override
     {

@@ -71,6 +71,11 @@ public:
     }
 
     QString name() const override { return QStringLiteral("work-calendar"); }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keychain, WalkLacks::writes});
+    }
     bool drawsSlowAnswers() const override { return true; }
 
     void open() override

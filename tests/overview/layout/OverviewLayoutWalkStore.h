@@ -30,6 +30,11 @@ public:
     }
 
     QString name() const override { return QStringLiteral("overview-layout"); }
+    // A write's answer lost before it is made, a colleague's change landing
+    // meanwhile: its check must not take that change for the operator's.
+    bool drawsUnappliedLoss() const override { return true; }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::keychain}); }
 
     // The Overview selected in the shell loads the layout as it is shown.
     void open() override

@@ -97,6 +97,11 @@ public:
     ~CallSheetWalkStore() override { MotionPreference::shared().setReduceMotionOverride(std::nullopt); }
 
     QString name() const override { return QStringLiteral("callsheets"); }
+    // A write's answer lost before it is made, a colleague's change landing
+    // meanwhile: its check must not take that change for the operator's.
+    bool drawsUnappliedLoss() const override { return true; }
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::keptInput}); }
 
     void open() override;
 

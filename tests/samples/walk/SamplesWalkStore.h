@@ -84,6 +84,11 @@ public:
     ~SamplesWalkStore() override;
 
     QString name() const override;
+    // What its walk is without leaves those moves nothing to act on.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keychain});
+    }
     void open() override;
     std::vector<WalkAction> operatorActions() override;
     std::vector<WalkAction> colleagueActions() override;

@@ -7,6 +7,7 @@
 // its requests names (no fault of the walk reaches that read). What the
 // walks drew comes from their census lines (support/Census.h).
 #include "support/Census.h"
+#include "support/SeededWalkCensus.h"
 #include "WalkStores.h"
 
 #include <QDir>
@@ -94,6 +95,10 @@ TEST(Census, EveryMoveIsDrawnByEveryStoreItFitsOrTheStoreSaysWhyNot)
         if (!stores.count(QString::fromUtf8(entry.name)))
             fault(QString::fromUtf8(entry.name), QStringLiteral("its walk wrote no census of its moves (did it run?)"));
     }
+    QSet<QString> consoleReads;
+    for (const WalkConsoleRead &read : walkConsoleReads())
+        consoleReads.insert(QString::fromLatin1(read.pattern));
+    QSet<QString> consoleReadsSeen;
     for (const auto &[store, moves] : stores) {
         for (auto it = moves.offered.cbegin(); it != moves.offered.cend(); ++it) {
             const QString &move = it.key();
@@ -117,6 +122,10 @@ TEST(Census, EveryMoveIsDrawnByEveryStoreItFitsOrTheStoreSaysWhyNot)
                 fault(store, QStringLiteral("%1 is left out, but the kit has no such move").arg(it.key()));
         }
         for (const QString &read : moves.unnamedReads) {
+            if (consoleReads.contains(read)) {
+                consoleReadsSeen.insert(read);
+                continue;
+            }
             const auto out = moves.leftOut.constFind(QStringLiteral("read:") + read);
             if (out == moves.leftOut.cend() || !saysWhy(*out))
                 fault(store, QStringLiteral("its screen reads %1, which none of its requests names (no late, slow or "
@@ -124,12 +133,55 @@ TEST(Census, EveryMoveIsDrawnByEveryStoreItFitsOrTheStoreSaysWhyNot)
                                  .arg(read));
         }
     }
+    // A read named as the console's that no walk met any more is taken off.
+    for (const WalkConsoleRead &read : walkConsoleReads()) {
+        if (!consoleReadsSeen.contains(QString::fromLatin1(read.pattern)))
+            fault(QStringLiteral("the console"), QStringLiteral("%1 is named as a read beside every screen, yet no walk "
+                                                                "met it: take it off")
+                                                     .arg(QString::fromLatin1(read.pattern)));
+    }
     std::string text;
     for (const std::string &line : missing)
         text += "\n  " + line;
     std::cout << "[ CENSUS   ] the walks of " << stores.size() << " stores, in " << files << " files\n";
     EXPECT_TRUE(missing.empty()) << missing.size() << " moves no store's seeds draw, nor say why not (draw them, or "
                                  << "give the store's movesLeftOut() a reason):" << text;
+}
+
+// The census groups reads by pattern: each row an address the stand-in
+// saw and the pattern a store names once.
+struct ReadPatternRow
+{
+    const char *method;
+    const char *address;
+    const char *pattern;
+};
+
+TEST(CensusReads, AReadIsNamedByItsPatternNotItsIdsOrSignature)
+{
+    const ReadPatternRow rows[] = {
+        {"GET", "/rest/v1/orvo_stories?select=*", "GET /rest/v1/orvo_stories"},
+        {"POST", "/rest/v1/rpc/orvo_tovel_list_focused_cards", "POST /rest/v1/rpc/orvo_tovel_list_focused_cards"},
+        {"GET", "/rest/v1/orvo_letters/3f2b9c4e-1a2b-4c3d-8e9f-0a1b2c3d4e5f", "GET /rest/v1/orvo_letters/{id}"},
+        {"GET", "/functions/v1/render/1234/preview", "GET /functions/v1/render/{n}/preview"},
+        {"GET", "/functions/v1/share/eyJhbGciOiJIUzI1NiJ9abc123xyz", "GET /functions/v1/share/{token}"},
+        // A word of the address is kept, dashes and all.
+        {"GET", "/rest/v1/orvo_story_documents_view", "GET /rest/v1/orvo_story_documents_view"},
+        // A stored object: its bucket kept, the object's path one placeholder
+        // whatever ids, names or signature it holds.
+        {"GET", "/storage/v1/object/sign/story-files/3f2b9c4e-1a2b-4c3d-8e9f-0a1b2c3d4e5f/a b.pdf?token=eyJ",
+         "GET /storage/v1/object/sign/story-files/{path}"},
+        {"GET", "/storage/v1/object/sign/story-files/ten/7/photo.jpg", "GET /storage/v1/object/sign/story-files/{path}"},
+        {"POST", "/storage/v1/object/list/portraits", "POST /storage/v1/object/list/portraits"},
+        {"GET", "/storage/v1/object/public/covers/x.png", "GET /storage/v1/object/public/covers/{path}"},
+        {"GET", "/storage/v1/render/image/authenticated/covers/a/b.png",
+         "GET /storage/v1/render/image/authenticated/covers/{path}"},
+    };
+    for (const ReadPatternRow &row : rows) {
+        EXPECT_EQ(walkReadPattern(QString::fromLatin1(row.method), QString::fromUtf8(row.address)).toStdString(),
+                  row.pattern)
+            << row.address;
+    }
 }
 
 } // namespace
