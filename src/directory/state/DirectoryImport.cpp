@@ -210,6 +210,7 @@ void DirectoryState::resetImport()
     m_importExecuting = false;
     m_importStoppedByGuard = false;
     m_importFileColumns = 0;
+    m_importFileDelimiter = QChar();
     m_lastImportedAvatarMap.clear();
     emit changed();
 }
@@ -218,6 +219,7 @@ QCoro::Task<std::optional<QList<ImportRowPreview>>> DirectoryState::checkedImpor
                                                                                       int fileColumns, bool freshBook)
 {
     auto guard = LifetimeGuard(this);
+    const QChar delimiter = m_importFileDelimiter;
     QCoro::Task<std::optional<directory_import::Lookups>> asking =
         directory_import::lookUp(legacyService(currentAccess()), rows);
     std::optional<directory_import::Lookups> lookups = co_await std::move(asking);
@@ -239,15 +241,17 @@ QCoro::Task<std::optional<QList<ImportRowPreview>>> DirectoryState::checkedImpor
     }
     if (byNames)
         lookups->namesInBook = directory_import::namesInBook(legacyContacts());
-    co_return directory_import::classify(rows, *lookups, directory_import::ImportFileShape{fileColumns});
+    co_return directory_import::classify(rows, *lookups,
+                                         directory_import::ImportFileShape{fileColumns, delimiter});
 }
 
-QCoro::Task<void> DirectoryState::classifyImportRows(QList<CSVImportRow> rows, int fileColumns)
+QCoro::Task<void> DirectoryState::classifyImportRows(QList<CSVImportRow> rows, int fileColumns, QChar delimiter)
 {
     auto guard = LifetimeGuard(this);
     const qint64 run = ++m_importRun;
     m_importClassifying = true;
     m_importFileColumns = fileColumns;
+    m_importFileDelimiter = delimiter;
     m_importError.reset();
     emit changed();
     // The book as it is now decides about the rows an unclear import may have made.
