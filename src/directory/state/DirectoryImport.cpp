@@ -234,7 +234,9 @@ QCoro::Task<std::optional<QList<ImportRowPreview>>> DirectoryState::checkedImpor
         co_await std::move(reading);
         if (!guard)
             co_return std::nullopt;
-        if (byNames && !bookVersion()) {
+        // A book read before but not now would miss a colleague's contact
+        // of a minute ago: no row without an e-mail is classified on it.
+        if (byNames && (!bookVersion() || m_book.error)) {
             diagnostic(u"Import", QStringLiteral("Contact book not read: rows without an e-mail cannot be checked"));
             co_return std::nullopt;
         }
