@@ -574,6 +574,8 @@ private:
     qsizetype m_importIncludedCount = 0;
     int m_importFileColumns = 0;
     QChar m_importFileDelimiter;
+    // The guard's sentence when the console refused the last check before sending.
+    std::optional<QString> m_importCheckRefusal;
     // The last run stopped at the console's own guard, its unsent rows still ticked.
     bool m_importStoppedByGuard = false;
     // Rows without an e-mail sent in an import whose answer was lost: no

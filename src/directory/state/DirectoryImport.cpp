@@ -220,9 +220,16 @@ QCoro::Task<std::optional<QList<ImportRowPreview>>> DirectoryState::checkedImpor
 {
     auto guard = LifetimeGuard(this);
     const QChar delimiter = m_importFileDelimiter;
-    QCoro::Task<std::optional<directory_import::Lookups>> asking =
-        directory_import::lookUp(legacyService(currentAccess()), rows);
-    std::optional<directory_import::Lookups> lookups = co_await std::move(asking);
+    m_importCheckRefusal.reset();
+    std::optional<directory_import::Lookups> lookups;
+    try {
+        QCoro::Task<std::optional<directory_import::Lookups>> asking =
+            directory_import::lookUp(legacyService(currentAccess()), rows);
+        lookups = co_await std::move(asking);
+    } catch (...) {
+        if (guard)
+            m_importCheckRefusal = guardRefusalText(std::current_exception());
+    }
     if (!guard || !lookups)
         co_return std::nullopt;
     // Rows without an e-mail are known again by their names in the book: it
@@ -281,7 +288,7 @@ QCoro::Task<void> DirectoryState::classifyImportRows(QList<CSVImportRow> rows, i
     } else {
         // Without the check every row would look new: nothing is offered for import.
         publishImportPreviews({});
-        m_importError = QString::fromLatin1(kCheckFailedText);
+        m_importError = m_importCheckRefusal.value_or(QString::fromLatin1(kCheckFailedText));
     }
     m_importClassifying = false;
     emit changed();

@@ -7,6 +7,7 @@
 #include "directory/state/DirectoryStateDetail.h"
 #include "editorial/InstagramHandle.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "workspace/WriteOutcome.h"
 
 #include <QSet>
 
@@ -233,6 +234,9 @@ QCoro::Task<std::optional<Lookups>> lookUp(LegacyContactsService contacts, QList
     } catch (...) {
         diagnostic(u"Import", QStringLiteral("Duplicate check failed: ")
                                   + directory_state_detail::failureKind(std::current_exception()));
+        // The console's own guard refused it: its sentence says why.
+        if (guardRefusalText(std::current_exception()))
+            throw;
         co_return std::nullopt;
     }
     try {

@@ -348,6 +348,20 @@ TEST_F(ImportTest, ABookThatCannotBeReadAgainLeavesRowsWithoutAnEmailUnclassifie
     EXPECT_FALSE(store->importError());
 }
 
+// The check asked while the session is paused: refused by the console's own
+// guard, the review says the guard's sentence, not a failure to try again.
+TEST_F(ImportTest, AClassificationDuringAPauseSaysTheGuardsSentence)
+{
+    appState().setSessionGate(TovelSessionGate::recovering);
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    await(store->classifyImportRows({csvRow(QStringLiteral("Pa"), QStringLiteral("Use"), QStringLiteral("pa@x.test"))}),
+          kStandInFinishes);
+    EXPECT_TRUE(store->importPreviews().isEmpty());
+    EXPECT_EQ(store->importError(), TovelSessionPausedError::errorDescription());
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    appState().setSessionGate(TovelSessionGate::open);
+}
+
 // The addresses of one part matched by more rows than the service answers
 // (400 addresses, three contacts each): the part is asked again in halves,
 // so the addresses past the first 1,000 rows are duplicates too.
