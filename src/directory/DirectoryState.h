@@ -339,7 +339,7 @@ public:
     const std::optional<QString> &importError() const noexcept { return m_importError; }
     const QList<ImportedAvatar> &lastImportedAvatarMap() const noexcept { return m_lastImportedAvatarMap; }
     // `fileColumns`: the column count of the file's header (0: not from a file).
-    QCoro::Task<void> classifyImportRows(QList<CSVImportRow> rows, int fileColumns = 0);
+    QCoro::Task<void> classifyImportRows(QList<CSVImportRow> rows, int fileColumns = 0, QChar delimiter = {});
     QCoro::Task<void> executeImport(std::optional<QString> fileName);
     // Whether the last run left rows to review again: an unclear one (no
     // summary, the rows checked again), or one the console's own guard
@@ -573,6 +573,9 @@ private:
     qint64 m_importRun = 0;
     qsizetype m_importIncludedCount = 0;
     int m_importFileColumns = 0;
+    QChar m_importFileDelimiter;
+    // The guard's sentence when the console refused the last check before sending.
+    std::optional<QString> m_importCheckRefusal;
     // The last run stopped at the console's own guard, its unsent rows still ticked.
     bool m_importStoppedByGuard = false;
     // Rows without an e-mail sent in an import whose answer was lost: no

@@ -422,6 +422,8 @@ struct ContactRead
     QStringList headers;
     QList<QStringList> rows;
     QList<std::pair<int, int>> rowLines;
+    // The character the fields are split on; none for a file refused.
+    QChar delimiter;
     bool operator==(const ContactRead &) const = default;
 };
 
@@ -509,6 +511,7 @@ inline ContactRead contactRead(QByteArrayView bytes)
     }
     read.headers = rows.first();
     read.rows = rows.mid(1);
+    read.delimiter = delimiter;
     read.rowLines = lines.mid(1);
     return read;
 }

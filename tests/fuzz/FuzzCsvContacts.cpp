@@ -16,7 +16,10 @@
 #include "directory/csv/CsvText.h"
 #include "directory/state/DirectoryImport.h"
 
+#include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +36,8 @@ reference::ContactRead readOf(const csv::CsvReadResult &result)
     read.rows = result.rows;
     for (const csv::CsvRowLines &lines : result.rowLines)
         read.rowLines.append({lines.first, lines.last});
+    if (!result.error)
+        read.delimiter = result.delimiter;
     return read;
 }
 
@@ -80,12 +85,15 @@ std::optional<QString> cellOf(const csv::ColumnMapping &mapping, const QStringLi
     return row[*found];
 }
 
-bool holdsOtherRows(const std::optional<QString> &text)
+// A field of several lines, one of which holds the file's delimiter as
+// often as the header has columns less one: a row of the file taken in.
+bool holdsOtherRows(const std::optional<QString> &text, qsizetype columns, QChar delimiter)
 {
-    if (!text)
+    if (!text || (!text->contains(u'\n') && !text->contains(u'\r')))
         return false;
-    const bool breaks = text->contains(u'\n') || text->contains(u'\r');
-    return breaks && (text->contains(u',') || text->contains(u';') || text->contains(u'\t'));
+    const qsizetype needed = std::max<qsizetype>(1, columns - 1);
+    const QStringList lines = text->split(QRegularExpression(QStringLiteral("[\r\n]")));
+    return std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) { return line.count(delimiter) >= needed; });
 }
 
 // The rows built from a read file and their classes, against the cells.
@@ -137,7 +145,7 @@ void expectRowsBuiltAndClassified(const reference::ContactRead &read)
     }
     ORVO_FUZZ_EXPECT(ids.size() == built.size(), "every import row has an id of its own");
 
-    const QList<orvo::ImportRowPreview> previews = orvo::directory_import::classify(built, {}, {int(read.headers.size())});
+    const QList<orvo::ImportRowPreview> previews = orvo::directory_import::classify(built, {}, {int(read.headers.size()), read.delimiter});
     ORVO_FUZZ_EXPECT(previews.size() == built.size(), "one preview per row");
     QSet<QString> importable;
     for (qsizetype i = 0; i < previews.size(); ++i) {
@@ -152,7 +160,7 @@ void expectRowsBuiltAndClassified(const reference::ContactRead &read)
             || row.lastName.contains(u'\n') || row.lastName.contains(u'\r');
         bool otherRows = false;
         for (const auto &[key, member] : direct)
-            otherRows = otherRows || holdsOtherRows(row.fields.*member);
+            otherRows = otherRows || holdsOtherRows(row.fields.*member, read.headers.size(), read.delimiter);
         if (nameless || brokenName || otherRows) {
             ORVO_FUZZ_EXPECT(preview.classification == Class::invalid && !preview.invalidReason.value_or(QString()).isEmpty(),
                              "row " + std::to_string(i) + " has no name or holds other rows, yet is importable");
@@ -240,6 +248,7 @@ void generatedContacts(FuzzInput &in)
         wanted.headers = kept.first();
         wanted.rows = kept.mid(1);
         wanted.rowLines = keptLines.mid(1);
+        wanted.delimiter = delimiter;
     }
 
     const tables::Encoding encodings[] = {tables::Encoding::utf8, tables::Encoding::utf8WithMark, tables::Encoding::utf16le,
@@ -311,7 +320,7 @@ void fileAtTheCap(FuzzInput &in)
     const csv::ColumnMapping mapping = csv::autoMapColumns(result.headers);
     ORVO_FUZZ_EXPECT(mapping.value(QStringLiteral("first_name"), -1) == 0, "the first column is the first name");
     const QList<orvo::CSVImportRow> built = csv::buildImportRows(result.rows, mapping, {}, result.rowLines);
-    const QList<orvo::ImportRowPreview> previews = orvo::directory_import::classify(built, {}, {int(result.headers.size())});
+    const QList<orvo::ImportRowPreview> previews = orvo::directory_import::classify(built, {}, {int(result.headers.size()), result.delimiter});
     ORVO_FUZZ_EXPECT(built.size() == result.rows.size() && previews.size() == built.size(),
                      "every row of a file at the cap built and classified");
     // No line inside the notes reads as a row of the file (it would need as

@@ -82,6 +82,7 @@ QCoro::Task<void> CsvImportWizardModel::readCsvFile(QString path)
         co_return;
     }
     m_rawHeaders = result.headers;
+    m_delimiter = result.delimiter;
     m_rawRows = result.rows;
     m_rawRowLines = result.rowLines;
     m_columnMapping = csv::autoMapColumns(m_rawHeaders);
@@ -105,7 +106,7 @@ void CsvImportWizardModel::buildImportRows()
         m_rawRows, m_columnMapping, [](const QString &text) { return normalizeInstagramHandle(text); }, m_rawRowLines);
     m_store->setImportParsedRows(rows);
     setStep(CSVImportStep::preview);
-    QCoro::connect(m_store->classifyImportRows(std::move(rows), int(m_rawHeaders.size())), m_store.data(), [] {});
+    QCoro::connect(m_store->classifyImportRows(std::move(rows), int(m_rawHeaders.size()), m_delimiter), m_store.data(), [] {});
 }
 
 bool CsvImportWizardModel::canGoBack() const
@@ -131,6 +132,7 @@ void CsvImportWizardModel::goBack()
     } else if (m_step == CSVImportStep::mapping) {
         ++m_readStamp;
         m_rawHeaders.clear();
+        m_delimiter = QChar();
         m_rawRows.clear();
         m_rawRowLines.clear();
         m_columnMapping.clear();
@@ -155,7 +157,7 @@ void CsvImportWizardModel::retryClassification()
 {
     if (!m_store || m_step != CSVImportStep::preview || m_store->importClassifying())
         return;
-    QCoro::connect(m_store->classifyImportRows(m_store->importParsedRows(), int(m_rawHeaders.size())), m_store.data(),
+    QCoro::connect(m_store->classifyImportRows(m_store->importParsedRows(), int(m_rawHeaders.size()), m_delimiter), m_store.data(),
                    [] {});
 }
 

@@ -96,6 +96,7 @@ private:
     std::optional<QString> m_filename;
     std::optional<QString> m_parseError;
     QStringList m_rawHeaders;
+    QChar m_delimiter;
     QList<QStringList> m_rawRows;
     QList<csv::CsvRowLines> m_rawRowLines;
     csv::ColumnMapping m_columnMapping;

@@ -268,6 +268,7 @@ CsvReadResult parseCsvBytes(const QString &fileName, const QByteArray &bytes)
         return result;
     }
     const QChar delimiter = detectDelimiter(*text);
+    result.delimiter = delimiter;
     qsizetype openQuoteLine = -1;
     QList<CsvRowLines> lines;
     const QList<QStringList> rows = parseCsv(*text, delimiter, &openQuoteLine, &lines);

@@ -55,6 +55,8 @@ struct CsvReadResult
     std::optional<QString> error;
     QStringList headers;
     QList<QStringList> rows;
+    // The character the file's fields are split on.
+    QChar delimiter;
     // The file's lines of each data row, in step with `rows`.
     QList<CsvRowLines> rowLines;
 };

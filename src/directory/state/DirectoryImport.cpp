@@ -210,6 +210,7 @@ void DirectoryState::resetImport()
     m_importExecuting = false;
     m_importStoppedByGuard = false;
     m_importFileColumns = 0;
+    m_importFileDelimiter = QChar();
     m_lastImportedAvatarMap.clear();
     emit changed();
 }
@@ -218,9 +219,17 @@ QCoro::Task<std::optional<QList<ImportRowPreview>>> DirectoryState::checkedImpor
                                                                                       int fileColumns, bool freshBook)
 {
     auto guard = LifetimeGuard(this);
-    QCoro::Task<std::optional<directory_import::Lookups>> asking =
-        directory_import::lookUp(legacyService(currentAccess()), rows);
-    std::optional<directory_import::Lookups> lookups = co_await std::move(asking);
+    const QChar delimiter = m_importFileDelimiter;
+    m_importCheckRefusal.reset();
+    std::optional<directory_import::Lookups> lookups;
+    try {
+        QCoro::Task<std::optional<directory_import::Lookups>> asking =
+            directory_import::lookUp(legacyService(currentAccess()), rows);
+        lookups = co_await std::move(asking);
+    } catch (...) {
+        if (guard)
+            m_importCheckRefusal = guardRefusalText(std::current_exception());
+    }
     if (!guard || !lookups)
         co_return std::nullopt;
     // Rows without an e-mail are known again by their names in the book: it
@@ -232,22 +241,26 @@ QCoro::Task<std::optional<QList<ImportRowPreview>>> DirectoryState::checkedImpor
         co_await std::move(reading);
         if (!guard)
             co_return std::nullopt;
-        if (byNames && !bookVersion()) {
+        // A book read before but not now would miss a colleague's contact
+        // of a minute ago: no row without an e-mail is classified on it.
+        if (byNames && (!bookVersion() || m_book.error)) {
             diagnostic(u"Import", QStringLiteral("Contact book not read: rows without an e-mail cannot be checked"));
             co_return std::nullopt;
         }
     }
     if (byNames)
         lookups->namesInBook = directory_import::namesInBook(legacyContacts());
-    co_return directory_import::classify(rows, *lookups, directory_import::ImportFileShape{fileColumns});
+    co_return directory_import::classify(rows, *lookups,
+                                         directory_import::ImportFileShape{fileColumns, delimiter});
 }
 
-QCoro::Task<void> DirectoryState::classifyImportRows(QList<CSVImportRow> rows, int fileColumns)
+QCoro::Task<void> DirectoryState::classifyImportRows(QList<CSVImportRow> rows, int fileColumns, QChar delimiter)
 {
     auto guard = LifetimeGuard(this);
     const qint64 run = ++m_importRun;
     m_importClassifying = true;
     m_importFileColumns = fileColumns;
+    m_importFileDelimiter = delimiter;
     m_importError.reset();
     emit changed();
     // The book as it is now decides about the rows an unclear import may have made.
@@ -275,7 +288,7 @@ QCoro::Task<void> DirectoryState::classifyImportRows(QList<CSVImportRow> rows, i
     } else {
         // Without the check every row would look new: nothing is offered for import.
         publishImportPreviews({});
-        m_importError = QString::fromLatin1(kCheckFailedText);
+        m_importError = m_importCheckRefusal.value_or(QString::fromLatin1(kCheckFailedText));
     }
     m_importClassifying = false;
     emit changed();

@@ -36,10 +36,12 @@ struct Lookups
 };
 
 // What the classification knows of the file the rows came from: its
-// header's column count (0 when the rows are not from a file).
+// header's column count (0 when the rows are not from a file) and the
+// character its fields are split on (none when not known).
 struct ImportFileShape
 {
     int columns = 0;
+    QChar delimiter;
 };
 
 // First and last name, trimmed and case-folded, as one key.

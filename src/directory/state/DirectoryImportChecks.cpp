@@ -7,6 +7,7 @@
 #include "directory/state/DirectoryStateDetail.h"
 #include "editorial/InstagramHandle.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "workspace/WriteOutcome.h"
 
 #include <QSet>
 
@@ -46,7 +47,12 @@ bool isOneEmailAddress(const QString &email)
 
 QString nameKey(const QString &firstName, const QString &lastName)
 {
-    return firstName.trimmed().toCaseFolded() + QChar(0x1f) + lastName.trimmed().toCaseFolded();
+    // Composed first: a file written on another system may spell "é" as "e"
+    // and its combining mark, the book as one letter.
+    const auto key = [](const QString &name) {
+        return name.trimmed().normalized(QString::NormalizationForm_C).toCaseFolded();
+    };
+    return key(firstName) + QChar(0x1f) + key(lastName);
 }
 
 QHash<QString, QString> namesInBook(const QList<LegacyContact> &book)
@@ -79,9 +85,10 @@ namespace {
 // A line inside one field that holds as many delimiters as the file's header
 // has columns less one reads as a row of the file: a quote opened and closed
 // lines later took it in. A note or an address of several lines with a
-// comma here and there is one field. The file's delimiter is not known here,
-// so each of the three a spreadsheet writes is counted on its own.
-bool holdsOtherRows(const QString &text, int columns)
+// comma here and there is one field. Only the file's delimiter counts (a
+// list with semicolons in a comma file is a note); when it is not known,
+// each of the three a spreadsheet writes is counted on its own.
+bool holdsOtherRows(const QString &text, int columns, QChar delimiter)
 {
     if (!text.contains(u'\n') && !text.contains(u'\r'))
         return false;
@@ -94,26 +101,30 @@ bool holdsOtherRows(const QString &text, int columns)
             commas = semicolons = tabs = 0;
             continue;
         }
-        commas += c == u',' ? 1 : 0;
-        semicolons += c == u';' ? 1 : 0;
-        tabs += c == u'\t' ? 1 : 0;
+        const auto counts = [delimiter, c](char16_t split) {
+            return c == split && (delimiter.isNull() || delimiter == split);
+        };
+        commas += counts(u',') ? 1 : 0;
+        semicolons += counts(u';') ? 1 : 0;
+        tabs += counts(u'\t') ? 1 : 0;
         if (commas >= needed || semicolons >= needed || tabs >= needed)
             return true;
     }
     return false;
 }
 
-bool anyFieldHoldsOtherRows(const CSVImportRow &row, int columns)
+bool anyFieldHoldsOtherRows(const CSVImportRow &row, ImportFileShape file)
 {
-    bool found = holdsOtherRows(row.firstName, columns) || holdsOtherRows(row.lastName, columns);
+    bool found = holdsOtherRows(row.firstName, file.columns, file.delimiter)
+        || holdsOtherRows(row.lastName, file.columns, file.delimiter);
     std::apply(
         [&](auto... field) {
             ((found = found
-                  || (row.fields.*(field.member) && holdsOtherRows(*(row.fields.*(field.member)), columns))),
+                  || (row.fields.*(field.member) && holdsOtherRows(*(row.fields.*(field.member)), file.columns, file.delimiter))),
              ...);
         },
         LegacyContactFields::wireFields());
-    return found || (row.avatarImportUrl && holdsOtherRows(*row.avatarImportUrl, columns));
+    return found || (row.avatarImportUrl && holdsOtherRows(*row.avatarImportUrl, file.columns, file.delimiter));
 }
 
 QString otherRowsReason(const CSVImportRow &row)
@@ -136,7 +147,7 @@ std::optional<QString> invalidReason(const CSVImportRow &row, ImportFileShape fi
     const bool noLast = row.lastName.trimmed().isEmpty();
     if (noFirst && noLast)
         return QStringLiteral("The row has no first or last name.");
-    if ((file.columns > 0 && anyFieldHoldsOtherRows(row, file.columns)) || broken(row.firstName) || broken(row.lastName)
+    if ((file.columns > 0 && anyFieldHoldsOtherRows(row, file)) || broken(row.firstName) || broken(row.lastName)
         || broken(email))
         return otherRowsReason(row);
     // A contact needs both names, as the contact form asks for them.
@@ -223,6 +234,9 @@ QCoro::Task<std::optional<Lookups>> lookUp(LegacyContactsService contacts, QList
     } catch (...) {
         diagnostic(u"Import", QStringLiteral("Duplicate check failed: ")
                                   + directory_state_detail::failureKind(std::current_exception()));
+        // The console's own guard refused it: its sentence says why.
+        if (guardRefusalText(std::current_exception()))
+            throw;
         co_return std::nullopt;
     }
     try {

@@ -157,6 +157,59 @@ TEST_F(CsvWizardTest, MultiLineNotesAndAddressesWithCommasAreOneField)
     EXPECT_EQ(wizard.includedCount(), 1);
 }
 
+// Files as other address books and spreadsheets write them: a byte order
+// mark, CRLF, semicolons or tabs between fields, and quoted notes and
+// addresses of several lines holding the characters another file would
+// split on. Each person is one row, new and ticked, with the texts whole.
+TEST_F(CsvWizardTest, ExportsOfOtherAddressBooksGiveOnePersonARow)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString notes;
+    } files[] = {
+        {"BOM and CRLF, a CRLF in the note",
+         "\xEF\xBB\xBF" "First Name,Last Name,Email,Notes,Address\r\n"
+         "Ada,Byrne,ada@x.test,\"Met at the fair, 2025\r\nPrefers e-mail\",\"12 Main St, Apt 4\r\nSpringfield\"\r\n",
+         QStringLiteral("Met at the fair, 2025\r\nPrefers e-mail")},
+        {"semicolons between fields, commas and semicolons inside",
+         "First Name;Last Name;Email;Notes;Address\n"
+         "Ada;Byrne;ada@x.test;\"Allergies: nuts, milk\nCalls after six\";\"Hauptstr. 1; 2. OG\nBerlin\"\n",
+         QStringLiteral("Allergies: nuts, milk\nCalls after six")},
+        {"commas between fields, a note listing with semicolons",
+         "First Name,Last Name,Email,Notes,Address\n"
+         "Ada,Byrne,ada@x.test,\"Diet: nuts; dairy; gluten; soy; eggs\nCall first\",Springfield\n",
+         QStringLiteral("Diet: nuts; dairy; gluten; soy; eggs\nCall first")},
+        {"tabs between fields, commas inside",
+         "First Name\tLast Name\tEmail\tNotes\tAddress\n"
+         "Ada\tByrne\tada@x.test\t\"Met at the fair, 2025\nPrefers e-mail\"\t\"12 Main St, Apt 4\nSpringfield\"\n",
+         QStringLiteral("Met at the fair, 2025\nPrefers e-mail")},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        store->resetImport();
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("export.csv"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(f.bytes);
+        file.close();
+        CsvImportWizardModel wizard(*store, *access().tenant);
+        await(wizard.readCsvFile(path), kStandInFinishes);
+        ASSERT_EQ(wizard.step(), CSVImportStep::mapping) << wizard.parseError().value_or(QString()).toStdString();
+        wizard.buildImportRows();
+        ASSERT_TRUE(waitUntil([&] { return !store->importClassifying() && store->importPreviews().size() == 1; },
+                              kStandInFinishes));
+        const ImportRowPreview &ada = previewOf(QStringLiteral("Ada"));
+        EXPECT_EQ(ada.classification, Class::newLegacy) << ada.invalidReason.value_or(QString()).toStdString();
+        EXPECT_EQ(ada.row.fields.notes, f.notes);
+        EXPECT_EQ(wizard.includedCount(), 1);
+        wizard.closeWizard();
+    }
+}
+
 // The session paused while the contacts are made one by one (the bulk call
 // refused): the summary says the guard's sentence and BACK leads to the
 // review with the rows not sent still ticked; once the session is back they

@@ -77,7 +77,13 @@ TEST(ImportClassification, TheFirstRuleThatAppliesDecides)
     ana.lastName = QStringLiteral("Souza");
     ana.displayName = QStringLiteral("Ana Souza");
     ana.organization = QStringLiteral("Casa");
-    lookups.namesInBook = directory_import::namesInBook({ana});
+    // Composed as typed on one machine; a file from another may hold the same
+    // letters decomposed (a letter and its combining mark).
+    LegacyContact jose;
+    jose.firstName = QStringLiteral("Jos\u00E9");
+    jose.lastName = QStringLiteral("N\u00FA\u00F1ez");
+    jose.displayName = QStringLiteral("Jos\u00E9 N\u00FA\u00F1ez");
+    lookups.namesInBook = directory_import::namesInBook({ana, jose});
 
     CSVImportRow badHandle = fileRow(QStringLiteral("Ig"), QStringLiteral("Ra"));
     badHandle.fields.instagramHandle = QStringLiteral("not a handle!");
@@ -134,11 +140,16 @@ TEST(ImportClassification, TheFirstRuleThatAppliesDecides)
         {addressBookRow(), Class::newLegacy, std::nullopt},
         {notesRow(QStringLiteral("Met in Paris\nlikes tea")), Class::newLegacy, std::nullopt},
         {swallowed, Class::invalid, std::nullopt},
+        {fileRow(QStringLiteral("Jose\u0301"), QStringLiteral("Nu\u0301n\u0303ez"), QString()), Class::duplicateLegacy,
+         QStringLiteral("Jos\u00E9 N\u00FA\u00F1ez")},
+        {fileRow(QStringLiteral("Ame\u0301lie"), QStringLiteral("Poulain"), QString()), Class::newLegacy, std::nullopt},
+        {fileRow(QStringLiteral("Am\u00E9lie"), QStringLiteral("Poulain"), QString()), Class::duplicateLegacy,
+         QStringLiteral("Ame\u0301lie Poulain (earlier in this file)")},
     };
     QList<CSVImportRow> rows;
     for (const auto &c : cases)
         rows.append(c.row);
-    const QList<ImportRowPreview> previews = directory_import::classify(rows, lookups, directory_import::ImportFileShape{5});
+    const QList<ImportRowPreview> previews = directory_import::classify(rows, lookups, directory_import::ImportFileShape{5, QChar()});
     ASSERT_EQ(previews.size(), rows.size());
     for (qsizetype i = 0; i < previews.size(); ++i) {
         EXPECT_EQ(previews[i].classification, cases[i].expected) << i;
@@ -175,6 +186,7 @@ TEST(ImportClassification, ALineReadsAsARowByTheHeadersColumns)
         const char *notes;
         int columns;
         bool invalid;
+        char delimiter = 0; // the file's, when known
     } cases[] = {
         {"one, two\nthree", 5, false},
         {"a,b,c\nd", 5, false},
@@ -189,12 +201,19 @@ TEST(ImportClassification, ALineReadsAsARowByTheHeadersColumns)
         {"a, b, c, d, e", 5, false},      // no line break: one field, whatever it holds
         {"a, b, c, d, e", 0, false},
         {"a\nb,c,d,e,f", 0, false},       // not from a file: no header to count by
+        // The file's delimiter known: only it makes a line read as a row.
+        {"a\nb;c;d;e;f", 5, false, ','},
+        {"a\nb\tc\td\te\tf", 5, false, ';'},
+        {"a\nb,c,d,e,f", 5, false, '\t'},
+        {"a\nb;c;d;e;f", 5, true, ';'},
+        {"a\nb\tc\td\te\tf", 5, true, '\t'},
+        {"a\nb,c,d,e,f", 5, true, ','},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.notes) + " / " + std::to_string(c.columns));
         CSVImportRow row = notesRow(QString::fromUtf8(c.notes));
         const QList<ImportRowPreview> previews =
-            directory_import::classify({row}, {}, directory_import::ImportFileShape{c.columns});
+            directory_import::classify({row}, {}, directory_import::ImportFileShape{c.columns, QChar(c.delimiter)});
         ASSERT_EQ(previews.size(), 1);
         EXPECT_EQ(previews.first().classification == Class::invalid, c.invalid);
     }

@@ -319,6 +319,49 @@ TEST_F(ImportTest, RowsWithoutAnEmailAreKnownByTheBooksNames)
     EXPECT_EQ(classes(), QList<Class>{Class::newLegacy}) << "an e-mail needs no book";
 }
 
+// A book read before, then a colleague's contact of the same names, and the
+// read of what changed failing: the rows without an e-mail are not offered
+// as new on the book as it was (the colleague's contact would be made twice).
+TEST_F(ImportTest, ABookThatCannotBeReadAgainLeavesRowsWithoutAnEmailUnclassified)
+{
+    const QList<CSVImportRow> first{csvRow(QStringLiteral("Zed"), QStringLiteral("One"))};
+    await(store->classifyImportRows(first), kStandInFinishes);
+    ASSERT_EQ(classes(), QList<Class>{Class::newLegacy});
+    ASSERT_TRUE(store->bookVersion());
+
+    QJsonObject cai = addLegacy(QStringLiteral("Cai"));
+    cai.insert(QStringLiteral("last_name"), QStringLiteral("Dunn"));
+    cai.insert(QStringLiteral("display_name"), QStringLiteral("Cai Dunn"));
+    directory->legacy.last() = cai;
+    ++directory->version;
+    const QList<CSVImportRow> caiRows{csvRow(QStringLiteral("Cai"), QStringLiteral("Dunn"))};
+    for (int i = 0; i < 4; ++i)
+        failOnce(DirectoryService::kPageProcedure, "down");
+    await(store->classifyImportRows(caiRows), kStandInFinishes);
+    EXPECT_TRUE(store->importPreviews().isEmpty()) << "offered on the book as it was";
+    EXPECT_TRUE(store->importError());
+
+    // Read again, the colleague's contact is known.
+    standIn.clearFaults();
+    await(store->classifyImportRows(caiRows), kStandInFinishes);
+    EXPECT_EQ(classes(), QList<Class>{Class::duplicateLegacy});
+    EXPECT_FALSE(store->importError());
+}
+
+// The check asked while the session is paused: refused by the console's own
+// guard, the review says the guard's sentence, not a failure to try again.
+TEST_F(ImportTest, AClassificationDuringAPauseSaysTheGuardsSentence)
+{
+    appState().setSessionGate(TovelSessionGate::recovering);
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    await(store->classifyImportRows({csvRow(QStringLiteral("Pa"), QStringLiteral("Use"), QStringLiteral("pa@x.test"))}),
+          kStandInFinishes);
+    EXPECT_TRUE(store->importPreviews().isEmpty());
+    EXPECT_EQ(store->importError(), TovelSessionPausedError::errorDescription());
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    appState().setSessionGate(TovelSessionGate::open);
+}
+
 // The addresses of one part matched by more rows than the service answers
 // (400 addresses, three contacts each): the part is asked again in halves,
 // so the addresses past the first 1,000 rows are duplicates too.
