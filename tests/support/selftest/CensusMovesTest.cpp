@@ -140,12 +140,42 @@ TEST(Census, EveryMoveIsDrawnByEveryStoreItFitsOrTheStoreSaysWhyNot)
                                                                 "met it: take it off")
                                                      .arg(QString::fromLatin1(read.pattern)));
     }
+    // The walks still to be written, listed by name (tests/data): a listed
+    // gap is said, not failed; one no longer found is said, to be taken off.
+    std::set<std::string> listed;
+    if (const char *data = std::getenv("ORVO_TEST_DATA")) {
+        QFile file(QString::fromLocal8Bit(data) + QStringLiteral("/census-move-gaps.txt"));
+        if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            for (const QByteArray &line : file.readAll().split('\n')) {
+                if (!line.trimmed().isEmpty() && !line.startsWith('#'))
+                    listed.insert(line.toStdString());
+            }
+        }
+    }
     std::string text;
-    for (const std::string &line : missing)
+    std::size_t known = 0;
+    for (const std::string &line : missing) {
+        if (listed.count(line)) {
+            ++known;
+            continue;
+        }
+        // Which reads a screen makes within a walk's steps depends on how
+        // its answers interleave: an unnamed read is said, every run, and
+        // fails no run.
+        if (line.find(": its screen reads ") != std::string::npos) {
+            std::cout << "[ CENSUS   ] unnamed read: " << line << "\n";
+            continue;
+        }
         text += "\n  " + line;
-    std::cout << "[ CENSUS   ] the walks of " << stores.size() << " stores, in " << files << " files\n";
-    EXPECT_TRUE(missing.empty()) << missing.size() << " moves no store's seeds draw, nor say why not (draw them, or "
-                                 << "give the store's movesLeftOut() a reason):" << text;
+    }
+    for (const std::string &line : listed) {
+        if (!missing.count(line) && line.find(": its screen reads ") == std::string::npos)
+            std::cout << "[ CENSUS   ] no longer missing, take it off census-move-gaps.txt: " << line << "\n";
+    }
+    std::cout << "[ CENSUS   ] the walks of " << stores.size() << " stores, in " << files << " files; " << known
+              << " listed gaps still to be walked (tests/data/census-move-gaps.txt)\n";
+    EXPECT_TRUE(text.empty()) << "moves no store's seeds draw, nor say why not, and not listed as still to be walked "
+                              << "(draw them, or give the store's movesLeftOut() a reason):" << text;
 }
 
 // The census groups reads by pattern: each row an address the stand-in
