@@ -168,11 +168,9 @@ public:
 
     // --- save ---
     bool saving() const noexcept { return m_saving; }
-    // Both names are needed, as the form's labels say; an edit may leave
-    // empty a name the stored contact has none of.
+    // The first or the last name is needed (and an Instagram handle that is one).
     bool canSubmit() const;
-    // What the typed names lack, in words ("Enter a last name."); none when
-    // they are enough.
+    // What the typed names lack, in words; none when they are enough.
     std::optional<QString> missingNameReason() const;
     bool canPressSave() const;
     // Why the save button is disabled, when it is for a reason the operator must be told.

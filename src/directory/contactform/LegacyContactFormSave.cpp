@@ -109,19 +109,10 @@ QString adapterFailureText(std::exception_ptr error)
 
 std::optional<QString> LegacyContactFormModel::missingNameReason() const
 {
-    // A name the stored contact already goes without may stay empty in an edit.
-    const auto lacks = [this](LegacyContactField field, const QString &stored) {
-        return legacy_form::trimmedBlanks(text(field)).isEmpty()
-            && !(m_mode.contact && legacy_form::trimmedBlanks(stored).isEmpty());
-    };
-    const bool first = lacks(LegacyContactField::firstName, m_mode.contact ? m_mode.contact->firstName : QString());
-    const bool last = lacks(LegacyContactField::lastName, m_mode.contact ? m_mode.contact->lastName : QString());
-    if (first && last)
-        return QStringLiteral("Enter a first and a last name.");
-    if (first)
-        return QStringLiteral("Enter a first name.");
-    if (last)
-        return QStringLiteral("Enter a last name.");
+    // A contact is made, or kept, with its first or its last name.
+    if (legacy_form::trimmedBlanks(text(LegacyContactField::firstName)).isEmpty()
+        && legacy_form::trimmedBlanks(text(LegacyContactField::lastName)).isEmpty())
+        return QStringLiteral("Enter a first or a last name.");
     return std::nullopt;
 }
 

@@ -150,11 +150,6 @@ std::optional<QString> invalidReason(const CSVImportRow &row, ImportFileShape fi
     if ((file.columns > 0 && anyFieldHoldsOtherRows(row, file)) || broken(row.firstName) || broken(row.lastName)
         || broken(email))
         return otherRowsReason(row);
-    // A contact needs both names, as the contact form asks for them.
-    if (noFirst)
-        return QStringLiteral("The row has no first name: a contact needs a first and a last name.");
-    if (noLast)
-        return QStringLiteral("The row has no last name: a contact needs a first and a last name.");
     const std::optional<QString> &instagram = row.fields.instagramHandle;
     if (instagram && !instagram->trimmed().isEmpty() && !normalizeInstagramHandle(instagram))
         return QStringLiteral("The Instagram handle is not one.");

@@ -60,10 +60,9 @@ TEST_F(ContactFormSaveTest, CreateWritesContactThenPhotoThenDietary)
     EXPECT_FALSE(dietary.contains(QStringLiteral("p_expected_updated_at")));
 }
 
-// Both names are needed, as the labels' stars say: a create with one of them
-// is refused with what it lacks; an edit may leave empty a name the stored
-// contact goes without, never clear one it has.
-TEST_F(ContactFormSaveTest, BothNamesAreNeededAndTheFormSaysWhichIsMissing)
+// The first or the last name is needed: a create with neither is refused
+// with what it lacks and sends nothing; an edit may not clear both.
+TEST_F(ContactFormSaveTest, AFirstOrALastNameIsNeededAndTheFormSaysSo)
 {
     const struct
     {
@@ -71,9 +70,9 @@ TEST_F(ContactFormSaveTest, BothNamesAreNeededAndTheFormSaysWhichIsMissing)
         const char *last;
         std::optional<QString> reason;
     } creates[] = {
-        {"Sol\u00E8ne", "", QStringLiteral("Enter a last name.")},
-        {"", "Vidal", QStringLiteral("Enter a first name.")},
-        {" \t", "  ", QStringLiteral("Enter a first and a last name.")},
+        {"Sol\u00E8ne", "", std::nullopt},
+        {"", "Vidal", std::nullopt},
+        {" \t", "  ", QStringLiteral("Enter a first or a last name.")},
         {"Sol\u00E8ne", " Vidal ", std::nullopt},
     };
     for (const auto &c : creates) {
@@ -88,18 +87,18 @@ TEST_F(ContactFormSaveTest, BothNamesAreNeededAndTheFormSaysWhichIsMissing)
         if (model->saving())
             ASSERT_TRUE(settled(model));
     }
-    EXPECT_EQ(standIn.callsOf(procedure(LegacyContactsService::kCreateProcedure)).size(), 1);
+    EXPECT_EQ(standIn.callsOf(procedure(LegacyContactsService::kCreateProcedure)).size(), 3);
 
-    // A contact stored without a last name stays editable; its first name stays needed.
+    // A contact stored without a last name stays editable; clearing its first name too is refused.
     auto edit = form(LegacyContactFormMode::edit(storedContact({{"last_name", ""}})));
     EXPECT_FALSE(edit->missingNameReason());
     EXPECT_TRUE(edit->canPressSave());
     edit->setText(Field::firstName, QString());
-    EXPECT_EQ(edit->missingNameReason(), QStringLiteral("Enter a first name."));
+    EXPECT_EQ(edit->missingNameReason(), QStringLiteral("Enter a first or a last name."));
     EXPECT_FALSE(edit->canPressSave());
     auto whole = form(LegacyContactFormMode::edit(storedContact()));
     whole->setText(Field::lastName, QStringLiteral(" "));
-    EXPECT_EQ(whole->missingNameReason(), QStringLiteral("Enter a last name."));
+    EXPECT_FALSE(whole->missingNameReason());
 }
 
 TEST_F(ContactFormSaveTest, CreatedContactIsShownInTheDirectory)

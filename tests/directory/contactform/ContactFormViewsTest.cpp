@@ -228,13 +228,10 @@ TEST_F(ContactFormViewsTest, CreateFormShowsItsBlocksAndGuardsTheSave)
     view.field(Field::firstName)->lineEdit()->setFocus();
     QTest::keyClicks(view.field(Field::firstName)->lineEdit(), QStringLiteral("Ada"));
     EXPECT_EQ(model->text(Field::firstName), QStringLiteral("Ada"));
-    // The last name is needed too: the save stays off and the form says so.
-    EXPECT_FALSE(view.saveButton()->isEnabled());
-    EXPECT_TRUE(shownTexts(view).contains(QStringLiteral("Enter a last name.")));
-    EXPECT_EQ(view.saveButton()->toolTip(), QStringLiteral("Enter a last name."));
+    // A first name is enough.
+    EXPECT_TRUE(view.saveButton()->isEnabled());
     QTest::keyClicks(view.field(Field::lastName)->lineEdit(), QStringLiteral("Lux"));
     EXPECT_TRUE(view.saveButton()->isEnabled());
-    EXPECT_FALSE(shownTexts(view).contains(QStringLiteral("Enter a last name.")));
     QTest::keyClicks(view.field(Field::instagramHandle)->lineEdit(), QStringLiteral("no way!"));
     EXPECT_TRUE(shownTexts(view).contains(QString::fromUtf8(LegacyContactFormModel::kInstagramText)));
     EXPECT_FALSE(view.saveButton()->isEnabled());

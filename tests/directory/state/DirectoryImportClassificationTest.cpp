@@ -102,10 +102,10 @@ TEST(ImportClassification, TheFirstRuleThatAppliesDecides)
     } cases[] = {
         {fileRow(QString(), QString(), QStringLiteral("dup@x.test")), Class::invalid, std::nullopt},
         {fileRow(QStringLiteral(" "), QStringLiteral(" ")), Class::invalid, std::nullopt},
-        // The form needs both names: a row with one is not a contact to make.
-        {fileRow(QStringLiteral("Sol\u00E8ne"), QString(), QStringLiteral("solene@x.test")), Class::invalid, std::nullopt},
-        {fileRow(QString(), QStringLiteral("Vidal"), QStringLiteral("vidal@x.test")), Class::invalid, std::nullopt},
-        {fileRow(QStringLiteral("Ty"), QStringLiteral(" \t")), Class::invalid, std::nullopt},
+        // One name is enough, as the form takes it.
+        {fileRow(QStringLiteral("Sol\u00E8ne"), QString(), QStringLiteral("solene@x.test")), Class::newLegacy, std::nullopt},
+        {fileRow(QString(), QStringLiteral("Vidal"), QStringLiteral("vidal@x.test")), Class::newLegacy, std::nullopt},
+        {fileRow(QStringLiteral("Ty"), QStringLiteral(" \t")), Class::newLegacy, std::nullopt},
         {badHandle, Class::invalid, std::nullopt},
         {blankHandle, Class::newLegacy, std::nullopt},
         // A quote closed rows later took the lines between into a name.
@@ -171,8 +171,8 @@ TEST(ImportClassification, TheFirstRuleThatAppliesDecides)
     EXPECT_TRUE(reasonOf(cases[20].row).contains(QStringLiteral("lines 3 to 5")))
         << reasonOf(cases[20].row).toStdString();
     EXPECT_TRUE(reasonOf(swallowed).contains(QStringLiteral("lines 7 to 8"))) << reasonOf(swallowed).toStdString();
-    EXPECT_TRUE(reasonOf(cases[2].row).contains(QStringLiteral("last name"))) << reasonOf(cases[2].row).toStdString();
-    EXPECT_TRUE(reasonOf(cases[3].row).contains(QStringLiteral("first name"))) << reasonOf(cases[3].row).toStdString();
+    EXPECT_TRUE(reasonOf(cases[1].row).contains(QStringLiteral("no first or last name")))
+        << reasonOf(cases[1].row).toStdString();
     EXPECT_EQ(directory_import::lookupEmails(rows).count(QStringLiteral("new@x.test")), 1);
     EXPECT_FALSE(directory_import::lookupEmails(rows).contains(QString()));
 }
