@@ -4,12 +4,14 @@
 #include "LocalBackendTestSupport.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 #include <csignal>
@@ -79,6 +81,20 @@ public:
             finish(post(network, "/auth/v1/verify", {{"type", "email"}, {"email", email}, {"token", code}})), kFinishes);
         EXPECT_EQ(verified.status, 200) << verified.body.toStdString();
         return QJsonDocument::fromJson(verified.body).object().value("access_token").toString();
+    }
+
+    // The demo operator's group names as this process lists them; none, with
+    // a failure, when the list is not answered.
+    QSet<QString> groupNames()
+    {
+        QNetworkAccessManager network;
+        const ClientReply listed = orvo::test::await(
+            finish(post(network, "/rest/v1/rpc/orvo_console_list_groups", {}, signIn("demo@orvo-tovel.test"))), kFinishes);
+        EXPECT_EQ(listed.status, 200) << listed.body.toStdString();
+        QSet<QString> names;
+        for (const QJsonValue &group : QJsonDocument::fromJson(listed.body).array())
+            names.insert(group[QStringLiteral("name")].toString());
+        return names;
     }
 
     void killNow() { ::kill(pid_t(m_process.processId()), SIGKILL); m_process.waitForFinished(20000); }

@@ -139,14 +139,8 @@ TEST(LocalBackendProcess, AKillMidWriteLosesNothingThatWasAnswered)
 
     DemoProcess second(stateDir);
     ASSERT_TRUE(second.started()) << second.log().toStdString();
-    QNetworkAccessManager network;
-    const ClientReply listed = orvo::test::await(
-        finish(second.post(network, "/rest/v1/rpc/orvo_console_list_groups", {}, second.signIn("demo@orvo-tovel.test"))),
-        kFinishes);
-    ASSERT_EQ(listed.status, 200) << listed.body.toStdString();
-    QSet<QString> kept;
-    for (const QJsonValue &group : QJsonDocument::fromJson(listed.body).array())
-        kept.insert(group[QStringLiteral("name")].toString());
+    const QSet<QString> kept = second.groupNames();
+    ASSERT_FALSE(::testing::Test::HasFailure());
     for (const QString &name : std::as_const(answered))
         EXPECT_TRUE(kept.contains(name)) << name.toStdString();
 }
