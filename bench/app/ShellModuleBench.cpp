@@ -7,9 +7,9 @@
 // may paint on; they are not waited for). The first press of a module is its
 // cold figure (its store's first read), the later ones warm.
 //
-// Sizes: the demo as it is (`/1`) and with four times its records (`/4`):
-// the Directory's people ×4 and every row of the stand-in's tables four
-// times, the copies under new ids (the areas the demo answers through
+// Sizes: the demo as it is (`/1`) and with four and sixteen times its
+// records (`/4`, `/16`): the Directory's people and every row of the
+// stand-in's tables that many times, the copies under new ids (the areas the demo answers through
 // procedures of its own keep their size; the counters say how many rows were
 // added). Once the workspace is open the stand-in answers on a thread of
 // its own, as a hosted service answers elsewhere: its work on four times the
@@ -20,7 +20,9 @@
 // over every module row; per module, <module>_cold and <module>_warm (the
 // median of its warm presses) and <module>_warm_first_paint (the median of
 // its warm presses until the first paint, what the store holds shown before
-// any answer); unsettled: presses still busy after 10 s.
+// any answer); unsettled: presses still busy after 10 s. At the larger
+// sizes each module's cold and warm press is held to at most 1.2 times its
+// figure at `/1` (run `/1` in the same program: the goals need it).
 
 #include "app/session/WorkspaceSession.h"
 #include "app/shell/SidebarView.h"
@@ -33,6 +35,7 @@
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
 #include "support/StandIn.h"
+#include "../support/BenchGoals.h"
 #include "../support/BenchmarkRun.h"
 
 #include <QApplication>
@@ -169,6 +172,8 @@ void BM_SidebarPressToModulePainted(benchmark::State &state)
     clock.start();
     // Written where the stand-in answers, read by the console's thread.
     std::atomic<int> inFlight = 0;
+    // ORVO_BENCH_LOG_REQUESTS=1: each press's requests on stderr, to see what a press reads.
+    const bool logRequests = qEnvironmentVariableIsSet("ORVO_BENCH_LOG_REQUESTS");
     std::atomic<qint64> lastRequest = 0;
     std::mutex pathLock;
     QString lastPath;
@@ -180,6 +185,8 @@ void BM_SidebarPressToModulePainted(benchmark::State &state)
             lastRequest = clock.nsecsElapsed();
             const std::lock_guard<std::mutex> hold(pathLock);
             lastPath = request.path;
+            if (logRequests)
+                std::fprintf(stderr, "request %s %s\n", qPrintable(request.method), qPrintable(request.path));
         },
         Qt::DirectConnection);
     QObject::connect(
@@ -255,6 +262,8 @@ void BM_SidebarPressToModulePainted(benchmark::State &state)
             QToolButton *button = buttonOf(label);
             if (!button)
                 continue;
+            if (logRequests)
+                std::fprintf(stderr, "press %s\n", qPrintable(label));
             const qint64 press = clock.nsecsElapsed();
             paints.lastPaint = -1;
             paints.firstAfter = -1;
@@ -277,11 +286,26 @@ void BM_SidebarPressToModulePainted(benchmark::State &state)
     state.counters["cold_worst"] = cold.empty() ? 0 : *std::max_element(cold.begin(), cold.end());
     state.counters["warm_median"] = median(warm);
     state.counters["warm_worst"] = warm.empty() ? 0 : *std::max_element(warm.begin(), warm.end());
+    // Each module's presses at the demo's size, for the larger sizes' growth.
+    static std::map<TovelModule, std::pair<double, double>> atDemoSize;
     for (const auto &[module, seen] : pressed) {
         const std::string name = rawValue(module).toStdString();
-        state.counters[name + "_cold"] = seen.front();
-        state.counters[name + "_warm"] = median(std::vector<double>(seen.begin() + 1, seen.end()));
+        const double coldMs = seen.front();
+        const double warmMs = median(std::vector<double>(seen.begin() + 1, seen.end()));
+        state.counters[name + "_cold"] = coldMs;
+        state.counters[name + "_warm"] = warmMs;
         state.counters[name + "_warm_first_paint"] = median(shownFirst[module]);
+        if (times == 1) {
+            atDemoSize[module] = {coldMs, warmMs};
+        } else if (const auto demoSize = atDemoSize.find(module); demoSize != atDemoSize.end()) {
+            // A press stays as it was when the workspace grows.
+            const auto growth = [](double now, double before) { return before > 0 ? now / before : 0; };
+            const std::string grown = " at " + std::to_string(times) + "x against 1x";
+            bench::goal(name + " cold" + grown, growth(coldMs, demoSize->second.first), bench::Bound::AtMost, 1.2,
+                        "x", demoSize->second.first > 0);
+            bench::goal(name + " warm" + grown, growth(warmMs, demoSize->second.second), bench::Bound::AtMost, 1.2,
+                        "x", demoSize->second.second > 0);
+        }
     }
     if (ownThread) {
         // Back on this thread before the workspace's end reads it.
@@ -296,7 +320,7 @@ void BM_SidebarPressToModulePainted(benchmark::State &state)
     shell.reset();
     workspace.clear();
 }
-BENCHMARK(BM_SidebarPressToModulePainted)->Arg(1)->Arg(4)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SidebarPressToModulePainted)->Arg(1)->Arg(4)->Arg(16)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

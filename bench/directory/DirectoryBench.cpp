@@ -6,6 +6,7 @@
 // book's walk through the stand-in is DirectoryWalkBench.cpp.
 
 #include "DirectoryBenchPeak.h"
+#include "../support/BenchGoals.h"
 
 #include "directory/records/LegacyContact.h"
 #include "platform/json/FastJsonReader.h"
@@ -450,6 +451,7 @@ void BM_ContactsDecodeFastToPlain(benchmark::State &state)
     state.counters["ratio_p25"] = quantile(toFaster, 0.25);
     state.counters["ratio_p75"] = quantile(toFaster, 0.75);
     state.counters["within_1.2x"] = quantile(toFaster, 0.5) <= 1.2 ? 1 : 0;
+    bench::goal("fast decode against the plain DOM decode", quantile(toDom, 0.5), bench::Bound::AtMost, 1.0, "x");
 }
 
 BENCHMARK(BM_ContactsDecodeQtCore)->Unit(benchmark::kMillisecond);

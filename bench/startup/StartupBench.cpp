@@ -26,6 +26,7 @@
 
 #include "startup/StartupReport.h"
 #include "startup/StartupStage.h"
+#include "support/BenchConditions.h"
 #include "support/DriverKit.h"
 
 #include <QCommandLineParser>
@@ -257,12 +258,30 @@ int main(int argc, char **argv)
     say(QStringLiteral("load average %1 before, %2 after the sign-in runs, %3 after the shell runs")
             .arg(loadBefore, loadAfterSignIn, loadAfterShell));
 
-    const bool pass = measured && signInRatio <= kSignInGoal && residentRatio <= kResidentGoal && shellRatio <= kShellGoal;
+    // Each goal on a line of its own with the conditions it was measured in
+    // (the consoles measured are built alike: this program's compiler).
+    const QString conditions = QStringLiteral("load %1 -> %2, %3, %4")
+                                   .arg(loadBefore, loadAfterShell,
+                                        QString::fromStdString(compilerName() + ", " + buildKind()),
+                                        QString::fromStdString(displayName()));
+    const auto goalLine = [&](const QString &measure, double ratio, double goal) {
+        const bool met = measured && ratio <= goal;
+        say(QStringLiteral("%1: %2x, goal <= %3x: %4 | %5")
+                .arg(measure)
+                .arg(ratio, 0, 'f', 2)
+                .arg(goal, 0, 'f', 2)
+                .arg(met ? QStringLiteral("PASS") : QStringLiteral("FAIL"), conditions));
+        return met;
+    };
+    const bool signInMet = goalLine(QStringLiteral("exec -> sign-in drawn"), signInRatio, kSignInGoal);
+    const bool residentMet = goalLine(QStringLiteral("resident at the sign-in"), residentRatio, kResidentGoal);
+    const bool shellMet = goalLine(QStringLiteral("saved session -> shell drawn"), shellRatio, kShellGoal);
+    const bool pass = signInMet && residentMet && shellMet;
     say(QStringLiteral("%1: sign-in %2, resident %3, shell %4")
             .arg(pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"))
-            .arg(measured && signInRatio <= kSignInGoal ? QStringLiteral("met") : QStringLiteral("missed"))
-            .arg(measured && residentRatio <= kResidentGoal ? QStringLiteral("met") : QStringLiteral("missed"))
-            .arg(measured && shellRatio <= kShellGoal ? QStringLiteral("met") : QStringLiteral("missed")));
+            .arg(signInMet ? QStringLiteral("met") : QStringLiteral("missed"))
+            .arg(residentMet ? QStringLiteral("met") : QStringLiteral("missed"))
+            .arg(shellMet ? QStringLiteral("met") : QStringLiteral("missed")));
     stage.stop();
     return measured ? 0 : 1;
 }

@@ -16,9 +16,9 @@
 namespace orvo::bench {
 
 // The goals, as ratios to the bare window measured in the same run.
-inline constexpr double kSignInGoal = 1.25;
+inline constexpr double kSignInGoal = 1.15;
 inline constexpr double kResidentGoal = 1.3;
-inline constexpr double kShellGoal = 2.0;
+inline constexpr double kShellGoal = 1.6;
 
 // One run's marks: when each line arrived (ms after the exec) and the
 // resident memory it carried (kB).

@@ -257,6 +257,19 @@ BENCHMARK(BM_CallSheetDeliveryPaneLayout)->Unit(benchmark::kMillisecond)->Iterat
 void BM_CallSheetDeliveryPaneSheetSwitch(benchmark::State &bench)
 {
     const LargeSheet sheets[] = {deliverySheet(QStringLiteral("Ana")), deliverySheet(QStringLiteral("Leo"))};
+    // The faces' first use (the process's font database, each face's engine)
+    // is the process's, not the pane's: a pane of a third sheet, untimed.
+    {
+        const LargeSheet other = deliverySheet(QStringLiteral("Ida"));
+        CallSheetState warmState;
+        warmState.crew = other.crew;
+        CallSheetDeliveryPane warm(warmState, TenantContext{}, nullptr);
+        warm.resize(760, 800);
+        warm.show();
+        warm.setSheet(other.sheet, std::nullopt);
+        deliveryLaidOut(warm);
+        QApplication::processEvents();
+    }
     CallSheetState state;
     CallSheetDeliveryPane pane(state, TenantContext{}, nullptr);
     pane.resize(760, 800);

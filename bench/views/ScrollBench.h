@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../support/BenchGoals.h"
+
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QWidget>
@@ -24,7 +26,9 @@ inline double threadCpuMs()
 
 // The frames of one benchmark, on the wall clock and in the thread's CPU
 // time, reported against the frame goals: every frame under 16 ms, the
-// median under 8 (`within_goal` 1 when both hold on the wall clock).
+// median under 8 (`within_goal` 1 when both hold on the wall clock), and in
+// the thread's CPU time every frame under 8 ms, the median under 4 (the
+// figures a loaded machine does not move).
 class FrameTimes
 {
 public:
@@ -55,6 +59,14 @@ public:
         state.counters[name + "cpu_median_ms"] = at(m_cpu, m_cpu.size() / 2);
         state.counters[name + "cpu_worst_ms"] = m_cpu.empty() ? 0.0 : m_cpu.back();
         state.counters[name + "within_goal"] = !m_wall.empty() && worst < 16 && median < 8 ? 1 : 0;
+        const bool measured = !m_wall.empty();
+        const std::string frames = name.empty() ? std::string("frame") : name + " frame";
+        bench::goal(frames + " CPU worst", state.counters[name + "cpu_worst_ms"], bench::Bound::Below, 8, " ms",
+                    measured);
+        bench::goal(frames + " CPU median", state.counters[name + "cpu_median_ms"], bench::Bound::Below, 4, " ms",
+                    measured);
+        bench::goal(frames + " wall worst", worst, bench::Bound::Below, 16, " ms", measured);
+        bench::goal(frames + " wall median", median, bench::Bound::Below, 8, " ms", measured);
     }
     // The 99th percentiles beside report()'s figures, after it (it sorts).
     void reportP99(benchmark::State &state, const char *prefix = "") const
