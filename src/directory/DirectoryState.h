@@ -358,6 +358,9 @@ signals:
     void groupsChanged();
     void groupMembersChanged();
     void representationGenerationChanged();
+    // Everything held was dropped (another operator or workspace, access
+    // lost): what others keep from this store's answers goes too.
+    void everythingForgotten();
 
 private:
     // The open member and contact records and their reads, gone.

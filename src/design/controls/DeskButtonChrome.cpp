@@ -107,13 +107,20 @@ qreal DeskButtonChrome::shownTextWidth(const QFontMetricsF &metrics) const
 
 QSize DeskButtonChrome::sizeHint() const
 {
+    const bool hasIcon = !icon().isNull();
+    const QSizeF padding = labelPadding();
+    if (m_measured && m_measured->text == text() && m_measured->font == font() && m_measured->icon == hasIcon
+        && m_measured->iconSize == iconSize() && m_measured->padding == padding
+        && m_measured->minHeight == m_look.minHeight)
+        return m_measured->size;
     const QFontMetricsF metrics(font());
     qreal width = shownTextWidth(metrics);
-    if (!icon().isNull())
+    if (hasIcon)
         width += iconSize().width() + (text().isEmpty() ? 0 : 6);
-    const QSizeF padding = labelPadding();
     const qreal height = std::max(m_look.minHeight, std::ceil(metrics.height()) + 2 * padding.height());
-    return QSize(int(std::ceil(width + 2 * padding.width())), int(std::ceil(height)));
+    const QSize size(int(std::ceil(width + 2 * padding.width())), int(std::ceil(height)));
+    m_measured = Measured{text(), font(), hasIcon, iconSize(), padding, m_look.minHeight, size};
+    return size;
 }
 
 QSize DeskButtonChrome::minimumSizeHint() const
@@ -201,6 +208,9 @@ bool DeskButtonChrome::event(QEvent *event)
 void DeskButtonChrome::changeEvent(QEvent *event)
 {
     QAbstractButton::changeEvent(event);
+    // A new style or screen may measure the same caption differently.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        m_measured.reset();
     if (event->type() == QEvent::EnabledChange) {
         if (m_focusOverlay)
             m_focusOverlay->setActive(showsFocusRings());

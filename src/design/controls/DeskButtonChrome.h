@@ -3,7 +3,10 @@
 #include "design/theme/Palette.h"
 
 #include <QAbstractButton>
+#include <QFont>
+#include <QSize>
 #include <QSizeF>
+#include <QString>
 
 #include <optional>
 
@@ -70,6 +73,19 @@ private:
 
     Look m_look;
     std::optional<QSizeF> m_padding;
+    // The last size measured and what it was measured from: a layout asks
+    // for the size hint many times, and each measure shapes the caption.
+    struct Measured
+    {
+        QString text;
+        QFont font;
+        bool icon = false;
+        QSize iconSize;
+        QSizeF padding;
+        qreal minHeight = 0;
+        QSize size;
+    };
+    mutable std::optional<Measured> m_measured;
     bool m_hovered = false;
     // Focus given by code (a sheet focusing its cancel button) draws no ring
     // until the keyboard moves it.

@@ -415,6 +415,7 @@ void DirectoryState::resetAll(bool keepSharedRelationships)
     emit legacyContactsChanged();
     emit groupsChanged();
     emit groupMembersChanged();
+    emit everythingForgotten();
     emit changed();
 }
 

@@ -9,7 +9,9 @@
 #include "design/table/PaintedTable.h"
 #include "design/theme/Fonts.h"
 #include "design/images/TovelImageCache.h"
+#include "directory/DirectoryService.h"
 #include "directory/DirectoryState.h"
+#include "directory/LegacyContactsService.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "localbackend/rest/ProcedureKit.h"
 #include "platform/json/UuidText.h"
@@ -30,6 +32,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 
 namespace orvo::test {
@@ -218,6 +221,49 @@ TEST_F(ShortlistPortraitTest, ARowShowingAnotherPersonNeverTakesTheEarlierLatePh
                           kStandInFinishes));
     QApplication::processEvents();
     EXPECT_EQ(firstPortrait(), bea);
+}
+
+// The desk is built again each time it comes on screen: what its photos'
+// lookups answered is the Directory store's to keep, so the desk shown again
+// paints the photos at once and asks the service nothing; an answer past its
+// freshness is asked again (the photo held shown meanwhile), and nothing
+// outlives the store dropping what it held.
+TEST_F(ShortlistPortraitTest, TheDeskShownAgainAsksNothingItAlreadyKnows)
+{
+    shortlist({"Ada Again", "Bo Again", "Cy Again"});
+    const auto lookupsServed = [&] {
+        return standIn.rpcRequests(QLatin1String(DirectoryService::kMemberDetailProcedure)).size()
+               + standIn.rpcRequests(QLatin1String(LegacyContactsService::kGetProcedure)).size();
+    };
+    shown({900, 300});
+    for (int row = 0; row < 3; ++row)
+        ASSERT_TRUE(waitUntil([&] { return photoShown(row); }, kStandInFinishes)) << "row " << row;
+    const qsizetype servedFirst = lookupsServed();
+    const int askedFirst = portraits().lookups();
+    ASSERT_EQ(askedFirst, 3);
+
+    // Shown again: another page, the same photos, at its first paint.
+    shown({900, 300});
+    for (int row = 0; row < 3; ++row)
+        EXPECT_TRUE(photoShown(row)) << "row " << row;
+    EXPECT_EQ(portraits().lookups(), askedFirst);
+    EXPECT_EQ(lookupsServed(), servedFirst);
+
+    // Past its freshness each row asks again and keeps its photo meanwhile.
+    portraits().setFreshFor(std::chrono::milliseconds(0));
+    painted();
+    EXPECT_EQ(portraits().lookups(), askedFirst + 3);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_TRUE(photoShown(row)) << "row " << row;
+    ASSERT_TRUE(answers(3));
+    portraits().setFreshFor(EditorialShortlistPortraits::kFresh);
+
+    // The store drops what it held: so do the photos, and they are asked again.
+    const int asked = portraits().lookups();
+    session->directoryState().resetAll();
+    EXPECT_FALSE(photoShown(0));
+    painted();
+    EXPECT_EQ(portraits().lookups(), asked + 3);
 }
 
 TEST_F(ShortlistPortraitTest, InitialsStayWhereThereIsNoPhotoToShow)

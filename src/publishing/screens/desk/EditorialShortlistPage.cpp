@@ -104,7 +104,7 @@ EditorialShortlistPage::EditorialShortlistPage(EditorialDeskState &desk, Editori
     m_table = new PaintedTable(kShortlistMinimumWidth, this);
     m_table->header()->hide();
     m_model = new EditorialShortlistModel(this);
-    m_portraits = new EditorialShortlistPortraits(m_view.inputs().directory, m_view.inputs().images, this);
+    m_portraits = EditorialShortlistPortraits::of(m_view.inputs().directory, m_view.inputs().images, this);
     EditorialShortlistModel *model = m_model;
     m_colleagues = std::make_unique<OperatorPortraitFollower>(m_table->listView()->viewport());
     m_table->setModel(m_model, kShortlistRowHeight, [this, model](QPainter &painter, const QRectF &rect, int row) {

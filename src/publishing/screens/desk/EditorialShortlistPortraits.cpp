@@ -20,9 +20,32 @@ EditorialShortlistPortraits::EditorialShortlistPortraits(DirectoryState *directo
                                                          QObject *parent)
     : QObject(parent), m_directory(directory), m_images(images), m_pixmaps(kShortlistPhotosKept)
 {
+    if (directory)
+        connect(directory, &DirectoryState::everythingForgotten, this, &EditorialShortlistPortraits::forget);
+}
+
+void EditorialShortlistPortraits::forget()
+{
+    ++m_generation;
+    m_people.clear();
+    m_pixmaps.clear();
+    emit answered();
 }
 
 EditorialShortlistPortraits::~EditorialShortlistPortraits() = default;
+
+EditorialShortlistPortraits *EditorialShortlistPortraits::of(DirectoryState *directory, TovelImageCache *images,
+                                                             QObject *owner)
+{
+    if (!directory)
+        return new EditorialShortlistPortraits(directory, images, owner);
+    for (EditorialShortlistPortraits *held :
+         directory->findChildren<EditorialShortlistPortraits *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (held->m_images == images)
+            return held;
+    }
+    return new EditorialShortlistPortraits(directory, images, directory);
+}
 
 QString EditorialShortlistPortraits::personKey(const EditorialIdentity &person)
 {
@@ -46,8 +69,14 @@ QPixmap EditorialShortlistPortraits::photo(const EditorialIdentity &person, qrea
         found = m_people.insert(key, Person{});
         found->looking = true;
         ++m_lookups;
-        QCoro::connect(lookUp(this, m_directory, person, key), this, [] {});
+        QCoro::connect(lookUp(this, m_directory, person, key, m_generation), this, [] {});
         return {};
+    }
+    if (!found->looking && found->answeredAt.isValid() && found->answeredAt.elapsed() >= m_fresh.count()) {
+        // Asked again; what is held stays shown until the answer.
+        found->looking = true;
+        ++m_lookups;
+        QCoro::connect(lookUp(this, m_directory, person, key, m_generation), this, [] {});
     }
     QPixmap shown = heldFor(key, *found, size, dpr);
     if (shown.isNull())
@@ -91,7 +120,7 @@ void EditorialShortlistPortraits::startLoad(const QString &key, Person &state, q
 
 QCoro::Task<void> EditorialShortlistPortraits::lookUp(QPointer<EditorialShortlistPortraits> self,
                                                      QPointer<DirectoryState> directory, EditorialIdentity person,
-                                                     QString key)
+                                                     QString key, quint64 generation)
 {
     std::optional<ResolvedContactPortrait> answer;
     try {
@@ -101,12 +130,22 @@ QCoro::Task<void> EditorialShortlistPortraits::lookUp(QPointer<EditorialShortlis
     } catch (...) {
         answer.reset(); // initials stay
     }
-    if (!self)
+    if (!self || self->m_generation != generation)
         co_return;
     const auto found = self->m_people.find(key);
     if (found == self->m_people.end())
         co_return;
     found->looking = false;
+    found->answeredAt.start();
+    if (found->portrait != answer) {
+        // Another photo (or none): what was drawn from the last one goes.
+        found->loadFailed = false;
+        const QString drawn = key + QLatin1Char('@');
+        for (const QString &made : self->m_pixmaps.keys()) {
+            if (made.startsWith(drawn))
+                self->m_pixmaps.remove(made);
+        }
+    }
     found->portrait = answer;
     emit self->answered();
 }

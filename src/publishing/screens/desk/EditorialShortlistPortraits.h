@@ -3,6 +3,7 @@
 #include "directory/DirectoryStateTypes.h"
 
 #include <QCache>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPixmap>
@@ -12,6 +13,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <optional>
 
 namespace orvo {
@@ -25,15 +27,26 @@ struct EditorialIdentity;
 // Directory store and loads the picture through the image cache; until it
 // is there (and when the lookup or the load fails, or there is none) the
 // row paints initials. Answers are kept by person, so a row that paints
-// another entry never gets the earlier one's photo.
+// another entry never gets the earlier one's photo. The desk's pages share
+// the answers of their Directory store (`of`), so the desk shown again asks
+// nothing it already knows; an answer older than `kFresh` is asked again
+// when its row paints, the photo held shown meanwhile.
 class EditorialShortlistPortraits final : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr std::chrono::seconds kFresh{300};
+
     // Without a Directory store or an image cache no photo is ever asked for.
     EditorialShortlistPortraits(DirectoryState *directory, TovelImageCache *images, QObject *parent = nullptr);
     ~EditorialShortlistPortraits() override;
+
+    // The photos every page over this Directory store and image cache
+    // shares, kept as long as the store; without a store, one of `owner`'s.
+    static EditorialShortlistPortraits *of(DirectoryState *directory, TovelImageCache *images, QObject *owner);
+    // How long an answer is kept before its row asks again (tests).
+    void setFreshFor(std::chrono::milliseconds fresh) { m_fresh = fresh; }
 
     // The round photo, `size` points across at `dpr`; null while there is
     // none to show. The first ask for a person starts the lookup.
@@ -54,13 +67,18 @@ private:
         bool loading = false;
         bool loadFailed = false;
         std::optional<ResolvedContactPortrait> portrait;
+        // When the last lookup answered, on the monotonic clock.
+        QElapsedTimer answeredAt;
     };
     static QString personKey(const EditorialIdentity &person);
     static QString pixmapKey(const QString &person, qreal size, qreal dpr);
     QPixmap heldFor(const QString &key, const Person &state, qreal size, qreal dpr) const;
     void startLoad(const QString &key, Person &state, qreal size, qreal dpr);
     static QCoro::Task<void> lookUp(QPointer<EditorialShortlistPortraits> self, QPointer<DirectoryState> directory,
-                                    EditorialIdentity person, QString key);
+                                    EditorialIdentity person, QString key, quint64 generation);
+    // The store dropped what it held: every answer goes, and a lookup
+    // begun before lands nowhere.
+    void forget();
     static QCoro::Task<void> load(QPointer<EditorialShortlistPortraits> self, QPointer<TovelImageCache> images,
                                   ResolvedContactPortrait portrait, QString key, qreal size, qreal dpr);
 
@@ -70,6 +88,8 @@ private:
     // Round photos ready to draw; one a row on screen, and some to spare.
     mutable QCache<QString, QPixmap> m_pixmaps;
     int m_lookups = 0;
+    quint64 m_generation = 0;
+    std::chrono::milliseconds m_fresh = kFresh;
 };
 
 } // namespace orvo
