@@ -39,6 +39,8 @@ inline std::string displayName()
 {
     const char *platform = std::getenv("QT_QPA_PLATFORM");
     const char *display = std::getenv("DISPLAY");
+    if (!(platform && *platform) && !(display && *display))
+        return "none set (QT_QPA_PLATFORM and DISPLAY unset)";
     std::string name = platform && *platform ? platform : "default platform";
     if (name.rfind("offscreen", 0) != 0 && name.rfind("minimal", 0) != 0)
         name += std::string(" on DISPLAY ") + (display && *display ? display : "(unset)");
