@@ -172,7 +172,8 @@ void BM_SidebarPressToModulePainted(benchmark::State &state)
     clock.start();
     // Written where the stand-in answers, read by the console's thread.
     std::atomic<int> inFlight = 0;
-    // ORVO_BENCH_LOG_REQUESTS=1: each press's requests on stderr, to see what a press reads.
+    // ORVO_BENCH_LOG_REQUESTS=1: each press, request and answer on stderr
+    // (ms on the bench's clock), to see what a press reads and waits for.
     const bool logRequests = qEnvironmentVariableIsSet("ORVO_BENCH_LOG_REQUESTS");
     std::atomic<qint64> lastRequest = 0;
     std::mutex pathLock;
@@ -186,12 +187,16 @@ void BM_SidebarPressToModulePainted(benchmark::State &state)
             const std::lock_guard<std::mutex> hold(pathLock);
             lastPath = request.path;
             if (logRequests)
-                std::fprintf(stderr, "request %s %s\n", qPrintable(request.method), qPrintable(request.path));
+                std::fprintf(stderr, "request %.1f %s %s\n", double(clock.nsecsElapsed()) / 1e6,
+                             qPrintable(request.method), qPrintable(request.path));
         },
         Qt::DirectConnection);
     QObject::connect(
         &standIn.backend(), &localbackend::LocalBackend::requestAnswered, shell.get(),
-        [&](const localbackend::HttpRequest &, int) {
+        [&](const localbackend::HttpRequest &request, int) {
+            if (logRequests)
+                std::fprintf(stderr, "answered %.1f %s\n", double(clock.nsecsElapsed()) / 1e6,
+                             qPrintable(request.path));
             int was = inFlight.load();
             while (!inFlight.compare_exchange_weak(was, std::max(0, was - 1))) {
             }
@@ -263,7 +268,7 @@ void BM_SidebarPressToModulePainted(benchmark::State &state)
             if (!button)
                 continue;
             if (logRequests)
-                std::fprintf(stderr, "press %s\n", qPrintable(label));
+                std::fprintf(stderr, "press %.1f %s\n", double(clock.nsecsElapsed()) / 1e6, qPrintable(label));
             const qint64 press = clock.nsecsElapsed();
             paints.lastPaint = -1;
             paints.firstAfter = -1;

@@ -16,10 +16,13 @@
 // read and decoded, then the table built after that; the SQLite read of the
 // whole copy is timed apart, since it overlaps the decoding) and shown, the
 // frames (scroll_ and first_key_: median, worst, CPU),
-// the peak resident memory after the disk copy and after the refresh, and
-// the resident memory at the start, after the disk copy and at the end. The peak is counted from the start of the
-// measured part (the disk copy is made first, then the high-water mark is
-// reset), so run one size at a time (--benchmark_filter=.../200000).
+// the peak resident memory of the first open (the walk and the disk copy
+// written, before the measured part), after the disk copy and after the
+// refresh, and over the whole run (goal at 200,000: under 400 MB), and
+// the resident memory at the start, after the disk copy and at the end. The
+// two peaks after the first open are counted from the start of the measured
+// part (the disk copy is made first, then the high-water mark is reset), so
+// run one size at a time (--benchmark_filter=.../200000).
 
 #include "cache/CacheStore.h"
 #include "platform/net/QtHttpTransport.h"
@@ -48,6 +51,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -145,6 +149,9 @@ void BM_DirectoryBookOpenAndScrolled(benchmark::State &state)
         bookBenchRefresh(first);
         cache.writeDirectoryScope(key, 1, DirectoryBook::cachePayload(first.connections(), first.legacyContacts()));
     }
+    // The first open's own peak (the walk over TLS and the disk copy
+    // written), before the measured part starts its mark again.
+    const double firstOpenPeak = bookBenchMegabytes("VmHWM");
 
     double readyMs = 0;
     double readMs = 0;
@@ -219,6 +226,12 @@ void BM_DirectoryBookOpenAndScrolled(benchmark::State &state)
     state.counters["disk_copy_decode_ms"] = decodeMs;
     state.counters["peak_disk_copy_MB"] = afterDiskCopy;
     state.counters["peak_after_refresh_MB"] = afterRefresh;
+    state.counters["peak_first_open_MB"] = firstOpenPeak;
+    // The kernel's high-water marks together cover every moment of the run.
+    const double wholeRunPeak = std::max({firstOpenPeak, afterDiskCopy, afterRefresh});
+    state.counters["peak_whole_run_MB"] = wholeRunPeak;
+    if (people >= 200000)
+        bench::goal("peak resident over the whole run", wholeRunPeak, bench::Bound::Below, 400, " MB");
     state.counters["disk_copy_shown_ms"] = shownMs;
     state.counters["scroll_ms"] = scrollMs;
     state.counters["refresh_ms"] = refreshMs;
