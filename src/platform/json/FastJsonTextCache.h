@@ -59,6 +59,8 @@ public:
         return slot.renamed;
     }
 
+    // `utf8` lies in the document's parsed strings (or this cache's own
+    // key store), which outlive the cache's slots that point at it.
     QString text(std::string_view utf8)
     {
         // Shared only on the thread the cache is for: a node reached from
@@ -68,7 +70,8 @@ public:
         if (m_slots.empty())
             m_slots.resize(m_mask + 1);
         Slot &slot = m_slots[hashOf(utf8) & m_mask];
-        if (slot.length == utf8.size() && slot.credit > 0 && sameBytes(slot.bytes, utf8)) {
+        if (slot.length == utf8.size() && slot.credit > 0
+            && (slot.bytes == utf8.data() || sameBytes(slot.bytes, utf8))) {
             slot.credit = std::min<quint8>(slot.credit + 1, kMostCredit);
             // A text is kept from its second sight on: most texts of a
             // book that do not repeat (names, addresses) are never kept.
@@ -81,7 +84,7 @@ public:
         if (slot.credit > 1)
             --slot.credit;
         else {
-            std::memcpy(slot.bytes, utf8.data(), utf8.size());
+            slot.bytes = utf8.data();
             slot.length = static_cast<quint8>(utf8.size());
             slot.value = QString();
             slot.credit = 1;
@@ -168,12 +171,15 @@ private:
     // The text's bytes are kept in the slot itself: compared where they lie
     // in the parsed document, each look-up read a line of memory far from
     // any other.
+    // A slot points at its text in the document's parsed strings, which
+    // live as long as the document and its caches: no copy, and a table
+    // half the size to touch.
     struct Slot
     {
         QString value;
+        const char *bytes = nullptr;
         quint8 credit = 0; // 0 for an empty slot
         quint8 length = 0;
-        char bytes[kLongest];
     };
     static constexpr quint8 kMostCredit = 4;
     static_assert(kLongest <= 255);
