@@ -261,7 +261,7 @@ int main(int argc, char **argv)
     // Each goal on a line of its own with the conditions it was measured in
     // (the consoles measured are built alike: this program's compiler).
     const QString conditions = QStringLiteral("load %1 -> %2, %3, %4")
-                                   .arg(loadBefore, loadAfterShell,
+                                   .arg(loadBefore.section(u' ', 0, 0), loadAfterShell.section(u' ', 0, 0),
                                         QString::fromStdString(compilerName() + ", " + buildKind()),
                                         QString::fromStdString(displayName()));
     const auto goalLine = [&](const QString &measure, double ratio, double goal) {

@@ -41,7 +41,8 @@ inline std::string displayName()
     const char *display = std::getenv("DISPLAY");
     if (!(platform && *platform) && !(display && *display))
         return "none set (QT_QPA_PLATFORM and DISPLAY unset)";
-    std::string name = platform && *platform ? platform : "default platform";
+    // Unset, Qt picks xcb where an X display is given (Xvfb or another).
+    std::string name = platform && *platform ? platform : "xcb (QT_QPA_PLATFORM unset)";
     if (name.rfind("offscreen", 0) != 0 && name.rfind("minimal", 0) != 0)
         name += std::string(" on DISPLAY ") + (display && *display ? display : "(unset)");
     return name;
