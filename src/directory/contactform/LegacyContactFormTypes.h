@@ -53,6 +53,9 @@ QString storedValue(const LegacyContact &contact, LegacyContactField field);
 // The field as the form opens over the contact (its Instagram handle as "@handle").
 QString openingText(const LegacyContact &contact, LegacyContactField field);
 
+// Whether a contact holding the field opens MORE OPTIONS when edited.
+bool opensMoreOptions(LegacyContactField field);
+
 LegacyCreateParams createParams(const QStringList &fields, bool isVip);
 // The changes from `contact` (what the form opened with): unchanged fields are
 // left out, so the backend keeps what it holds for them.
