@@ -3,7 +3,7 @@
 // now first, so a colleague's photo stored since is never overwritten.
 #include "directory/contactform/ContactFormTestSupport.h"
 
-#include "directory/DirectoryState.h"
+#include "directory/DirectoryStateTypes.h"
 
 namespace orvo::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "design/table/PaintedTable.h"
 #include "design/theme/Fonts.h"
 #include "design/images/TovelImageCache.h"
-#include "directory/DirectoryState.h"
+#include "directory/DirectoryStateTypes.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "localbackend/rest/ProcedureKit.h"
 #include "platform/json/UuidText.h"
