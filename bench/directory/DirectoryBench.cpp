@@ -25,7 +25,10 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -124,9 +127,16 @@ void BM_ContactsDecodeFast(benchmark::State &state)
 // absent), the six required keys counted.
 namespace plain {
 
-[[noreturn]] void fail(const char *what)
+[[noreturn]] void fail(const std::string &what)
 {
     throw std::runtime_error(what);
+}
+
+// A key the record holds and this decoder does not read fails by its name,
+// so a column added to the record is never dropped here unseen.
+void failUnread(std::string_view key)
+{
+    fail("the hand decoder reads no \"" + std::string(key) + "\"");
 }
 
 // Reading one value, from the DOM or from the on-demand iterator alike.
@@ -294,7 +304,8 @@ QList<LegacyContact> decode(const QByteArray &body)
         int required = 0;
         for (const simdjson::dom::key_value_pair member : object) {
             simdjson::dom::element value = member.value;
-            set(contact, member.key, value, required);
+            if (!set(contact, member.key, value, required))
+                failUnread(member.key);
         }
         if (required != 0x3F)
             fail("missing key");
@@ -327,7 +338,8 @@ QList<LegacyContact> decodeOnDemand(const simdjson::padded_string &body)
             if (std::move(member).get(field) || field.unescaped_key().get(key))
                 fail("malformed member");
             simdjson::ondemand::value &value = field.value();
-            set(contact, key, value, required); // a member not read is skipped by the iteration
+            if (!set(contact, key, value, required))
+                failUnread(key);
         }
         if (required != 0x3F)
             fail("missing key");
@@ -356,12 +368,48 @@ QList<LegacyContact> decodeFast(const QByteArray &body)
     return document.root().toList([](const FastJsonReader &row) { return LegacyContact::fromJson(row); });
 }
 
+// A contact with every field of the record present, each with a text of
+// its own: the hand decoders must read each key the record writes.
+QByteArray everyFieldBody()
+{
+    LegacyContact contact;
+    int n = 0;
+    std::apply(
+        [&](const auto &...field) {
+            const auto fill = [&](auto &member) {
+                using T = std::remove_reference_t<decltype(member)>;
+                ++n;
+                if constexpr (std::is_same_v<T, bool>)
+                    member = true;
+                else if constexpr (std::is_same_v<T, QUuid> || std::is_same_v<T, std::optional<QUuid>>)
+                    member = QUuid::createUuid();
+                else
+                    member = QStringLiteral("value %1").arg(n);
+            };
+            (fill(contact.*field.member), ...);
+        },
+        LegacyContact::wireFields());
+    return QJsonDocument(QJsonArray{contact.toJson()}).toJson(QJsonDocument::Compact);
+}
+
 // The three decoders give the same records, or the comparison means nothing.
 bool decodersAgree(benchmark::State &state)
 {
-    const QList<LegacyContact> fast = decodeFast(contactsBody());
-    if (fast != plain::decode(contactsBody()) || fast != plain::decodeOnDemand(paddedContactsBody())) {
-        state.SkipWithError("the decoders' records differ");
+    try {
+        const QByteArray every = everyFieldBody();
+        const simdjson::padded_string paddedEvery(every.constData(), size_t(every.size()));
+        const QList<LegacyContact> fastEvery = decodeFast(every);
+        if (fastEvery != plain::decode(every) || fastEvery != plain::decodeOnDemand(paddedEvery)) {
+            state.SkipWithError("the decoders' records of a contact with every field differ");
+            return false;
+        }
+        const QList<LegacyContact> fast = decodeFast(contactsBody());
+        if (fast != plain::decode(contactsBody()) || fast != plain::decodeOnDemand(paddedContactsBody())) {
+            state.SkipWithError("the decoders' records differ");
+            return false;
+        }
+    } catch (const std::runtime_error &error) {
+        state.SkipWithError(error.what());
         return false;
     }
     return true;

@@ -4,7 +4,6 @@
 #include "publishing/letters/PublishingState.h"
 #include "samples/SamplesState.h"
 #include "communications/NotificationsState.h"
-#include "directory/DirectoryState.h"
 #include "discovery/DiscoveryState.h"
 #include "outcomes/OutcomesState.h"
 #include "settings/OperatorPortraitStore.h"

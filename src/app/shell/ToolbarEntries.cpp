@@ -6,7 +6,6 @@
 #include "communications/inbox/ContextConversations.h"
 #include "communications/NotificationsState.h"
 #include "communications/views/ContextConversationsPanel.h"
-#include "directory/DirectoryState.h"
 #include "discovery/DiscoveryState.h"
 #include "outcomes/OutcomesState.h"
 #include "settings/OperatorPortraitStore.h"

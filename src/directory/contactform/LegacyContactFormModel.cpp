@@ -25,14 +25,6 @@ QUuid serviceTenant(const LegacyContactFormSetup &setup)
     return setup.context ? setup.context->tenantId : QUuid();
 }
 
-// The fields whose content opens MORE OPTIONS when a contact is edited.
-constexpr Field kMoreOptionFields[] = {
-    Field::secondaryEmail, Field::notes, Field::talentType, Field::pronouns, Field::artistName,
-    Field::preferredLanguage, Field::dateOfBirth, Field::shoeSize, Field::clothingSize, Field::tiktokHandle,
-    Field::youtubeHandle, Field::website, Field::addressLine1, Field::agentName, Field::managerName,
-    Field::publicistName,
-};
-
 } // namespace
 
 LegacyContactFormSetup LegacyContactFormSetup::forStore(DirectoryState &store, LegacyContactFormMode mode,
@@ -164,8 +156,8 @@ void LegacyContactFormModel::fillFromContact()
         m_fields[index] = legacy_form::openingText(contact, static_cast<Field>(index));
     m_isVip = contact.isVip;
     m_showMoreFields = false;
-    for (const Field field : kMoreOptionFields) {
-        if (!text(field).isEmpty())
+    for (int index = 0; index < kLegacyContactFieldCount; ++index) {
+        if (legacy_form::opensMoreOptions(static_cast<Field>(index)) && !m_fields.at(index).isEmpty())
             m_showMoreFields = true;
     }
     if (contact.avatarUrl && !contact.avatarUrl->isEmpty())

@@ -21,13 +21,16 @@ namespace {
 using ContactText = OptionalText LegacyContact::*;
 using ParamText = std::optional<QString> LegacyContactFields::*;
 
-// The optional text columns: the form field, the contact's member and the
-// parameter member. The names are not optional and are handled apart.
+// The optional text columns: the form field, the contact's member, the
+// parameter member and whether a contact holding it opens MORE OPTIONS when
+// edited (the representatives' names do, their e-mails and phones do not).
+// The names are not optional and are handled apart.
 struct FormColumn
 {
     LegacyContactField field;
     ContactText contact;
     ParamText param;
+    bool opensMoreOptions;
 };
 
 const auto &formColumns()
@@ -36,39 +39,39 @@ const auto &formColumns()
     using C = LegacyContact;
     using P = LegacyContactFields;
     static const auto columns = std::to_array<FormColumn>({
-        {F::primaryEmail, &C::primaryEmail, &P::primaryEmail},
-        {F::secondaryEmail, &C::secondaryEmail, &P::secondaryEmail},
-        {F::phone, &C::phone, &P::phone},
-        {F::organization, &C::organization, &P::organization},
-        {F::title, &C::roleTitle, &P::roleTitle},
-        {F::city, &C::city, &P::city},
-        {F::country, &C::country, &P::country},
-        {F::notes, &C::notes, &P::notes},
-        {F::talentType, &C::talentType, &P::talentType},
-        {F::pronouns, &C::pronouns, &P::pronouns},
-        {F::artistName, &C::artistName, &P::artistName},
-        {F::preferredLanguage, &C::preferredLanguage, &P::preferredLanguage},
-        {F::dateOfBirth, &C::dateOfBirth, &P::dateOfBirth},
-        {F::shoeSize, &C::shoeSize, &P::shoeSize},
-        {F::clothingSize, &C::clothingSize, &P::clothingSize},
-        {F::instagramHandle, &C::instagramHandle, &P::instagramHandle},
-        {F::tiktokHandle, &C::tiktokHandle, &P::tiktokHandle},
-        {F::youtubeHandle, &C::youtubeHandle, &P::youtubeHandle},
-        {F::website, &C::website, &P::website},
-        {F::addressLine1, &C::addressLine1, &P::addressLine1},
-        {F::addressLine2, &C::addressLine2, &P::addressLine2},
-        {F::postalCode, &C::postalCode, &P::postalCode},
-        {F::stateProvince, &C::stateProvince, &P::stateProvince},
-        {F::formattedAddress, &C::formattedAddress, &P::formattedAddress},
-        {F::agentName, &C::agentName, &P::agentName},
-        {F::agentEmail, &C::agentEmail, &P::agentEmail},
-        {F::agentPhone, &C::agentPhone, &P::agentPhone},
-        {F::managerName, &C::managerName, &P::managerName},
-        {F::managerEmail, &C::managerEmail, &P::managerEmail},
-        {F::managerPhone, &C::managerPhone, &P::managerPhone},
-        {F::publicistName, &C::publicistName, &P::publicistName},
-        {F::publicistEmail, &C::publicistEmail, &P::publicistEmail},
-        {F::publicistPhone, &C::publicistPhone, &P::publicistPhone},
+        {F::primaryEmail, &C::primaryEmail, &P::primaryEmail, false},
+        {F::secondaryEmail, &C::secondaryEmail, &P::secondaryEmail, true},
+        {F::phone, &C::phone, &P::phone, false},
+        {F::organization, &C::organization, &P::organization, false},
+        {F::title, &C::roleTitle, &P::roleTitle, false},
+        {F::city, &C::city, &P::city, false},
+        {F::country, &C::country, &P::country, false},
+        {F::notes, &C::notes, &P::notes, true},
+        {F::talentType, &C::talentType, &P::talentType, true},
+        {F::pronouns, &C::pronouns, &P::pronouns, true},
+        {F::artistName, &C::artistName, &P::artistName, true},
+        {F::preferredLanguage, &C::preferredLanguage, &P::preferredLanguage, true},
+        {F::dateOfBirth, &C::dateOfBirth, &P::dateOfBirth, true},
+        {F::shoeSize, &C::shoeSize, &P::shoeSize, true},
+        {F::clothingSize, &C::clothingSize, &P::clothingSize, true},
+        {F::instagramHandle, &C::instagramHandle, &P::instagramHandle, false},
+        {F::tiktokHandle, &C::tiktokHandle, &P::tiktokHandle, true},
+        {F::youtubeHandle, &C::youtubeHandle, &P::youtubeHandle, true},
+        {F::website, &C::website, &P::website, true},
+        {F::addressLine1, &C::addressLine1, &P::addressLine1, true},
+        {F::addressLine2, &C::addressLine2, &P::addressLine2, false},
+        {F::postalCode, &C::postalCode, &P::postalCode, false},
+        {F::stateProvince, &C::stateProvince, &P::stateProvince, false},
+        {F::formattedAddress, &C::formattedAddress, &P::formattedAddress, false},
+        {F::agentName, &C::agentName, &P::agentName, true},
+        {F::agentEmail, &C::agentEmail, &P::agentEmail, false},
+        {F::agentPhone, &C::agentPhone, &P::agentPhone, false},
+        {F::managerName, &C::managerName, &P::managerName, true},
+        {F::managerEmail, &C::managerEmail, &P::managerEmail, false},
+        {F::managerPhone, &C::managerPhone, &P::managerPhone, false},
+        {F::publicistName, &C::publicistName, &P::publicistName, true},
+        {F::publicistEmail, &C::publicistEmail, &P::publicistEmail, false},
+        {F::publicistPhone, &C::publicistPhone, &P::publicistPhone, false},
     });
     return columns;
 }
@@ -137,6 +140,15 @@ QString storedValue(const LegacyContact &contact, LegacyContactField field)
             return (contact.*column.contact).value_or(QString());
     }
     return {};
+}
+
+bool opensMoreOptions(LegacyContactField field)
+{
+    for (const FormColumn &column : formColumns()) {
+        if (column.field == field)
+            return column.opensMoreOptions;
+    }
+    return false;
 }
 
 LegacyCreateParams createParams(const QStringList &fields, bool isVip)

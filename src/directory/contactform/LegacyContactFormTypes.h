@@ -22,16 +22,17 @@ struct LegacyContactFormMode
     QString id() const;
 };
 
-// The text inputs of the form, in the order of its snapshot; the count
-// follows the last.
+// The text inputs of the form, in the order of its snapshot; `count` is
+// none of them, only their number, so a field added anywhere is counted.
 enum class LegacyContactField {
     firstName, lastName, primaryEmail, secondaryEmail, phone, organization, title, city, country, notes,
     talentType, pronouns, artistName, preferredLanguage, dateOfBirth, shoeSize, clothingSize, instagramHandle,
     tiktokHandle, youtubeHandle, website, addressLine1, addressLine2, postalCode, stateProvince, formattedAddress,
     agentName, agentEmail, agentPhone, managerName, managerEmail, managerPhone, publicistName, publicistEmail,
-    publicistPhone, // last: the count follows it
+    publicistPhone,
+    count
 };
-inline constexpr int kLegacyContactFieldCount = static_cast<int>(LegacyContactField::publicistPhone) + 1;
+inline constexpr int kLegacyContactFieldCount = static_cast<int>(LegacyContactField::count);
 
 namespace legacy_form {
 
@@ -52,6 +53,9 @@ QString storedValue(const LegacyContact &contact, LegacyContactField field);
 
 // The field as the form opens over the contact (its Instagram handle as "@handle").
 QString openingText(const LegacyContact &contact, LegacyContactField field);
+
+// Whether a contact holding the field opens MORE OPTIONS when edited.
+bool opensMoreOptions(LegacyContactField field);
 
 LegacyCreateParams createParams(const QStringList &fields, bool isVip);
 // The changes from `contact` (what the form opened with): unchanged fields are

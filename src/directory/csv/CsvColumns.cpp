@@ -77,43 +77,47 @@ const QStringList &legacyTalentTypeValues()
 
 const QList<MappableField> &mappableFields()
 {
+    using P = LegacyContactFields;
+    using R = CellReading;
+    // Each row: key, label, required, aliases; the contact column and how its
+    // cell is read; the template's header (empty: the label) and sample.
     static const QList<MappableField> fields = {
-        {QStringLiteral("first_name"), QStringLiteral("First Name"), true, words({u"first name", u"first_name", u"firstname", u"given name", u"vorname", u"prénom"})},
-        {QStringLiteral("last_name"), QStringLiteral("Last Name"), true, words({u"last name", u"last_name", u"lastname", u"surname", u"family name", u"nachname", u"nom"})},
-        {QStringLiteral("full_name"), QStringLiteral("Full Name"), false, words({u"full name", u"full_name", u"fullname", u"name", u"contact name"})},
-        {QStringLiteral("primary_email"), QStringLiteral("Email"), false, words({u"email", u"e-mail", u"primary email", u"primary_email", u"mail", u"email address"})},
-        {QStringLiteral("secondary_email"), QStringLiteral("Secondary Email"), false, words({u"secondary email", u"secondary_email", u"email 2", u"alternate email", u"other email"})},
-        {QStringLiteral("phone"), QStringLiteral("Phone"), false, words({u"phone", u"telephone", u"tel", u"mobile", u"phone number", u"telefon"})},
-        {QStringLiteral("organization"), QStringLiteral("Organization"), false, words({u"organization", u"organisation", u"company", u"firma", u"société", u"org"})},
-        {QStringLiteral("roleTitle"), QStringLiteral("Current Role"), false, words({u"title", u"job title", u"role", u"position", u"titel", u"current role", u"role_title"})},
-        {QStringLiteral("talent_type"), QStringLiteral("Talent Type"), false, words({u"talent type", u"talent_type", u"discipline", u"category", u"type", u"talent"})},
-        {QStringLiteral("city"), QStringLiteral("City"), false, words({u"city", u"stadt", u"ville", u"town"})},
-        {QStringLiteral("country"), QStringLiteral("Country"), false, words({u"country", u"land", u"pays"})},
-        {QStringLiteral("avatar_url"), QStringLiteral("Avatar URL"), false, words({u"avatar url", u"avatar_url", u"photo url", u"photo_url", u"image url", u"image_url", u"picture", u"photo", u"avatar"})},
-        {QStringLiteral("pronouns"), QStringLiteral("Pronouns"), false, words({u"pronouns", u"pronomen"})},
-        {QStringLiteral("artist_name"), QStringLiteral("Artist Name"), false, words({u"artist name", u"artist_name", u"stage name", u"künstlername"})},
-        {QStringLiteral("preferred_language"), QStringLiteral("Language"), false, words({u"preferred language", u"preferred_language", u"language", u"sprache", u"langue"})},
-        {QStringLiteral("date_of_birth"), QStringLiteral("Date of Birth"), false, words({u"date of birth", u"date_of_birth", u"dob", u"birthday", u"birth date", u"geburtsdatum"})},
-        {QStringLiteral("shoe_size"), QStringLiteral("Shoe Size"), false, words({u"shoe size", u"shoe_size", u"shoes"})},
-        {QStringLiteral("clothing_size"), QStringLiteral("Clothing Size"), false, words({u"clothing size", u"clothing_size", u"size", u"apparel size"})},
-        {QStringLiteral("instagram"), QStringLiteral("Instagram"), false, words({u"instagram", u"instagram_handle", u"ig", u"ig handle"})},
-        {QStringLiteral("tiktok"), QStringLiteral("TikTok"), false, words({u"tiktok", u"tiktok_handle", u"tik tok"})},
-        {QStringLiteral("youtube"), QStringLiteral("YouTube"), false, words({u"youtube", u"youtube_handle", u"yt"})},
-        {QStringLiteral("website"), QStringLiteral("Website"), false, words({u"website", u"web", u"url", u"homepage"})},
-        {QStringLiteral("address_line_1"), QStringLiteral("Address Line 1"), false, words({u"address", u"address line 1", u"address_line_1", u"street", u"strasse", u"rue"})},
-        {QStringLiteral("address_line_2"), QStringLiteral("Address Line 2"), false, words({u"address line 2", u"address_line_2", u"address 2", u"apt", u"suite"})},
-        {QStringLiteral("postal_code"), QStringLiteral("Postal Code"), false, words({u"postal code", u"postal_code", u"zip", u"zip code", u"postcode", u"plz"})},
-        {QStringLiteral("state_province"), QStringLiteral("State/Province"), false, words({u"state", u"province", u"state_province", u"region", u"bundesland"})},
-        {QStringLiteral("agent_name"), QStringLiteral("Agent Name"), false, words({u"agent name", u"agent_name", u"agent"})},
-        {QStringLiteral("agent_email"), QStringLiteral("Agent Email"), false, words({u"agent email", u"agent_email"})},
-        {QStringLiteral("agent_phone"), QStringLiteral("Agent Phone"), false, words({u"agent phone", u"agent_phone"})},
-        {QStringLiteral("manager_name"), QStringLiteral("Manager Name"), false, words({u"manager name", u"manager_name", u"manager"})},
-        {QStringLiteral("manager_email"), QStringLiteral("Manager Email"), false, words({u"manager email", u"manager_email"})},
-        {QStringLiteral("manager_phone"), QStringLiteral("Manager Phone"), false, words({u"manager phone", u"manager_phone"})},
-        {QStringLiteral("publicist_name"), QStringLiteral("Publicist Name"), false, words({u"publicist name", u"publicist_name", u"publicist", u"pr contact"})},
-        {QStringLiteral("publicist_email"), QStringLiteral("Publicist Email"), false, words({u"publicist email", u"publicist_email", u"pr email"})},
-        {QStringLiteral("publicist_phone"), QStringLiteral("Publicist Phone"), false, words({u"publicist phone", u"publicist_phone", u"pr phone"})},
-        {QStringLiteral("notes"), QStringLiteral("Notes"), false, words({u"notes", u"note", u"comments", u"comment", u"notizen"})},
+        {QStringLiteral("first_name"), QStringLiteral("First Name"), true, words({u"first name", u"first_name", u"firstname", u"given name", u"vorname", u"prénom"}), nullptr, R::byTheRowItself, u"", u"Sample"},
+        {QStringLiteral("last_name"), QStringLiteral("Last Name"), true, words({u"last name", u"last_name", u"lastname", u"surname", u"family name", u"nachname", u"nom"}), nullptr, R::byTheRowItself, u"", u"Contact"},
+        {QStringLiteral("full_name"), QStringLiteral("Full Name"), false, words({u"full name", u"full_name", u"fullname", u"name", u"contact name"}), nullptr, R::byTheRowItself, u"", u""},
+        {QStringLiteral("primary_email"), QStringLiteral("Email"), false, words({u"email", u"e-mail", u"primary email", u"primary_email", u"mail", u"email address"}), &P::primaryEmail, R::asWritten, u"", u"sample.contact@example.com"},
+        {QStringLiteral("secondary_email"), QStringLiteral("Secondary Email"), false, words({u"secondary email", u"secondary_email", u"email 2", u"alternate email", u"other email"}), &P::secondaryEmail, R::asWritten, u"", u""},
+        {QStringLiteral("phone"), QStringLiteral("Phone"), false, words({u"phone", u"telephone", u"tel", u"mobile", u"phone number", u"telefon"}), &P::phone, R::asWritten, u"", u"\"+44 20 7946 0000\""},
+        {QStringLiteral("organization"), QStringLiteral("Organization"), false, words({u"organization", u"organisation", u"company", u"firma", u"société", u"org"}), &P::organization, R::asWritten, u"", u"Acme Agency"},
+        {QStringLiteral("roleTitle"), QStringLiteral("Current Role"), false, words({u"title", u"job title", u"role", u"position", u"titel", u"current role", u"role_title"}), &P::roleTitle, R::asWritten, u"", u"Creative Director"},
+        {QStringLiteral("talent_type"), QStringLiteral("Talent Type"), false, words({u"talent type", u"talent_type", u"discipline", u"category", u"type", u"talent"}), &P::talentType, R::talentType, u"", u"Model"},
+        {QStringLiteral("city"), QStringLiteral("City"), false, words({u"city", u"stadt", u"ville", u"town"}), &P::city, R::asWritten, u"", u"London"},
+        {QStringLiteral("country"), QStringLiteral("Country"), false, words({u"country", u"land", u"pays"}), &P::country, R::asWritten, u"", u"UK"},
+        {QStringLiteral("avatar_url"), QStringLiteral("Avatar URL"), false, words({u"avatar url", u"avatar_url", u"photo url", u"photo_url", u"image url", u"image_url", u"picture", u"photo", u"avatar"}), nullptr, R::byTheRowItself, u"", u""},
+        {QStringLiteral("pronouns"), QStringLiteral("Pronouns"), false, words({u"pronouns", u"pronomen"}), &P::pronouns, R::asWritten, u"", u"she/her"},
+        {QStringLiteral("artist_name"), QStringLiteral("Artist Name"), false, words({u"artist name", u"artist_name", u"stage name", u"künstlername"}), &P::artistName, R::asWritten, u"", u""},
+        {QStringLiteral("preferred_language"), QStringLiteral("Language"), false, words({u"preferred language", u"preferred_language", u"language", u"sprache", u"langue"}), &P::preferredLanguage, R::asWritten, u"Preferred Language", u"en"},
+        {QStringLiteral("date_of_birth"), QStringLiteral("Date of Birth"), false, words({u"date of birth", u"date_of_birth", u"dob", u"birthday", u"birth date", u"geburtsdatum"}), &P::dateOfBirth, R::asWritten, u"", u""},
+        {QStringLiteral("shoe_size"), QStringLiteral("Shoe Size"), false, words({u"shoe size", u"shoe_size", u"shoes"}), &P::shoeSize, R::asWritten, u"", u"EU 39"},
+        {QStringLiteral("clothing_size"), QStringLiteral("Clothing Size"), false, words({u"clothing size", u"clothing_size", u"size", u"apparel size"}), &P::clothingSize, R::asWritten, u"", u"S"},
+        {QStringLiteral("instagram"), QStringLiteral("Instagram"), false, words({u"instagram", u"instagram_handle", u"ig", u"ig handle"}), &P::instagramHandle, R::instagram, u"", u"samplecontact"},
+        {QStringLiteral("tiktok"), QStringLiteral("TikTok"), false, words({u"tiktok", u"tiktok_handle", u"tik tok"}), &P::tiktokHandle, R::asWritten, u"", u""},
+        {QStringLiteral("youtube"), QStringLiteral("YouTube"), false, words({u"youtube", u"youtube_handle", u"yt"}), &P::youtubeHandle, R::asWritten, u"", u""},
+        {QStringLiteral("website"), QStringLiteral("Website"), false, words({u"website", u"web", u"url", u"homepage"}), &P::website, R::asWritten, u"", u"https://example.com"},
+        {QStringLiteral("address_line_1"), QStringLiteral("Address Line 1"), false, words({u"address", u"address line 1", u"address_line_1", u"street", u"strasse", u"rue"}), &P::addressLine1, R::asWritten, u"", u"1 Sample Street"},
+        {QStringLiteral("address_line_2"), QStringLiteral("Address Line 2"), false, words({u"address line 2", u"address_line_2", u"address 2", u"apt", u"suite"}), &P::addressLine2, R::asWritten, u"", u""},
+        {QStringLiteral("postal_code"), QStringLiteral("Postal Code"), false, words({u"postal code", u"postal_code", u"zip", u"zip code", u"postcode", u"plz"}), &P::postalCode, R::asWritten, u"", u"SW1A 1AA"},
+        {QStringLiteral("state_province"), QStringLiteral("State/Province"), false, words({u"state", u"province", u"state_province", u"region", u"bundesland"}), &P::stateProvince, R::asWritten, u"State Province", u"London"},
+        {QStringLiteral("agent_name"), QStringLiteral("Agent Name"), false, words({u"agent name", u"agent_name", u"agent"}), &P::agentName, R::asWritten, u"", u"Sample Agent"},
+        {QStringLiteral("agent_email"), QStringLiteral("Agent Email"), false, words({u"agent email", u"agent_email"}), &P::agentEmail, R::asWritten, u"", u"agent@example.com"},
+        {QStringLiteral("agent_phone"), QStringLiteral("Agent Phone"), false, words({u"agent phone", u"agent_phone"}), &P::agentPhone, R::asWritten, u"", u"\"+44 20 7946 0001\""},
+        {QStringLiteral("manager_name"), QStringLiteral("Manager Name"), false, words({u"manager name", u"manager_name", u"manager"}), &P::managerName, R::asWritten, u"", u""},
+        {QStringLiteral("manager_email"), QStringLiteral("Manager Email"), false, words({u"manager email", u"manager_email"}), &P::managerEmail, R::asWritten, u"", u""},
+        {QStringLiteral("manager_phone"), QStringLiteral("Manager Phone"), false, words({u"manager phone", u"manager_phone"}), &P::managerPhone, R::asWritten, u"", u""},
+        {QStringLiteral("publicist_name"), QStringLiteral("Publicist Name"), false, words({u"publicist name", u"publicist_name", u"publicist", u"pr contact"}), &P::publicistName, R::asWritten, u"", u""},
+        {QStringLiteral("publicist_email"), QStringLiteral("Publicist Email"), false, words({u"publicist email", u"publicist_email", u"pr email"}), &P::publicistEmail, R::asWritten, u"", u""},
+        {QStringLiteral("publicist_phone"), QStringLiteral("Publicist Phone"), false, words({u"publicist phone", u"publicist_phone", u"pr phone"}), &P::publicistPhone, R::asWritten, u"", u""},
+        {QStringLiteral("notes"), QStringLiteral("Notes"), false, words({u"notes", u"note", u"comments", u"comment", u"notizen"}), &P::notes, R::asWritten, u"", u""},
     };
     return fields;
 }
@@ -222,43 +226,18 @@ QList<CSVImportRow> buildImportRows(const QList<QStringList> &rows, const Column
             if (const auto full = value(u"full_name"))
                 std::tie(row.firstName, row.lastName) = splitFullName(*full);
         }
-        LegacyContactFields &f = row.fields;
-        f.primaryEmail = value(u"primary_email");
-        f.secondaryEmail = value(u"secondary_email");
-        f.phone = value(u"phone");
-        f.organization = value(u"organization");
-        f.roleTitle = value(u"roleTitle");
-        f.city = value(u"city");
-        f.country = value(u"country");
-        f.notes = value(u"notes");
-        if (const auto talent = value(u"talent_type"))
-            f.talentType = normalizeTalentType(*talent);
-        f.pronouns = value(u"pronouns");
-        f.artistName = value(u"artist_name");
-        f.preferredLanguage = value(u"preferred_language");
-        f.dateOfBirth = value(u"date_of_birth");
-        f.shoeSize = value(u"shoe_size");
-        f.clothingSize = value(u"clothing_size");
-        if (const auto handle = value(u"instagram")) {
-            std::optional<QString> normalized = instagram ? instagram(*handle) : std::nullopt;
-            f.instagramHandle = normalized ? *normalized : *handle;
+        for (const MappableField &field : mappableFields()) {
+            if (!field.column)
+                continue;
+            std::optional<QString> cell = mappedValue(mapping, raw, field.key);
+            if (cell && field.reading == CellReading::talentType)
+                cell = normalizeTalentType(*cell);
+            if (cell && field.reading == CellReading::instagram && instagram) {
+                if (std::optional<QString> normalized = instagram(*cell))
+                    cell = std::move(normalized);
+            }
+            row.fields.*field.column = std::move(cell);
         }
-        f.tiktokHandle = value(u"tiktok");
-        f.youtubeHandle = value(u"youtube");
-        f.website = value(u"website");
-        f.addressLine1 = value(u"address_line_1");
-        f.addressLine2 = value(u"address_line_2");
-        f.postalCode = value(u"postal_code");
-        f.stateProvince = value(u"state_province");
-        f.agentName = value(u"agent_name");
-        f.agentEmail = value(u"agent_email");
-        f.agentPhone = value(u"agent_phone");
-        f.managerName = value(u"manager_name");
-        f.managerEmail = value(u"manager_email");
-        f.managerPhone = value(u"manager_phone");
-        f.publicistName = value(u"publicist_name");
-        f.publicistEmail = value(u"publicist_email");
-        f.publicistPhone = value(u"publicist_phone");
         row.avatarImportUrl = value(u"avatar_url");
         if (index < lines.size()) {
             row.fileLine = lines.at(index).first;
@@ -271,20 +250,15 @@ QList<CSVImportRow> buildImportRows(const QList<QStringList> &rows, const Column
 
 QString csvTemplateText()
 {
-    const QStringList headers = words(
-        {u"First Name", u"Last Name", u"Full Name", u"Email", u"Secondary Email", u"Phone", u"Organization", u"Current Role",
-         u"Talent Type", u"City", u"Country", u"Avatar URL", u"Pronouns", u"Artist Name", u"Preferred Language",
-         u"Date of Birth", u"Shoe Size", u"Clothing Size", u"Instagram", u"TikTok", u"YouTube", u"Website",
-         u"Address Line 1", u"Address Line 2", u"Postal Code", u"State Province", u"Agent Name", u"Agent Email",
-         u"Agent Phone", u"Manager Name", u"Manager Email", u"Manager Phone", u"Publicist Name", u"Publicist Email",
-         u"Publicist Phone", u"Notes"});
     // Phone numbers are quoted and keep their spaces, so a spreadsheet opens
     // them as text instead of a number that loses the plus sign.
-    const QStringList sample = words(
-        {u"Sample", u"Contact", u"", u"sample.contact@example.com", u"", u"\"+44 20 7946 0000\"", u"Acme Agency",
-         u"Creative Director", u"Model", u"London", u"UK", u"", u"she/her", u"", u"en", u"", u"EU 39", u"S",
-         u"samplecontact", u"", u"", u"https://example.com", u"1 Sample Street", u"", u"SW1A 1AA", u"London",
-         u"Sample Agent", u"agent@example.com", u"\"+44 20 7946 0001\"", u"", u"", u"", u"", u"", u"", u""});
+    QStringList headers;
+    QStringList sample;
+    for (const MappableField &field : mappableFields()) {
+        const QString header = QString::fromUtf16(field.templateHeader);
+        headers.append(header.isEmpty() ? field.label : header);
+        sample.append(QString::fromUtf16(field.templateSample));
+    }
     return headers.join(u',') + u'\n' + sample.join(u',') + u'\n';
 }
 

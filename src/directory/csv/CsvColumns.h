@@ -17,15 +17,29 @@
 
 namespace orvo::csv {
 
+// How a field's cell becomes the contact's value.
+enum class CellReading {
+    asWritten,     // trimmed
+    talentType,    // normalizeTalentType
+    instagram,     // the import's handle normaliser, else as written
+    byTheRowItself // a name or the photo address, which the row holds apart
+};
+
 struct MappableField
 {
     QString key;
     QString label;
     bool required = false;
     QStringList headerAliases;
+    // The contact column the cell fills (none for the names and the photo).
+    std::optional<QString> LegacyContactFields::*column = nullptr;
+    CellReading reading = CellReading::asWritten;
+    // The template's header (the label when empty) and its sample cell.
+    const char16_t *templateHeader = u"";
+    const char16_t *templateSample = u"";
 };
 
-// The 36 fields a column can feed, in display and matching order.
+// The fields a column can feed, in display and matching order.
 const QList<MappableField> &mappableFields();
 
 // Field key -> 0-based column index.

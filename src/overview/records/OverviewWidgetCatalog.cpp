@@ -14,13 +14,14 @@ constexpr std::array<const char *, 3> kRegions{"lead", "trail", "below"};
 constexpr std::array<const char *, 4> kCapabilities{"editorialDeskRead", "mailHealth", "outcomesResurfaced",
                                                     "publishingFlatplan"};
 
-OverviewWidgetDefinition entry(const char *typeID, const QString &title, WidgetSource source,
+OverviewWidgetDefinition entry(const char *typeID, const QString &title, const QString &blurb, WidgetSource source,
                                QList<WidgetSize> sizes, TovelDestination destination,
                                std::optional<TenantCapability> capability = std::nullopt)
 {
     OverviewWidgetDefinition definition;
     definition.typeID = QString::fromLatin1(typeID);
     definition.title = title;
+    definition.blurb = blurb;
     definition.source = source;
     definition.supportedSizes = std::move(sizes);
     definition.capability = capability;
@@ -38,35 +39,47 @@ QList<OverviewWidgetDefinition> makeCatalog()
     const TenantCapability desk = TenantCapability::editorialDeskRead;
     const QString dot = QStringLiteral(" \u00B7 ");
     return {
-        entry("utility.seasonCalendar", QStringLiteral("Season Calendar"), WidgetSource::utility(), small,
+        entry("utility.seasonCalendar", QStringLiteral("Season Calendar"),
+              QStringLiteral("Fashion and art dates, in view."), WidgetSource::utility(), small,
               open(TovelModule::overview)),
-        entry("utility.worldClocks", QStringLiteral("World Clocks"), WidgetSource::utility(), {S::m},
+        entry("utility.worldClocks", QStringLiteral("World Clocks"),
+              QStringLiteral("Your team's cities, in time."), WidgetSource::utility(), {S::m},
               open(TovelModule::overview)),
-        entry("discovery.newest", QStringLiteral("New to Orvo"), module(TovelModule::discovery), small,
+        entry("discovery.newest", QStringLiteral("New to Orvo"),
+              QStringLiteral("Meet the newest faces in your network."), module(TovelModule::discovery), small,
               open(TovelModule::discovery)),
-        entry("directory.relationship", QStringLiteral("Relationship"), module(TovelModule::directory), small,
+        entry("directory.relationship", QStringLiteral("Relationship"),
+              QStringLiteral("Keep a recent connection close."), module(TovelModule::directory), small,
               open(TovelModule::directory)),
-        entry("events.rsvp", QStringLiteral("RSVP"), module(TovelModule::events), small, open(TovelModule::events)),
-        entry("events.activity", QStringLiteral("Guest activity"), module(TovelModule::events), small,
+        entry("events.rsvp", QStringLiteral("RSVP"),
+              QStringLiteral("A quiet headcount before the doors open."), module(TovelModule::events), small, open(TovelModule::events)),
+        entry("events.activity", QStringLiteral("Guest activity"),
+              QStringLiteral("See the latest replies and arrivals."), module(TovelModule::events), small,
               open(TovelModule::events)),
-        entry("publishing.callSheet", QStringLiteral("Call sheet"), module(TovelModule::publishing), small,
+        entry("publishing.callSheet", QStringLiteral("Call sheet"),
+              QStringLiteral("Keep a production day within reach."), module(TovelModule::publishing), small,
               page(TovelModule::publishing, "Call Sheets")),
-        entry("publishing.lor", QStringLiteral("LOR"), module(TovelModule::publishing), small,
+        entry("publishing.lor", QStringLiteral("LOR"),
+              QStringLiteral("A letter's validity, at a glance."), module(TovelModule::publishing), small,
               page(TovelModule::publishing, "LOR")),
-        entry("publishing.editorialPlan", QStringLiteral("Editorial Plan"), module(TovelModule::publishing), small,
+        entry("publishing.editorialPlan", QStringLiteral("Editorial Plan"),
+              QStringLiteral("Stories and open positions in the current Desk issue."), module(TovelModule::publishing), small,
               page(TovelModule::publishing, "Editorial Desk"), desk),
-        entry("publishing.production", QStringLiteral("Production"), module(TovelModule::publishing), small,
+        entry("publishing.production", QStringLiteral("Production"),
+              QStringLiteral("The current issue\u2019s production stages and next actions."), module(TovelModule::publishing), small,
               page(TovelModule::publishing, "Editorial Desk"), desk),
-        entry("publishing.brandLeads", QStringLiteral("Brand Leads"), module(TovelModule::publishing), small,
+        entry("publishing.brandLeads", QStringLiteral("Brand Leads"),
+              QStringLiteral("Brand opportunities and their next steps."), module(TovelModule::publishing), small,
               page(TovelModule::publishing, "Editorial Desk"), desk),
-        entry("publishing.talentLeads", QStringLiteral("Talent Leads"), module(TovelModule::publishing), small,
+        entry("publishing.talentLeads", QStringLiteral("Talent Leads"),
+              QStringLiteral("Talent opportunities and their next steps."), module(TovelModule::publishing), small,
               page(TovelModule::publishing, "Editorial Desk"), desk),
         entry("samples.requests", QStringLiteral("Samples") + dot + QStringLiteral("Requests"),
-              module(TovelModule::samples), small, page(TovelModule::samples, "requests")),
+              QStringLiteral("Selections waiting for your review."), module(TovelModule::samples), small, page(TovelModule::samples, "requests")),
         entry("samples.dispatch", QStringLiteral("Samples") + dot + QStringLiteral("Dispatches"),
-              module(TovelModule::samples), small, page(TovelModule::samples, "loans")),
+              QStringLiteral("The handovers to prepare next."), module(TovelModule::samples), small, page(TovelModule::samples, "loans")),
         entry("samples.returns", QStringLiteral("Samples") + dot + QStringLiteral("Returns"),
-              module(TovelModule::samples), small, page(TovelModule::samples, "loans")),
+              QStringLiteral("Keep upcoming and overdue returns in sight."), module(TovelModule::samples), small, page(TovelModule::samples, "loans")),
     };
 }
 

@@ -94,6 +94,8 @@ struct OverviewWidgetDefinition
 {
     QString typeID;
     QString title;
+    // What the add-widget sheet says of it.
+    QString blurb;
     WidgetSource source;
     QList<WidgetSize> supportedSizes;
     std::optional<TenantCapability> capability;

@@ -24,29 +24,9 @@ namespace kc = kit_colors;
 
 QString overviewWidgetBlurb(const QString &typeID)
 {
-    static const QList<std::pair<QString, QString>> blurbs = {
-        {QStringLiteral("utility.seasonCalendar"), QStringLiteral("Fashion and art dates, in view.")},
-        {QStringLiteral("utility.worldClocks"), QStringLiteral("Your team's cities, in time.")},
-        {QStringLiteral("discovery.newest"), QStringLiteral("Meet the newest faces in your network.")},
-        {QStringLiteral("directory.relationship"), QStringLiteral("Keep a recent connection close.")},
-        {QStringLiteral("events.rsvp"), QStringLiteral("A quiet headcount before the doors open.")},
-        {QStringLiteral("events.activity"), QStringLiteral("See the latest replies and arrivals.")},
-        {QStringLiteral("publishing.callSheet"), QStringLiteral("Keep a production day within reach.")},
-        {QStringLiteral("publishing.editorialPlan"), QStringLiteral("Stories and open positions in the current Desk issue.")},
-        {QStringLiteral("publishing.production"), QStringLiteral("The current issue\u2019s production stages and next actions.")},
-        {QStringLiteral("publishing.brandLeads"), QStringLiteral("Brand opportunities and their next steps.")},
-        {QStringLiteral("publishing.talentLeads"), QStringLiteral("Talent opportunities and their next steps.")},
-        {QStringLiteral("publishing.lor"), QStringLiteral("A letter's validity, at a glance.")},
-        {QStringLiteral("samples.requests"), QStringLiteral("Selections waiting for your review.")},
-        {QStringLiteral("samples.dispatch"), QStringLiteral("The handovers to prepare next.")},
-        {QStringLiteral("samples.returns"), QStringLiteral("Keep upcoming and overdue returns in sight.")},
-    };
-    for (const auto &[type, text] : blurbs) {
-        if (type == typeID)
-            return text;
-    }
     // A type this console does not know says nothing rather than another's words.
-    return {};
+    const OverviewWidgetDefinition *definition = overviewWidgetDefinition(typeID);
+    return definition ? definition->blurb : QString();
 }
 
 QString overviewWidgetSizesLabel(const OverviewWidgetDefinition &definition)

@@ -4,7 +4,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
-#include "directory/DirectoryState.h"
+#include "directory/DirectoryStateTypes.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -12,7 +12,7 @@
 #include "publishing/letters/PublishingState.h"
 #include "samples/SamplesState.h"
 #include "communications/NotificationsState.h"
-#include "directory/DirectoryState.h"
+#include "directory/DirectoryStateTypes.h"
 #include "discovery/DiscoveryState.h"
 #include "outcomes/OutcomesState.h"
 #include "settings/OperatorPortraitStore.h"

@@ -1,6 +1,8 @@
 #include "directory/contactform/ContactFormTestSupport.h"
 
 #include <QFile>
+#include <QJsonObject>
+#include <QSet>
 
 #include <tuple>
 
@@ -42,6 +44,27 @@ TEST_F(ContactFormChecksTest, TheFormWritesAndOpensEveryColumnOfTheRecord)
             (check(QString::fromUtf16(field.key)), ...);
         },
         LegacyContactFields::wireFields());
+}
+
+// And the other way: each input of the form, typed alone, is sent in a column
+// of its own, so an input the form gains without a row in its table fails.
+TEST_F(ContactFormChecksTest, EveryInputOfTheFormIsSentInAColumnOfItsOwn)
+{
+    const QJsonObject blank = legacy_form::createParams(QStringList(kLegacyContactFieldCount), false).toJson();
+    QSet<QString> columns;
+    for (int field = 0; field < kLegacyContactFieldCount; ++field) {
+        QStringList typed(kLegacyContactFieldCount);
+        typed[field] = QStringLiteral("typed");
+        const QJsonObject sent = legacy_form::createParams(typed, false).toJson();
+        QStringList carrying;
+        for (auto it = sent.begin(); it != sent.end(); ++it) {
+            if (it.value() != blank.value(it.key()))
+                carrying.append(it.key());
+        }
+        ASSERT_EQ(carrying.size(), 1) << "input " << field << " is sent in " << qPrintable(carrying.join(u','));
+        EXPECT_FALSE(columns.contains(carrying.first())) << qPrintable(carrying.first()) << " carries two inputs";
+        columns.insert(carrying.first());
+    }
 }
 
 TEST_F(ContactFormChecksTest, EditingFillsFieldsAndOpensMoreOptionsOnlyForItsFields)

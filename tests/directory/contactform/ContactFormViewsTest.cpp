@@ -21,6 +21,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 namespace orvo::test {
 namespace {
 
@@ -254,6 +257,45 @@ TEST_F(ContactFormViewsTest, CreateFormShowsItsBlocksAndGuardsTheSave)
     ASSERT_TRUE(view.discardConfirmation()->isPresented());
     emit view.discardConfirmation()->cancelled();
     EXPECT_EQ(model->text(Field::firstName), QStringLiteral("Ada"));
+}
+
+// The record's column a field of the form writes ("p_city"): a field named
+// by what it sends.
+QString columnOf(Field field)
+{
+    QStringList typed(kLegacyContactFieldCount);
+    typed[int(field)] = QStringLiteral("typed");
+    const QJsonObject sent = legacy_form::createParams(typed, false).toJson();
+    for (auto it = sent.begin(); it != sent.end(); ++it) {
+        if (it.value() == QStringLiteral("typed"))
+            return it.key();
+    }
+    return QStringLiteral("field %1").arg(int(field));
+}
+
+// Every field of the form has its editor on the sheet, and each one whose
+// content opens MORE OPTIONS sits in the sections it opens.
+TEST_F(ContactFormViewsTest, EveryFieldHasAnEditorAndThoseOpeningMoreOptionsSitInIt)
+{
+    // Kept through an edit as the contact holds it, typed nowhere on the form.
+    const Field notShown[] = {Field::formattedAddress};
+    auto model = form();
+    LegacyContactFormView view(model);
+    ASSERT_NE(view.furtherSections(), nullptr);
+    for (int index = 0; index < kLegacyContactFieldCount; ++index) {
+        const auto field = static_cast<Field>(index);
+        const QString column = columnOf(field);
+        QWidget *editor = field == Field::notes ? static_cast<QWidget *>(view.notesEditor()) : view.field(field);
+        if (std::find(std::begin(notShown), std::end(notShown), field) != std::end(notShown)) {
+            EXPECT_EQ(editor, nullptr) << qPrintable(column) << " has an editor after all";
+            EXPECT_FALSE(legacy_form::opensMoreOptions(field)) << qPrintable(column);
+            continue;
+        }
+        ASSERT_NE(editor, nullptr) << "the form shows no editor for " << qPrintable(column);
+        if (legacy_form::opensMoreOptions(field))
+            EXPECT_TRUE(view.furtherSections()->isAncestorOf(editor))
+                << qPrintable(column) << " opens MORE OPTIONS but is not in it";
+    }
 }
 
 TEST_F(ContactFormViewsTest, EditFormOpensMoreOptionsAndShowsRepresentation)

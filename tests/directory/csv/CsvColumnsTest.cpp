@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <tuple>
+
 namespace orvo::test {
 namespace {
 
@@ -38,11 +42,12 @@ TEST(CsvColumnMapping, TheTemplateMapsAllButStateProvinceAndImportsAsOneContact)
     EXPECT_TRUE(text.endsWith(QStringLiteral(",,,,,,,\n")));
     const QList<QStringList> parsed = csv::parseCsv(text, csv::detectDelimiter(text));
     ASSERT_EQ(parsed.size(), 2);
-    EXPECT_EQ(parsed.at(0).size(), 36);
-    EXPECT_EQ(parsed.at(1).size(), 36);
+    const qsizetype fields = csv::mappableFields().size();
+    EXPECT_EQ(parsed.at(0).size(), fields);
+    EXPECT_EQ(parsed.at(1).size(), fields);
     const csv::ColumnMapping mapping = csv::autoMapColumns(parsed.at(0));
-    EXPECT_EQ(mapping.size(), 35);
-    EXPECT_FALSE(mapping.contains(QStringLiteral("state_province")));
+    for (const csv::MappableField &field : csv::mappableFields())
+        EXPECT_EQ(mapping.contains(field.key), field.key != QStringLiteral("state_province")) << qPrintable(field.key);
     const QList<CSVImportRow> rows = csv::buildImportRows(parsed.mid(1), mapping, {});
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.at(0).firstName, QStringLiteral("Sample"));
@@ -52,6 +57,70 @@ TEST(CsvColumnMapping, TheTemplateMapsAllButStateProvinceAndImportsAsOneContact)
     EXPECT_EQ(rows.at(0).fields.phone, QStringLiteral("+44 20 7946 0000"));
     EXPECT_EQ(rows.at(0).fields.organization, QStringLiteral("Acme Agency"));
     EXPECT_FALSE(rows.at(0).fields.stateProvince.has_value());
+}
+
+// Columns of a contact no file feeds, and why.
+const std::pair<const char16_t *, const char *> kNotFromAFile[] = {
+    {u"formatted_address", "a row read from a file holds no whole address"},
+};
+
+bool fedByNoFile(const QString &key)
+{
+    return std::any_of(std::begin(kNotFromAFile), std::end(kNotFromAFile),
+                       [&](const auto &entry) { return key == QString::fromUtf16(entry.first); });
+}
+
+TEST(CsvColumnMapping, EveryContactColumnIsFedByOneFieldOrSaysWhyNot)
+{
+    std::apply(
+        [](const auto &...column) {
+            const auto check = [](const QString &key, std::optional<QString> LegacyContactFields::*member) {
+                const auto feeding = std::count_if(csv::mappableFields().cbegin(), csv::mappableFields().cend(),
+                                                   [&](const csv::MappableField &field) { return field.column == member; });
+                EXPECT_EQ(feeding, fedByNoFile(key) ? 0 : 1) << "fields of a file feeding the contact's " << qPrintable(key);
+            };
+            (check(QString::fromUtf16(column.key), column.member), ...);
+        },
+        LegacyContactFields::wireFields());
+}
+
+TEST(CsvImportRows, EveryMappedCellFillsItsColumn)
+{
+    QStringList headers;
+    QStringList cells;
+    for (const csv::MappableField &field : csv::mappableFields()) {
+        headers.append(field.headerAliases.first());
+        cells.append(QStringLiteral(" Cell of ") + field.key + u' ');
+    }
+    const csv::ColumnMapping mapping = csv::autoMapColumns(headers);
+    const auto shouting = [](const QString &text) -> std::optional<QString> { return text.toUpper(); };
+    const QList<CSVImportRow> rows = csv::buildImportRows({cells}, mapping, shouting);
+    ASSERT_EQ(rows.size(), 1);
+    const LegacyContactFields &fields = rows.first().fields;
+    for (qsizetype column = 0; column < csv::mappableFields().size(); ++column) {
+        const csv::MappableField &field = csv::mappableFields().at(column);
+        SCOPED_TRACE(field.key.toStdString());
+        EXPECT_EQ(mapping.value(field.key, -1), column);
+        if (!field.column)
+            continue;
+        const QString cell = cells.at(column).trimmed();
+        const QString expected = field.reading == csv::CellReading::talentType ? *csv::normalizeTalentType(cell)
+            : field.reading == csv::CellReading::instagram                     ? cell.toUpper()
+                                                                               : cell;
+        EXPECT_EQ(fields.*field.column, expected);
+    }
+    std::apply(
+        [&](const auto &...column) {
+            const auto check = [&](const char16_t *key, const std::optional<QString> &value) {
+                if (fedByNoFile(QString::fromUtf16(key)))
+                    EXPECT_FALSE(value.has_value()) << "a file fed " << qPrintable(QString::fromUtf16(key));
+            };
+            (check(column.key, fields.*column.member), ...);
+        },
+        LegacyContactFields::wireFields());
+    EXPECT_EQ(rows.first().firstName, QStringLiteral("Cell of first_name"));
+    EXPECT_EQ(rows.first().lastName, QStringLiteral("Cell of last_name"));
+    EXPECT_EQ(rows.first().avatarImportUrl, QStringLiteral("Cell of avatar_url"));
 }
 
 TEST(CsvImportRows, NamesTalentTypesAndShortRows)

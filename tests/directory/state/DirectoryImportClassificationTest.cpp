@@ -1,6 +1,7 @@
 // The import's rules for each row of a file: which class a row falls in,
 // and when a quoted field holding line breaks reads as a row of the file.
 #include "directory/state/DirectoryImport.h"
+#include "directory/state/ImportRowSupport.h"
 
 #include <QUuid>
 
@@ -10,18 +11,6 @@
 
 namespace orvo::test {
 namespace {
-
-CSVImportRow fileRow(const QString &first, const QString &last, std::optional<QString> email = std::nullopt,
-                    std::optional<QString> photo = std::nullopt)
-{
-    CSVImportRow row;
-    row.id = QUuid::createUuid();
-    row.firstName = first;
-    row.lastName = last;
-    row.fields.primaryEmail = std::move(email);
-    row.avatarImportUrl = std::move(photo);
-    return row;
-}
 
 using Class = ImportRowClassification;
 
@@ -91,9 +80,9 @@ TEST(ImportClassification, TheFirstRuleThatAppliesDecides)
     blankHandle.fields.instagramHandle = QStringLiteral("  \n");
     // A line inside the note holds the header's columns less one delimiter:
     // it reads as a row of the file.
-    CSVImportRow swallowed = notesRow(QStringLiteral("likes tea\nCai,Dunn,cai@x.test,Acme,note"));
-    swallowed.fileLine = 7;
-    swallowed.fileLastLine = 8;
+    const CSVImportRow swallowed = notesRow(QStringLiteral("likes tea\nCai,Dunn,cai@x.test,Acme,note"));
+    const CSVImportRow strayQuote = strayQuoteRow();
+    const CSVImportRow blankNames = fileRow(QStringLiteral(" "), QStringLiteral(" "));
     const struct
     {
         CSVImportRow row;
@@ -101,7 +90,7 @@ TEST(ImportClassification, TheFirstRuleThatAppliesDecides)
         std::optional<QString> info;
     } cases[] = {
         {fileRow(QString(), QString(), QStringLiteral("dup@x.test")), Class::invalid, std::nullopt},
-        {fileRow(QStringLiteral(" "), QStringLiteral(" ")), Class::invalid, std::nullopt},
+        {blankNames, Class::invalid, std::nullopt},
         // One name is enough, as the form takes it.
         {fileRow(QStringLiteral("Sol\u00E8ne"), QString(), QStringLiteral("solene@x.test")), Class::newLegacy, std::nullopt},
         {fileRow(QString(), QStringLiteral("Vidal"), QStringLiteral("vidal@x.test")), Class::newLegacy, std::nullopt},
@@ -130,7 +119,7 @@ TEST(ImportClassification, TheFirstRuleThatAppliesDecides)
         // An e-mail decides for a row that has one: the names of the book's Ana are someone else's here.
         {fileRow(QStringLiteral("Ana"), QStringLiteral("Souza"), QStringLiteral("ana.s@x.test")), Class::newLegacy, std::nullopt},
         // A stray quote took the lines of the next people into the address.
-        {strayQuoteRow(), Class::invalid, std::nullopt},
+        {strayQuote, Class::invalid, std::nullopt},
         {fileRow(QStringLiteral("Nota"), QStringLiteral("Mail"), QStringLiteral("not-an-email")), Class::invalid, std::nullopt},
         {fileRow(QStringLiteral("Two"), QStringLiteral("At"), QStringLiteral("a@b@x.test")), Class::invalid, std::nullopt},
         {fileRow(QStringLiteral("Spa"), QStringLiteral("Ce"), QStringLiteral("a b@x.test")), Class::invalid, std::nullopt},
@@ -168,11 +157,10 @@ TEST(ImportClassification, TheFirstRuleThatAppliesDecides)
                 return preview.invalidReason.value_or(QString());
         return QString();
     };
-    EXPECT_TRUE(reasonOf(cases[20].row).contains(QStringLiteral("lines 3 to 5")))
-        << reasonOf(cases[20].row).toStdString();
+    EXPECT_TRUE(reasonOf(strayQuote).contains(QStringLiteral("lines 3 to 5"))) << reasonOf(strayQuote).toStdString();
     EXPECT_TRUE(reasonOf(swallowed).contains(QStringLiteral("lines 7 to 8"))) << reasonOf(swallowed).toStdString();
-    EXPECT_TRUE(reasonOf(cases[1].row).contains(QStringLiteral("no first or last name")))
-        << reasonOf(cases[1].row).toStdString();
+    EXPECT_TRUE(reasonOf(blankNames).contains(QStringLiteral("no first or last name")))
+        << reasonOf(blankNames).toStdString();
     EXPECT_EQ(directory_import::lookupEmails(rows).count(QStringLiteral("new@x.test")), 1);
     EXPECT_FALSE(directory_import::lookupEmails(rows).contains(QString()));
 }

@@ -3,6 +3,7 @@
 
 #include "backend/TovelSessionPausedError.h"
 #include "directory/state/DirectoryImport.h"
+#include "directory/state/ImportRowSupport.h"
 #include "localbackend/Fault.h"
 #include "localbackend/HttpRequest.h"
 #include "localbackend/storage/StorageService.h"
@@ -18,18 +19,6 @@ namespace {
 constexpr char kBulk[] = "orvo_tovel_bulk_create_legacy_contacts";
 constexpr char kCreate[] = "orvo_tovel_create_legacy_contact";
 constexpr char kDuplicates[] = "orvo_tovel_check_import_duplicates";
-
-CSVImportRow csvRow(const QString &first, const QString &last, std::optional<QString> email = std::nullopt,
-                    std::optional<QString> photo = std::nullopt)
-{
-    CSVImportRow row;
-    row.id = QUuid::createUuid();
-    row.firstName = first;
-    row.lastName = last;
-    row.fields.primaryEmail = std::move(email);
-    row.avatarImportUrl = std::move(photo);
-    return row;
-}
 
 using Class = ImportRowClassification;
 
@@ -62,7 +51,7 @@ protected:
 TEST_F(ImportTest, AFailedDuplicateCheckClassifiesNothing)
 {
     failOnce(kDuplicates, "boom");
-    await(store->classifyImportRows({csvRow(QStringLiteral("Ana"), QStringLiteral("Ro"), QStringLiteral("ana@x.test"))}),
+    await(store->classifyImportRows({fileRow(QStringLiteral("Ana"), QStringLiteral("Ro"), QStringLiteral("ana@x.test"))}),
           kStandInFinishes);
     EXPECT_TRUE(store->importPreviews().isEmpty());
     EXPECT_TRUE(store->importError());
@@ -70,7 +59,7 @@ TEST_F(ImportTest, AFailedDuplicateCheckClassifiesNothing)
 
     // A failed member detection only loses the member matches.
     failOnce("orvo_tovel_detect_opportunities", "boom");
-    await(store->classifyImportRows({csvRow(QStringLiteral("Ana"), QStringLiteral("Ro"), QStringLiteral("ana@x.test"))}),
+    await(store->classifyImportRows({fileRow(QStringLiteral("Ana"), QStringLiteral("Ro"), QStringLiteral("ana@x.test"))}),
           kStandInFinishes);
     EXPECT_EQ(classes(), QList<Class>{Class::newLegacy});
     EXPECT_FALSE(store->importError());
@@ -85,13 +74,13 @@ TEST_F(ImportTest, TheChecksAskInPartsUnderTheServicesCap)
     for (int i = 0; i < 1500; ++i) {
         const QString email = QStringLiteral("known%1@book.test").arg(i);
         addLegacy(QStringLiteral("Known%1").arg(i), email);
-        rows.append(csvRow(QStringLiteral("K%1").arg(i), QStringLiteral("Nown"), email));
+        rows.append(fileRow(QStringLiteral("K%1").arg(i), QStringLiteral("Nown"), email));
     }
     for (int i = 0; i < 1200; ++i) {
         const QString member = uuidText(QUuid::createUuid()).toLower();
         addMemberDetail(member, QStringLiteral("Member %1").arg(i), std::nullopt);
         directory->memberDetails[member].insert(QStringLiteral("preferred_email"), QStringLiteral("member%1@net.test").arg(i));
-        rows.append(csvRow(QStringLiteral("M%1").arg(i), QStringLiteral("Ember"), QStringLiteral("member%1@net.test").arg(i)));
+        rows.append(fileRow(QStringLiteral("M%1").arg(i), QStringLiteral("Ember"), QStringLiteral("member%1@net.test").arg(i)));
     }
     await(store->classifyImportRows(rows), kStandInFinishes);
     ASSERT_EQ(store->importPreviews().size(), rows.size());
@@ -112,7 +101,7 @@ TEST_F(ImportTest, TheChecksAskInPartsUnderTheServicesCap)
 TEST_F(ImportTest, NothingIncludedImportsNothing)
 {
     addLegacy(QStringLiteral("Old"), QStringLiteral("old@x.test"));
-    await(store->classifyImportRows({csvRow(QStringLiteral("Old"), QStringLiteral("Two"), QStringLiteral("old@x.test"))}),
+    await(store->classifyImportRows({fileRow(QStringLiteral("Old"), QStringLiteral("Two"), QStringLiteral("old@x.test"))}),
           kStandInFinishes);
     clearCalls();
     await(store->executeImport(QStringLiteral("people.csv")), kStandInFinishes);
@@ -126,9 +115,9 @@ TEST_F(ImportTest, NothingIncludedImportsNothing)
 // The bulk call applied but its answer was lost: the retry creates nobody twice.
 TEST_F(ImportTest, ALostBulkAnswerIsCheckedAgainNotResent)
 {
-    const QList<CSVImportRow> rows{csvRow(QStringLiteral("Ana"), QStringLiteral("Ro"), QStringLiteral("ana@x.test")),
-                                   csvRow(QStringLiteral("Bo"), QStringLiteral("Ro"), QStringLiteral("bo@x.test")),
-                                   csvRow(QStringLiteral("Cy"), QStringLiteral("Ro"))};
+    const QList<CSVImportRow> rows{fileRow(QStringLiteral("Ana"), QStringLiteral("Ro"), QStringLiteral("ana@x.test")),
+                                   fileRow(QStringLiteral("Bo"), QStringLiteral("Ro"), QStringLiteral("bo@x.test")),
+                                   fileRow(QStringLiteral("Cy"), QStringLiteral("Ro"))};
     await(store->classifyImportRows(rows), kStandInFinishes);
     directory->bulkAnswersToLose = 1;
     await(store->executeImport(QStringLiteral("people.csv")), kStandInFinishes);
@@ -150,7 +139,7 @@ TEST_F(ImportTest, ALostBulkAnswerIsCheckedAgainNotResent)
 // second bulk call while the first is still out.
 TEST_F(ImportTest, AResetDuringARunDoesNotLetASecondImportStart)
 {
-    await(store->classifyImportRows({csvRow(QStringLiteral("Ana"), QStringLiteral("Ro"), QStringLiteral("ana@x.test"))}),
+    await(store->classifyImportRows({fileRow(QStringLiteral("Ana"), QStringLiteral("Ro"), QStringLiteral("ana@x.test"))}),
           kStandInFinishes);
     standIn.suspendNext(QString::fromLatin1(kBulk));
     QCoro::Task<void> first = store->executeImport(std::nullopt);
@@ -158,7 +147,7 @@ TEST_F(ImportTest, AResetDuringARunDoesNotLetASecondImportStart)
     store->resetImport();
     EXPECT_TRUE(store->importExecuting());
 
-    await(store->classifyImportRows({csvRow(QStringLiteral("Ana"), QStringLiteral("Ro"), QStringLiteral("ana@x.test"))}),
+    await(store->classifyImportRows({fileRow(QStringLiteral("Ana"), QStringLiteral("Ro"), QStringLiteral("ana@x.test"))}),
           kStandInFinishes);
     await(store->executeImport(std::nullopt), kStandInFinishes);
     EXPECT_EQ(callCount(kBulk), 0) << "the second run sent nothing";
@@ -176,8 +165,8 @@ TEST_F(ImportTest, ARefusedBulkCallFallsBackToOneByOne)
 {
     PhotoHostStub host;
     const QList<CSVImportRow> rows{
-        csvRow(QStringLiteral("Ana"), QStringLiteral("Ro"), QStringLiteral("ana@x.test"), host.url(QStringLiteral("/ana.png"))),
-        csvRow(QStringLiteral("Bo"), QStringLiteral("Ro"), QStringLiteral("bo@x.test"))};
+        fileRow(QStringLiteral("Ana"), QStringLiteral("Ro"), QStringLiteral("ana@x.test"), host.url(QStringLiteral("/ana.png"))),
+        fileRow(QStringLiteral("Bo"), QStringLiteral("Ro"), QStringLiteral("bo@x.test"))};
     await(store->classifyImportRows(rows), kStandInFinishes);
     standIn.fail(QString::fromLatin1(kBulk), QStringLiteral("PGRST202"), QStringLiteral("Could not find the function"));
     await(store->executeImport(std::nullopt), kStandInFinishes);
@@ -202,7 +191,7 @@ TEST_F(ImportTest, APauseDuringTheOneByOneCreationStopsItAndKeepsTheRestTicked)
 {
     QList<CSVImportRow> rows;
     for (int i = 0; i < 6; ++i)
-        rows.append(csvRow(QStringLiteral("P%1").arg(i), QStringLiteral("Row"), QStringLiteral("p%1@x.test").arg(i)));
+        rows.append(fileRow(QStringLiteral("P%1").arg(i), QStringLiteral("Row"), QStringLiteral("p%1@x.test").arg(i)));
     await(store->classifyImportRows(rows), kStandInFinishes);
     standIn.fail(QString::fromLatin1(kBulk), QStringLiteral("PGRST202"), QStringLiteral("Could not find the function"));
     localbackend::RequestMatch fourth = StandIn::rpcMatch(QString::fromLatin1(kCreate));
@@ -243,8 +232,8 @@ TEST_F(ImportTest, APauseDuringTheOneByOneCreationStopsItAndKeepsTheRestTicked)
 // row stays ticked, the guard's sentence says why, and the review is offered again.
 TEST_F(ImportTest, AGuardRefusedBulkCallKeepsEveryRowTicked)
 {
-    const QList<CSVImportRow> rows{csvRow(QStringLiteral("Ana"), QStringLiteral("Ro"), QStringLiteral("ana@x.test")),
-                                   csvRow(QStringLiteral("Bo"), QStringLiteral("Ro"))};
+    const QList<CSVImportRow> rows{fileRow(QStringLiteral("Ana"), QStringLiteral("Ro"), QStringLiteral("ana@x.test")),
+                                   fileRow(QStringLiteral("Bo"), QStringLiteral("Ro"))};
     await(store->classifyImportRows(rows), kStandInFinishes);
     ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
     await(store->executeImport(std::nullopt), kStandInFinishes);
@@ -263,7 +252,7 @@ TEST_F(ImportTest, TheEndOfAnImportIsOneNotice)
 {
     QList<CSVImportRow> rows;
     for (int i = 0; i < 300; ++i)
-        rows.append(csvRow(QStringLiteral("E%1").arg(i), QStringLiteral("Nd"), QStringLiteral("e%1@x.test").arg(i)));
+        rows.append(fileRow(QStringLiteral("E%1").arg(i), QStringLiteral("Nd"), QStringLiteral("e%1@x.test").arg(i)));
     await(store->classifyImportRows(rows), kStandInFinishes);
     ASSERT_EQ(store->importIncludedCount(), 300);
     standIn.suspendNext(QString::fromLatin1(kBulk));
@@ -299,9 +288,9 @@ TEST_F(ImportTest, RowsWithoutAnEmailAreKnownByTheBooksNames)
     ana.insert(QStringLiteral("last_name"), QStringLiteral("Souza"));
     ana.insert(QStringLiteral("display_name"), QStringLiteral("Ana Souza"));
     directory->legacy.last() = ana;
-    const QList<CSVImportRow> rows{csvRow(QStringLiteral("Ana"), QStringLiteral("Souza")),
-                                   csvRow(QStringLiteral("ANA"), QStringLiteral("souza"), QStringLiteral("ana.two@x.test")),
-                                   csvRow(QStringLiteral("Bo"), QStringLiteral("Ra"))};
+    const QList<CSVImportRow> rows{fileRow(QStringLiteral("Ana"), QStringLiteral("Souza")),
+                                   fileRow(QStringLiteral("ANA"), QStringLiteral("souza"), QStringLiteral("ana.two@x.test")),
+                                   fileRow(QStringLiteral("Bo"), QStringLiteral("Ra"))};
     await(store->classifyImportRows(rows), kStandInFinishes);
     EXPECT_EQ(classes(), (QList<Class>{Class::duplicateLegacy, Class::newLegacy, Class::newLegacy}));
     ASSERT_EQ(store->importPreviews().size(), 3);
@@ -324,7 +313,7 @@ TEST_F(ImportTest, RowsWithoutAnEmailAreKnownByTheBooksNames)
 // as new on the book as it was (the colleague's contact would be made twice).
 TEST_F(ImportTest, ABookThatCannotBeReadAgainLeavesRowsWithoutAnEmailUnclassified)
 {
-    const QList<CSVImportRow> first{csvRow(QStringLiteral("Zed"), QStringLiteral("One"))};
+    const QList<CSVImportRow> first{fileRow(QStringLiteral("Zed"), QStringLiteral("One"))};
     await(store->classifyImportRows(first), kStandInFinishes);
     ASSERT_EQ(classes(), QList<Class>{Class::newLegacy});
     ASSERT_TRUE(store->bookVersion());
@@ -334,7 +323,7 @@ TEST_F(ImportTest, ABookThatCannotBeReadAgainLeavesRowsWithoutAnEmailUnclassifie
     cai.insert(QStringLiteral("display_name"), QStringLiteral("Cai Dunn"));
     directory->legacy.last() = cai;
     ++directory->version;
-    const QList<CSVImportRow> caiRows{csvRow(QStringLiteral("Cai"), QStringLiteral("Dunn"))};
+    const QList<CSVImportRow> caiRows{fileRow(QStringLiteral("Cai"), QStringLiteral("Dunn"))};
     for (int i = 0; i < 4; ++i)
         failOnce(DirectoryService::kPageProcedure, "down");
     await(store->classifyImportRows(caiRows), kStandInFinishes);
@@ -354,7 +343,7 @@ TEST_F(ImportTest, AClassificationDuringAPauseSaysTheGuardsSentence)
 {
     appState().setSessionGate(TovelSessionGate::recovering);
     ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
-    await(store->classifyImportRows({csvRow(QStringLiteral("Pa"), QStringLiteral("Use"), QStringLiteral("pa@x.test"))}),
+    await(store->classifyImportRows({fileRow(QStringLiteral("Pa"), QStringLiteral("Use"), QStringLiteral("pa@x.test"))}),
           kStandInFinishes);
     EXPECT_TRUE(store->importPreviews().isEmpty());
     EXPECT_EQ(store->importError(), TovelSessionPausedError::errorDescription());
@@ -372,7 +361,7 @@ TEST_F(ImportTest, APartAnsweredAtTheCapIsAskedAgainInHalves)
         const QString email = QStringLiteral("shared%1@book.test").arg(i);
         for (int k = 0; k < 3; ++k)
             addLegacy(QStringLiteral("Namesake%1x%2").arg(i).arg(k), email);
-        rows.append(csvRow(QStringLiteral("S%1").arg(i), QStringLiteral("Hared"), email));
+        rows.append(fileRow(QStringLiteral("S%1").arg(i), QStringLiteral("Hared"), email));
     }
     const qsizetype before = callCount(kDuplicates);
     await(store->classifyImportRows(rows), kStandInFinishes);
@@ -388,10 +377,10 @@ TEST_F(ImportTest, PhotosFollowTheirRowsAndOnlyImagesAreStored)
     host.answers.insert(QStringLiteral("/ana.png"), {200, smallPhotoPng(), {}});
     host.answers.insert(QStringLiteral("/notes.txt"), {200, QByteArray(400, 'a'), {}});
     const QList<CSVImportRow> rows{
-        csvRow(QStringLiteral("Ana"), QStringLiteral("Ro"), std::nullopt, host.url(QStringLiteral("/ana.png"))),
-        csvRow(QStringLiteral("Bo"), QStringLiteral("Ro"), std::nullopt, QStringLiteral("file:///etc/passwd")),
-        csvRow(QStringLiteral("Cy"), QStringLiteral("Ro"), std::nullopt, host.url(QStringLiteral("/notes.txt"))),
-        csvRow(QStringLiteral("Di"), QStringLiteral("Ro"))};
+        fileRow(QStringLiteral("Ana"), QStringLiteral("Ro"), std::nullopt, host.url(QStringLiteral("/ana.png"))),
+        fileRow(QStringLiteral("Bo"), QStringLiteral("Ro"), std::nullopt, QStringLiteral("file:///etc/passwd")),
+        fileRow(QStringLiteral("Cy"), QStringLiteral("Ro"), std::nullopt, host.url(QStringLiteral("/notes.txt"))),
+        fileRow(QStringLiteral("Di"), QStringLiteral("Ro"))};
     await(store->classifyImportRows(rows), kStandInFinishes);
     await(store->executeImport(QStringLiteral("people.csv")), kStandInFinishes);
     ASSERT_EQ(store->lastImportedAvatarMap().size(), 3);
@@ -422,7 +411,7 @@ TEST_F(ImportTest, ALostPhotoUnderAnotherPictureIsCountedUnclear)
 {
     PhotoHostStub host;
     host.answers.insert(QStringLiteral("/ana.png"), {200, smallPhotoPng(), {}});
-    await(store->classifyImportRows({csvRow(QStringLiteral("Ana"), QStringLiteral("Ro"), std::nullopt,
+    await(store->classifyImportRows({fileRow(QStringLiteral("Ana"), QStringLiteral("Ro"), std::nullopt,
                                             host.url(QStringLiteral("/ana.png")))}),
           kStandInFinishes);
     await(store->executeImport(QStringLiteral("people.csv")), kStandInFinishes);
@@ -451,8 +440,8 @@ TEST_F(ImportTest, ALostPhotoUnderAnotherPictureIsCountedUnclear)
 TEST_F(ImportTest, AnAnswerWithTheWrongNumberOfIdsTiesNoPhotoToARow)
 {
     const QList<CSVImportRow> rows{
-        csvRow(QStringLiteral("Ana"), QStringLiteral("Ro"), std::nullopt, QStringLiteral("https://p.test/a.png")),
-        csvRow(QStringLiteral("Bo"), QStringLiteral("Ro"), std::nullopt, QStringLiteral("https://p.test/b.png"))};
+        fileRow(QStringLiteral("Ana"), QStringLiteral("Ro"), std::nullopt, QStringLiteral("https://p.test/a.png")),
+        fileRow(QStringLiteral("Bo"), QStringLiteral("Ro"), std::nullopt, QStringLiteral("https://p.test/b.png"))};
     await(store->classifyImportRows(rows), kStandInFinishes);
     standIn.answer(QString::fromLatin1(kBulk),
                    QJsonObject{{QStringLiteral("imported_count"), 2}, {QStringLiteral("skipped_count"), 0},
@@ -483,8 +472,8 @@ TEST_F(ImportTest, TheLogOfAnInviteAndImportRunHoldsNoPersonalData)
 
     failOnce(kDuplicates, "cy@x.test is bad");
     const QList<CSVImportRow> rows{
-        csvRow(QStringLiteral("Cy"), QStringLiteral("Secret"), QStringLiteral("cy@x.test"), host.url(QStringLiteral("/ana.png"))),
-        csvRow(QStringLiteral("Di"), QStringLiteral("Secret"), QStringLiteral("di@x.test"), QStringLiteral("file:///etc/passwd"))};
+        fileRow(QStringLiteral("Cy"), QStringLiteral("Secret"), QStringLiteral("cy@x.test"), host.url(QStringLiteral("/ana.png"))),
+        fileRow(QStringLiteral("Di"), QStringLiteral("Secret"), QStringLiteral("di@x.test"), QStringLiteral("file:///etc/passwd"))};
     await(store->classifyImportRows(rows), kStandInFinishes);
     failOnce("orvo_tovel_detect_opportunities", "di@x.test");
     await(store->classifyImportRows(rows), kStandInFinishes);

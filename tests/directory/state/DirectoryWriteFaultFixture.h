@@ -3,6 +3,7 @@
 // The Directory's writes in the fault matrix: the fixture the table's rows
 // are made with (how each store write starts, shows and counts).
 #include "directory/state/DirectoryWriteFaultSupport.h"
+#include "directory/state/ImportRowSupport.h"
 
 #include "backend/SupabaseManager.h"
 #include "directory/LegacyContactsService.h"
@@ -102,12 +103,7 @@ protected:
     }
     static CSVImportRow csvRow(const QString &first, std::optional<QString> email)
     {
-        CSVImportRow row;
-        row.id = QUuid::createUuid();
-        row.firstName = first;
-        row.lastName = QStringLiteral("Row");
-        row.fields.primaryEmail = std::move(email);
-        return row;
+        return fileRow(first, QStringLiteral("Row"), std::move(email));
     }
     int legacyNamed(const QString &first) const
     {

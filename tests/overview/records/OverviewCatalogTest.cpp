@@ -53,12 +53,23 @@ QStringList catalogueWithout(const std::function<bool(const QString &)> &left)
 TEST(OverviewCatalogTest, HoldsItsTypesInOrderWithTheirDestinations)
 {
     const QList<OverviewWidgetDefinition> &catalog = overviewWidgetCatalog();
-    EXPECT_EQ(typeIDs(catalog),
-              (QStringList{"utility.seasonCalendar", "utility.worldClocks", "discovery.newest",
-                           "directory.relationship", "events.rsvp", "events.activity", "publishing.callSheet",
-                           "publishing.lor", "publishing.editorialPlan", "publishing.production",
-                           "publishing.brandLeads", "publishing.talentLeads", "samples.requests", "samples.dispatch",
-                           "samples.returns"}));
+    // The entries stand by their source, the sources in this order, and each
+    // id once: an entry added beside its own source's fits without another
+    // list to keep here.
+    QList<WidgetSource> sources;
+    for (const OverviewWidgetDefinition &definition : catalog) {
+        if (sources.isEmpty() || !(sources.last() == definition.source)) {
+            EXPECT_FALSE(sources.contains(definition.source))
+                << qPrintable(definition.typeID) << " stands apart from the other entries of its source";
+            sources.append(definition.source);
+        }
+        EXPECT_EQ(typeIDs(catalog).count(definition.typeID), 1) << qPrintable(definition.typeID);
+    }
+    EXPECT_EQ(sources, (QList<WidgetSource>{WidgetSource::utility(), WidgetSource::fromModule(TovelModule::discovery),
+                                            WidgetSource::fromModule(TovelModule::directory),
+                                            WidgetSource::fromModule(TovelModule::events),
+                                            WidgetSource::fromModule(TovelModule::publishing),
+                                            WidgetSource::fromModule(TovelModule::samples)}));
     for (const OverviewWidgetDefinition &definition : catalog) {
         EXPECT_FALSE(definition.supportedSizes.contains(WidgetSize::l)) << qPrintable(definition.typeID);
         EXPECT_EQ(definition.minimumRole, WidgetRole::anyOperator);

@@ -11,7 +11,7 @@
 #include "design/plate/AvatarView.h"
 #include "design/theme/Fonts.h"
 #include "directory/DirectoryService.h"
-#include "directory/DirectoryState.h"
+#include "directory/DirectoryStateTypes.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/ThemeManager.h"

@@ -9,7 +9,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/DirectoryState.h"
+#include "directory/DirectoryStateTypes.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "directory/contactform/LegacyContactFormModel.h"
 #include "publishing/contacts/views/EditorialContactCard.h"

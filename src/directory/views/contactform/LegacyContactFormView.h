@@ -54,6 +54,9 @@ public:
 
     // --- parts, for tests ---
     LabeledTextField *field(LegacyContactField field) const { return m_fields.value(int(field)); }
+    QPlainTextEdit *notesEditor() const { return m_notes; }
+    // The sections MORE OPTIONS opens.
+    QWidget *furtherSections() const { return m_further; }
     OrvoPrimaryButton *saveButton() const { return m_save; }
     OrvoSecondaryButton *cancelButton() const { return m_cancel; }
     OrvoWindowConfirmation *discardConfirmation() const { return m_discard; }

@@ -1,7 +1,7 @@
 #include "directory/views/groups/InviteRules.h"
 
 #include "design/time/RecordDate.h"
-#include "directory/DirectoryState.h"
+#include "directory/DirectoryStateTypes.h"
 
 #include <QLocale>
 

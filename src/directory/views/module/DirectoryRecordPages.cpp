@@ -1,6 +1,6 @@
 #include "directory/views/module/DirectoryRecordPages.h"
 
-#include "directory/DirectoryState.h"
+#include "directory/DirectoryStateTypes.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/groups/GroupDetailView.h"
 #include "directory/views/groups/InviteDetailView.h"

@@ -1,6 +1,6 @@
 #include "directory/views/module/DirectoryRepresentationOffers.h"
 
-#include "directory/DirectoryState.h"
+#include "directory/DirectoryStateTypes.h"
 #include "directory/contactform/LegacyContactFormModel.h"
 #include "directory/views/module/DirectoryRecordPages.h"
 #include "directory/views/contactform/LegacyContactFormView.h"
