@@ -110,6 +110,15 @@ TEST_F(SamplesLoansViewTest, TickedUnitsOfferTheirMovementReviewedThenRecordedIn
     QCoreApplication::processEvents();
     ASSERT_TRUE(child<QLabel>("movementMessage")) << "nothing ticked: the detail says why there is no movement";
     EXPECT_EQ(child<QLabel>("noHistory")->text(), "No movement has been recorded on this loan.");
+    // The movement buttons stand where they did while the hint gives way to
+    // the ticked units' choices (made anew: looked up by name each time).
+    const auto dispatchAt = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto *button = child<QAbstractButton>("movement:dispatch");
+        return button ? std::optional<QPoint>(button->mapTo(view.get(), QPoint(0, 0))) : std::nullopt;
+    };
+    const std::optional<QPoint> dispatchBefore = dispatchAt();
+    ASSERT_TRUE(dispatchBefore) << "nothing ticked: the dispatch is offered, off";
 
     for (const SamplesLoanUnit &unit : loan.units) {
         SamplesLoanUnitRow *row = unitRow(*view, unit.unitId);
@@ -126,6 +135,8 @@ TEST_F(SamplesLoansViewTest, TickedUnitsOfferTheirMovementReviewedThenRecordedIn
             << "the tick stays under the pointer";
     }
     EXPECT_EQ(desk->selectedLoanUnits().size(), loan.units.size());
+    EXPECT_FALSE(child<QLabel>("movementMessage")->isVisibleTo(view.get())) << "the hint is gone once units are ticked";
+    EXPECT_EQ(dispatchAt(), dispatchBefore) << "ticking units moved [ REVIEW DISPATCH ]";
     auto *dispatch = child<QAbstractButton>("movement:dispatch");
     ASSERT_TRUE(dispatch) << "the ticked units can be dispatched";
     ASSERT_TRUE(dispatch->isEnabled());

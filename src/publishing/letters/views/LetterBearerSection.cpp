@@ -164,10 +164,16 @@ LetterBearerSection::LetterBearerSection(PublishingState &state, KeepInDirectory
                               interFont(11), bearerTertiary(), this);
     m_emailNote->setWordWrap(true);
     m_emailNote->setContentsMargins(0, 2, 0, 0);
+    // Its room is kept while it is hidden: picking a Directory contact, or
+    // letting one go, leaves the addressee switch where it stands.
+    QSizePolicy notePolicy = m_emailNote->sizePolicy();
+    notePolicy.setRetainSizeWhenHidden(true);
+    m_emailNote->setSizePolicy(notePolicy);
     emailBlock->addWidget(m_emailNote);
     column->addLayout(emailBlock);
 
     m_addressee = new OrvoSegmentedControl(this);
+    m_addressee->setObjectName(QStringLiteral("bearerAddressee"));
     m_addressee->setAccessibleName(QStringLiteral("Addressee"));
     m_addressee->setItems({{QStringLiteral("named"), QStringLiteral("Bearer"), {}},
                            {QStringLiteral("unaddressed"), QStringLiteral("To Whom It May Concern"), {}}});
