@@ -11,6 +11,7 @@
 #include "localbackend/demo/DemoConstants.h"
 #include "localbackend/demo/DemoEvents.h"
 #include "localbackend/directory/DirectoryStandIn.h"
+#include "localbackend/editorial/EditorialDeskStandIn.h"
 #include "localbackend/relationships/RelationshipsStandIn.h"
 #include "localbackend/rest/ProcedureKit.h"
 
@@ -339,6 +340,24 @@ void seedNotifications(CommunicationsStandIn &s, const QString &tenant, const st
     }
 }
 
+// A record with a discussion of its kind; one already known stays as it is.
+void addDemoSubject(CommunicationsStandIn &s, const QString &type, const QJsonObject &row, const QString &kind)
+{
+    const QString id = row.value(QStringLiteral("id")).toString().toLower();
+    for (const QJsonObject &subject : s.subjects) {
+        if (procedure_kit::sameId(subject.value(QStringLiteral("subject_id")).toString(), id)
+            && subject.value(QStringLiteral("subject_type")).toString() == type)
+            return;
+    }
+    s.subjects.append(QJsonObject{{"tenant_id", lowerUuid(tenantId())}, {"subject_type", type}, {"subject_id", id},
+                                  {"title", row.value(QStringLiteral("title")).toString()}, {"kind", kind}});
+}
+
+void addDemoStoryDiscussion(CommunicationsStandIn &s, const QJsonObject &story)
+{
+    addDemoSubject(s, QStringLiteral("editorial_story"), story, QStringLiteral("Story"));
+}
+
 } // namespace
 
 void installCommunications(LocalBackend &backend, const std::shared_ptr<DirectoryStandIn> &directory)
@@ -358,22 +377,24 @@ void installCommunications(LocalBackend &backend, const std::shared_ptr<Director
         if (const std::shared_ptr<RelationshipsStandIn> relationships = demoRelationshipsStandIn())
             for (const QJsonObject &lead : relationships->opportunities)
                 addDemoLeadDiscussion(*s, lead);
+        // So has every Story of the desk.
+        if (const std::shared_ptr<EditorialDeskStandIn> desk = demoEditorialDeskStandIn())
+            for (const QJsonObject &story : desk->stories)
+                addDemoStoryDiscussion(*s, story);
     }
+    // A Story made later has its discussion from the start, as the hosted
+    // service gives it one.
+    if (const std::shared_ptr<EditorialDeskStandIn> desk = demoEditorialDeskStandIn())
+        desk->storyCreated = [conversations = std::weak_ptr<CommunicationsStandIn>(s)](const QJsonObject &story) {
+            if (const std::shared_ptr<CommunicationsStandIn> held = conversations.lock())
+                addDemoStoryDiscussion(*held, story);
+        };
     CommunicationsStandIn::install(backend, s);
 }
 
 void addDemoLeadDiscussion(CommunicationsStandIn &s, const QJsonObject &lead)
 {
-    const QString id = lead.value(QStringLiteral("id")).toString().toLower();
-    const QString tenant = lowerUuid(tenantId());
-    const QString type = QStringLiteral("editorial_lead");
-    for (const QJsonObject &subject : s.subjects) {
-        if (procedure_kit::sameId(subject.value(QStringLiteral("subject_id")).toString(), id)
-            && subject.value(QStringLiteral("subject_type")).toString() == type)
-            return;
-    }
-    s.subjects.append(QJsonObject{{"tenant_id", tenant}, {"subject_type", type}, {"subject_id", id},
-                                  {"title", lead.value(QStringLiteral("title")).toString()}, {"kind", "Lead"}});
+    addDemoSubject(s, QStringLiteral("editorial_lead"), lead, QStringLiteral("Lead"));
 }
 
 std::shared_ptr<CommunicationsStandIn> demoCommunicationsStandIn()

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 
 namespace orvo::localbackend {
@@ -79,6 +80,9 @@ public:
     QString accessRevision = QStringLiteral("1");
     // Moves on with every applied write.
     qint64 deskRevision = 1;
+    // Called with each Story's row as "story_create" makes it: the hosted
+    // service gives every Story its team discussion as it is made.
+    std::function<void(const QJsonObject &story)> storyCreated;
 
 private:
     QUuid m_tenant;

@@ -170,6 +170,8 @@ struct StoryStandInWrite
             story.insert(QStringLiteral("content_scope"), chosen->value(QStringLiteral("content")));
         }
         s.stories.append(story);
+        if (s.storyCreated)
+            s.storyCreated(story);
         if (entry) {
             s.candidates.append(QJsonObject{{QStringLiteral("id"), newId()},
                                             {QStringLiteral("story_id"), id},

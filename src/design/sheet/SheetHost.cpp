@@ -22,6 +22,62 @@ namespace orvo {
 namespace {
 // The dialog's link back to its sheet, cleared as the dialog stops being it.
 constexpr char kHostProperty[] = "orvoSheetHost";
+constexpr char kReturnFieldName[] = "orvoSheetReturnField";
+
+// The field the window's keys were in as the sheet opened, with its caret and
+// selection: Qt drops a selection of a field in a window that lost the
+// activation, and the operator comes back from the sheet to what they left.
+class ReturnField final : public QObject
+{
+public:
+    ReturnField(QLineEdit *field, QObject *dialog)
+        : QObject(dialog)
+        , m_field(field)
+        , m_text(field->text())
+        , m_start(field->selectionStart())
+        , m_length(int(field->selectedText().size()))
+        , m_caret(field->cursorPosition())
+    {
+        setObjectName(QLatin1String(kReturnFieldName));
+    }
+
+    void putBack() const
+    {
+        if (!m_field || m_field->text() != m_text || m_start < 0 || m_field->hasSelectedText())
+            return;
+        // The caret stays at the end it was at.
+        if (m_caret == m_start)
+            m_field->setSelection(m_start + m_length, -m_length);
+        else
+            m_field->setSelection(m_start, m_length);
+    }
+
+private:
+    QPointer<QLineEdit> m_field;
+    QString m_text;
+    int m_start;
+    int m_length;
+    int m_caret;
+};
+
+// Centred over the window, its top never above the window's.
+void placeOverWindow(QDialog &dialog, const QWidget &window)
+{
+    const QRect over = window.geometry();
+    QRect frame = dialog.frameGeometry();
+    frame.moveCenter(over.center());
+    if (frame.top() < over.top())
+        frame.moveTop(over.top());
+    if (frame.topLeft() != dialog.frameGeometry().topLeft())
+        dialog.move(frame.topLeft());
+}
+
+void putBackReturnField(const QDialog &dialog)
+{
+    if (const auto *kept = static_cast<const ReturnField *>(
+            dialog.findChild<QObject *>(QLatin1String(kReturnFieldName), Qt::FindDirectChildrenOnly)))
+        kept->putBack();
+}
 } // namespace
 
 SheetHost::SheetHost(QWidget *host, Content content, std::function<void()> dismissed)
@@ -219,6 +275,11 @@ bool SheetHost::eventFilter(QObject *watched, QEvent *event)
         }
         return QObject::eventFilter(watched, event);
     }
+    // The sheet stays over its window as the window is resized or moved:
+    // left where the larger window had it, it stood partly off the window.
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && watched == m_window && m_dialog
+        && m_dialog->isVisible())
+        placeOverWindow(*m_dialog, *m_window);
     if (event->type() != QEvent::Close || watched != m_window || !m_dialog)
         return QObject::eventFilter(watched, event);
     // The window goes only if the sheet lets itself be closed; one hidden for
@@ -257,12 +318,15 @@ void SheetHost::sync()
             m_dialog->setAttribute(Qt::WA_ShowWithoutActivating, true);
             m_dialog->show();
             m_dialog->setAttribute(Qt::WA_ShowWithoutActivating, false);
+            placeOverWindow(*m_dialog, *m_host->window());
             m_dialog->raise();
             m_dialog->activateWindow();
         }
     } else if (show) {
         auto *dialog = new QDialog(m_host->window());
         dialog->setObjectName(QStringLiteral("sheetDialog"));
+        if (auto *field = qobject_cast<QLineEdit *>(m_host->window()->focusWidget()))
+            new ReturnField(field, dialog);
         // A screen reader says which sheet opened, not "dialog" alone.
         nameSheetDialog(*dialog);
         dialog->setWindowModality(Qt::WindowModal);
@@ -288,6 +352,11 @@ void SheetHost::sync()
             // request nor the window's close finds it.
             dialog->setProperty(kHostProperty, QVariant());
             m_doubleClicks->sheetClosed(m_window);
+            // Nothing else active (no window manager hands it back): the
+            // window under it takes the activation, and the keys.
+            if (!QApplication::activeWindow() && m_host && m_host->window()->isVisible())
+                m_host->window()->activateWindow();
+            putBackReturnField(*dialog);
             m_requested = false;
             m_dialog = nullptr;
             m_content = nullptr;
@@ -319,6 +388,11 @@ void SheetHost::sync()
         QDialog *dialog = m_dialog;
         if (dialog->isVisible())
             m_doubleClicks->sheetClosed(m_window);
+        // The window under it takes the activation back, and with it the
+        // keys where the operator left them, as when the operator closes it.
+        if (dialog->isActiveWindow() && m_host && m_host->window()->isVisible())
+            m_host->window()->activateWindow();
+        putBackReturnField(*dialog);
         m_dialog = nullptr;
         m_content = nullptr;
         dialog->setProperty(kHostProperty, QVariant());

@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -527,6 +528,73 @@ TEST_F(ShellChromeTest, TheOperatorNameShowsWholeOrShortenedWithTheFullNameToHov
             QAccessibleInterface *element = QAccessible::queryAccessibleInterface(label);
             ASSERT_NE(element, nullptr);
             EXPECT_EQ(element->text(QAccessible::Name), c.name);
+        }
+    }
+}
+
+// The whole sidebar of an operator with every module, at the smallest window
+// and the default, each module opened (its pages' rows under it): the name at
+// the foot shows under its caption and badge, inside the window and apart
+// from every row (the rows give way, scrolling, when the column is short).
+// PNGs in both looks are for people to look at.
+TEST_F(ShellChromeTest, TheOperatorsNameShowsAtTheFootWhicheverModuleIsOpen)
+{
+    TenantContext context = sampleContext();
+    context.operatorName = QStringLiteral("Demo Owner");
+    AppState &s = readyState(context);
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/shell"));
+    QDir().mkpath(dir);
+    for (const QSize window : {QSize(960, 600), QSize(1280, 800)}) {
+        TovelShellView shell(s, context);
+        shell.resize(window);
+        shell.show();
+        SidebarView *sidebar = shell.sidebar();
+        auto *name = sidebar->findChild<QLabel *>(QStringLiteral("sidebarOperatorName"));
+        auto *caption = sidebar->findChild<QWidget *>(QStringLiteral("operatorCaption"));
+        ASSERT_TRUE(name && caption);
+        ASSERT_TRUE(waitUntil([&] { return !name->text().isEmpty() && !sidebar->rows().isEmpty() && name->isVisible(); },
+                              kStandInFinishes));
+        // Each module opened from its row: the rows under the selected one
+        // (its pages) lengthen the column.
+        QList<TovelModule> modules;
+        for (const SidebarRow &row : sidebar->rows())
+            if (!row.destination.subpage && !row.utility)
+                modules << row.destination.module;
+        for (const TovelModule shownModule : std::as_const(modules)) {
+            const QString module = rawValue(shownModule);
+            SCOPED_TRACE(QStringLiteral("%1 at %2x%3").arg(module).arg(window.width()).arg(window.height()).toStdString());
+            AppStateTestAccess::setSelectedModule(s, shownModule);
+            ASSERT_TRUE(waitUntil([&] {
+                for (const SidebarRow &shown : sidebar->rows())
+                    if (shown.current)
+                        return shown.destination.module == shownModule;
+                return false;
+            }, kStandInFinishes));
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+            const QRect inWindow(name->mapTo(&shell, QPoint()), name->size());
+            const QRect column(sidebar->mapTo(&shell, QPoint()), sidebar->size());
+            EXPECT_TRUE(name->isVisible());
+            EXPECT_TRUE(QRect(QPoint(), shell.size()).contains(inWindow)) << "the name is cut by the window's edge";
+            EXPECT_TRUE(column.contains(inWindow)) << "the name is outside its column";
+            EXPECT_GE(name->height(), name->fontMetrics().height()) << "the name's line is squeezed";
+            const QRect captionAt(caption->mapTo(&shell, QPoint()), caption->size());
+            EXPECT_GE(inWindow.top(), captionAt.bottom()) << "the name stands over its caption";
+            EXPECT_EQ(name->text(), QStringLiteral("DEMO OWNER"));
+            for (QToolButton *other : sidebar->findChildren<QToolButton *>()) {
+                if (!other->isVisible())
+                    continue;
+                // A row scrolled out of its column shows only its visible part.
+                const QRect shown = other->visibleRegion().boundingRect().translated(other->mapTo(&shell, QPoint()));
+                EXPECT_FALSE(shown.intersects(inWindow)) << other->objectName().toStdString() << " covers the name";
+            }
+            for (const Appearance appearance : {Appearance::Dark, Appearance::Light}) {
+                ScopedAppearance look(appearance);
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(saveScreenshot(shell.grab(), QDir(dir).filePath(
+                    QStringLiteral("sidebar-foot-%1-%2x%3-%4.png").arg(module).arg(window.width()).arg(window.height())
+                        .arg(appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light")))));
+            }
         }
     }
 }

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -132,6 +133,76 @@ TEST(SheetHostTest, TheFieldThatHadTheKeyboardHasItWhenTheSheetReturns)
             << "focus on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
         EXPECT_EQ(second->cursorPosition(), 2);
         EXPECT_FALSE(second->hasSelectedText());
+    }
+}
+
+// A sheet stays over its window whatever the window's size: the window made
+// smaller, then larger, its sheet centred in it, whole inside it; the same
+// once a closed gate gave it back.
+TEST(SheetHostTest, TheSheetStaysCentredOverItsWindowAsTheWindowIsResized)
+{
+    QWidget host;
+    host.resize(1600, 1000);
+    host.show();
+    SheetHostTestGate gate;
+    SheetHost sheet(&host, &gate, [](QDialog &dialog) {
+        auto *content = new QLabel(QStringLiteral("Create opportunity"), &dialog);
+        content->setFixedSize(560, 501);
+        return content;
+    }, {});
+    sheet.setRequested(true);
+    ASSERT_TRUE(sheet.isShown());
+    const auto expectOver = [&](const char *when) {
+        SCOPED_TRACE(when);
+        const QRect over = host.geometry();
+        const QRect frame = sheet.dialog()->frameGeometry();
+        EXPECT_TRUE(over.contains(frame)) << "the sheet stands off its window";
+        EXPECT_LE(std::abs(frame.center().x() - over.center().x()), 1);
+        EXPECT_LE(std::abs(frame.center().y() - over.center().y()), 1);
+    };
+    for (const QSize size : {QSize(960, 600), QSize(1280, 800)}) {
+        host.resize(size);
+        QApplication::processEvents();
+        expectOver(size.width() == 960 ? "at 960x600" : "at 1280x800");
+    }
+    gate.setSessionGate(SheetHostTestGateState::closed);
+    host.resize(960, 600);
+    QApplication::processEvents();
+    gate.setSessionGate(SheetHostTestGateState::open);
+    ASSERT_TRUE(sheet.isShown());
+    expectOver("shown again after the gate");
+}
+
+// A sheet over a field the operator was in, closed by the operator or its
+// request withdrawn: the window has the keys again in that field, its text,
+// caret and selection as they were.
+TEST(SheetHostTest, TheFieldUnderTheSheetHasTheKeysBackAsItWasLeft)
+{
+    for (const bool withdrawn : {false, true}) {
+        SCOPED_TRACE(withdrawn ? "the request withdrawn" : "closed by the operator");
+        QWidget host;
+        auto *field = new QLineEdit(QStringLiteral("linen coat"), &host);
+        host.show();
+        host.activateWindow();
+        field->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }));
+        field->setSelection(10, -4); // "coat" held, the caret before it
+        SheetHost sheet(&host, nullptr, [](QDialog &dialog) { return new QLineEdit(&dialog); }, {});
+        sheet.setRequested(true);
+        ASSERT_TRUE(sheet.isShown());
+        sheet.dialog()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == sheet.dialog(); }));
+        // What Qt may do to a field of a window that is not active.
+        field->deselect();
+        if (withdrawn)
+            sheet.setRequested(false);
+        else
+            sheet.dialog()->reject();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }))
+            << "focus on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        EXPECT_EQ(field->text(), QStringLiteral("linen coat"));
+        EXPECT_EQ(field->selectedText(), QStringLiteral("coat"));
+        EXPECT_EQ(field->cursorPosition(), 6);
     }
 }
 

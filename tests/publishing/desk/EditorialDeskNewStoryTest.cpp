@@ -2,6 +2,11 @@
 // an entry's "Develop", a board slot) and where it links a contributor to one.
 #include "DeskShellFixture.h"
 
+#include "communications/discussion/ContextDiscussionState.h"
+#include "communications/views/ContextDiscussionButton.h"
+#include "communications/views/ContextDiscussionPopover.h"
+#include "communications/views/ContextDiscussionView.h"
+#include "design/composer/TovelMessageComposer.h"
 #include "design/controls/EditorialCreationSheet.h"
 #include "design/controls/EditorialFormHeader.h"
 #include "design/sheet/SheetHost.h"
@@ -19,6 +24,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -148,6 +154,75 @@ TEST_F(DeskShellTest, AStoryAddedOnAnOpenSlotTakesThatSlot)
         EXPECT_FALSE(!card.slot && card.story && card.story->title == QLatin1String("Cover portrait"))
             << "the Story is not also in Unassigned";
     screenshots(QStringLiteral("board-cover-filled"));
+}
+
+// A Story the operator makes has its team discussion at once, as the demo's
+// Stories do: its sheet's entry counts its notes, and the thread it opens
+// takes a note (not "This conversation is unavailable.").
+TEST_F(DeskShellTest, ANewStorysDiscussionOpensAndTakesANote)
+{
+    desk().showPage(QStringLiteral("By Story"));
+    QApplication::processEvents();
+    auto *header = view().findChild<EditorialDeskHeader *>();
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return header->addStoryButton()->isVisible() && header->addStoryButton()->isEnabled(); }));
+    header->addStoryButton()->click();
+    EditorialNewStoryFormView *form = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        SheetHost *shown = shownSheetUnder(stage->shell());
+        form = shown ? qobject_cast<EditorialNewStoryFormView *>(shown->content()) : nullptr;
+        return form != nullptr;
+    }));
+    const QString title = QStringLiteral("Salt marsh at dawn");
+    QTest::keyClicks(form->titleField(), title);
+    ASSERT_TRUE(waitUntil([&] { return form->createButton()->isEnabled(); }));
+    form->createButton()->click();
+    std::optional<QUuid> made;
+    ASSERT_TRUE(waitUntil([&] {
+        if (desk().storyData())
+            for (const EditorialStory &story : desk().storyData()->stories)
+                if (story.title == title)
+                    made = story.id;
+        return made && !qobject_cast<EditorialNewStoryFormView *>(
+                           shownSheetUnder(stage->shell()) ? shownSheetUnder(stage->shell())->content() : nullptr);
+    }, kStandInFinishes)) << desk().notice().value_or(QString()).toStdString();
+
+    desk().openStory(*made);
+    ContextDiscussionButton *entry = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (ContextDiscussionButton *shown : stage->shell().window()->findChildren<ContextDiscussionButton *>())
+            if (shown->isVisible() && shown->subject().id == *made)
+                entry = shown;
+        return entry && entry->isEnabled() && entry->count().has_value();
+    }, kStandInFinishes)) << "the new Story's entry reads no count";
+    EXPECT_EQ(entry->count(), std::optional<qint64>(0));
+    entry->click();
+    ContextDiscussionView *thread = entry->popover() ? entry->popover()->thread() : nullptr;
+    ASSERT_NE(thread, nullptr);
+    ASSERT_TRUE(waitUntil([&] {
+        const ContextDiscussionState::Phase phase = thread->store().phase();
+        return phase != ContextDiscussionState::Phase::idle && phase != ContextDiscussionState::Phase::loading
+               && (phase != ContextDiscussionState::Phase::loaded || thread->store().inputReady());
+    }, kStandInFinishes));
+    ASSERT_EQ(thread->store().phase(), ContextDiscussionState::Phase::loaded)
+        << "not \"" << ContextDiscussionView::kUnavailableText << "\"";
+    ASSERT_TRUE(thread->composer()->isVisible() && !thread->composer()->composerDisabled());
+    QTest::keyClicks(thread->composer()->field(), QStringLiteral("Tide tables attached"));
+    thread->composer()->sendButton()->click();
+    EXPECT_TRUE(waitUntil([&] {
+        const std::optional<ContextPage> &page = thread->store().page();
+        return page && page->messages.size() == 1 && page->messages.first().body == std::optional<QString>(QStringLiteral("Tide tables attached"));
+    }, kStandInFinishes)) << "the note was not posted";
+    // The Story's sheet with its discussion entry in its band, in both looks.
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/editorial-desk"));
+    QDir().mkpath(dir);
+    for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
+        ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
+        QApplication::processEvents();
+        const QString file = QStringLiteral("new-story-sheet-%1.png").arg(a == Appearance::Dark ? "dark" : "light");
+        EXPECT_TRUE(saveScreenshot(entry->window()->grab(), QDir(dir).filePath(file))) << file.toStdString();
+    }
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
 }
 
 // "Link Story" for a contributor: the desk's sheet with the relationship

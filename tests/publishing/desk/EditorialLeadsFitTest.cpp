@@ -12,8 +12,12 @@
 #include "publishing/board/views/EditorialBoardLayout.h"
 #include "relationships/views/leads/EditorialLeadsView.h"
 #include "relationships/views/leads/LeadInspectorView.h"
+#include "relationships/views/leads/LeadRecordChrome.h"
+#include "relationships/TovelRelationshipState.h"
+#include "relationships/LeadSteps.h"
 #include "support/FitChecks.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QScrollArea>
@@ -61,6 +65,51 @@ TEST_F(DeskShellTest, TheBrandRecordFitsBesideTheLeadsAtEveryWindowSize)
         ThemeManager::shared().setMode(QStringLiteral("dark"));
     }
     TovelInspectorWidth::shared().commit(kept);
+}
+
+// Every demo lead's record at the default window, brand and talent: its
+// [ EDIT OPPORTUNITY ] stands whole above the record's footer, never under it.
+TEST_F(DeskShellTest, EveryLeadsEditButtonStandsAboveTheRecordsFooter)
+{
+    stage->shell().resize(1280, 800);
+    TovelRelationshipState *store = desk().relationships();
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(await(store->refresh(), kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return store->data().has_value() && !store->isBusy(); }, kStandInFinishes));
+    desk().showPage(QStringLiteral("Leads"));
+    int checked = 0;
+    for (const TovelOpportunity &lead : store->data()->opportunities) {
+        QString kind;
+        for (const TovelContinuingRelationship &relationship : store->data()->relationships)
+            if (relationship.id == lead.relationshipId)
+                kind = relationship.kind;
+        // An archived lead is not listed.
+        if (!lead.archived) {
+            TovelLeadsNavigation &navigation = desk().leadsNavigation();
+            navigation.kind = kind;
+            navigation.selected = lead.id;
+            navigation.inspectorVisible = true;
+            navigation.notify();
+            SCOPED_TRACE(lead.title.toStdString());
+            EditorialLeadsView *page = nullptr;
+            ASSERT_TRUE(waitUntil([&] {
+                page = view().findChild<EditorialLeadsView *>();
+                return page && page->isVisible() && page->ready() && page->inspector()
+                       && page->inspector()->row().o.id == lead.id;
+            }, kStandInFinishes));
+            for (int i = 0; i < 4; ++i)
+                QApplication::processEvents();
+            LeadInspectorView *record = page->inspector();
+            auto *edit = record->findChild<QAbstractButton *>(QStringLiteral("leadEdit"));
+            ASSERT_NE(edit, nullptr);
+            const QRect button(edit->mapTo(record, QPoint()), edit->size());
+            const QRect footer(record->footer()->mapTo(record, QPoint()), record->footer()->size());
+            EXPECT_FALSE(button.intersects(footer)) << "the edit button is under the footer";
+            EXPECT_EQ(edit->visibleRegion().boundingRect(), edit->rect()) << "the edit button is cut";
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 2) << "the demo's leads were not all shown";
 }
 
 TEST_F(DeskShellTest, TheBoardsColumnsAreWholeOrScrolledToAtEveryWindowSize)

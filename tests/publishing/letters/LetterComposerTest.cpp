@@ -253,7 +253,17 @@ TEST_F(LetterComposerTest, TheBearerLinksToAMatchAndUnlinksOnTheNextKeystroke)
     EXPECT_EQ(bearer.keepToggle()->mapTo(&bearer, QPoint(0, 0)), keepAt)
         << "the matches coming in do not move the toggle from under the pointer";
     EXPECT_EQ(standIn.callsOf(kComposerContacts).size(), 1);
+    // The addressee switch stands where it did whether a contact is picked,
+    // let go or none: the lines under the e-mail come and go in kept room.
+    const auto *addressee = bearer.findChild<QWidget *>(QStringLiteral("bearerAddressee"));
+    ASSERT_NE(addressee, nullptr);
+    const auto switchAt = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return addressee->mapTo(sheet.window(), QPoint(0, 0));
+    };
+    const QPoint switchBefore = switchAt();
     bearer.matchRows().at(1)->click();
+    EXPECT_EQ(switchAt(), switchBefore) << "picking a Directory bearer moved the switch";
     EXPECT_EQ(bearer.nameMarker(), QStringLiteral("\u00b7 ON FILE"));
     EXPECT_EQ(bearer.filingLine(), QStringLiteral("Filed against this Directory contact."));
     EXPECT_FALSE(bearer.emailField()->isEnabled()) << "the contact's e-mail is locked";
@@ -263,6 +273,7 @@ TEST_F(LetterComposerTest, TheBearerLinksToAMatchAndUnlinksOnTheNextKeystroke)
 
     QTest::keyClick(bearer.nameField(), Qt::Key_S);
     EXPECT_FALSE(store->composer().draft.bearerContactId) << "one changed character unlinks";
+    EXPECT_EQ(switchAt(), switchBefore) << "letting the contact go moved the switch";
     EXPECT_TRUE(bearer.emailField()->isEnabled());
     EXPECT_EQ(bearer.emailField()->text(), QStringLiteral("ana@x.org")) << "the e-mail taken stays";
     EXPECT_EQ(bearer.filingLine(), QStringLiteral("An email files them in your Directory."));

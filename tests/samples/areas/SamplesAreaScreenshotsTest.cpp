@@ -6,6 +6,7 @@
 #include "samples/views/inventory/SamplesInventoryView.h"
 #include "design/composer/TovelMessageComposer.h"
 #include "samples/views/loans/SamplesLoansView.h"
+#include "samples/views/loans/SamplesMovementReview.h"
 #include "samples/views/requests/SamplesRequestsView.h"
 #include "support/ThemeScreenshots.h"
 
@@ -115,7 +116,14 @@ TEST_F(SamplesAreaScreenshotsTest, Screenshots)
     const SamplesState::MovementOptions options = desk->movementOptions();
     if (!options.options.isEmpty())
         desk->beginMovement(options.options.first().kind);
-    saveThemeScreenshots(dir, QStringLiteral("loans-movement-review"), loans, QSize(1360, 860));
+    // The review is a sheet over the loans: its dialog is what is saved.
+    const auto reviewSheet = [](QWidget &window) -> QWidget * {
+        auto *shown = window.findChild<SamplesLoansView *>();
+        if (!shown || !waitUntil([shown] { return shown->review() && shown->review()->isVisible(); }))
+            return nullptr;
+        return shown->review()->window();
+    };
+    saveThemeScreenshots(dir, QStringLiteral("loans-movement-review"), loans, QSize(1360, 860), reviewSheet);
     desk->cancelMovement();
 
     // The loan with an exception and its history; then a hold reviewed on
@@ -134,7 +142,7 @@ TEST_F(SamplesAreaScreenshotsTest, Screenshots)
     desk->beginMovement(QStringLiteral("hold"));
     desk->setMovementHoldKind(QStringLiteral("discrepancy"));
     desk->setMovementNote(QStringLiteral("Torn hem & a missing belt"));
-    saveThemeScreenshots(dir, QStringLiteral("loans-hold-review"), loans, QSize(1360, 860));
+    saveThemeScreenshots(dir, QStringLiteral("loans-hold-review"), loans, QSize(1360, 860), reviewSheet);
     desk->cancelMovement();
 }
 

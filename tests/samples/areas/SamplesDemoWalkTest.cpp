@@ -9,6 +9,7 @@
 #include "samples/views/SamplesFrame.h"
 #include "samples/views/inventory/SamplesInventoryView.h"
 #include "samples/views/loans/SamplesLoansView.h"
+#include "samples/views/loans/SamplesMovementReview.h"
 #include "samples/SamplesLoanRows.h"
 #include "samples/views/requests/SamplesFulfilmentReplies.h"
 #include "samples/views/requests/SamplesRequestsView.h"
@@ -119,9 +120,9 @@ TEST_F(SamplesDemoWalkTest, InventoryThenARequestDecidedAndAnsweredThenItsLoanMo
     ASSERT_TRUE(dispatch && dispatch->isEnabled());
     dispatch->click();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(loans->findChild<QWidget *>("movementReview"));
+    ASSERT_TRUE(waitUntil([&] { return loans->review() && loans->review()->isVisible(); })) << "the review's sheet";
     const qsizetype before = desk->selectedLoanRecord()->movements.size();
-    loans->findChild<QAbstractButton *>("confirmMovement")->click();
+    loans->review()->findChild<QAbstractButton *>("confirmMovement")->click();
     ASSERT_TRUE(waitUntil([&] { return !desk->movement() && !desk->busy(); }, kStandInFinishes));
     QCoreApplication::processEvents();
     ASSERT_TRUE(desk->selectedLoanRecord());

@@ -4,6 +4,7 @@
 #include "design/table/PaintedTable.h"
 #include "samples/records/SamplesLabels.h"
 #include "samples/views/loans/SamplesLoansView.h"
+#include "samples/views/loans/SamplesMovementReview.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "localbackend/Fault.h"
 #include "samples/SamplesAnotherOperator.h"
@@ -13,6 +14,8 @@
 #include "support/ShownAsTyped.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QDialog>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLabel>
@@ -52,10 +55,17 @@ protected:
         return {};
     }
 
+    // The view's widget of that name, or its review sheet's; a sheet closed
+    // and not yet deleted counts for nothing.
     template <typename W = QWidget>
     W *child(const QString &name) const
     {
-        return view->findChild<W *>(name);
+        for (W *found : view->findChildren<W *>(name)) {
+            const QWidget *window = found->window();
+            if (window == view.get() || window->isVisible())
+                return found;
+        }
+        return nullptr;
     }
 
     std::unique_ptr<SamplesLoansView> view;
@@ -110,6 +120,15 @@ TEST_F(SamplesLoansViewTest, TickedUnitsOfferTheirMovementReviewedThenRecordedIn
     QCoreApplication::processEvents();
     ASSERT_TRUE(child<QLabel>("movementMessage")) << "nothing ticked: the detail says why there is no movement";
     EXPECT_EQ(child<QLabel>("noHistory")->text(), "No movement has been recorded on this loan.");
+    // The movement buttons stand where they did while the hint gives way to
+    // the ticked units' choices (made anew: looked up by name each time).
+    const auto dispatchAt = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto *button = child<QAbstractButton>("movement:dispatch");
+        return button ? std::optional<QPoint>(button->mapTo(view.get(), QPoint(0, 0))) : std::nullopt;
+    };
+    const std::optional<QPoint> dispatchBefore = dispatchAt();
+    ASSERT_TRUE(dispatchBefore) << "nothing ticked: the dispatch is offered, off";
 
     for (const SamplesLoanUnit &unit : loan.units) {
         SamplesLoanUnitRow *row = unitRow(*view, unit.unitId);
@@ -126,6 +145,8 @@ TEST_F(SamplesLoansViewTest, TickedUnitsOfferTheirMovementReviewedThenRecordedIn
             << "the tick stays under the pointer";
     }
     EXPECT_EQ(desk->selectedLoanUnits().size(), loan.units.size());
+    EXPECT_FALSE(child<QLabel>("movementMessage")->isVisibleTo(view.get())) << "the hint is gone once units are ticked";
+    EXPECT_EQ(dispatchAt(), dispatchBefore) << "ticking units moved [ REVIEW DISPATCH ]";
     auto *dispatch = child<QAbstractButton>("movement:dispatch");
     ASSERT_TRUE(dispatch) << "the ticked units can be dispatched";
     ASSERT_TRUE(dispatch->isEnabled());
@@ -133,8 +154,19 @@ TEST_F(SamplesLoansViewTest, TickedUnitsOfferTheirMovementReviewedThenRecordedIn
     dispatch->click();
     QCoreApplication::processEvents();
     ASSERT_TRUE(desk->movement());
-    ASSERT_TRUE(child<QWidget>("movementReview"));
-    EXPECT_EQ(child<QLabel>("movementKind")->text(), "Review dispatch");
+    // The review is a sheet like the console's others: its own dialog over
+    // the loans, named by its title, the loan's page whole under it.
+    ASSERT_TRUE(waitUntil([&] { return view->review() && view->review()->isVisible(); }));
+    auto *sheet = qobject_cast<QDialog *>(view->review()->window());
+    ASSERT_NE(sheet, nullptr) << "the review is drawn on the loan page, not in a sheet";
+    EXPECT_NE(static_cast<QWidget *>(sheet), view.get());
+    EXPECT_TRUE(sheet->isModal() || sheet->windowModality() != Qt::NonModal);
+    QAccessibleInterface *named = QAccessible::queryAccessibleInterface(sheet);
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->text(QAccessible::Name), QStringLiteral("Review dispatch"));
+    EXPECT_TRUE(view->detail() && view->detail()->isVisible()) << "the loan stays under its review";
+    EXPECT_TRUE(view->review()->closeButton()->isVisible());
+    EXPECT_EQ(child<QLabel>("sheetTitle")->text(), "Review dispatch");
     EXPECT_EQ(child<QLabel>("movementAllUnits")->text(), "Every unit on this loan is in this review.");
     child<QAbstractButton>("confirmMovement")->click();
     ASSERT_TRUE(waitUntil([&] { return !desk->movement() && !desk->busy(); }, kStandInFinishes));
@@ -372,7 +404,7 @@ TEST_F(SamplesLoanShapesTest, TheReviewSaysWhatMovesWhatStaysAndWhatIsRecorded)
     // A dispatch of one unit of two: the other stays.
     const SamplesLoan preparing = loanToPrepare();
     review(preparing, QStringLiteral("dispatch"), 1);
-    EXPECT_EQ(child<QLabel>("movementKind")->text(), "Review dispatch");
+    EXPECT_EQ(child<QLabel>("sheetTitle")->text(), "Review dispatch");
     EXPECT_EQ(child<QLabel>("movementObserved")->text(), "The observed time is taken from this desk when you confirm.");
     EXPECT_EQ(texts("stayingUnit"),
               QStringList{preparing.units[1].pieceName.value_or(QString()) + " · " + samplesStatusLabel(preparing.units[1].phase)});
@@ -386,7 +418,7 @@ TEST_F(SamplesLoanShapesTest, TheReviewSaysWhatMovesWhatStaysAndWhatIsRecorded)
 
     // The agency's receipt of a confirmed return reads as a return.
     review(loanIn("return_handed"), QStringLiteral("agency"), 1);
-    EXPECT_EQ(child<QLabel>("movementKind")->text(), "Review return");
+    EXPECT_EQ(child<QLabel>("sheetTitle")->text(), "Review return");
     EXPECT_TRUE(child<QLabel>("movementAgency"));
     EXPECT_FALSE(child<QLabel>("movementContinues"));
     desk->cancelMovement();

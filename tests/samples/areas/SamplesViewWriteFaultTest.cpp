@@ -13,6 +13,7 @@
 #include "samples/SamplesState.h"
 #include "samples/views/SamplesOfferSheet.h"
 #include "samples/views/loans/SamplesLoansView.h"
+#include "samples/views/loans/SamplesMovementReview.h"
 #include "samples/SamplesLoanRows.h"
 #include "samples/views/requests/SamplesFulfilmentReplies.h"
 #include "samples/views/requests/SamplesRequestsView.h"
@@ -277,7 +278,7 @@ protected:
         ASSERT_TRUE(dispatch);
         dispatch->click();
         QCoreApplication::processEvents();
-        ASSERT_TRUE(loans->findChild<QWidget *>(QStringLiteral("movementReview")));
+        ASSERT_TRUE(waitUntil([&] { return loans->review() && loans->review()->isVisible(); })) << "the review's sheet";
     }
 
     WriteFaultRow movementRow()
@@ -300,7 +301,7 @@ protected:
             const std::optional<SamplesNotice> &notice = desk().notice();
             if (!notice)
                 return ShownOutcome{};
-            const bool reviewed = loans->findChild<QWidget *>(QStringLiteral("movementReview"));
+            const bool reviewed = loans->review() != nullptr;
             if (!reviewed && (notice->code == u"recorded" || notice->title == u"Recorded, then the reload failed"))
                 return ShownOutcome::success();
             if (reviewed && notice->retry == SamplesRetry::movement && notice->code != u"session_expired")

@@ -12,6 +12,8 @@
 #include "samples/views/SamplesImportSheet.h"
 #include "samples/views/inventory/SamplesInventoryModel.h"
 #include "samples/views/inventory/SamplesInventoryView.h"
+#include "samples/views/loans/SamplesLoansView.h"
+#include "samples/views/loans/SamplesMovementReview.h"
 #include "samples/views/requests/SamplesRequestsView.h"
 
 #include <QAbstractButton>
@@ -200,7 +202,13 @@ QWidget *openLoan(KeyboardConsole &console, const QString &phase, const QString 
     if (!desk.selectedLoan())
         return nullptr;
     pauseFor(std::chrono::milliseconds(300));
-    return console.shell(TovelModule::samples).window();
+    if (movement.isEmpty())
+        return console.shell(TovelModule::samples).window();
+    // The movement's review is a sheet over the loans: its dialog.
+    auto *loans = frame->findChild<SamplesLoansView *>();
+    if (!loans || !waitUntil([loans] { return loans->review() && loans->review()->isVisible(); }, kStandInFinishes))
+        return nullptr;
+    return loans->review()->window();
 }
 
 // The inventory with a search typed, a notice of something the desk could
@@ -340,19 +348,19 @@ const std::vector<KeyboardRowEntry> &SamplesKeyboardShellTest::rows()
          }},
         {"DispatchReview",
          [](KeyboardConsole &console) {
-             return screenRow(
+             return sheetRow(
                  [&console] { return openLoan(console, QStringLiteral("to_prepare"), QStringLiteral("dispatch")); },
                  bracketed({"CANCEL", "CONFIRM"}));
          }},
         {"HoldReview",
          [](KeyboardConsole &console) {
-             return screenRow(
+             return sheetRow(
                  [&console] { return openLoan(console, QStringLiteral("agency_received"), QStringLiteral("hold")); },
                  QStringList{QStringLiteral("Exception"), QStringLiteral("Note")} + bracketed({"CANCEL", "CONFIRM"}));
          }},
         {"LossReview",
          [](KeyboardConsole &console) {
-             return screenRow([&console] { return openLoan(console, QStringLiteral("out"), QStringLiteral("loss")); },
+             return sheetRow([&console] { return openLoan(console, QStringLiteral("out"), QStringLiteral("loss")); },
                               QStringList{QStringLiteral("Note")} + bracketed({"CANCEL", "CONFIRM"}));
          }},
         {"ItemSheet",

@@ -18,6 +18,7 @@
 #include "samples/views/inventory/SamplesInventoryModel.h"
 #include "samples/views/inventory/SamplesInventoryView.h"
 #include "samples/views/loans/SamplesLoansView.h"
+#include "samples/views/loans/SamplesMovementReview.h"
 #include "samples/views/requests/SamplesFulfilmentReplies.h"
 #include "samples/views/requests/SamplesRequestsView.h"
 
@@ -259,7 +260,17 @@ const std::vector<ReadOnlyRowEntry> &SamplesReadOnlyShellTest::rows()
         {"MovementReview", TovelModule::samples,
          [](ReadOnlyShell &console) {
              ReadOnlyRow row;
-             row.open = [&console] { return openLoans(console, true); };
+             // The review is a sheet over the loans (none on a read-only
+             // desk, which offers no movement: the loans are the screen).
+             row.sheet = true;
+             row.open = [&console]() -> QWidget * {
+                 auto *loans = qobject_cast<SamplesLoansView *>(openLoans(console, true));
+                 if (!loans || !console.session().samplesState().movement())
+                     return loans;
+                 if (!waitUntil([loans] { return loans->review() && loans->review()->isVisible(); }, kStandInFinishes))
+                     return nullptr;
+                 return loans->review()->window();
+             };
              row.notWrites = {QStringLiteral("cancelMovement")};
              row.paintedControls = [&console](QWidget &screen, WriteBlock block) {
                  if (!console.session().samplesState().movement())

@@ -18,6 +18,7 @@
 #include "samples/views/SamplesItemSheet.h"
 #include "samples/views/SamplesOfferSheet.h"
 #include "samples/views/loans/SamplesLoansView.h"
+#include "samples/views/loans/SamplesMovementReview.h"
 #include "samples/views/requests/SamplesFulfilmentReplies.h"
 #include "samples/views/requests/SamplesRequestsView.h"
 #include "design/composer/TovelMessageComposer.h"
@@ -328,13 +329,16 @@ TEST_F(SamplesSheetGateFlipShellTest, AnAreasOwnInputSurvivesTheGateAndHoldsTheS
              QCoreApplication::processEvents();
              return frame->findChild<SamplesLoansView *>();
          },
+         // The note is typed in the review's sheet over the loans.
          [](QWidget &screen, const QString &text) {
-             auto *note = screen.findChild<QLineEdit *>(QStringLiteral("movementNote"));
+             SamplesMovementReview *review = static_cast<SamplesLoansView &>(screen).review();
+             auto *note = review ? review->findChild<QLineEdit *>(QStringLiteral("movementNote")) : nullptr;
              ASSERT_NE(note, nullptr);
              typeIntoLineEdit(*note, text);
          },
          [](QWidget &screen) {
-             auto *note = screen.findChild<QLineEdit *>(QStringLiteral("movementNote"));
+             SamplesMovementReview *review = static_cast<SamplesLoansView &>(screen).review();
+             auto *note = review ? review->findChild<QLineEdit *>(QStringLiteral("movementNote")) : nullptr;
              return note ? note->text() : QString();
          },
          QStringLiteral("Torn hem & a missing belt")},

@@ -9,6 +9,7 @@
 #include "samples/views/SamplesFrame.h"
 #include "samples/views/SamplesOfferSheet.h"
 #include "samples/views/loans/SamplesLoansView.h"
+#include "samples/views/loans/SamplesMovementReview.h"
 #include "samples/views/requests/SamplesFulfilmentReplies.h"
 #include "samples/views/requests/SamplesRequestsView.h"
 
@@ -333,10 +334,14 @@ QCoro::Task<bool> SamplesWalkStore::reviewMovement(MovementDraw draw)
     if (!m_screens.press(m_screens.button(QStringLiteral("movement:") + kind)))
         co_return false;
     QCoreApplication::processEvents();
+    // The review is a sheet over the loans.
+    QWidget *review = m_screens.loans() ? m_screens.loans()->review() : nullptr;
+    if (!review)
+        co_return false;
     if (kind == u"hold" || kind == u"loss")
-        m_screens.type(m_screens.frame()->findChild<QLineEdit *>(QStringLiteral("movementNote")), draw.note);
+        m_screens.type(review->findChild<QLineEdit *>(QStringLiteral("movementNote")), draw.note);
     if (kind == u"hold")
-        m_screens.choose(m_screens.frame()->findChild<QComboBox *>(QStringLiteral("holdKind")), draw.holdKind);
+        m_screens.choose(review->findChild<QComboBox *>(QStringLiteral("holdKind")), draw.holdKind);
     co_return true;
 }
 

@@ -20,6 +20,7 @@
 #include "samples/views/inventory/SamplesInventoryModel.h"
 #include "samples/views/inventory/SamplesInventoryView.h"
 #include "samples/views/loans/SamplesLoansView.h"
+#include "samples/views/loans/SamplesMovementReview.h"
 #include "samples/views/requests/SamplesRequestsView.h"
 
 #include <QAbstractButton>
@@ -183,9 +184,12 @@ QAbstractButton *SamplesWalkScreens::button(const QString &name, const QWidget *
         if (shownOnScreen(found))
             return found;
     }
-    // A sheet's buttons live in its dialog, outside the frame.
+    // A sheet's buttons live in its dialog, outside the frame (the loans'
+    // movement review is a sheet of its own).
     if (!under) {
-        if (QWidget *content = sheet()) {
+        for (QWidget *content : {sheet(), loans() ? static_cast<QWidget *>(loans()->review()) : nullptr}) {
+            if (!content)
+                continue;
             for (QAbstractButton *found : content->findChildren<QAbstractButton *>(name)) {
                 if (shownOnScreen(found))
                     return found;

@@ -164,14 +164,24 @@ LetterBearerSection::LetterBearerSection(PublishingState &state, KeepInDirectory
                               interFont(11), bearerTertiary(), this);
     m_emailNote->setWordWrap(true);
     m_emailNote->setContentsMargins(0, 2, 0, 0);
-    emailBlock->addWidget(m_emailNote);
     column->addLayout(emailBlock);
 
     m_addressee = new OrvoSegmentedControl(this);
+    m_addressee->setObjectName(QStringLiteral("bearerAddressee"));
     m_addressee->setAccessibleName(QStringLiteral("Addressee"));
     m_addressee->setItems({{QStringLiteral("named"), QStringLiteral("Bearer"), {}},
                            {QStringLiteral("unaddressed"), QStringLiteral("To Whom It May Concern"), {}}});
-    column->addWidget(m_addressee, 0, Qt::AlignLeft);
+    // The note on a Directory contact's e-mail comes and goes under the
+    // switch, last in the section: picking a contact, or letting one go,
+    // leaves the switch where it stands.
+    auto *switchBlock = new QVBoxLayout;
+    switchBlock->setSpacing(6);
+    switchBlock->addWidget(m_addressee, 0, Qt::AlignLeft);
+    switchBlock->addWidget(m_emailNote);
+    column->addLayout(switchBlock);
+    // Room the section is given beyond its own goes under it, never into the
+    // rows above the switch while the form settles.
+    column->addStretch(1);
 
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_state.editDraft([text](LORDraft &draft) { draft.bearerName = text; });

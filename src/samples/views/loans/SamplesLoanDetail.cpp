@@ -379,9 +379,16 @@ void SamplesLoanDetail::rebuildChoices(const std::optional<QString> &refusal)
     auto *column = new QVBoxLayout(m_choicesBody);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    if (options.message)
-        column->addWidget(label(*options.message, interFont(11), palette::Name::textSecondary, m_choicesBody,
-                                QStringLiteral("movementMessage")));
+    // The line keeps its room while it has nothing to say (hidden, as tall
+    // as the hint it replaces): ticking a unit leaves the buttons where they
+    // stood, under the pointer.
+    QLabel *message = label(options.message.value_or(QStringLiteral("Select the units that should move.")),
+                            interFont(11), palette::Name::textSecondary, m_choicesBody, QStringLiteral("movementMessage"));
+    QSizePolicy kept = message->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    message->setSizePolicy(kept);
+    message->setVisible(options.message.has_value());
+    column->addWidget(message);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     for (const SamplesLoanAction &action : options.options) {

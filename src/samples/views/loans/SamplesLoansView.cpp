@@ -16,6 +16,7 @@
 #include "samples/views/areas/SamplesUpdateStatus.h"
 #include "samples/views/areas/SamplesRowPainting.h"
 #include "samples/views/loans/SamplesLoanDetail.h"
+#include "design/sheet/SheetHost.h"
 #include "samples/views/loans/SamplesMovementReview.h"
 #include "workspace/WorkspaceWrites.h"
 
@@ -235,6 +236,8 @@ SamplesLoansView::~SamplesLoansView()
 {
     if (m_state)
         disconnect(m_state.data(), nullptr, this, nullptr);
+    // The review goes before the view its content calls back into.
+    delete m_reviewSheet;
 }
 
 QCoro::Task<void> SamplesLoansView::confirmMovement()
@@ -260,9 +263,34 @@ std::optional<QString> SamplesLoansView::writeRefusal() const
 
 QWidget *SamplesLoansView::detail() const
 {
-    if (m_review)
-        return m_review;
     return m_loanDetail;
+}
+
+SamplesMovementReview *SamplesLoansView::review() const
+{
+    return m_reviewSheet && m_reviewSheet->isShown() ? m_review.data() : nullptr;
+}
+
+SheetHost &SamplesLoansView::reviewSheet()
+{
+    if (!m_reviewSheet) {
+        // Closed by the operator (Escape, its close symbol, the window's
+        // close): the movement is cancelled, as its [ CANCEL ] does.
+        m_reviewSheet = new SheetHost(
+            this, m_app.data(),
+            [this](QDialog &) -> QWidget * {
+                if (!m_state || !m_state->movement() || !m_state->selectedLoanRecord())
+                    return nullptr;
+                m_review = new SamplesMovementReview(*m_state, *m_state->movement(), *m_state->selectedLoanRecord());
+                m_review->sync(writeRefusal());
+                return m_review;
+            },
+            [this] {
+                if (m_state && m_state->movement() && !m_state->movement()->sent)
+                    m_state->cancelMovement();
+            });
+    }
+    return *m_reviewSheet;
 }
 
 bool SamplesLoansView::rowEnabled(int row) const
@@ -323,6 +351,20 @@ void SamplesLoansView::setSearch(const QString &search)
     if (m_searchBar->field()->text() != search)
         m_searchBar->setQuery(search);
     refresh();
+}
+
+void SamplesLoansView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refresh();
+}
+
+void SamplesLoansView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Off screen only: the draft stays with the desk.
+    if (m_reviewSheet && !isVisible())
+        QMetaObject::invokeMethod(this, &SamplesLoansView::refresh, Qt::QueuedConnection);
 }
 
 void SamplesLoansView::refresh()
@@ -397,22 +439,24 @@ void SamplesLoansView::refreshDetail()
     const std::optional<SamplesMovementDraft> &draft = state.movement();
     const std::optional<QString> refusal = writeRefusal();
     if (!loan) {
-        retireWidget(m_review);
+        if (m_reviewSheet)
+            m_reviewSheet->setRequested(false);
         m_detailStack->setCurrentIndex(0);
         return;
     }
-    if (draft) {
-        // Built again only for another draft or loan record: a typed note stays.
-        if (!m_review || !m_review->shows(*draft, *loan)) {
-            retireWidget(m_review);
-            m_review = new SamplesMovementReview(state, *draft, *loan, m_detailStack);
-            m_detailStack->addWidget(m_review);
-        }
-        m_review->sync(refusal);
-        m_detailStack->setCurrentWidget(m_review);
-        return;
+    // The held movement is reviewed in a sheet over the loan; built again
+    // only for another draft or loan record, so a typed note stays.
+    // Only over the loans on screen: a movement held while another area
+    // shows waits there, and its sheet comes back with the loans.
+    if (draft && isVisible()) {
+        if (m_review && !m_review->shows(*draft, *loan))
+            reviewSheet().setRequested(false);
+        reviewSheet().setRequested(true);
+        if (m_review)
+            m_review->sync(refusal);
+    } else if (m_reviewSheet) {
+        m_reviewSheet->setRequested(false);
     }
-    retireWidget(m_review);
     // A newer record of the same loan is shown in place.
     if (!m_loanDetail || !m_loanDetail->follow(*loan)) {
         // The scroll area owns the detail; the old one goes with its replacement.

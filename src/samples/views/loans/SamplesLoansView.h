@@ -21,6 +21,7 @@ class PaintedTable;
 class SamplesLoanDetail;
 class SamplesMovementReview;
 class SamplesState;
+class SheetHost;
 
 // The loans area: the agreed loans with a status filter and a search, and
 // on the right the open loan (SamplesLoanDetail) or, while a movement is
@@ -46,17 +47,24 @@ public:
     void followWorkspace(AppState *app);
 
     PaintedTable *loanList() const noexcept { return m_list; }
-    // The open loan's detail or its movement review; none without a loan.
+    // The open loan's detail; none without a loan.
     QWidget *detail() const;
+    // The held movement's review, while its sheet shows.
+    SamplesMovementReview *review() const;
     // Another loan may be opened from the list: not while the desk works or
     // loan work is unconfirmed (the open loan's row stays usable).
     bool rowEnabled(int row) const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void refresh();
     void refreshList();
     void refreshDetail();
     std::optional<QString> writeRefusal() const;
+    SheetHost &reviewSheet();
 
     QPointer<SamplesState> m_state;
     QPointer<AppState> m_app;
@@ -84,6 +92,7 @@ private:
     QScrollArea *m_detailScroll = nullptr;
     QPointer<SamplesLoanDetail> m_loanDetail;
     QPointer<SamplesMovementReview> m_review;
+    SheetHost *m_reviewSheet = nullptr;
 };
 
 } // namespace orvo

@@ -2,6 +2,7 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "platform/json/UuidText.h"
@@ -11,10 +12,12 @@
 #include "samples/views/areas/SamplesAreaWidgets.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace orvo {
@@ -55,24 +58,40 @@ SamplesMovementReview::SamplesMovementReview(SamplesState &state, SamplesMovemen
     , m_loan(std::move(loan))
 {
     setObjectName(QStringLiteral("movementReview"));
+    setThemedBackground(this, palette::entry(palette::Name::canvas));
+    // As wide as the console's other sheets, and tall enough for a short
+    // review without scrolling.
+    setMinimumSize(560, 480);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    const QString kind = m_draft.kind;
+    const QString named = samplesMovementKindLabel(kind).toLower();
+    const SheetHeader header = sheetHeader(QStringLiteral("SAMPLES \u00b7 LOANS"), QStringLiteral("Review ") + named, this);
+    header.widget->setContentsMargins(24, 20, 20, 12);
+    m_close = header.close;
+    connect(m_close, &QToolButton::clicked, this, [this] {
+        if (!m_state)
+            return;
+        if (QDialog *dialog = qobject_cast<QDialog *>(window()); dialog && SheetHost::of(*dialog)
+            && SheetHost::of(*dialog)->refuseCloseIfLocked())
+            return;
+        m_state->cancelMovement();
+    });
+    outer->addWidget(header.widget);
+    outer->addWidget(themedDivider(this));
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("movementReviewScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     setThemedBackground(scroll->viewport(), palette::entry(palette::Name::canvas));
-    outer->addWidget(scroll);
+    outer->addWidget(scroll, 1);
     auto *page = new QWidget(scroll);
     scroll->setWidget(page);
     auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 16, 16, 16);
+    column->setContentsMargins(24, 16, 24, 20);
     column->setSpacing(16);
 
-    const QString kind = m_draft.kind;
-    const QString named = samplesMovementKindLabel(kind).toLower();
-    column->addWidget(label(QStringLiteral("Review ") + named, interFont(22, FontWeight::Black),
-                            palette::Name::textPrimary, page, QStringLiteral("movementKind")));
     column->addWidget(label(QStringLiteral("These physical units will move. The server records you as the operator "
                                            "when you confirm."),
                             interFont(12), palette::Name::textPrimary, page));
@@ -163,7 +182,7 @@ SamplesMovementReview::SamplesMovementReview(SamplesState &state, SamplesMovemen
     }
 
     auto *buttons = new QWidget(page);
-    buttons->setMaximumWidth(480);
+    // Across the sheet: the confirm at its trailing edge.
     auto *row = new QHBoxLayout(buttons);
     row->setContentsMargins(0, 0, 0, 0);
     m_cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), buttons);
@@ -189,6 +208,19 @@ bool SamplesMovementReview::shows(const SamplesMovementDraft &draft, const Sampl
 {
     return draft.loanId == m_draft.loanId && draft.kind == m_draft.kind && draft.units == m_draft.units
         && draft.observedAt == m_draft.observedAt && draft.manifestId == m_draft.manifestId && loan == m_loan;
+}
+
+bool SamplesMovementReview::refusesClose() const
+{
+    return m_state && (m_state->busy() || pending());
+}
+
+QString SamplesMovementReview::closeRefusal() const
+{
+    if (m_state && m_state->busy())
+        return QString::fromUtf8(kStillWorkingText);
+    return QStringLiteral("This movement was sent and is not confirmed yet. Retry the same movement; the review "
+                          "closes once it is recorded.");
 }
 
 bool SamplesMovementReview::pending() const

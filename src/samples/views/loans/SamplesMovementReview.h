@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/sheet/SheetHost.h"
 #include "samples/records/SamplesLoans.h"
 
 #include <QPointer>
@@ -11,6 +12,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QToolButton;
 
 namespace orvo {
 
@@ -23,7 +25,10 @@ class SamplesState;
 // a hold's kind and a note, and the confirm (or, once sent and still open,
 // the retry of the same movement). It writes only the draft's note and hold
 // kind; built for one draft, `sync` follows the desk without building it again.
-class SamplesMovementReview final : public QWidget
+// It is a sheet's content: the shared sheet header (its kind as the title, the
+// close symbol) over the review; while the movement is out or unconfirmed it
+// refuses to close, saying why (the retry is the way on).
+class SamplesMovementReview final : public QWidget, public SheetLock
 {
     Q_OBJECT
 
@@ -37,6 +42,9 @@ public:
     void sync(const std::optional<QString> &refusal);
     // The confirm's action: the draft's steps not yet finished, then the reload.
     QCoro::Task<void> confirm();
+    bool refusesClose() const override;
+    QString closeRefusal() const override;
+    QToolButton *closeButton() const noexcept { return m_close; }
 
 private:
     bool pending() const;
@@ -46,6 +54,7 @@ private:
     SamplesLoan m_loan;
     QComboBox *m_holdKind = nullptr;
     QLineEdit *m_note = nullptr;
+    QToolButton *m_close = nullptr;
     OrvoSecondaryButton *m_cancel = nullptr;
     DeskButtonChrome *m_confirm = nullptr;
 };
