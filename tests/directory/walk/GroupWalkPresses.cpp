@@ -207,6 +207,8 @@ QCoro::Task<void> GroupWalkStore::press(bool twice)
                                  : QStringLiteral("the new group \"%1\"").arg(press->name);
     if (!press->groupId && !m_createNames.contains(press->name))
         m_createNames.append(press->name);
+    if (!press->groupId && !m_sheetCreateNames[m_sheetSerial].contains(press->name))
+        m_sheetCreateNames[m_sheetSerial].append(press->name);
     if (press->groupId) {
         if (const QJsonObject *row = groupRow(*press->groupId)) {
             press->nameBefore = row->value("name").toString();
@@ -235,6 +237,21 @@ QCoro::Task<void> GroupWalkStore::press(bool twice)
         press->shown = shownFromErrorText(m_store.actionError());
         press->madeWhenShown = madeNamed(press->name);
     }
+    if (!press->groupId && m_sheetSerial == sheet)
+        m_unclearSheet = press->shown.kind == ShownOutcome::Kind::unclear ? sheet : -1;
+}
+
+// The open sheet's name changed (a new one of its own) and its save pressed
+// again, after a create whose end was unclear.
+QCoro::Task<void> GroupWalkStore::pressRenamed(WalkRandom &random)
+{
+    if (!sheetUp() || m_editing || m_unclearSheet != m_sheetSerial)
+        co_return;
+    const QString name = QStringLiteral("N%1 ").arg(m_createNames.size() + 1) + walk_values::name(random, 60);
+    walkTypeInto(m_sheet->nameField(), name);
+    m_typedName = true;
+    QCoro::Task<void> pressing = press(false);
+    co_await std::move(pressing);
 }
 
 // The save pressed with its answer lost after the stand-in made the
