@@ -175,6 +175,13 @@ public:
                  WalkColleagueRole::change, QStringLiteral("save-lost"), QStringLiteral("create")}};
     }
 
+    // A new group's name typed key by key while the session ends or the
+    // operator signs out: back from a sign-in, the sheet holds it.
+    std::optional<WalkAction> firstDraft() override
+    {
+        return WalkAction{QStringLiteral("draft"), [this](WalkRandom &r) { return typeDraft(r); }, {}};
+    }
+
     std::vector<WalkAction> colleagueActions() override
     {
         return {{QStringLiteral("edit-group"), [this](WalkRandom &r) { return colleagueEdits(r); },
@@ -230,6 +237,11 @@ public:
         (void)view;
         for (const QString &closed : m_closedWhileSending)
             checks.fail(WalkRule::inputKept, closed);
+        // The draft's sheet, still up, holds what was typed into it.
+        if (m_draft && m_draft->typed && sheetUp() && m_sheetSerial == m_draft->sheet)
+            checks.expect(WalkRule::inputKept, m_sheet->nameField()->text() == m_draft->text,
+                          QStringLiteral("the group sheet's draft \"%1\" reads \"%2\"")
+                              .arg(m_draft->text, m_sheet->nameField()->text()));
         m_closedWhileSending.clear();
         for (const QString &silent : m_refusedSilently)
             checks.fail(WalkRule::saysWhy, silent);
@@ -320,6 +332,7 @@ private:
 
     bool takeSheet(SheetHost *host, std::optional<GroupRow> editing);
     QCoro::Task<void> pressRenamed(WalkRandom &random);
+    QCoro::Task<void> typeDraft(WalkRandom &random);
     bool leaveSheet(int how);
     static QString typedDescription(WalkRandom &random);
     QCoro::Task<void> newGroup(WalkRandom &random);
@@ -470,6 +483,14 @@ private:
     QHash<int, QStringList> m_sheetCreateNames;
     // The sheet whose last create ended unclear (its save offered again).
     int m_unclearSheet = -1;
+    // A first draft typed into a new group's sheet: the sheet and the name.
+    struct Draft
+    {
+        int sheet = 0;
+        QString text;
+        bool typed = false;
+    };
+    std::optional<Draft> m_draft;
     std::vector<std::shared_ptr<GroupPress>> m_presses;
     std::vector<ColleagueChange> m_colleague;
     std::vector<MembersPress> m_memberPresses;
