@@ -291,7 +291,9 @@ public:
 
     // --- group members and group changes ---
     QCoro::Task<GroupContactRead> readGroupContact(GroupMemberRow row);
-    QCoro::Task<bool> createGroup(QString name, std::optional<QString> description);
+    // `earlier`: the same sheet's last create, settled first when it stayed unclear.
+    QCoro::Task<bool> createGroup(QString name, std::optional<QString> description,
+                                  std::optional<GroupCreateAttempt> earlier = std::nullopt);
     // `description` none keeps the stored one (empty clears it); `openedName`,
     // the name the sheet opened with: when it is sent unchanged, the name
     // stored now goes instead (another operator's rename is kept).

@@ -282,11 +282,16 @@ private:
                                        const std::function<bool()> &press)
     {
         auto end = std::make_shared<EditorEnd>();
+        // The press's own changes before its write begins (the removal's
+        // confirmation put away) are no end: only a save seen running ends.
+        auto began = std::make_shared<bool>(false);
         QPointer<RepresentationLinkEditorModel> model = editor->model();
         QPointer<RepresentationSectionModel> section = m_screen->section() ? m_screen->section()->model() : nullptr;
         const bool replacing = model->inputs().replacing.has_value();
-        QMetaObject::Connection changed = QObject::connect(model, &RepresentationLinkEditorModel::changed, [end, model, editor] {
-            if (!end->ended && model && !model->saving()) {
+        QMetaObject::Connection changed = QObject::connect(model, &RepresentationLinkEditorModel::changed, [end, began, model, editor] {
+            if (model && model->saving()) {
+                *began = true;
+            } else if (*began && !end->ended && model) {
                 end->ended = true;
                 end->error = shownLabel(editor, QStringLiteral("error"));
             }

@@ -140,6 +140,17 @@ const NamedWalkTrace kFoundTraces[] = {
     // heard nothing of the new phase, and REMOVE AGENT stayed on.
     {"AReadOnlyWorkspaceReachesAnOpenAgentChange",
      "seed 1446: net:AppliedThen504@end; op:remove-agent; session:signInRequired; session:back; session:readOnly"},
+    // The session lost with the focus on a contact's row: the contacts,
+    // erased, gave way to their "not downloaded" panel, which the stack
+    // handed the focus to; back from the sign-in the table showed again and
+    // the focus stayed on the hidden panel.
+    {"TheFocusOnTheContactsComesBackFromTheSignIn", "seed 3872619793: session:signInRequired; session:back; session:blip"},
+    // An agent removal refused: its press put the confirmation away before
+    // the write began, and that change was taken for its end, so the step
+    // ended (and the refusal was judged) while the sheet still said SAVING.
+    {"ARefusedRemovalIsJudgedOnceItsAnswerIsIn",
+     "seed 7048767854: net:RefusedWithCode@end; stale:reload@leave; op:reload; op:resize; op:resize; session:back; "
+     "op:switch-contact; op:remove-agent"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Representation, RepresentationWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

@@ -393,7 +393,10 @@ private:
             if (const WalkAction *action = named(m_actions, parts.value(0)); action && (!action->available || action->available()))
                 runAction(step, action->run(random));
         } else if (kind == QLatin1String("session")) {
+            m_draftUnderCover = false;
             session(what, random);
+            if (m_draftUnderCover)
+                m_beforeCover.reset();
         } else if (kind == QLatin1String("keychain")) {
             keychain(what, random);
         }

@@ -484,6 +484,8 @@ protected:
     std::vector<WalkAction> m_changed;
     // The walk ended with the operator signing out: nothing is settled after.
     bool m_signedOut = false;
+    // A first draft was typed as the session ended (SeededWalkMoves.h).
+    bool m_draftUnderCover = false;
     // The server ended the session: coming back signs in again with a code,
     // as this e-mail address.
     std::optional<QString> m_endedFor;

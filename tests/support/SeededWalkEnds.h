@@ -41,6 +41,7 @@ protected:
     // while a cover of the shell is over it: judged once it goes).
     void judgeShownEnds()
     {
+        awaitRefusalAnswers();
         QWidget *screen = screenInReach();
         if (!screen) {
             m_refusalsJudged = m_met.size();
@@ -115,6 +116,38 @@ protected:
             checks.expect(WalkRule::summarySaysWhy, walkSummarySaysWhatIsLeft(summary, captions),
                           QStringLiteral("the summary \"%1\" counts failures without saying what is left to do").arg(summary));
         }
+    }
+
+    // A refusal the stand-in gave is judged once its answer has reached the
+    // console: the step that sent it may end while the answer is on its way
+    // (a press that returned at once, a write that waited on an earlier
+    // read), and the screen cannot say a reason it has not heard yet.
+    void awaitRefusalAnswers()
+    {
+        if (!m_inFlight.empty() || writesBlocked())
+            return;
+        QStringList paths;
+        const QList<localbackend::HttpRequest> log = m_context.standIn.requests();
+        for (std::size_t i = m_refusalsJudged; i < m_met.size(); ++i) {
+            const Met &met = m_met.at(i);
+            if (!isRefusal(met))
+                continue;
+            for (const localbackend::HttpRequest &request : log) {
+                if (request.id == met.id)
+                    paths.append(request.path);
+            }
+        }
+        if (paths.isEmpty())
+            return;
+        const auto out = [&] {
+            QStringList running = ownRepliesRunning();
+            // One the stand-in holds on purpose is another request's.
+            for (const localbackend::HttpRequest &held : m_context.standIn.suspendedRequests())
+                running.removeOne(held.path);
+            return std::any_of(paths.cbegin(), paths.cend(), [&](const QString &path) { return running.contains(path); });
+        };
+        waitUntil([&] { return !out(); }, m_context.requestsEnd);
+        QCoreApplication::processEvents();
     }
 
     // Rule 10: each refusal a store write met since the last look, its

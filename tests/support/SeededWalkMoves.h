@@ -103,6 +103,9 @@ protected:
         const std::optional<WalkAction> draft = m_store.firstDraft();
         auto typing = std::make_shared<detail::AwaitState<void>>();
         if (draft) {
+            // The operator's own typing under the cover: what the screen
+            // held before it is no longer what they come back to.
+            m_draftUnderCover = true;
             detail::drive<void>(draft->run(random), typing);
             // A few keys are in before the move begins.
             pauseFor(std::chrono::milliseconds(15));

@@ -332,4 +332,12 @@ struct ListInvitesParams
     }
 };
 
+// A group's create as one sheet last sent it: a later save from that sheet
+// with other values settles it first.
+struct GroupCreateAttempt
+{
+    QString name;
+    std::optional<QString> description;
+};
+
 } // namespace orvo

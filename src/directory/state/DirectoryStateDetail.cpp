@@ -240,8 +240,8 @@ QString keptText(const std::optional<QString> &text)
     return text.value_or(QString()).trimmed();
 }
 
-QCoro::Task<bool> groupCreateCheck(DirectoryService service, QString name, std::optional<QString> description,
-                                   QSet<QString> before, std::shared_ptr<std::optional<QString>> found,
+QCoro::Task<bool> groupCreateCheck(DirectoryService service, QList<GroupCreateAttempt> sent, QSet<QString> before,
+                                   std::shared_ptr<std::optional<QString>> found, std::shared_ptr<int> matched,
                                    CancelToken token)
 {
     QCoro::Task<QList<GroupRow>> reading = service.fetchGroups(std::move(token));
@@ -250,9 +250,13 @@ QCoro::Task<bool> groupCreateCheck(DirectoryService service, QString name, std::
     for (const GroupRow &group : groups) {
         if (before.contains(group.groupId))
             continue;
-        if (createdFoldedName(group.name) == createdFoldedName(name) && keptText(group.description) == keptText(description)) {
-            *found = group.groupId;
-            co_return true;
+        for (qsizetype i = 0; i < sent.size(); ++i) {
+            if (createdFoldedName(group.name) == createdFoldedName(sent.at(i).name)
+                && keptText(group.description) == keptText(sent.at(i).description)) {
+                *found = group.groupId;
+                *matched = int(i);
+                co_return true;
+            }
         }
         another = true;
     }
@@ -350,8 +354,17 @@ std::function<QCoro::Task<bool>(CancelToken)> groupCreated(DirectoryService serv
                                                            std::optional<QString> description, QSet<QString> before,
                                                            std::shared_ptr<std::optional<QString>> found)
 {
-    return [service = std::move(service), name, description, before, found](CancelToken token) {
-        return groupCreateCheck(service, name, description, before, found, std::move(token));
+    return groupCreatedAsAny(std::move(service), {GroupCreateAttempt{std::move(name), std::move(description)}},
+                             std::move(before), std::move(found), std::make_shared<int>(0));
+}
+
+std::function<QCoro::Task<bool>(CancelToken)> groupCreatedAsAny(DirectoryService service, QList<GroupCreateAttempt> sent,
+                                                                QSet<QString> before,
+                                                                std::shared_ptr<std::optional<QString>> found,
+                                                                std::shared_ptr<int> matched)
+{
+    return [service = std::move(service), sent = std::move(sent), before, found, matched](CancelToken token) {
+        return groupCreateCheck(service, sent, before, found, matched, std::move(token));
     };
 }
 

@@ -122,6 +122,13 @@ std::function<QCoro::Task<bool>(CancelToken)> memberDetailShows(DirectoryService
 std::function<QCoro::Task<bool>(CancelToken)> groupCreated(DirectoryService service, QString name,
                                                            std::optional<QString> description, QSet<QString> before,
                                                            std::shared_ptr<std::optional<QString>> found);
+// The same over several sends of one create (a retry with other values): a
+// new group holding any of them is made, the index of the one it holds into
+// `matched`.
+std::function<QCoro::Task<bool>(CancelToken)> groupCreatedAsAny(DirectoryService service, QList<GroupCreateAttempt> sent,
+                                                                QSet<QString> before,
+                                                                std::shared_ptr<std::optional<QString>> found,
+                                                                std::shared_ptr<int> matched);
 // An invite is settled only by one holding the address and the name as the
 // issue sent them, not revoked; a new one revoked since cannot tell.
 std::function<QCoro::Task<bool>(CancelToken)> inviteIssued(DirectoryService service, QString email,

@@ -191,11 +191,23 @@ QCoro::Task<GroupContactRead> DirectoryState::readGroupContact(GroupMemberRow ro
 
 // --- group changes ---
 
-QCoro::Task<bool> DirectoryState::createGroup(QString name, std::optional<QString> description)
+QCoro::Task<bool> DirectoryState::createGroup(QString name, std::optional<QString> description,
+                                              std::optional<GroupCreateAttempt> earlier)
 {
     using namespace directory_state_detail;
     const DirectoryService directory = service();
-    const QString key = QStringLiteral("create-group:") + name.trimmed();
+    QString key = QStringLiteral("create-group:") + name.trimmed();
+    // The same sheet's last create, with other values and its end unclear:
+    // this save runs under its key, so it is settled before anything goes
+    // out, and a group it made takes this save's values (one sheet, one group).
+    QList<GroupCreateAttempt> sent{GroupCreateAttempt{name, description}};
+    if (earlier) {
+        const QString earlierKey = QStringLiteral("create-group:") + earlier->name.trimmed();
+        if (earlierKey != key && m_groupCreateBefore.contains(earlierKey)) {
+            key = earlierKey;
+            sent.prepend(*earlier);
+        }
+    }
     // No id of its own: a lost answer is settled by a group of that name and
     // description the list did not show before the first run of the key.
     if (!m_groupCreateBefore.contains(key)) {
@@ -211,11 +223,13 @@ QCoro::Task<bool> DirectoryState::createGroup(QString name, std::optional<QStrin
             notThisOne.insert(made.key());
     }
     auto found = std::make_shared<std::optional<QString>>();
+    auto matched = std::make_shared<int>(int(sent.size()) - 1);
     Write<GroupCreateResult> write;
-    write.call = [directory, name, description](CancelToken token) {
+    write.call = [directory, name, description, matched, last = int(sent.size()) - 1](CancelToken token) {
+        *matched = last;
         return directory.createGroup(name, description, std::move(token));
     };
-    write.confirm = groupCreated(directory, name, description, notThisOne, found);
+    write.confirm = groupCreatedAsAny(directory, sent, notThisOne, found, matched);
     write.key = key;
     write.after = followedBy<GroupCreateResult>(this, {[this] { return refreshGroups(true); }});
     QPointer<DirectoryState> self(this);
@@ -223,11 +237,14 @@ QCoro::Task<bool> DirectoryState::createGroup(QString name, std::optional<QStrin
     const WriteResult<GroupCreateResult> result = co_await std::move(running);
     if (!self)
         co_return result.outcome.isApplied();
+    std::optional<QString> madeId;
     if (result.outcome.isApplied()) {
         if (result.answer && !result.answer->id.isEmpty())
-            m_groupsMadeHere.insert(result.answer->id, key);
+            madeId = result.answer->id;
         else if (*found)
-            m_groupsMadeHere.insert(**found, key);
+            madeId = **found;
+        if (madeId)
+            m_groupsMadeHere.insert(*madeId, key);
     }
     // Shown made, or not made: the next press of that name is a new group. An
     // unclear end (also a new group the check could not tell from this one)
@@ -235,6 +252,15 @@ QCoro::Task<bool> DirectoryState::createGroup(QString name, std::optional<QStrin
     // may have made.
     if ((result.outcome.isApplied() && result.landed) || result.outcome.kind() == WriteOutcome::Kind::refused)
         m_groupCreateBefore.remove(key);
+    // The earlier send was the one made: it takes what this save holds.
+    if (result.outcome.isApplied() && result.landed && madeId && *matched < int(sent.size()) - 1) {
+        const GroupCreateAttempt &made = sent.at(*matched);
+        const std::optional<QString> described =
+            description ? description : (made.description ? std::optional<QString>(QString()) : std::nullopt);
+        QCoro::Task<bool> updating = updateGroup(*madeId, name, described);
+        const bool updated = co_await std::move(updating);
+        co_return updated;
+    }
     co_return result.outcome.isApplied();
 }
 

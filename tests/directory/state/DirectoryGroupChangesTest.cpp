@@ -348,5 +348,61 @@ TEST_F(GroupChangesTest, ALostCreateIsMadeNotMadeOrCannotBeTold)
     }
 }
 
+// A create whose answer was lost, pressed again from its sheet with another
+// name (and description): the earlier send is settled first, so the sheet
+// makes one group, holding what the second press says.
+TEST_F(GroupChangesTest, ALostCreatePressedAgainWithOtherValuesMakesOneGroup)
+{
+    const QString create = QString::fromLatin1(DirectoryService::kCreateGroupProcedure);
+    const struct
+    {
+        const char *what;
+        bool applied;                      // the first send was made before its answer was lost
+        std::optional<QString> described;  // the second press's description
+        qsizetype sends;                   // creates that reached the stand-in in all
+    } cases[] = {
+        {"made, renamed and re-described", true, QStringLiteral("Looks"), 1},
+        {"made, its description emptied", true, std::nullopt, 1},
+        {"never made", false, QStringLiteral("Looks"), 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        directory->groups.clear();
+        addGroup(QStringLiteral("g1"), QStringLiteral("One"), QStringLiteral("2026-01-01"));
+        ++directory->version;
+        await(store->refreshGroups(true), kStandInFinishes);
+        const qsizetype sentBefore = standIn.rpcRequests(create).size();
+        const quint64 lost = standIn.addFault(
+            standIn.rpcMatch(create),
+            c.applied ? localbackend::Fault::applyThenRespond(write_fault_detail::postgrestError(504, "", "Gateway time-out."))
+                      : localbackend::Fault::status(504));
+        // Its check cannot read the list either: the first press ends unclear.
+        const quint64 unread = standIn.addFault(
+            standIn.rpcMatch(pageProcedure()),
+            localbackend::Fault::respond(write_fault_detail::postgrestError(400, "22023", "Refused for the test.")).persistent());
+        EXPECT_FALSE(await(store->createGroup(QStringLiteral("Press"), QStringLiteral("Shoots")), kStandInFinishes));
+        EXPECT_EQ(store->actionError(), std::optional<QString>(QString::fromLatin1(WriteOutcome::kUnclearText)));
+        standIn.removeFault(lost);
+        standIn.removeFault(unread);
+        // The lost answer paused the console; its recovery comes first.
+        if (appState().sessionGate() == TovelSessionGate::recovering)
+            await(appState().handleRecovered(), kStandInFinishes);
+
+        const GroupCreateAttempt earlier{QStringLiteral("Press"), QStringLiteral("Shoots")};
+        EXPECT_TRUE(await(store->createGroup(QStringLiteral("Press 2"), c.described, earlier), kStandInFinishes))
+            << store->actionError().value_or(QString()).toStdString();
+        EXPECT_EQ(standIn.rpcRequests(create).size(), sentBefore + c.sends);
+        std::vector<QJsonObject> made;
+        for (const QJsonObject &group : directory->groups) {
+            if (group.value(QStringLiteral("group_id")).toString() != QStringLiteral("g1"))
+                made.push_back(group);
+        }
+        ASSERT_EQ(made.size(), 1u) << "one sheet made " << made.size() << " groups";
+        EXPECT_EQ(made.front().value(QStringLiteral("name")).toString(), QStringLiteral("Press 2"));
+        EXPECT_EQ(made.front().value(QStringLiteral("description")).toString(), c.described.value_or(QString()));
+        standIn.clearFaults();
+    }
+}
+
 } // namespace
 } // namespace orvo::test

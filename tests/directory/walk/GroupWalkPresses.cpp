@@ -207,6 +207,8 @@ QCoro::Task<void> GroupWalkStore::press(bool twice)
                                  : QStringLiteral("the new group \"%1\"").arg(press->name);
     if (!press->groupId && !m_createNames.contains(press->name))
         m_createNames.append(press->name);
+    if (!press->groupId && !m_sheetCreateNames[m_sheetSerial].contains(press->name))
+        m_sheetCreateNames[m_sheetSerial].append(press->name);
     if (press->groupId) {
         if (const QJsonObject *row = groupRow(*press->groupId)) {
             press->nameBefore = row->value("name").toString();
@@ -235,6 +237,42 @@ QCoro::Task<void> GroupWalkStore::press(bool twice)
         press->shown = shownFromErrorText(m_store.actionError());
         press->madeWhenShown = madeNamed(press->name);
     }
+    if (!press->groupId && m_sheetSerial == sheet)
+        m_unclearSheet = press->shown.kind == ShownOutcome::Kind::unclear ? sheet : -1;
+}
+
+// A new group's sheet opened and its name typed slowly, as the operator
+// types a first draft.
+QCoro::Task<void> GroupWalkStore::typeDraft(WalkRandom &random)
+{
+    DirectoryModule *frame = module();
+    if (!frame || !leaveSheet(0) || !walkPress(frame->createGroupButton()) || !takeSheet(m_screen->sheet(), std::nullopt))
+        co_return;
+    // One line, as the field holds it (a Return would press the save).
+    const QString name = QStringLiteral("D%1 ").arg(m_createNames.size() + 1)
+                         + walk_values::name(random, 24).replace(u'\n', u' ');
+    m_draft = Draft{m_sheetSerial, name, false};
+    const int sheet = m_sheetSerial;
+    m_typedName = true;
+    m_sheet->nameField()->setFocus();
+    QCoro::Task<void> typing = walkTypeSlowly(m_sheet->nameField(), name);
+    co_await std::move(typing);
+    if (m_draft && m_draft->sheet == sheet)
+        m_draft->typed = true;
+}
+
+// The open sheet's name changed (a new one of its own) and its save pressed
+// again, after a create whose end was unclear.
+QCoro::Task<void> GroupWalkStore::pressRenamed(WalkRandom &random)
+{
+    if (!sheetUp() || m_editing || m_unclearSheet != m_sheetSerial)
+        co_return;
+    const QString name = QStringLiteral("N%1 ").arg(m_createNames.size() + 1) + walk_values::name(random, 60);
+    walkTypeInto(m_sheet->nameField(), name);
+    m_typedName = true;
+    m_draft.reset();
+    QCoro::Task<void> pressing = press(false);
+    co_await std::move(pressing);
 }
 
 // The save pressed with its answer lost after the stand-in made the
@@ -255,7 +293,10 @@ QCoro::Task<void> GroupWalkStore::pressLost(WalkRandom &random)
     QCoro::Task<void> pressing = press(false);
     co_await std::move(pressing);
     m_standIn.removeFault(fault);
-    if (step() == at && sheetUp() && m_sheetSerial == sheet) {
+    // Pressed again after an unclear end only: a refusal (another fault of
+    // the walk met first) is the operator's to read, its reason shown.
+    const bool unclear = !m_presses.empty() && m_presses.back()->shown.kind == ShownOutcome::Kind::unclear;
+    if (step() == at && unclear && sheetUp() && m_sheetSerial == sheet) {
         QCoro::Task<void> again = press(false);
         co_await std::move(again);
     }

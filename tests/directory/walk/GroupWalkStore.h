@@ -30,6 +30,7 @@
 #include "platform/net/GuardedNetworkAccessManager.h"
 
 #include <QAbstractButton>
+#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -164,6 +165,23 @@ public:
         };
     }
 
+    // A save whose answer was lost, pressed again from the same sheet with
+    // its name changed first: the earlier create is settled before anything
+    // goes out, so one sheet makes one group at most.
+    std::vector<WalkAction> changedRetries() override
+    {
+        return {{QStringLiteral("save-renamed"), [this](WalkRandom &r) { return pressRenamed(r); },
+                 [this] { return sheetUp() && !m_editing && m_unclearSheet == m_sheetSerial; }, false,
+                 WalkColleagueRole::change, QStringLiteral("save-lost"), QStringLiteral("create")}};
+    }
+
+    // A new group's name typed key by key while the session ends or the
+    // operator signs out: back from a sign-in, the sheet holds it.
+    std::optional<WalkAction> firstDraft() override
+    {
+        return WalkAction{QStringLiteral("draft"), [this](WalkRandom &r) { return typeDraft(r); }, {}};
+    }
+
     std::vector<WalkAction> colleagueActions() override
     {
         return {{QStringLiteral("edit-group"), [this](WalkRandom &r) { return colleagueEdits(r); },
@@ -219,6 +237,11 @@ public:
         (void)view;
         for (const QString &closed : m_closedWhileSending)
             checks.fail(WalkRule::inputKept, closed);
+        // The draft's sheet, still up, holds what was typed into it.
+        if (m_draft && m_draft->typed && sheetUp() && m_sheetSerial == m_draft->sheet)
+            checks.expect(WalkRule::inputKept, m_sheet->nameField()->text() == m_draft->text,
+                          QStringLiteral("the group sheet's draft \"%1\" reads \"%2\"")
+                              .arg(m_draft->text, m_sheet->nameField()->text()));
         m_closedWhileSending.clear();
         for (const QString &silent : m_refusedSilently)
             checks.fail(WalkRule::saysWhy, silent);
@@ -244,6 +267,16 @@ public:
         for (const QString &name : m_createNames) {
             const int made = madeNamed(name);
             checks.expect(WalkRule::once, made <= 1, QStringLiteral("the group \"%1\" was made %2 times").arg(name).arg(made));
+        }
+        // One sheet's creates, under every name it was saved with.
+        for (auto sheet = m_sheetCreateNames.cbegin(); sheet != m_sheetCreateNames.cend(); ++sheet) {
+            int made = 0;
+            for (const QString &name : sheet.value())
+                made += madeNamed(name);
+            checks.expect(WalkRule::once, made <= 1,
+                          QStringLiteral("one group sheet, saved as \"%1\", made %2 groups")
+                              .arg(sheet.value().join(QStringLiteral("\", then \"")))
+                              .arg(made));
         }
     }
 
@@ -298,6 +331,8 @@ private:
     bool sheetUp() const { return m_sheet && m_host && m_host->isRequested() && m_host->dialog(); }
 
     bool takeSheet(SheetHost *host, std::optional<GroupRow> editing);
+    QCoro::Task<void> pressRenamed(WalkRandom &random);
+    QCoro::Task<void> typeDraft(WalkRandom &random);
     bool leaveSheet(int how);
     static QString typedDescription(WalkRandom &random);
     QCoro::Task<void> newGroup(WalkRandom &random);
@@ -444,6 +479,18 @@ private:
     std::optional<PressOut> m_pressOut;
     int m_deletes = 0;
     QStringList m_createNames;
+    // The names each sheet's creates were pressed with, by its serial.
+    QHash<int, QStringList> m_sheetCreateNames;
+    // The sheet whose last create ended unclear (its save offered again).
+    int m_unclearSheet = -1;
+    // A first draft typed into a new group's sheet: the sheet and the name.
+    struct Draft
+    {
+        int sheet = 0;
+        QString text;
+        bool typed = false;
+    };
+    std::optional<Draft> m_draft;
     std::vector<std::shared_ptr<GroupPress>> m_presses;
     std::vector<ColleagueChange> m_colleague;
     std::vector<MembersPress> m_memberPresses;

@@ -164,6 +164,11 @@ const NamedWalkTrace kFoundGroupTraces[] = {
     // after it failing); the sheet's close symbol or its cancel closed it
     // while the save was out, where Escape refused: its outcome went unseen.
     {"TheSheetStaysAtItsCloseWhileTheSaveIsOut", "seed 49: op:new-group; net:AppliedThenReadFails@create; op:save; op:close"},
+    // A new group's save made with its answer lost and its check unable to
+    // read, then pressed again with another name: sent under the new name's
+    // own key, nothing settled the first, and one sheet made two groups.
+    {"ASaveRetriedUnderAnotherNameMakesOneGroup",
+     "seed 2066024796: op:new-group; unclear:save-lost@AppliedThenCheckFails@create; changed:save-renamed"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Groups, GroupWalkTraceTest, ::testing::ValuesIn(kFoundGroupTraces),

@@ -30,11 +30,6 @@ protected:
 
 TEST_P(LetterWalkTest, HoldsTheSixRules)
 {
-    // Found by this walk and not fixed yet: an activation refused while the
-    // letter's composer is open is said on the letter's page only once the
-    // composer closes (seed 15: "holding" refused, then amend-letter).
-    if (GetParam() == 15)
-        GTEST_SKIP() << "a known fault: a refusal that lands behind the open composer is not said there";
     LetterWalkStore walked = walkStore();
     runWalkSeed(walkContext(), walked, GetParam());
 }
@@ -224,6 +219,12 @@ const NamedWalkTrace kLetterWalkCases[] = {
      "seed 2000: op:new-letter; keychain:slow; op:new-letter; op:delete-issued; op:amend-letter; keychain:ok; "
      "colleague:edit-letterhead; op:amend-letter; op:withdraw; net:GateRecovering@revoke; op:delete-issued; "
      "op:delete-issued; op:withdraw; session:back"},
+    // An activation refused while the operator opened the same letter's
+    // composer: the refusal landed on the page behind it, said nowhere the
+    // operator looked (amending waits for the delivery to end now).
+    {"AnActivationsRefusalIsNotHiddenBehindTheComposer",
+     "seed 8373070214: net:RefusedWithCode@holding; session:readOnly; session:back; stale:reload@activate-letter; "
+     "op:amend-letter"},
 };
 
 class LetterWalkCaseTest : public LetterWalkTest

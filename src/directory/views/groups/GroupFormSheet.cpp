@@ -24,6 +24,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <utility>
+
 namespace orvo {
 
 namespace kc = kit_colors;
@@ -127,8 +129,11 @@ void GroupFormSheet::save()
         const QString opened = m_editing->description.value_or(QString());
         description = m_description->text() == opened ? std::nullopt : std::optional<QString>(m_description->text());
     }
+    // A create pressed again from this sheet with other values first settles
+    // the last one it sent.
+    const std::optional<GroupCreateAttempt> earlier = std::exchange(m_lastCreate, GroupCreateAttempt{name, description});
     QCoro::Task<bool> running = m_editing ? m_state->updateGroup(m_editing->groupId, name, description, m_editing->name)
-                                          : m_state->createGroup(name, description);
+                                          : m_state->createGroup(name, description, earlier);
     m_saving = true;
     sync();
     QPointer<GroupFormSheet> self(this);

@@ -50,6 +50,8 @@ private:
 
     QPointer<DirectoryState> m_state;
     std::optional<GroupRow> m_editing;
+    // The last create this sheet sent.
+    std::optional<GroupCreateAttempt> m_lastCreate;
     bool m_saving = false;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_description = nullptr;

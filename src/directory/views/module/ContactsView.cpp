@@ -25,6 +25,7 @@
 #include "directory/views/import/CsvImportWizardView.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace orvo {
 
@@ -388,6 +391,45 @@ void ContactsView::setShowingArchive(bool showing)
     m_archivedSheet->setRequested(showing);
 }
 
+void ContactsView::showMain(int page)
+{
+    const int shown = m_main->currentIndex();
+    if (shown == page)
+        return;
+    QWidget *focused = window()->focusWidget();
+    // The stack hands the focus of a page it hides to the page it shows (a
+    // loading panel while the contacts are read again after the session was
+    // lost): kept, so the table's return finds the operator's row again.
+    if (shown == contactsTable && focused && m_main->widget(contactsTable)->isAncestorOf(focused))
+        m_tableFocus = focused;
+    m_main->setCurrentIndex(page);
+    returnTableFocus();
+}
+
+void ContactsView::returnTableFocus()
+{
+    QWidget *table = m_main->widget(contactsTable);
+    if (!m_tableFocus || m_main->currentIndex() != contactsTable)
+        return;
+    // Off under a cover of the shell: given back once turned on again.
+    if (!m_tableFocus->isEnabled())
+        return;
+    QWidget *back = std::exchange(m_tableFocus, nullptr);
+    QWidget *now = window()->focusWidget();
+    // Not when the operator has gone on to a control shown elsewhere; the
+    // focus on a page of the stack, or left on a cover now gone, comes back.
+    const bool elsewhere = now && now->isVisible() && now != m_main && !m_main->isAncestorOf(now);
+    if (!elsewhere && !table->isAncestorOf(now))
+        back->setFocus(Qt::OtherFocusReason);
+}
+
+void ContactsView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && isEnabled())
+        returnTableFocus();
+}
+
 void ContactsView::sync()
 {
     if (!m_state)
@@ -422,20 +464,20 @@ void ContactsView::sync()
     }
     switch (m_area) {
     case MainArea::loading:
-        m_main->setCurrentIndex(contactsLoading);
+        showMain(contactsLoading);
         break;
     case MainArea::failure:
-        m_main->setCurrentIndex(contactsFailure);
+        showMain(contactsFailure);
         break;
     case MainArea::table: {
-        m_main->setCurrentIndex(contactsTable);
+        showMain(contactsTable);
         const std::optional<QString> selected = selectedRowId();
         m_table->setSelectedId(selected);
         m_table->setScrollTarget(selected);
         break;
     }
     case MainArea::empty: {
-        m_main->setCurrentIndex(contactsEmpty);
+        showMain(contactsEmpty);
         const bool first = state.connectionsSearch().isEmpty() && state.contactFilter() == ContactFilter::all;
         m_emptyTitle->setText(first ? QStringLiteral("No contacts yet") : QStringLiteral("No matching contacts"));
         m_emptyHint->setVisible(first);
@@ -445,7 +487,7 @@ void ContactsView::sync()
         break;
     }
     case MainArea::notDownloaded:
-        m_main->setCurrentIndex(contactsNotDownloaded);
+        showMain(contactsNotDownloaded);
         break;
     }
     m_createSheet->setRequested(m_screen.showCreateLegacySheet());

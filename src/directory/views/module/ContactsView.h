@@ -74,8 +74,16 @@ public:
     void askToArchive(const LegacyContact &contact);
     void setShowingArchive(bool showing);
 
+protected:
+    // Turned on again (a cover of the shell gone): the table's focus comes back.
+    void changeEvent(QEvent *event) override;
+
 private:
     void sync();
+    // Shows one of the main area's pages; the control the operator was in on
+    // the table gets the focus back when the table returns.
+    void showMain(int page);
+    void returnTableFocus();
     void startAppearLoad();
     void retry();
 
@@ -96,6 +104,7 @@ private:
     QLabel *m_refreshing = nullptr;
     QLabel *m_actionError = nullptr;
     QStackedWidget *m_main = nullptr;
+    QPointer<QWidget> m_tableFocus;
     QLabel *m_failureText = nullptr;
     QLabel *m_emptyTitle = nullptr;
     QWidget *m_emptyHint = nullptr;

@@ -155,8 +155,10 @@ void LetterDetailView::showActions(const QString &letterKey)
                           if (store && shownLetter())
                               QCoro::connect(store->renderDocument(shownLetter()->id, context), store.data(), [] {});
                       }});
+    // Not while the letter is being delivered: the composer would cover the
+    // page, and the delivery's refusal with it.
     if (!ro && state != CredentialPublicState::revoked && !archived)
-        items.append({QStringLiteral("Amend letter\u2026"), m_state.letters().canIssue, [store, shownLetter] {
+        items.append({QStringLiteral("Amend letter\u2026"), m_state.letters().canIssue && !busySending, [store, shownLetter] {
                           if (store && shownLetter())
                               store->beginAmend(*shownLetter());
                       }});
