@@ -28,6 +28,15 @@ WrappingLabel::WrappingLabel(const QString &text, const QFont &font, DynamicColo
     setSizePolicy(policy);
 }
 
+void WrappingLabel::setMaximumLines(int lines)
+{
+    if (m_maximumLines == lines)
+        return;
+    m_maximumLines = lines;
+    updateGeometry();
+    update();
+}
+
 qreal WrappingLabel::layOut(QTextLayout &layout, qreal width) const
 {
     QTextOption option;
@@ -38,13 +47,16 @@ qreal WrappingLabel::layOut(QTextLayout &layout, qreal width) const
     layout.setFont(font());
     layout.beginLayout();
     qreal height = 0;
-    for (;;) {
+    for (int count = 0;; ++count) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(std::max<qreal>(1, width));
         line.setPosition(QPointF(0, height));
-        height += line.height();
+        // Lines past the most are laid out (the last shown one knows its
+        // text goes on) but take no room.
+        if (m_maximumLines <= 0 || count < m_maximumLines)
+            height += line.height();
     }
     layout.endLayout();
     return height;
@@ -86,7 +98,19 @@ void WrappingLabel::paintEvent(QPaintEvent *)
         top += std::max<qreal>(0, (room.height() - height) / 2);
     else if (alignment() & Qt::AlignBottom)
         top += std::max<qreal>(0, room.height() - height);
-    layout.draw(&painter, QPointF(room.left(), top));
+    if (m_maximumLines <= 0 || layout.lineCount() <= m_maximumLines) {
+        layout.draw(&painter, QPointF(room.left(), top));
+        return;
+    }
+    for (int i = 0; i + 1 < m_maximumLines; ++i)
+        layout.lineAt(i).draw(&painter, QPointF(room.left(), top));
+    // The last line shown holds the rest of the text, cut with "…".
+    const QTextLine last = layout.lineAt(m_maximumLines - 1);
+    const QString rest = text().mid(last.textStart()).simplified();
+    const QString cut = QFontMetricsF(font()).elidedText(rest, Qt::ElideRight, room.width());
+    const Qt::Alignment horizontal = (alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute;
+    painter.drawText(QRectF(room.left(), top + last.y(), room.width(), last.height()), int(horizontal | Qt::AlignTop)
+                         | Qt::TextSingleLine, cut);
 }
 
 } // namespace orvo
