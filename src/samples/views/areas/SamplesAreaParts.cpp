@@ -3,6 +3,7 @@
 #include "design/controls/DeskSearchToolbar.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/theme/Fonts.h"
 
 #include <QHBoxLayout>
@@ -13,9 +14,13 @@ namespace orvo::samples_area {
 
 QLabel *label(const QString &text, const QFont &font, palette::Name colour, QWidget *parent, const QString &name)
 {
-    QLabel *made = themedLabel(text, font, palette::entry(colour), parent, name);
-    made->setWordWrap(true);
-    return made;
+    // Data wraps, breaking a run too long for a line, and never widens its
+    // pane; letters that join (Arabic) keep the font's tracking off.
+    QFont untracked = font;
+    untracked.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    const qreal tracking = font.letterSpacingType() == QFont::AbsoluteSpacing ? font.letterSpacing() : 0;
+    return new WrappingLabel(text, tracking != 0 ? withTracking(untracked, tracking, text) : font, palette::entry(colour),
+                             parent, name);
 }
 
 void replaceIn(QLayout *layout, QWidget *old, QWidget *fresh)
