@@ -227,13 +227,13 @@ SamplesLoanDetail::SamplesLoanDetail(SamplesState &state, SamplesLoan loan, QWid
     facts->setSpacing(20);
     const auto fact = [&](const QString &title) {
         QWidget *box = samples_area::fact(title, {}, card);
-        facts->addWidget(box, 0, Qt::AlignTop);
+        // Equal shares: a long delivery note wraps in its own, beside whole dates.
+        facts->addWidget(box, 1);
         return box->findChild<QLabel *>(QStringLiteral("factValue"));
     };
     m_collect = fact(QStringLiteral("Collect"));
     m_returnBy = fact(QStringLiteral("Return by"));
     m_delivery = fact(QStringLiteral("Delivery"));
-    facts->addStretch(1);
     column->addLayout(facts);
     column->addWidget(themedDivider(card));
 
