@@ -23,6 +23,10 @@ public:
 
     // At most `lines` lines (0: no limit), the last cut with "…".
     void setMaximumLines(int lines);
+    // The font the text is drawn in: the label's, without its tracking when
+    // the text has letters that join (Arabic), which spacing would part,
+    // whatever text it was given since it was made.
+    QFont drawnFont() const;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;

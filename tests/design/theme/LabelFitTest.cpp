@@ -44,6 +44,17 @@ TEST(LabelFit, ATrackedLabelDropsItsTrackingOnlyForLettersThatJoin)
     }
 }
 
+TEST(LabelFit, AWrappingLabelDrawsArabicJoinedWhateverTextItIsGiven)
+{
+    QWidget window;
+    WrappingLabel label(QString(), withTracking(interFont(24), -0.6), dynamicColor(Qt::white, Qt::black), &window);
+    EXPECT_NE(label.drawnFont().letterSpacing(), 0) << "an empty text keeps the tracking";
+    label.setText(QString::fromUtf8("مؤسسة الفنون المعاصرة"));
+    EXPECT_EQ(label.drawnFont().letterSpacing(), 0);
+    label.setText(QStringLiteral("Studio Nord"));
+    EXPECT_NE(label.drawnFont().letterSpacing(), 0);
+}
+
 TEST(LabelFit, AWrappingLabelTakesAtMostItsLines)
 {
     QWidget window;

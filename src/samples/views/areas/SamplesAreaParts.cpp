@@ -15,12 +15,8 @@ namespace orvo::samples_area {
 QLabel *label(const QString &text, const QFont &font, palette::Name colour, QWidget *parent, const QString &name)
 {
     // Data wraps, breaking a run too long for a line, and never widens its
-    // pane; letters that join (Arabic) keep the font's tracking off.
-    QFont untracked = font;
-    untracked.setLetterSpacing(QFont::AbsoluteSpacing, 0);
-    const qreal tracking = font.letterSpacingType() == QFont::AbsoluteSpacing ? font.letterSpacing() : 0;
-    return new WrappingLabel(text, tracking != 0 ? withTracking(untracked, tracking, text) : font, palette::entry(colour),
-                             parent, name);
+    // pane; letters that join (Arabic) are drawn without the font's tracking.
+    return new WrappingLabel(text, font, palette::entry(colour), parent, name);
 }
 
 void replaceIn(QLayout *layout, QWidget *old, QWidget *fresh)
