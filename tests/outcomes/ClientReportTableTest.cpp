@@ -137,6 +137,7 @@ TEST_P(ClientReportTableTest, PrintsEveryLineOnThePage)
     const ReportCase c = GetParam();
     DocumentRow row;
     row.name = "client_report_" + c.name;
+    row.document = "client report";
     const ClientReportData report = reportOf(c.fill, row.sent);
     // The page's padding is its printable area; the report has no footer band.
     row.margins = QMarginsF(40, 40, 40, 40);

@@ -1,7 +1,8 @@
 // The stand-in renderer's documents in the document table: a call sheet's
 // live preview and its stored PDF, a letter's preview and its issued PDF,
 // each printed from payloads at and far past what a field holds, one
-// unbroken word in every field, a crew of 2,000, a letter of ten pages, and
+// unbroken word in every field, Hebrew, Arabic, combining marks and joined
+// emoji, a crew of 2,000, a letter of ten pages, and
 // "&", "<b>x</b>", accents, Japanese and emoji. Beside the table: the
 // preview prints each person's own call as the stored sheet does, an issued
 // letter's code is the one a reader scans, and a document too large to print
@@ -51,13 +52,21 @@ QString wordsOf(const QString &seed, int n)
     return text.trimmed();
 }
 
+// Hebrew, Arabic, letters with combining marks and joined emoji, by turns
+// with Japanese.
+const QString kRightToLeft = QStringLiteral("סטודיו לעיצוב אופנה مؤسسة الفنون المعاصرة");
+const QString kCombining = QString::fromUtf8("Ame\u0301lie Zoe\u0308 Nguye\u0302\u0303n \U0001F469\u200D\U0001F3A8");
+
 // How each text field of a row is filled.
-enum class Fill { typed, unbroken, long_ };
+enum class Fill { typed, unbroken, long_, world };
 
 QString filled(Fill fill, const QString &name)
 {
     switch (fill) {
     case Fill::typed: return name + QStringLiteral(" ") + kAccents + QStringLiteral(" ") + kJapanese;
+    case Fill::world:
+        return name + QStringLiteral(" ")
+            + (name.size() % 2 ? kRightToLeft : kJapanese + QStringLiteral(" ") + kCombining);
     case Fill::unbroken: return unbroken(name);
     case Fill::long_: return wordsOf(name, 3800);
     }
@@ -171,6 +180,9 @@ public:
         return {{"preview_typed", Fill::typed, 3, 0, false, true},
                 {"preview_unbroken_words", Fill::unbroken, 3, 0, false, true},
                 {"preview_every_field_far_past_its_limit", Fill::long_, 3, 0, false, true},
+                {"preview_worlds_text", Fill::world, 3, 0, false, true},
+                {"stored_worlds_text", Fill::world, 3, 0, true, true},
+                {"catering_worlds_text", Fill::world, 3, 0, true, false, true},
                 {"preview_weather_note_of_1500_words", Fill::typed, 3, 11000, false, true},
                 {"preview_weather_note_of_3000_characters", Fill::typed, 3, 3000, false, false},
                 {"preview_crew_of_2000", Fill::typed, 2000, 0, false, true},
@@ -216,6 +228,7 @@ TEST_P(CallSheetPrintTableTest, PrintsEveryLineOnThePage)
     const CallSheetDraft draft = sheetOf(c);
     DocumentRow row;
     row.name = "call_sheet_" + c.name;
+    row.document = c.catering ? "catering list" : c.stored ? "stored call sheet" : "call sheet preview";
     row.margins = QMarginsF(48, 48, 48, 48);
     row.footerBand = 22;
     row.footer = rendererFooter(QString());
@@ -319,6 +332,7 @@ TEST_F(DocumentPrintTableTest, ThePreviewPrintsEachPersonsCallAsTheStoredSheetDo
 
     DocumentRow row;
     row.name = "call_sheet_preview_schedule_calls";
+    row.document = "call sheet preview";
     row.margins = QMarginsF(48, 48, 48, 48);
     row.footerBand = 22;
     row.footer = rendererFooter(QString());
@@ -358,6 +372,8 @@ public:
         return {{"preview_typed", Fill::typed, 0, false, true},
                 {"preview_unbroken_words", Fill::unbroken, 0, false, true},
                 {"preview_every_field_far_past_its_limit", Fill::long_, 0, false, true},
+                {"preview_worlds_text", Fill::world, 0, false, true},
+                {"issued_worlds_text", Fill::world, 0, true, true},
                 {"preview_ten_page_body", Fill::typed, 32000, false, true},
                 {"issued_every_field_far_past_its_limit", Fill::long_, 0, true, true},
                 {"issued_unbroken_words", Fill::unbroken, 0, true, false}};
@@ -371,6 +387,7 @@ TEST_P(LetterPrintTableTest, PrintsEveryLineOnThePage)
     const QString letterhead = documents().stationery.value(QStringLiteral("verify_letterhead_footer")).toString();
     DocumentRow row;
     row.name = "letter_" + c.name;
+    row.document = c.issued ? "issued letter" : "letter preview";
     row.margins = QMarginsF(48, 48, 48, 48);
     row.footerBand = 22;
     row.footer = rendererFooter(letterhead);

@@ -18,6 +18,7 @@
 // A row may ask for its page images (PNG) to look at, under the build's
 // screenshots folder (screenshots/documents/).
 
+#include "support/Census.h"
 #include "support/ScreenshotGuard.h"
 
 #include <QBuffer>
@@ -61,6 +62,9 @@ struct SentText
 struct DocumentRow
 {
     std::string name;
+    // The document the row prints, as the census counts documents ("call
+    // sheet", "letter", "label"); the row's name when empty.
+    std::string document;
     // Prints the document and answers the PDF's bytes.
     std::function<QByteArray()> print;
     // What was sent, in reading order: group after group; the values of one
@@ -167,6 +171,14 @@ inline QList<DocumentPage> documentPages(const QByteArray &pdf)
                 .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
                 .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
                 .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+            // A second mark stacked on a letter is read back as a word of its
+            // own with no width, between the letters it sits among: it is
+            // the word's before it.
+            if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isMark(); })) {
+                if (!page.words.isEmpty())
+                    page.words.last().text += text;
+                continue;
+            }
             page.words.append({QRectF(QPointF(word.captured(1).toDouble(), word.captured(2).toDouble()),
                                       QPointF(word.captured(3).toDouble(), word.captured(4).toDouble())),
                                text});
@@ -206,8 +218,11 @@ inline QString documentSquashed(QString text)
     QString kept;
     kept.reserve(text.size());
     for (const char32_t c : text.toUcs4())
-        // Direction marks the writer puts around right-to-left text are not text.
-        if (c < 0x10000 && !(c >= 0x202A && c <= 0x202E) && !(c >= 0x2066 && c <= 0x2069) && c != 0x200E && c != 0x200F)
+        // Direction marks the writer puts around right-to-left text are not
+        // text, nor the joiner and presentation selectors of emoji (which
+        // are compared no further).
+        if (c < 0x10000 && !(c >= 0x202A && c <= 0x202E) && !(c >= 0x2066 && c <= 0x2069) && c != 0x200E && c != 0x200F
+            && c != 0x200D && c != 0xFE0E && c != 0xFE0F)
             kept += QChar(char16_t(c));
     return kept;
 }
@@ -253,8 +268,27 @@ inline void saveDocumentPages(const QByteArray &pdf, const QString &name)
     }
 }
 
+// What of the world's text a row gives its document, for the census:
+// right-to-left text, Japanese.
+inline QStringList documentRowScripts(const DocumentRow &row)
+{
+    bool rightToLeft = false;
+    bool cjk = false;
+    for (const QList<SentText> &group : row.sent) {
+        for (const SentText &value : group) {
+            for (const QChar c : value.text)
+                rightToLeft = rightToLeft || c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+            cjk = cjk || documentHasCjk(value.text);
+        }
+    }
+    return {rightToLeft ? QStringLiteral("right-to-left") : QString(), cjk ? QStringLiteral("japanese") : QString()};
+}
+
 inline void runDocumentRow(const DocumentRow &row)
 {
+    censusRecord(QStringLiteral("document"),
+                 QStringList{QString::fromStdString(row.document.empty() ? row.name : row.document)}
+                     + documentRowScripts(row));
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils, scripts/setup) is not installed: word positions cannot be read";
     QElapsedTimer clock;

@@ -11,6 +11,7 @@
 // letters joined, and every control beside a text stays in view. Pictures of
 // each set at the default size go to screenshots/hostile/, both themes.
 
+#include "design/kit/WrappingLabel.h"
 #include "design/theme/ThemeManager.h"
 #include "support/Census.h"
 #include "support/ScreenshotGuard.h"
@@ -25,6 +26,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -210,10 +212,13 @@ inline QStringList hostileTextFaults(QWidget &screen, const QStringList &sideway
             if (widest + m.left() + m.right() > label->width() + 1 && !text.endsWith(QChar(0x2026)))
                 faults.append(QStringLiteral("%1 is cut without \"…\" (%2 of %3)").arg(nameOf(*label)).arg(widest).arg(label->width()));
         }
-        if (hasArabic(text) && label->font().letterSpacing() != 0)
+        // A wrapping label draws in its own font for the text it holds now.
+        const auto *wrapping = qobject_cast<const WrappingLabel *>(label);
+        const QFont drawn = wrapping ? wrapping->drawnFont() : label->font();
+        if (hasArabic(text) && drawn.letterSpacing() != 0)
             faults.append(QStringLiteral("%1 spaces Arabic letters apart (letter spacing %2)")
                               .arg(nameOf(*label))
-                              .arg(label->font().letterSpacing()));
+                              .arg(drawn.letterSpacing()));
         // Right-to-left text at the leading edge: a label set to the left
         // draws it from its left, as it draws Latin text.
         const Qt::Alignment horizontal = label->alignment() & Qt::AlignHorizontal_Mask;
@@ -246,10 +251,22 @@ inline void runHostileTextRow(const HostileTextRow &row, const QString &screensh
         window.resize(row.standard);
         QPointer<QWidget> screen = row.open(window, set);
         ASSERT_NE(screen, nullptr) << "the screen opens with the " << set.name << " texts";
-        censusRecord(QStringLiteral("hostile-screen"),
-                     {QString::fromLatin1(screen->metaObject()->className()), QString::fromUtf8(row.name),
-                      QString::fromLatin1(set.name)});
         window.show();
+        // For the census: the screen, the parts it sits in and those shown
+        // in it (a module's frame around the page the row looks at, the
+        // panels inside it) were given the set's texts.
+        {
+            QSet<QString> classes;
+            for (const QWidget *at = screen; at && at != &window; at = at->parentWidget())
+                classes.insert(QString::fromLatin1(at->metaObject()->className()));
+            for (const QWidget *shown : screen->findChildren<QWidget *>())
+                if (shown->isVisible())
+                    classes.insert(QString::fromLatin1(shown->metaObject()->className()));
+            classes.remove(QStringLiteral("QWidget"));
+            for (const QString &name : std::as_const(classes))
+                censusRecord(QStringLiteral("hostile-screen"),
+                             {name, QString::fromUtf8(row.name), QString::fromLatin1(set.name)});
+        }
         for (const QSize &size : {row.smallest, row.standard}) {
             window.resize(size);
             for (int pass = 0; pass < 4; ++pass)

@@ -1,6 +1,7 @@
 #include "design/kit/ElidedLabel.h"
 
 #include "design/kit/ThemedWidgets.h"
+#include "design/theme/Fonts.h"
 
 #include <QFontMetricsF>
 
@@ -20,9 +21,11 @@ ElidedLabel::ElidedLabel(const QString &text, const QFont &font, DynamicColor co
     : QLabel(parent)
     , m_full(text)
     , m_mode(mode)
+    , m_tracking(font.letterSpacingType() == QFont::AbsoluteSpacing ? font.letterSpacing() : 0)
 {
     setTextFormat(Qt::PlainText);
     setFont(font);
+    keepLettersJoined(text);
     if (!objectName.isEmpty())
         setObjectName(objectName);
     setThemedLabelColor(this, std::move(color));
@@ -46,8 +49,19 @@ void ElidedLabel::setFullText(const QString &text)
     if (text == m_full)
         return;
     m_full = text;
+    keepLettersJoined(text);
     updateGeometry();
     elide();
+}
+
+void ElidedLabel::keepLettersJoined(const QString &text)
+{
+    // Letters that join (Arabic) drop the tracking, which would part them.
+    if (m_tracking == 0)
+        return;
+    QFont plain = font();
+    plain.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    setFont(withTracking(plain, m_tracking, text));
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent *event)

@@ -12,7 +12,8 @@ int wholeAdvance(const QFont &font, const QString &text);
 
 // A one-line plain label that asks for its whole text's width but can be
 // given less (down to nothing), then shows as much of its text as fits,
-// shortened with "…" at the end or in the middle as `mode` says.
+// shortened with "…" at the end or in the middle as `mode` says. The font's
+// tracking is kept for every text but one whose letters join (Arabic).
 class ElidedLabel : public QLabel
 {
     Q_OBJECT
@@ -33,9 +34,11 @@ protected:
 
 private:
     void elide();
+    void keepLettersJoined(const QString &text);
 
     QString m_full;
     Qt::TextElideMode m_mode;
+    qreal m_tracking = 0;
 };
 
 } // namespace orvo

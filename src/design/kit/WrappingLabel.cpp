@@ -1,6 +1,7 @@
 #include "design/kit/WrappingLabel.h"
 
 #include "design/kit/ThemedWidgets.h"
+#include "design/theme/Fonts.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -28,6 +29,25 @@ WrappingLabel::WrappingLabel(const QString &text, const QFont &font, DynamicColo
     setSizePolicy(policy);
 }
 
+void WrappingLabel::setMaximumLines(int lines)
+{
+    if (m_maximumLines == lines)
+        return;
+    m_maximumLines = lines;
+    updateGeometry();
+    update();
+}
+
+QFont WrappingLabel::drawnFont() const
+{
+    QFont drawn = font();
+    if (drawn.letterSpacingType() != QFont::AbsoluteSpacing || drawn.letterSpacing() == 0)
+        return drawn;
+    const qreal tracking = drawn.letterSpacing();
+    drawn.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    return withTracking(drawn, tracking, text());
+}
+
 qreal WrappingLabel::layOut(QTextLayout &layout, qreal width) const
 {
     QTextOption option;
@@ -35,16 +55,19 @@ qreal WrappingLabel::layOut(QTextLayout &layout, qreal width) const
     // "Left" is the label's left whatever the text's direction.
     option.setAlignment((alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute);
     layout.setTextOption(option);
-    layout.setFont(font());
+    layout.setFont(drawnFont());
     layout.beginLayout();
     qreal height = 0;
-    for (;;) {
+    for (int count = 0;; ++count) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(std::max<qreal>(1, width));
         line.setPosition(QPointF(0, height));
-        height += line.height();
+        // Lines past the most are laid out (the last shown one knows its
+        // text goes on) but take no room.
+        if (m_maximumLines <= 0 || count < m_maximumLines)
+            height += line.height();
     }
     layout.endLayout();
     return height;
@@ -55,15 +78,16 @@ int WrappingLabel::heightForWidth(int width) const
     const QMargins m = contentsMargins();
     QTextLayout layout(text());
     const qreal lines = layOut(layout, width - m.left() - m.right() - 2 * margin());
-    return int(std::ceil(std::max(lines, QFontMetricsF(font()).height()))) + m.top() + m.bottom() + 2 * margin();
+    return int(std::ceil(std::max(lines, QFontMetricsF(drawnFont()).height()))) + m.top() + m.bottom() + 2 * margin();
 }
 
 QSize WrappingLabel::sizeHint() const
 {
     // The whole text on one line, up to a reading column; narrower, it wraps.
     const QMargins m = contentsMargins();
-    const int whole = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 1;
-    const int column = int(std::ceil(60 * QFontMetricsF(font()).averageCharWidth()));
+    const QFontMetricsF metrics(drawnFont());
+    const int whole = int(std::ceil(metrics.horizontalAdvance(text()))) + 1;
+    const int column = int(std::ceil(60 * metrics.averageCharWidth()));
     const int width = std::min(whole, column) + m.left() + m.right() + 2 * margin();
     return {width, heightForWidth(width)};
 }
@@ -86,7 +110,20 @@ void WrappingLabel::paintEvent(QPaintEvent *)
         top += std::max<qreal>(0, (room.height() - height) / 2);
     else if (alignment() & Qt::AlignBottom)
         top += std::max<qreal>(0, room.height() - height);
-    layout.draw(&painter, QPointF(room.left(), top));
+    if (m_maximumLines <= 0 || layout.lineCount() <= m_maximumLines) {
+        layout.draw(&painter, QPointF(room.left(), top));
+        return;
+    }
+    for (int i = 0; i + 1 < m_maximumLines; ++i)
+        layout.lineAt(i).draw(&painter, QPointF(room.left(), top));
+    // The last line shown holds the rest of the text, cut with "…".
+    const QTextLine last = layout.lineAt(m_maximumLines - 1);
+    const QString rest = text().mid(last.textStart()).simplified();
+    painter.setFont(drawnFont());
+    const QString cut = QFontMetricsF(drawnFont()).elidedText(rest, Qt::ElideRight, room.width());
+    const Qt::Alignment horizontal = (alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute;
+    painter.drawText(QRectF(room.left(), top + last.y(), room.width(), last.height()), int(horizontal | Qt::AlignTop)
+                         | Qt::TextSingleLine, cut);
 }
 
 } // namespace orvo

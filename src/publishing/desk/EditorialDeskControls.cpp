@@ -111,7 +111,7 @@ std::optional<QString> editorialWriteUnavailableReason(const EditorialDeskState 
         return QStringLiteral("The saved Desk is shown. Refresh before making changes.");
     if (desk.access() && !desk.access()->canWrite)
         // The same words as the rest of the desk says for this right.
-        return QStringLiteral("Your role can read the editorial desk but not change it.");
+        return QString::fromLatin1(EditorialDeskState::kRightRefusalText);
     return QStringLiteral("The Editorial Desk is not ready for changes yet.");
 }
 

@@ -290,6 +290,10 @@ public:
     // Why the console refuses every write now, before sending, as a control
     // that is off says it; none when it does not.
     std::optional<QString> guardRefusal() const;
+    // The same, and then the operator's own right: a desk the operator may
+    // read but not change says so.
+    std::optional<QString> writeRefusal() const;
+    static constexpr char kRightRefusalText[] = "Your role can read the editorial desk but not change it.";
     // A write started while the guard refuses: the request guard's own
     // refusal goes to `notice` (nothing is journalled or sent) and the
     // answer is true; false while writes may be sent.

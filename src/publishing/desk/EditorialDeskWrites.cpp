@@ -151,6 +151,15 @@ std::optional<QString> EditorialDeskState::guardRefusal() const
                                                                     : WorkspaceWriteRefusal::sessionPaused);
 }
 
+std::optional<QString> EditorialDeskState::writeRefusal() const
+{
+    if (std::optional<QString> guard = guardRefusal())
+        return guard;
+    if (m_access && !m_access->canWrite)
+        return QString::fromLatin1(kRightRefusalText);
+    return std::nullopt;
+}
+
 std::optional<QString> EditorialDeskState::guardRefusalNotice() const
 {
     const std::optional<WriteGuard> guard = writeGuard ? writeGuard() : std::nullopt;

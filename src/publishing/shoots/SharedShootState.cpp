@@ -113,6 +113,15 @@ void SharedShootState::guardChanged()
     emit changed();
 }
 
+std::optional<QString> SharedShootState::writeRefusal() const
+{
+    if (std::optional<QString> guard = writeGuard ? writeGuard() : std::nullopt)
+        return guard;
+    if (m_phase == EditorialLoad::loaded && m_workspace && !m_workspace->access.canWrite)
+        return QStringLiteral("Your role can read this Story's shoots but not change them.");
+    return std::nullopt;
+}
+
 bool SharedShootState::canEdit() const
 {
     return m_phase == EditorialLoad::loaded && m_workspace && m_workspace->access.canWrite && !m_busy && !m_pending

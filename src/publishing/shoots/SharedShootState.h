@@ -60,7 +60,9 @@ public:
     // change it refuses is not journalled and says the sentence.
     std::function<std::optional<QString>()> writeGuard;
     // That refusal now, if any: the controls that start a change stay off.
-    std::optional<QString> writeRefusal() const { return writeGuard ? writeGuard() : std::nullopt; }
+    // The guard's refusal, then the operator's right: shoots that may be read
+    // but not changed say so.
+    std::optional<QString> writeRefusal() const;
     // The guard's inputs may have changed (session paused or resumed,
     // workspace read-only): announces a change when the refusal did, so the
     // controls turn off or on at once.

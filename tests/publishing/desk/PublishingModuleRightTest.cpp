@@ -1,14 +1,17 @@
 // The desk under the operator's own rights: one who may read the editorial
 // desk but not change it finds every lead control off and saying why on
 // itself (the inspector's stage, tier, log, + STORY and EDIT OPPORTUNITY, the
-// list's painted stage and tier chips); one who may read the Directory but
-// not change it finds the brand library's writes off the same way; and
-// nothing is sent.
+// list's painted stage and tier chips), and a Story's sheet and its creative
+// references the same; one who may read the shoots but not change them finds
+// the Shoot panel's painted buttons off, saying why; one who may read the
+// Directory but not change it finds the brand library's writes and a Story's
+// Directory writes off the same way; and nothing is sent.
 #include "PublishingReadOnlySupport.h"
 
 #include "localbackend/demo/DemoAreas.h"
 #include "localbackend/editorial/EditorialDeskStandIn.h"
 #include "localbackend/relationships/RelationshipsStandIn.h"
+#include "localbackend/shoots/SharedShootsStandIn.h"
 #include "publishing/screens/desk/EditorialDeskView.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/screens/desk/EditorialDeskSheets.h"
@@ -48,6 +51,36 @@ void withholdDeskWrites(StandIn &, bool withheld)
     if (const std::shared_ptr<localbackend::EditorialDeskStandIn> desk = localbackend::demo::demoEditorialDeskStandIn())
         desk->canWrite = !withheld;
 }
+
+void withholdDeskDirectoryWrites(StandIn &, bool withheld)
+{
+    if (const std::shared_ptr<localbackend::EditorialDeskStandIn> desk = localbackend::demo::demoEditorialDeskStandIn())
+        desk->directoryCanWrite = !withheld;
+}
+
+void withholdShootWrites(StandIn &, bool withheld)
+{
+    if (const std::shared_ptr<localbackend::SharedShootsStandIn> shoots = localbackend::demo::demoSharedShootsStandIn())
+        shoots->canWrite = !withheld;
+}
+
+// A Story's sheet row under a right that governs only some of its writes:
+// the sheet's other writes (`others`, answered by other rights) keep working.
+std::function<ReadOnlyRow(ReadOnlyShell &)> storySheetUnder(ReadOnlyRow (*make)(ReadOnlyShell &), QStringList others,
+                                                            QStringList saysWhy)
+{
+    return [make, others, saysWhy](ReadOnlyShell &console) {
+        ReadOnlyRow row = make(console);
+        row.notWrites += others;
+        row.stillWorks = saysWhy.isEmpty() ? std::function<void(QWidget &)>() : sayWhyThemselves(console.block(), saysWhy);
+        return row;
+    };
+}
+
+// The sheet's writes the relationships answer for (linking an opportunity)
+// and, beside them, those of the desk (a candidate, references).
+const QStringList kRelationshipsWrites{QStringLiteral("storyOpportunitiesLink")};
+const QStringList kDeskWrites{QStringLiteral("addCandidateFromOverview"), QStringLiteral("addReferences")};
 
 EditorialLeadsView *shownLeads(QWidget &screen)
 {
@@ -100,6 +133,14 @@ public:
              [](ReadOnlyShell &console) { return publishingReadOnlyPage("Board", "By Issue").make(console); }},
             {"Production", TovelModule::publishing, "can_write", withholdDeskWrites,
              [](ReadOnlyShell &console) { return publishingReadOnlyPage("Production", "Production").make(console); }},
+            {"StorySheet", TovelModule::publishing, "can_write", withholdDeskWrites,
+             storySheetUnder(publishingStorySheetRow, kRelationshipsWrites, {QStringLiteral("addCandidateFromOverview")})},
+            {"StorySheet", TovelModule::publishing, "directory_can_write", withholdDeskDirectoryWrites,
+             storySheetUnder(publishingStorySheetRow, kRelationshipsWrites + kDeskWrites, {})},
+            {"ShootPanel", TovelModule::publishing, "can_write", withholdShootWrites,
+             storySheetUnder(publishingShootPanelRow, kRelationshipsWrites + kDeskWrites, {})},
+            {"CreativeReferences", TovelModule::publishing, "can_write", withholdDeskWrites,
+             publishingCreativeReferencesRow},
             {"BrandLibrary", TovelModule::publishing, "directory_can_write", withholdDirectoryWrites,
              [](ReadOnlyShell &console) {
                  ReadOnlyRow row;

@@ -16,11 +16,17 @@
 #include "publishing/references/EditorialAssetJournal.h"
 #include "publishing/references/EditorialAssetService.h"
 #include "publishing/references/EditorialMoodboardState.h"
+#include "publishing/references/views/EditorialMoodboardView.h"
 #include "publishing/references/views/EditorialReferenceGrid.h"
+#include "publishing/shoots/views/SharedShootCards.h"
+#include "design/sheet/SheetHost.h"
 #include "publishing/stories/StorySheetState.h"
 #include "relationships/views/leads/EditorialLeadsView.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
 #include <QTest>
 
 #include <algorithm>
@@ -248,6 +254,139 @@ QWidget *publishingReadOnlyShoots(ReadOnlyShell &console, const std::function<bo
             view->sheet().setPanel(QStringLiteral("Shoot"));
         return ready(sheet);
     });
+}
+
+// The demo desk's first Story open on its sheet.
+ReadOnlyRow publishingStorySheetRow(ReadOnlyShell &console)
+{
+    ReadOnlyRow row;
+    row.sheet = true;
+    row.open = [&console]() -> QWidget * {
+        EditorialDeskState *desk = publishingReadOnlyStories(console);
+        if (!desk)
+            return nullptr;
+        desk->openStory(desk->storyData()->stories.first().id);
+        return readOnlySheet(console, [](QWidget &sheet) {
+            return sheet.findChild<QWidget *>(QStringLiteral("storyTitle")) != nullptr;
+        });
+    };
+    row.stillWorks = sayWhyThemselves(
+        console.block(), {QStringLiteral("addCandidateFromOverview"), QStringLiteral("storyOpportunitiesLink")});
+    return row;
+}
+
+// The Shoot panel of the demo Story with a planned shoot: its cards' painted
+// buttons are off, say why themselves (their tooltip, which screen readers
+// read as their description), and a press opens nothing.
+ReadOnlyRow publishingShootPanelRow(ReadOnlyShell &console)
+{
+    ReadOnlyRow row;
+    row.sheet = true;
+    row.open = [&console]() -> QWidget * {
+        return publishingReadOnlyShoots(console, [](QWidget &sheet) {
+            for (SharedShootCards *cards : sheet.findChildren<SharedShootCards *>())
+                if (cards->isVisible() && !cards->targets().isEmpty())
+                    return true;
+            return false;
+        });
+    };
+    // The cards' buttons are painted: each is off, says why itself
+    // (its tooltip, which screen readers read as its description),
+    // and a press opens nothing.
+    row.paintedControls = [](QWidget &screen, WriteBlock block) {
+        for (SharedShootCards *cards : screen.findChildren<SharedShootCards *>()) {
+            if (!cards->isVisible())
+                continue;
+            for (int target = 0; target < int(cards->targets().size()); ++target) {
+                // The history's disclosure only reads.
+                if (cards->targets().at(target).kind == SharedShootCards::Kind::history)
+                    continue;
+                SCOPED_TRACE(cards->targets().at(target).accessibleName.toStdString());
+                EXPECT_FALSE(cards->targets().at(target).enabled) << "it is off";
+                EXPECT_TRUE(saysWriteBlock(cards->targets().at(target).toolTip, block))
+                    << "it says why itself, reads \"" << cards->targets().at(target).toolTip.toStdString()
+                    << '"';
+                cards->activate(target);
+                QCoreApplication::processEvents();
+                EXPECT_FALSE(shownSheetUnder(screen)) << "a press opens nothing";
+            }
+        }
+    };
+    row.stillWorks = [](QWidget &screen) {
+        bool read = false;
+        for (SharedShootCards *cards : screen.findChildren<SharedShootCards *>())
+            read = read || (cards->isVisible() && cards->cardCount() > 0);
+        EXPECT_TRUE(read) << "the shoots are read";
+    };
+    return row;
+}
+
+// The demo Story's creative references on its Files page: the folder menu's
+// changes, the tiles' painted controls and Recently deleted's [ RESTORE ].
+ReadOnlyRow publishingCreativeReferencesRow(ReadOnlyShell &console)
+{
+    ReadOnlyRow row;
+    row.sheet = true;
+    row.open = [&console]() -> QWidget * { return publishingReadOnlyReferences(console, false); };
+    // The header's folder menu: each item that changes something.
+    row.writeActions = [](QWidget &screen) {
+        QList<QAction *> items;
+        if (auto *menu = screen.findChild<QToolButton *>(QStringLiteral("folderMenu")); menu && menu->menu())
+            for (QAction *action : menu->menu()->actions())
+                if (action->objectName() != QLatin1String("openRecentlyDeleted"))
+                    items.append(action);
+        return items;
+    };
+    // The tiles' painted controls: the delete buttons, each tile's
+    // "Move to" and a folder tile's actions are off, and a press
+    // asks nothing; Recently deleted's [ RESTORE ] too.
+    row.paintedControls = [](QWidget &screen, WriteBlock block) {
+        auto *grid = screen.findChild<EditorialReferenceGrid *>(QStringLiteral("referenceGrid"));
+        ASSERT_TRUE(grid);
+        for (int tile = 0; tile < grid->tileCount(); ++tile) {
+            SCOPED_TRACE(grid->tileName(tile).toStdString());
+            if (!grid->isFolderTile(tile)) {
+                EXPECT_FALSE(grid->partEnabled(tile, EditorialReferenceGrid::Part::remove));
+                const QString tip = grid->partToolTip(tile, EditorialReferenceGrid::Part::remove);
+                EXPECT_TRUE(saysWriteBlock(tip, block)) << "it says why (tooltip: \"" << tip.toStdString() << "\")";
+                grid->activate(tile, EditorialReferenceGrid::Part::remove);
+                QCoreApplication::processEvents();
+                EXPECT_FALSE(shownSheetUnder(screen)) << "a press asks nothing";
+            }
+            grid->activate(tile, EditorialReferenceGrid::Part::menu);
+            QCoreApplication::processEvents();
+            QMenu *menu = nullptr;
+            for (QMenu *shown : grid->findChildren<QMenu *>())
+                if (shown->isVisible())
+                    menu = shown;
+            ASSERT_TRUE(menu) << "its menu opens";
+            for (QAction *action : menu->actions()) {
+                if (!action->isSeparator() && action->text() != QLatin1String("Reload preview")) {
+                    EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+                }
+            }
+            menu->close();
+            QCoreApplication::processEvents();
+        }
+        auto *view = screen.findChild<EditorialMoodboardView *>();
+        ASSERT_TRUE(view);
+        view->setShowDeleted(true);
+        const QList<QAbstractButton *> restores =
+            view->findChildren<QAbstractButton *>(QStringLiteral("restoreReference"));
+        EXPECT_FALSE(restores.isEmpty());
+        for (QAbstractButton *restore : restores) {
+            EXPECT_FALSE(restore->isEnabled()) << "[ RESTORE ]";
+            EXPECT_TRUE(controlSaysWriteBlock(*restore, block))
+                << "[ RESTORE ] says why (tooltip: \"" << shownToolTip(*restore).toStdString() << "\")";
+        }
+        view->setShowDeleted(false);
+    };
+    row.stillWorks = [](QWidget &screen) {
+        auto *grid = screen.findChild<EditorialReferenceGrid *>(QStringLiteral("referenceGrid"));
+        ASSERT_TRUE(grid);
+        EXPECT_GT(grid->tileCount(), 0) << "the collection is read";
+    };
+    return row;
 }
 
 } // namespace orvo::test

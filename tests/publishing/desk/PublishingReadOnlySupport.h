@@ -33,5 +33,10 @@ ReadOnlyRowEntry publishingReadOnlyPage(const char *name, const char *page, QStr
 QWidget *publishingReadOnlyReferences(ReadOnlyShell &console, bool kept);
 QWidget *publishingReadOnlyShoots(ReadOnlyShell &console, const std::function<bool(QWidget &)> &ready,
                                   const std::function<void(EditorialDeskState &, const EditorialStory &)> &before = {});
+// Rows both the read-only and the module-right tables run: a Story's sheet,
+// its Shoot panel and its creative references.
+ReadOnlyRow publishingStorySheetRow(ReadOnlyShell &console);
+ReadOnlyRow publishingShootPanelRow(ReadOnlyShell &console);
+ReadOnlyRow publishingCreativeReferencesRow(ReadOnlyShell &console);
 
 } // namespace orvo::test

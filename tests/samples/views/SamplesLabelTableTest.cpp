@@ -2,7 +2,8 @@
 // plugin, its brand, piece and reference lines whole and legible inside the
 // label at its size (a printer's resolution does not blow them up), cut with
 // "…" only where a line would leave its box; typed, far past what a line
-// holds, one unbroken word, Japanese and emoji.
+// holds, one unbroken word, Japanese and emoji, Hebrew and Arabic, combining
+// marks and joined emoji.
 #include "samples/labels/SamplesLabelPrinting.h"
 #include "support/DocumentTable.h"
 
@@ -47,6 +48,11 @@ public:
                  QStringLiteral("AG-12 · 38"), -1, -1, false},
                 {"japanese_and_emoji", QStringLiteral("山田 📸"), QStringLiteral("花子のニット"), QStringLiteral("38"), -1, -1,
                  false},
+                {"right_to_left", QString::fromUtf8("סטודיו לעיצוב"), QString::fromUtf8("مؤسسة الفنون المعاصرة"),
+                 QStringLiteral("OV 0015"), -1, -1, true},
+                {"combining_marks_and_joined_emoji", QString::fromUtf8("Ame\u0301lie Zoe\u0308"),
+                 QString::fromUtf8("Nguye\u0302\u0303n \U0001F469\u200D\U0001F3A8 \U0001F44B\U0001F3FD"),
+                 QStringLiteral("38"), -1, -1, true},
                 {"piece_on_two_lines", QStringLiteral("Atelier Nord"),
                  QStringLiteral("Double-faced wool coat with horn buttons"), QStringLiteral("AG-12 · 38"), -1, -1, true},
                 {"far_past_what_a_line_holds", QStringLiteral("Atelier ") + QString(30, u'N') + QStringLiteral(" Studio"),
@@ -65,6 +71,7 @@ TEST_P(SamplesLabelTableTest, PrintsItsLinesInsideTheLabel)
     QTemporaryDir dir;
     DocumentRow row;
     row.name = "label_" + c.name;
+    row.document = "label";
     row.savePages = c.savePages;
     row.print = [&] {
         const QString path = dir.filePath(QStringLiteral("label.pdf"));

@@ -6,6 +6,7 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/kit/WriteControl.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -51,8 +52,8 @@ QWidget *eventsDotLine(DynamicColor dot, const QString &text, const QFont &font,
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     row->addWidget(new EventsDot(std::move(dot), line), 0, Qt::AlignVCenter);
-    row->addWidget(themedLabel(text, font, std::move(ink), line, name), 0, Qt::AlignVCenter);
-    row->addStretch(1);
+    // The line wraps rather than widen the panel past a narrow window.
+    row->addWidget(new WrappingLabel(text, font, std::move(ink), line, name), 1, Qt::AlignVCenter);
     return line;
 }
 

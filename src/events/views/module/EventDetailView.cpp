@@ -7,6 +7,7 @@
 #include "design/kit/AccessibleControl.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/kit/WriteControl.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -24,6 +25,8 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include "design/kit/WrappingLabel.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -412,10 +415,11 @@ QWidget *EventDetailView::buildHeader(const EventRow &event, QWidget *parent)
     const QString type = event.eventType ? event.eventType->toUpper() : QStringLiteral("RECEPTION");
     lines->addWidget(themedLabel(QStringLiteral("REF: ") + type, monoFont(10), ec::secondary(), header,
                                  QStringLiteral("detailType")));
-    auto *title = themedLabel(event.title.toUpper(), withTracking(interFont(24, FontWeight::Black), -0.5), ec::ink(),
-                              header, QStringLiteral("detailTitle"));
-    title->setWordWrap(true);
-    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 4);
+    // Two lines at most, cut with "…"; a run without spaces breaks where it must.
+    auto *title = new WrappingLabel(event.title.toUpper(),
+                                    withTracking(interFont(24, FontWeight::Black), -0.5, event.title), ec::ink(), header,
+                                    QStringLiteral("detailTitle"));
+    title->setMaximumLines(2);
     lines->addWidget(title);
     titleRow->addLayout(lines, 1);
     auto *edit = new OrvoCompactButton(QStringLiteral("[ EDIT DETAILS ]"), OrvoCompactButton::Kind::secondary, header);
@@ -437,10 +441,15 @@ QWidget *EventDetailView::buildHeader(const EventRow &event, QWidget *parent)
         auto *fact = new QVBoxLayout;
         fact->setSpacing(3);
         fact->addWidget(themedLabel(label, monoFont(9), ec::secondary(), header));
-        auto *text = themedLabel(value, interFont(12), ec::ink(), header, name);
-        text->setWordWrap(name == QLatin1String("factLocation"));
+        // The place wraps (breaking a run too long for a line); a date and a
+        // time keep to one line.
+        QLabel *text = name == QLatin1String("factLocation")
+                           ? new WrappingLabel(value, interFont(12), ec::ink(), header, name)
+                           : themedLabel(value, interFont(12), ec::ink(), header, name);
         fact->addWidget(text);
-        facts->addLayout(fact);
+        // Caption and value at the top, however many lines the place takes.
+        fact->addStretch(1);
+        facts->addLayout(fact, name == QLatin1String("factLocation") ? 1 : 0);
     };
     if (const std::optional<QString> date = event_texts::dateFact(event)) {
         addFact(QStringLiteral("DATE"), *date, QStringLiteral("factDate"));

@@ -7,6 +7,7 @@
 #include "design/images/TovelImageCache.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/kit/WriteControl.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "events/EventsState.h"
@@ -293,9 +294,8 @@ void addOverviewTextSection(QVBoxLayout *column, const QString &heading, bool hi
                                           name + QStringLiteral("Hidden")));
     headingRow->addStretch(1);
     section->addLayout(headingRow);
-    auto *body = themedLabel(text, withTracking(interFont(12), 0.2), ec::ink(), parent, name);
-    body->setWordWrap(true);
-    section->addWidget(body);
+    // What the operator wrote wraps, breaking a run too long for a line.
+    section->addWidget(new WrappingLabel(text, withTracking(interFont(12), 0.2, text), ec::ink(), parent, name));
     column->addLayout(section);
 }
 
@@ -326,9 +326,7 @@ QWidget *factCell(const QString &label, const QString &value, QWidget *parent, c
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     column->addWidget(themedLabel(label, withTracking(monoFont(10), 0.2), ec::secondary(), cell));
-    auto *text = themedLabel(value, withTracking(interFont(12), 0.2), ec::ink(), cell, objectName);
-    text->setWordWrap(true);
-    column->addWidget(text);
+    column->addWidget(new WrappingLabel(value, withTracking(interFont(12), 0.2, value), ec::ink(), cell, objectName));
     column->addStretch(1);
     return cell;
 }

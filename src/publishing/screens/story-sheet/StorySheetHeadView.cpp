@@ -43,7 +43,7 @@ void followWrites(QWidget &control, const EditorialStorySheet &sheet, std::funct
 {
     followFlags(control, [&sheet, enabled = std::move(enabled)](QWidget &shown) {
         const bool on = enabled();
-        setWriteControlState(shown, on, on ? std::nullopt : sheet.desk().guardRefusal());
+        setWriteControlState(shown, on, on ? std::nullopt : sheet.desk().writeRefusal());
     });
 }
 

@@ -148,8 +148,13 @@ EditorialMoodboardState *storySheetReferences(EditorialDeskState &desk, Editoria
     auto *references = new EditorialMoodboardState(std::make_unique<EditorialAssetService>(desk.makeAssetService()),
                                                    gate.auth().keychain());
     references->WorkspaceStore::attach(&gate);
-    // The guard's own sentence, as a refused send would end.
-    references->writeGuard = [&desk]() -> std::optional<QString> { return desk.guardRefusalNotice(); };
+    // The guard's own sentence, as a refused send would end; then the
+    // operator's right, when the desk may be read but not changed.
+    references->writeGuard = [&desk]() -> std::optional<QString> {
+        if (std::optional<QString> guard = desk.guardRefusalNotice())
+            return guard;
+        return desk.writeRefusal();
+    };
     // The collection's controls follow the guard at once (paused, resumed,
     // read-only), not at its next answer.
     references->guardChanged();

@@ -359,7 +359,7 @@ QWidget *teamColumn(EditorialStorySheet &sheet, QWidget *parent, const StoryShee
     add->setAccessibleName(QStringLiteral("Add Story candidate"));
     followFlags(*add, [&sheet](QWidget &shown) {
         shown.setEnabled(sheet.canEdit());
-        shown.setToolTip(sheet.desk().guardRefusal().value_or(QString()));
+        shown.setToolTip(sheet.desk().writeRefusal().value_or(QString()));
     });
     QObject::connect(add, &QToolButton::clicked, &sheet, [&sheet] { sheet.addCandidateFromOverview(); });
     header->addWidget(add);

@@ -3,6 +3,7 @@
 #include "design/controls/DeskSearchToolbar.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/theme/Fonts.h"
 
 #include <QHBoxLayout>
@@ -13,9 +14,9 @@ namespace orvo::samples_area {
 
 QLabel *label(const QString &text, const QFont &font, palette::Name colour, QWidget *parent, const QString &name)
 {
-    QLabel *made = themedLabel(text, font, palette::entry(colour), parent, name);
-    made->setWordWrap(true);
-    return made;
+    // Data wraps, breaking a run too long for a line, and never widens its
+    // pane; letters that join (Arabic) are drawn without the font's tracking.
+    return new WrappingLabel(text, font, palette::entry(colour), parent, name);
 }
 
 void replaceIn(QLayout *layout, QWidget *old, QWidget *fresh)

@@ -1,5 +1,6 @@
 #include "samples/views/areas/SamplesAreaWidgets.h"
 
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "samples/views/areas/SamplesAreaParts.h"
@@ -24,8 +25,11 @@ QWidget *fact(const QString &title, const QString &value, QWidget *parent, const
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(label(title.toUpper(), withTracking(monoFont(9), 0.8), palette::Name::textSecondary, box));
+    // The caption is a word of the console's, kept whole; the value wraps.
+    column->addWidget(themedLabel(title.toUpper(), withTracking(monoFont(9), 0.8),
+                                  palette::entry(palette::Name::textSecondary), box));
     column->addWidget(label(value, interFont(13), palette::Name::textPrimary, box, QStringLiteral("factValue")));
+    column->addStretch(1);
     return box;
 }
 

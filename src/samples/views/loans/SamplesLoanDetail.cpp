@@ -138,6 +138,8 @@ SamplesLoanUnitRow::SamplesLoanUnitRow(const SamplesLoanUnit &unit, bool selecta
                                   + samplesStatusLabel(unit.phase)));
     setAccessibleName(piece + QStringLiteral(" · ") + size + QStringLiteral(" · ") + samplesStatusLabel(unit.phase));
     setFocusPolicy(selectable ? Qt::StrongFocus : Qt::NoFocus);
+    // As wide as its column, however long the piece's name: its texts wrap.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(14);
@@ -159,8 +161,8 @@ SamplesLoanUnitRow::SamplesLoanUnitRow(const SamplesLoanUnit &unit, bool selecta
     texts->addStretch(1);
     row->addLayout(texts, 1);
     if (selectable) {
-        m_mark = label(QStringLiteral("SELECT"), monoFont(9), palette::Name::textSecondary, this, QStringLiteral("unitMark"));
-        m_mark->setWordWrap(false);
+        m_mark = themedLabel(QStringLiteral("SELECT"), monoFont(9), palette::entry(palette::Name::textSecondary), this,
+                             QStringLiteral("unitMark"));
         // As wide as its longer word: ticking the unit never moves it from under the pointer.
         m_mark->setMinimumWidth(m_mark->fontMetrics().horizontalAdvance(QStringLiteral("SELECTED")) + 2);
         m_mark->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -225,13 +227,13 @@ SamplesLoanDetail::SamplesLoanDetail(SamplesState &state, SamplesLoan loan, QWid
     facts->setSpacing(20);
     const auto fact = [&](const QString &title) {
         QWidget *box = samples_area::fact(title, {}, card);
-        facts->addWidget(box, 0, Qt::AlignTop);
+        // Equal shares: a long delivery note wraps in its own, beside whole dates.
+        facts->addWidget(box, 1);
         return box->findChild<QLabel *>(QStringLiteral("factValue"));
     };
     m_collect = fact(QStringLiteral("Collect"));
     m_returnBy = fact(QStringLiteral("Return by"));
     m_delivery = fact(QStringLiteral("Delivery"));
-    facts->addStretch(1);
     column->addLayout(facts);
     column->addWidget(themedDivider(card));
 

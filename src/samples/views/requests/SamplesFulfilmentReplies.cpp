@@ -71,6 +71,9 @@ SamplesFulfilmentReplies::SamplesFulfilmentReplies(SamplesState &state, SamplesR
     m_item = new QComboBox(this);
     m_item->setObjectName(QStringLiteral("replyItem"));
     m_item->setAccessibleName(QStringLiteral("About"));
+    // A long piece name is cut in the box, not widening the thread.
+    m_item->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_item->setMinimumContentsLength(24);
     about->addWidget(m_item);
     about->addStretch(1);
     column->addLayout(about);
@@ -235,9 +238,14 @@ void SamplesFulfilmentReplies::rebuildReplies(const SamplesContext *thread)
                 }
             }
         }
-        QLabel *body = samples_area::label(message.body, interFont(13), palette::Name::textPrimary, row, QStringLiteral("body"));
+        // Selectable, so a plain wrapping label: it takes the column's width
+        // and never widens the thread, however long a run it holds.
+        QLabel *body = themedLabel(message.body, interFont(13), palette::entry(palette::Name::textPrimary), row,
+                                   QStringLiteral("body"));
+        body->setWordWrap(true);
         body->setTextFormat(Qt::PlainText);
         body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         rowColumn->addWidget(body);
         m_replies->addWidget(row);
     }

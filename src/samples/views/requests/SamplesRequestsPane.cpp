@@ -96,10 +96,14 @@ QLabel *addFact(QHBoxLayout *facts, const QString &title, const QString &value, 
 {
     auto *box = new QVBoxLayout;
     box->setSpacing(4);
-    box->addWidget(label(title.toUpper(), withTracking(monoFont(9), 0.8), palette::Name::textSecondary, pane));
+    // The caption is a word of the console's, kept whole; the value wraps in
+    // an equal share of the row, at the top however tall its neighbours.
+    box->addWidget(themedLabel(title.toUpper(), withTracking(monoFont(9), 0.8),
+                               palette::entry(palette::Name::textSecondary), pane));
     QLabel *shown = label(value, interFont(13), palette::Name::textPrimary, pane);
     box->addWidget(shown);
-    facts->addLayout(box);
+    box->addStretch(1);
+    facts->addLayout(box, 1);
     return shown;
 }
 
@@ -144,7 +148,6 @@ void SamplesRequestsView::buildPane()
     parts.collect = addFact(facts, QStringLiteral("Collect"), {}, pane);
     parts.returnBy = addFact(facts, QStringLiteral("Return by"), {}, pane);
     parts.delivery = addFact(facts, QStringLiteral("Delivery"), {}, pane);
-    facts->addStretch(1);
     parts.column->addLayout(facts);
     parts.message = label({}, interFont(12), palette::Name::textPrimary, pane, QStringLiteral("memberMessage"));
     parts.message->hide();
@@ -221,7 +224,6 @@ void SamplesRequestsView::updatePane(const SamplesRequestProgress &progress)
             if (terms->shootLocation)
                 addFact(row, QStringLiteral("Shoot location"), *terms->shootLocation, shoot);
         }
-        row->addStretch(1);
         shoot->setVisible(bool(terms));
         replaceIn(parts.column, parts.shoot, shoot);
         parts.shoot = shoot;

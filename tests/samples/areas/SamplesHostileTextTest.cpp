@@ -1,0 +1,153 @@
+// The Samples areas with the world's text in every field they show: the
+// inventory (brands, collections, pieces, units), the requests (a brief, the
+// member, the message, the shoot's terms, the lines) and the loans (a brief,
+// its incidents, its units) keep to their pane, cut with "…", start
+// right-to-left text at the leading edge and keep their controls in view.
+#include "samples/state/SamplesDeskFixture.h"
+
+#include "samples/views/inventory/SamplesInventoryView.h"
+#include "samples/views/loans/SamplesLoansView.h"
+#include "samples/views/requests/SamplesRequestsView.h"
+#include "support/HostileTextTable.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace orvo::test {
+namespace {
+
+class SamplesHostileTextTest : public SamplesDeskFixture
+{
+protected:
+    // The demo desk's records given the set's texts, each record its next
+    // sample, every field the areas show.
+    void giveTheWorldsText(const HostileTextSet &set)
+    {
+        const std::shared_ptr<localbackend::SamplesStandIn> samples =
+            localbackend::SamplesStandIn::installedOn(standIn.backend());
+        ASSERT_NE(samples, nullptr);
+        int field = 0;
+        const auto next = [&] { return hostileText(set, field++); };
+        for (QJsonObject &brand : samples->brands)
+            brand.insert(QStringLiteral("name"), next());
+        for (QJsonObject &collection : samples->collections)
+            collection.insert(QStringLiteral("name"), next());
+        for (QJsonObject &piece : samples->pieces) {
+            piece.insert(QStringLiteral("name"), next());
+            piece.insert(QStringLiteral("description"), next());
+        }
+        for (QJsonObject &unit : samples->units) {
+            unit.insert(QStringLiteral("condition"), next());
+            unit.insert(QStringLiteral("label"), next());
+        }
+        for (QJsonObject &request : samples->requests) {
+            for (const char *key : {"brief", "member_name", "message", "requested_delivery_note"})
+                request.insert(QLatin1String(key), next());
+            QJsonObject terms = request.value(QStringLiteral("terms")).toObject();
+            terms.insert(QStringLiteral("photographer"), next());
+            terms.insert(QStringLiteral("shoot_location"), next());
+            request.insert(QStringLiteral("terms"), terms);
+            QJsonArray lines = request.value(QStringLiteral("lines")).toArray();
+            for (QJsonValueRef line : lines) {
+                QJsonObject row = line.toObject();
+                for (const char *key : {"requested_piece_name", "requested_brand_name", "requested_collection_name"})
+                    row.insert(QLatin1String(key), next());
+                line = row;
+            }
+            request.insert(QStringLiteral("lines"), lines);
+        }
+        for (QJsonObject &loan : samples->loans) {
+            loan.insert(QStringLiteral("brief"), next());
+            QJsonArray incidents = loan.value(QStringLiteral("incidents")).toArray();
+            for (QJsonValueRef incident : incidents) {
+                QJsonObject row = incident.toObject();
+                row.insert(QStringLiteral("note"), next());
+                incident = row;
+            }
+            loan.insert(QStringLiteral("incidents"), incidents);
+        }
+    }
+
+    // A new desk over the set's records, loaded, and the area `make` builds
+    // in `window`; `arrange` opens what the row looks at.
+    QWidget *openArea(QWidget &window, const HostileTextSet &set,
+                      const std::function<QWidget *(SamplesState &, QWidget &)> &make,
+                      const std::function<bool()> &arrange)
+    {
+        giveTheWorldsText(set);
+        remake();
+        open();
+        if (!waitUntil([&] { return desk->stock().value() && desk->requests().value() && desk->loans().value(); },
+                       kStandInFinishes))
+            return nullptr;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        QWidget *area = make(*desk, window);
+        layout->addWidget(area);
+        window.show();
+        QCoreApplication::processEvents();
+        if (arrange && !arrange())
+            return nullptr;
+        return area;
+    }
+
+    void runRow(const char *name, const std::function<QWidget *(SamplesState &, QWidget &)> &make,
+                const std::function<bool()> &arrange = {})
+    {
+        HostileTextRow row;
+        row.name = name;
+        // The module's pane beside the sidebar, in the smallest and the
+        // default window.
+        row.smallest = QSize(720, 560);
+        row.standard = QSize(1030, 760);
+        row.open = [&](QWidget &window, const HostileTextSet &set) { return openArea(window, set, make, arrange); };
+        runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));
+    }
+};
+
+TEST_F(SamplesHostileTextTest, TheInventoryHoldsTheWorldsText)
+{
+    for (const SamplesPresentation mode : {SamplesPresentation::grid, SamplesPresentation::table}) {
+        SCOPED_TRACE(rawValue(mode).toStdString());
+        runRow(mode == SamplesPresentation::grid ? "SamplesInventoryGrid" : "SamplesInventoryTable",
+               [mode](SamplesState &state, QWidget &window) -> QWidget * {
+                   state.setPresentation(mode);
+                   return new SamplesInventoryView(state, &window);
+               });
+    }
+}
+
+TEST_F(SamplesHostileTextTest, TheRequestsHoldTheWorldsText)
+{
+    runRow(
+        "SamplesRequests",
+        [](SamplesState &state, QWidget &window) -> QWidget * { return new SamplesRequestsView(state, &window); },
+        [this] {
+            return waitUntil([&] { return desk->progress().value() && desk->context().isCurrent(); }, kStandInFinishes);
+        });
+}
+
+TEST_F(SamplesHostileTextTest, TheLoansHoldTheWorldsText)
+{
+    runRow(
+        "SamplesLoans", [](SamplesState &state, QWidget &window) -> QWidget * { return new SamplesLoansView(state, &window); },
+        [this] {
+            // The loan with an incident open, its units ticked.
+            for (const SamplesLoan &loan : *desk->loans().value()) {
+                if (loan.incidents.isEmpty())
+                    continue;
+                tickUnits(loan.loanId, {});
+                for (const SamplesLoanUnit &unit : loan.units)
+                    desk->toggleLoanUnit(unit.unitId);
+                QCoreApplication::processEvents();
+                return true;
+            }
+            return false;
+        });
+}
+
+} // namespace
+} // namespace orvo::test
