@@ -84,6 +84,10 @@ void layParagraph(const QString &part, const QFont &font, qreal width, QPaintDev
 {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Every piece and every line in the direction of the paragraph's first
+    // strong character, as one layout of the whole paragraph would have it.
+    const Qt::LayoutDirection direction = part.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    option.setTextDirection(direction);
     qsizetype start = 0;
     while (start < part.size()) {
         const qsizetype end = std::min(part.size(), start + kPiece);
@@ -102,7 +106,7 @@ void layParagraph(const QString &part, const QFont &font, qreal width, QPaintDev
             // A line set partly in a taller face (a CJK one) takes its height.
             const qreal height = std::max(lineHeight, line.height());
             lines.append({top, height, part.mid(start + line.textStart(), line.textLength()), line.naturalTextWidth(),
-                          line.ascent()});
+                          line.ascent(), direction});
             top += height;
         }
         start = keep == layout.lineCount() ? end : start + layout.lineAt(keep).textStart();
@@ -264,7 +268,7 @@ void Pages::flow(const QList<Cell> &cells, const QList<QList<LaidLine>> &laid, b
         const Cell &cell = cells.at(item.cell);
         const qreal lineX = lefts.at(item.cell) + ((cell.align & Qt::AlignRight) ? cell.width - item.line.width : 0);
         onPage.append({item.cell, TextOp{QPointF(lineX, shift + item.line.top + item.line.ascent), cell.font, cell.color,
-                                         item.line.text}});
+                                         item.line.text, item.line.direction}});
     }
     flush(placed.size());
     m_y = shift + height + after;
@@ -310,6 +314,7 @@ void Pages::paint(QPainter &painter, QPagedPaintDevice &device, const QString &f
             if (const auto *text = std::get_if<TextOp>(&op)) {
                 painter.setFont(text->font);
                 painter.setPen(text->color);
+                painter.setLayoutDirection(text->direction);
                 painter.drawText(text->baseline, text->text);
             } else if (const auto *rule = std::get_if<RuleOp>(&op)) {
                 painter.setPen(QPen(rule->color, rule->width));

@@ -52,7 +52,15 @@ QString wordsOf(const QString &seed, int n)
 }
 
 // How each text field of a row is filled.
-enum class Fill { typed, unbroken, long_ };
+enum class Fill { typed, unbroken, long_, rightToLeft };
+
+// Hebrew and Arabic words among Latin ones and marks, over many lines: some
+// lines open with a right-to-left word.
+QString mixedDirections(const QString &name)
+{
+    return name + QStringLiteral(" ")
+        + QStringLiteral("Atelier סטודיו לעיצוב אופנה & <b>x</b> مؤسسة الفنون Fils ").repeated(8).trimmed();
+}
 
 QString filled(Fill fill, const QString &name)
 {
@@ -60,6 +68,7 @@ QString filled(Fill fill, const QString &name)
     case Fill::typed: return name + QStringLiteral(" ") + kAccents + QStringLiteral(" ") + kJapanese;
     case Fill::unbroken: return unbroken(name);
     case Fill::long_: return wordsOf(name, 3800);
+    case Fill::rightToLeft: return mixedDirections(name);
     }
     return name;
 }
@@ -174,6 +183,7 @@ public:
                 {"preview_weather_note_of_1500_words", Fill::typed, 3, 11000, false, true},
                 {"preview_weather_note_of_3000_characters", Fill::typed, 3, 3000, false, false},
                 {"preview_crew_of_2000", Fill::typed, 2000, 0, false, true},
+                {"preview_right_to_left_among_latin", Fill::rightToLeft, 3, 0, false, true},
                 {"stored_every_field_far_past_its_limit", Fill::long_, 3, 0, true, true},
                 {"stored_crew_of_2000", Fill::typed, 2000, 0, true, false},
                 {"catering_every_field_far_past_its_limit", Fill::long_, 3, 0, true, true, true},
@@ -359,6 +369,7 @@ public:
                 {"preview_unbroken_words", Fill::unbroken, 0, false, true},
                 {"preview_every_field_far_past_its_limit", Fill::long_, 0, false, true},
                 {"preview_ten_page_body", Fill::typed, 32000, false, true},
+                {"preview_right_to_left_among_latin", Fill::rightToLeft, 0, false, true},
                 {"issued_every_field_far_past_its_limit", Fill::long_, 0, true, true},
                 {"issued_unbroken_words", Fill::unbroken, 0, true, false}};
     }
