@@ -105,8 +105,13 @@ void layParagraph(const QString &part, const QFont &font, qreal width, QPaintDev
             const QTextLine line = layout.lineAt(i);
             // A line set partly in a taller face (a CJK one) takes its height.
             const qreal height = std::max(lineHeight, line.height());
-            lines.append({top, height, part.mid(start + line.textStart(), line.textLength()), line.naturalTextWidth(),
-                          line.ascent(), direction});
+            // Without the space it broke at: its width is not in the line's,
+            // and a right-to-left line would draw it at its left end,
+            // pushing its words past the right one.
+            QString text = part.mid(start + line.textStart(), line.textLength());
+            while (!text.isEmpty() && text.back().isSpace())
+                text.chop(1);
+            lines.append({top, height, text, line.naturalTextWidth(), line.ascent(), direction});
             top += height;
         }
         start = keep == layout.lineCount() ? end : start + layout.lineAt(keep).textStart();
