@@ -218,7 +218,10 @@ inline QStringList documentProblems(const DocumentRow &row, const QByteArray &pd
         int outside = 0;
         int overFooter = 0;
         for (const DocumentWord &word : page.words) {
-            if (!printable.contains(word.box)) {
+            // Edge by edge: a word of no width (a lone combining mark) is in
+            // no rectangle by QRectF::contains.
+            if (word.box.left() < printable.left() || word.box.right() > printable.right()
+                || word.box.top() < printable.top() || word.box.bottom() > printable.bottom()) {
                 if (++outside <= 3)
                     problems.append(QStringLiteral("page %1: \"%2\" lies outside the printable area at (%3, %4)-(%5, %6)")
                                         .arg(p + 1)
