@@ -76,7 +76,10 @@ QString generatedText(FuzzInput &in, int field, qsizetype most)
         afterRightToLeft = kind == 1;
         text += (kind == 4 ? QString() : QStringLiteral(" ")) + piece;
     }
-    return text.left(most);
+    // Cut between characters: a field holds no half of a surrogate pair.
+    if (text.size() > most)
+        text.truncate(text.at(most - 1).isHighSurrogate() ? most - 1 : most);
+    return text;
 }
 
 // Every field's text: generated, or the input's own, fields apart at 0x1f.
