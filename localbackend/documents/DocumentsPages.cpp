@@ -222,15 +222,18 @@ void Pages::flow(const QList<Cell> &cells, const QList<QList<LaidLine>> &laid, b
     QList<qreal> lefts;
     qreal x = left();
     qreal height = 0;
+    QList<qreal> heights; // each cell's
     for (qsizetype c = 0; c < cells.size(); ++c) {
         lefts.append(x);
         x += cells.at(c).width;
+        heights.append(0);
         if (cells.at(c).text.isEmpty())
             continue;
         for (const LaidLine &line : laid.at(c)) {
             placed.append({c, line});
-            height = std::max(height, line.top + line.height);
+            heights.last() = std::max(heights.last(), line.top + line.height);
         }
+        height = std::max(height, heights.last());
     }
     if (placed.isEmpty()) {
         // Nothing to print still takes a line, as an empty text did.
@@ -240,8 +243,15 @@ void Pages::flow(const QList<Cell> &cells, const QList<QList<LaidLine>> &laid, b
     }
     // Whole when it is short or fits where it stands; otherwise line by line
     // from here, a line that would cross the page foot opening the next page.
-    if ((keepWhole && height <= kKeepWhole) || m_y + height <= bottom())
+    if ((keepWhole && height <= kKeepWhole) || m_y + height <= bottom()) {
         keep(height);
+    } else if (heights.size() > 1) {
+        // The cells beside the tallest start where they fit whole: one
+        // split by the page foot would leave a line to stand beside the
+        // tallest's next page, cutting both values in two.
+        std::sort(heights.begin(), heights.end());
+        keep(heights.at(heights.size() - 2));
+    }
     std::stable_sort(placed.begin(), placed.end(),
                      [](const Placed &a, const Placed &b) { return a.line.top < b.line.top; });
     // Each page holds a cell's lines one after another, and a cell that goes
