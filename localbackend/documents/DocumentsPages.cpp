@@ -130,8 +130,19 @@ QFont monoFont(qreal size, bool bold)
     return printFont(faces().mono, size, bold);
 }
 
-QList<LaidLine> layLines(const QString &text, const QFont &font, qreal width, QPaintDevice *device)
+QList<LaidLine> layLines(const QString &given, const QFont &font, qreal width, QPaintDevice *device)
 {
+    // Control characters print nothing a reader could read, and the line's
+    // drawing would give them a width its layout did not: a tab is a space,
+    // the others go.
+    QString text;
+    text.reserve(given.size());
+    for (const QChar c : given) {
+        if (c == u'\t')
+            text += u' ';
+        else if (c == u'\n' || c.category() != QChar::Other_Control)
+            text += c;
+    }
     const QFontMetricsF metrics(font, device);
     const qreal lineHeight = metrics.lineSpacing();
     QList<LaidLine> lines;
