@@ -84,6 +84,10 @@ void layParagraph(const QString &part, const QFont &font, qreal width, QPaintDev
 {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Every piece and every line in the direction of the paragraph's first
+    // strong character, as one layout of the whole paragraph would have it.
+    const Qt::LayoutDirection direction = part.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    option.setTextDirection(direction);
     qsizetype start = 0;
     while (start < part.size()) {
         const qsizetype end = std::min(part.size(), start + kPiece);
@@ -101,8 +105,13 @@ void layParagraph(const QString &part, const QFont &font, qreal width, QPaintDev
             const QTextLine line = layout.lineAt(i);
             // A line set partly in a taller face (a CJK one) takes its height.
             const qreal height = std::max(lineHeight, line.height());
-            lines.append({top, height, part.mid(start + line.textStart(), line.textLength()), line.naturalTextWidth(),
-                          line.ascent()});
+            // Without the space it broke at: its width is not in the line's,
+            // and a right-to-left line would draw it at its left end,
+            // pushing its words past the right one.
+            QString text = part.mid(start + line.textStart(), line.textLength());
+            while (!text.isEmpty() && text.back().isSpace())
+                text.chop(1);
+            lines.append({top, height, text, line.naturalTextWidth(), line.ascent(), direction});
             top += height;
         }
         start = keep == layout.lineCount() ? end : start + layout.lineAt(keep).textStart();
@@ -121,8 +130,19 @@ QFont monoFont(qreal size, bool bold)
     return printFont(faces().mono, size, bold);
 }
 
-QList<LaidLine> layLines(const QString &text, const QFont &font, qreal width, QPaintDevice *device)
+QList<LaidLine> layLines(const QString &given, const QFont &font, qreal width, QPaintDevice *device)
 {
+    // Control characters print nothing a reader could read, and the line's
+    // drawing would give them a width its layout did not: a tab is a space,
+    // the others go.
+    QString text;
+    text.reserve(given.size());
+    for (const QChar c : given) {
+        if (c == u'\t')
+            text += u' ';
+        else if (c == u'\n' || c.category() != QChar::Other_Control)
+            text += c;
+    }
     const QFontMetricsF metrics(font, device);
     const qreal lineHeight = metrics.lineSpacing();
     QList<LaidLine> lines;
@@ -213,15 +233,18 @@ void Pages::flow(const QList<Cell> &cells, const QList<QList<LaidLine>> &laid, b
     QList<qreal> lefts;
     qreal x = left();
     qreal height = 0;
+    QList<qreal> heights; // each cell's
     for (qsizetype c = 0; c < cells.size(); ++c) {
         lefts.append(x);
         x += cells.at(c).width;
+        heights.append(0);
         if (cells.at(c).text.isEmpty())
             continue;
         for (const LaidLine &line : laid.at(c)) {
             placed.append({c, line});
-            height = std::max(height, line.top + line.height);
+            heights.last() = std::max(heights.last(), line.top + line.height);
         }
+        height = std::max(height, heights.last());
     }
     if (placed.isEmpty()) {
         // Nothing to print still takes a line, as an empty text did.
@@ -231,8 +254,15 @@ void Pages::flow(const QList<Cell> &cells, const QList<QList<LaidLine>> &laid, b
     }
     // Whole when it is short or fits where it stands; otherwise line by line
     // from here, a line that would cross the page foot opening the next page.
-    if ((keepWhole && height <= kKeepWhole) || m_y + height <= bottom())
+    if ((keepWhole && height <= kKeepWhole) || m_y + height <= bottom()) {
         keep(height);
+    } else if (heights.size() > 1) {
+        // The cells beside the tallest start where they fit whole: one
+        // split by the page foot would leave a line to stand beside the
+        // tallest's next page, cutting both values in two.
+        std::sort(heights.begin(), heights.end());
+        keep(heights.at(heights.size() - 2));
+    }
     std::stable_sort(placed.begin(), placed.end(),
                      [](const Placed &a, const Placed &b) { return a.line.top < b.line.top; });
     // Each page holds a cell's lines one after another, and a cell that goes
@@ -264,7 +294,7 @@ void Pages::flow(const QList<Cell> &cells, const QList<QList<LaidLine>> &laid, b
         const Cell &cell = cells.at(item.cell);
         const qreal lineX = lefts.at(item.cell) + ((cell.align & Qt::AlignRight) ? cell.width - item.line.width : 0);
         onPage.append({item.cell, TextOp{QPointF(lineX, shift + item.line.top + item.line.ascent), cell.font, cell.color,
-                                         item.line.text}});
+                                         item.line.text, item.line.direction}});
     }
     flush(placed.size());
     m_y = shift + height + after;
@@ -310,6 +340,7 @@ void Pages::paint(QPainter &painter, QPagedPaintDevice &device, const QString &f
             if (const auto *text = std::get_if<TextOp>(&op)) {
                 painter.setFont(text->font);
                 painter.setPen(text->color);
+                painter.setLayoutDirection(text->direction);
                 painter.drawText(text->baseline, text->text);
             } else if (const auto *rule = std::get_if<RuleOp>(&op)) {
                 painter.setPen(QPen(rule->color, rule->width));

@@ -46,6 +46,9 @@ struct LaidLine
     QString text;
     qreal width = 0;  // the characters' own width
     qreal ascent = 0; // from the line's top to its baseline
+    // The paragraph's, not the line's own: a line of a left-to-right
+    // paragraph that opens with a right-to-left word still reads left to right.
+    Qt::LayoutDirection direction = Qt::LeftToRight;
 };
 
 // The lines of `text` in `width` (its line breaks kept; an empty line takes
@@ -104,6 +107,7 @@ private:
         QFont font;
         QColor color;
         QString text;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
     };
     struct RuleOp
     {

@@ -148,6 +148,7 @@ void expectRowsBuiltAndClassified(const reference::ContactRead &read)
     const QList<orvo::ImportRowPreview> previews = orvo::directory_import::classify(built, {}, {int(read.headers.size()), read.delimiter});
     ORVO_FUZZ_EXPECT(previews.size() == built.size(), "one preview per row");
     QSet<QString> importable;
+    QSet<QString> importableNames;
     for (qsizetype i = 0; i < previews.size(); ++i) {
         const orvo::ImportRowPreview &preview = previews[i];
         const orvo::CSVImportRow &row = built[i];
@@ -166,13 +167,25 @@ void expectRowsBuiltAndClassified(const reference::ContactRead &read)
                              "row " + std::to_string(i) + " has no name or holds other rows, yet is importable");
             continue;
         }
-        // Nothing was looked up: a row is new, a repeat of an earlier row, or invalid.
+        // Nothing was looked up: a row is new, a repeat of an earlier row, or
+        // invalid. A repeat has an earlier row's e-mail; without an e-mail,
+        // its names (composed, case aside).
         const QString email = row.fields.primaryEmail.value_or(QString()).toLower();
+        const auto composed = [](const QString &name) {
+            return name.trimmed().normalized(QString::NormalizationForm_C).toCaseFolded();
+        };
+        const QString names = composed(row.firstName) + QChar(0x1f) + composed(row.lastName);
+        const bool repeat = email.isEmpty() ? importableNames.contains(names) : importable.contains(email);
         ORVO_FUZZ_EXPECT(preview.classification == Class::newLegacy || preview.classification == Class::invalid
-                             || (preview.classification == Class::duplicateLegacy && importable.contains(email)),
+                             || (preview.classification == Class::duplicateLegacy && repeat),
                          "row " + std::to_string(i) + " classified as found without any look-up");
-        if (preview.classification != Class::invalid && !email.isEmpty())
-            importable.insert(email);
+        ORVO_FUZZ_EXPECT(preview.classification != Class::newLegacy || !repeat,
+                         "row " + std::to_string(i) + " repeats an earlier row, yet is new");
+        if (preview.classification != Class::invalid) {
+            if (!email.isEmpty())
+                importable.insert(email);
+            importableNames.insert(names);
+        }
     }
 }
 

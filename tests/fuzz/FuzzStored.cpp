@@ -44,8 +44,10 @@ QUuid uuid(FuzzInput &in)
 
 qint64 number(FuzzInput &in)
 {
-    const qint64 value = qint64(in.byte()) << (in.below(8) * 8);
-    return in.coin() ? -value : value;
+    // In unsigned arithmetic: a byte of 0x80 or more in the top place is
+    // the lowest number, which a signed negation cannot take.
+    const quint64 magnitude = quint64(in.byte()) << (in.below(8) * 8);
+    return qint64(in.coin() ? 0 - magnitude : magnitude);
 }
 
 std::optional<ContextSavedInput> readInput(const QByteArray &bytes)

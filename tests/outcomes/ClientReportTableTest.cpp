@@ -33,7 +33,7 @@ QString unbrokenWord(const QString &seed, int n = 250)
     return word.left(n);
 }
 
-enum class Fill { typed, unbroken, tall, rightToLeft };
+enum class Fill { typed, unbroken, tall, rightToLeft, lineBreaks };
 
 struct ReportCase
 {
@@ -56,6 +56,7 @@ ClientReportData reportOf(Fill fill, QList<QList<SentText>> &sent)
         case Fill::unbroken: return unbrokenWord(name);
         case Fill::tall: return name + QStringLiteral(" ") + kTyped;
         case Fill::rightToLeft: return name + QStringLiteral(" ") + kRightToLeft;
+        case Fill::lineBreaks: return name + QStringLiteral("\nsecond line ") + kTyped;
         }
         return name;
     };
@@ -128,7 +129,7 @@ public:
     static QList<ReportCase> rows()
     {
         return {{"typed", Fill::typed, true}, {"unbroken_words", Fill::unbroken, true}, {"tall_lines", Fill::tall, true},
-                {"right_to_left", Fill::rightToLeft, true}};
+                {"right_to_left", Fill::rightToLeft, true}, {"line_breaks", Fill::lineBreaks, false}};
     }
 };
 

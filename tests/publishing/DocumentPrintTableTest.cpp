@@ -58,7 +58,15 @@ const QString kRightToLeft = QStringLiteral("סטודיו לעיצוב אופנ�
 const QString kCombining = QString::fromUtf8("Ame\u0301lie Zoe\u0308 Nguye\u0302\u0303n \U0001F469\u200D\U0001F3A8");
 
 // How each text field of a row is filled.
-enum class Fill { typed, unbroken, long_, world };
+enum class Fill { typed, unbroken, long_, world, rightToLeft };
+
+// Hebrew and Arabic words among Latin ones and marks, over many lines: some
+// lines open with a right-to-left word.
+QString mixedDirections(const QString &name)
+{
+    return name + QStringLiteral(" ")
+        + QStringLiteral("Atelier סטודיו לעיצוב אופנה & <b>x</b> مؤسسة الفنون Fils ").repeated(8).trimmed();
+}
 
 QString filled(Fill fill, const QString &name)
 {
@@ -69,6 +77,7 @@ QString filled(Fill fill, const QString &name)
             + (name.size() % 2 ? kRightToLeft : kJapanese + QStringLiteral(" ") + kCombining);
     case Fill::unbroken: return unbroken(name);
     case Fill::long_: return wordsOf(name, 3800);
+    case Fill::rightToLeft: return mixedDirections(name);
     }
     return name;
 }
@@ -186,6 +195,7 @@ public:
                 {"preview_weather_note_of_1500_words", Fill::typed, 3, 11000, false, true},
                 {"preview_weather_note_of_3000_characters", Fill::typed, 3, 3000, false, false},
                 {"preview_crew_of_2000", Fill::typed, 2000, 0, false, true},
+                {"preview_right_to_left_among_latin", Fill::rightToLeft, 3, 0, false, true},
                 {"stored_every_field_far_past_its_limit", Fill::long_, 3, 0, true, true},
                 {"stored_crew_of_2000", Fill::typed, 2000, 0, true, false},
                 {"catering_every_field_far_past_its_limit", Fill::long_, 3, 0, true, true, true},
@@ -375,6 +385,7 @@ public:
                 {"preview_worlds_text", Fill::world, 0, false, true},
                 {"issued_worlds_text", Fill::world, 0, true, true},
                 {"preview_ten_page_body", Fill::typed, 32000, false, true},
+                {"preview_right_to_left_among_latin", Fill::rightToLeft, 0, false, true},
                 {"issued_every_field_far_past_its_limit", Fill::long_, 0, true, true},
                 {"issued_unbroken_words", Fill::unbroken, 0, true, false}};
     }

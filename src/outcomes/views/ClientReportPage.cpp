@@ -148,11 +148,15 @@ LaidText layLine(const ClientReportLine &line, const QFont &font, QPaintDevice *
     const QString ellipsis(QChar(0x2026));
     QString cut;
     if (line.maxLines == 1 && line.shortened) {
-        // The stretch that gives way, as long as the whole still fits one line.
+        // The stretch that gives way, as long as the whole still fits one
+        // line; a line break in it is a space there, else what follows the
+        // break, the "…" with it, would fall on a second line never shown.
+        QString flat = line.text;
+        flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
         const auto [start, length] = *line.shortened;
-        const QString head = line.text.left(start);
-        const QString given = line.text.mid(start, length);
-        const QString tail = line.text.mid(start + length);
+        const QString head = flat.left(start);
+        const QString given = flat.mid(start, length);
+        const QString tail = flat.mid(start + length);
         qsizetype low = 0;
         qsizetype high = given.size();
         while (low < high) {
