@@ -1,10 +1,12 @@
 // The layout store against the stand-in: loads with and without the safe
 // copy, saves that cannot be sent, refusals, a server that moved meanwhile
-// and a workspace left while a save was out.
+// and a workspace left while a save was out; widgets this console cannot
+// show saved as they came.
 #include "overview/OverviewFixture.h"
 
 #include "localbackend/Fault.h"
 #include "localbackend/HttpResponse.h"
+#include "overview/edit/OverviewEditSession.h"
 
 #include <QFileInfo>
 
@@ -328,6 +330,49 @@ TEST_F(OverviewLayoutTest, SaveWhoseWorkspaceWasLeftWritesNoCopyAndShowsNothing)
     EXPECT_EQ(store->layoutNotice(), std::nullopt);
     ASSERT_TRUE(copy());
     EXPECT_TRUE(copy()->pendingSync) << "no copy is written once the workspace is left";
+}
+
+// A newer console's widgets (a type this one does not know, a size it does
+// not know) go back to the server as they came, region and offset text
+// included, when this one saves an edit.
+TEST_F(OverviewLayoutTest, WidgetsThisConsoleCannotShowAreSavedAsTheyCame)
+{
+    OverviewLayoutDocument server = arranged();
+    const OverviewLayoutWidget future{QUuid::createUuid(), QStringLiteral("future.boardroom"), QStringLiteral("xl"), 1,
+                                      QStringLiteral("ceiling"),
+                                      {{QStringLiteral("unit_offset"), QStringLiteral("+7")},
+                                       {QStringLiteral("mood"), QStringLiteral("calm & bright")}}};
+    const OverviewLayoutWidget oddSize{QUuid::createUuid(), QStringLiteral("events.rsvp"), QStringLiteral("XXL"), 2,
+                                       std::nullopt, {}};
+    server.widgets.append(future);
+    server.widgets.append(oddSize);
+    setServerLayout(server);
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(store->widgetInstances().size(), 1);
+
+    QSet<QString> editable;
+    for (const OverviewWidgetDefinition &definition : overviewWidgetCatalog())
+        editable.insert(definition.typeID);
+    OverviewEditSession session;
+    session.adoptLoaded(store->widgetInstances(), store->layoutDocument(), editable);
+    EXPECT_EQ(session.withheldCount(), 2);
+    ASSERT_TRUE(saved(session.makeDocument()));
+    const std::optional<OverviewLayoutDocument> kept = serverLayout();
+    ASSERT_TRUE(kept);
+    int found = 0;
+    for (const OverviewLayoutWidget &widget : kept->widgets) {
+        for (const OverviewLayoutWidget &came : {future, oddSize}) {
+            if (widget.instance != came.instance)
+                continue;
+            ++found;
+            EXPECT_EQ(widget.type, came.type);
+            EXPECT_EQ(widget.size, came.size);
+            EXPECT_EQ(widget.region, came.region);
+            EXPECT_EQ(widget.config, came.config);
+        }
+    }
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(kept->widgets.size(), 3);
 }
 
 } // namespace
