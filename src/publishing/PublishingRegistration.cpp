@@ -347,8 +347,20 @@ AreaRegistration publishingRegistration()
         }
         AppState *state = &setup.state;
         EditorialDeskState *desk = &static_cast<PublishingState *>(stores.at(0))->editorialDesk();
-        auto deskInputs = [state, context = setup.context, directory, offers, desk, images = setup.imagesOrNone()] {
+        QPointer<PublishingState> letters(static_cast<PublishingState *>(stores.at(0)));
+        auto deskInputs = [state, context = setup.context, directory, offers, desk, letters,
+                           images = setup.imagesOrNone()] {
             EditorialDeskInputs inputs = publishingDeskInputs(*state, context(), directory, offers);
+            inputs.openLetter = [state, letters](QUuid letter) {
+                const TovelDestination destination = TovelDestination::subpageOf(TovelModule::publishing,
+                                                                                  QStringLiteral("LOR"));
+                if (!letters || !state->canOpen(destination))
+                    return;
+                // Listed in Active, where a letter just issued stands.
+                letters->setSegment(LettersSegment::active);
+                letters->selectCredential(letter);
+                state->selectModule(destination);
+            };
             inputs.images = images();
             inputs.currentContext = [context] { return context(); };
             inputs.representationSection = publishingDeskRepresentation(*desk, offers.deskRepresentation);
