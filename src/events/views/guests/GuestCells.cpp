@@ -9,6 +9,7 @@
 #include "events/views/EventsViewKit.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPalette>
 #include <QToolButton>
 #include <QVBoxLayout>

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
 #include <QLineEdit>
