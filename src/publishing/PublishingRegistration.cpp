@@ -351,15 +351,16 @@ AreaRegistration publishingRegistration()
         auto deskInputs = [state, context = setup.context, directory, offers, desk, letters,
                            images = setup.imagesOrNone()] {
             EditorialDeskInputs inputs = publishingDeskInputs(*state, context(), directory, offers);
-            inputs.openLetter = [state, letters](QUuid letter) {
+            inputs.openLetter = [state, letters, context](QUuid letter) {
                 const TovelDestination destination = TovelDestination::subpageOf(TovelModule::publishing,
                                                                                   QStringLiteral("LOR"));
                 if (!letters || !state->canOpen(destination))
                     return;
-                // Listed in Active, where a letter just issued stands.
-                letters->setSegment(LettersSegment::active);
-                letters->selectCredential(letter);
-                state->selectModule(destination);
+                if (WorkspaceHooks *hooks = state->workspaceHooks();
+                    hooks && !hooks->allowsRoute(destination, state->selectedModule()))
+                    return;
+                if (state->selectModule(destination))
+                    state->runDetached(letters->showLetter(context(), letter));
             };
             inputs.images = images();
             inputs.currentContext = [context] { return context(); };
