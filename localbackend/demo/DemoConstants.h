@@ -15,7 +15,7 @@ inline constexpr char kEmail[] = "demo@orvo-tovel.test";
 
 inline constexpr char kTenantIdText[] = "6d2b1f0e-8a44-4c1b-9e3a-0c5f7d2a9b61";
 inline constexpr char kTenantName[] = "Orvo Demo Studio";
-inline constexpr char kOperatorName[] = "Demo Owner";
+inline constexpr char kOperatorName[] = "Dena Okoro";
 inline constexpr char kOperatorRole[] = "owner";
 
 // Connection requests the workspace has already sent to members of the

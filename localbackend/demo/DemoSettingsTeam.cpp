@@ -22,7 +22,7 @@ void seedTeam(RestService &rest)
                            {"last_sign_in_at", isoAgo(seen)}};
     };
     rest.setTable(t(kMembers),
-                  QJsonArray{member("4f1c2a9e-0d5b-4c3e-9a57-2b8f6e1d7c30", "demo@orvo-tovel.test", "Demo Owner",
+                  QJsonArray{member("4f1c2a9e-0d5b-4c3e-9a57-2b8f6e1d7c30", "demo@orvo-tovel.test", "Dena Okoro",
                                     "owner", 86400 * 400, 3600),
                              member("a3c5e7f9-1b2d-4e6f-8a0c-2e4f6a8c0e21", "mira.holm@orvo-tovel.test", "Mira Holm",
                                     "admin", 86400 * 200, 86400),

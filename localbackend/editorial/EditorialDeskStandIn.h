@@ -76,7 +76,7 @@ public:
     bool canManage = true;
     bool directoryCanWrite = true;
     // Empty: unknown, and the access names nobody.
-    QString actorName = QStringLiteral("Demo Owner");
+    QString actorName = QStringLiteral("Dena Okoro");
     QString accessRevision = QStringLiteral("1");
     // Moves on with every applied write.
     qint64 deskRevision = 1;

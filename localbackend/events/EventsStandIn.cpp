@@ -9,6 +9,9 @@
 #include "platform/json/IsoDateTime.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+
+#include <algorithm>
 
 namespace orvo::localbackend {
 
@@ -254,34 +257,63 @@ void EventsStandIn::publishEvents()
     m_rest->setTable(QStringLiteral("orvo_events"), rows, spec);
 }
 
+QList<EventsStandIn::Head> EventsStandIn::heads(const QString &eventId) const
+{
+    // A member's answer is their issued invitation's (the last of several),
+    // "pending" without one or without an answer on it.
+    QHash<QString, QString> memberAnswers;
+    for (const QJsonObject &invitation : invitations.value(key(eventId))) {
+        if (rowText(invitation, "invitation_lifecycle") != QLatin1String("issued"))
+            continue;
+        const QString answer = rowText(invitation, "rsvp_status");
+        memberAnswers.insert(rowText(invitation, "member_id").toLower(),
+                             answer.isEmpty() ? QStringLiteral("pending") : answer);
+    }
+    const QList<QJsonObject> members = guests.value(key(eventId));
+    QHash<QString, QString> guestAnswers;
+    for (const QJsonObject &row : members) {
+        if (rowText(row, "out_guest_kind") != QLatin1String("companion"))
+            guestAnswers.insert(rowText(row, "out_id").toLower(),
+                                memberAnswers.value(rowText(row, "out_member_id").toLower(), QStringLiteral("pending")));
+    }
+    QList<Head> out;
+    for (const QJsonObject &row : members) {
+        const bool companion = rowText(row, "out_guest_kind") == QLatin1String("companion");
+        const QString answering = (companion ? rowText(row, "out_parent_guest_id") : rowText(row, "out_id")).toLower();
+        out.append({guestAnswers.value(answering, QStringLiteral("pending")), rowText(row, "out_checked_in_at")});
+    }
+    for (const QJsonObject &row : legacyGuests.value(key(eventId))) {
+        QString answer = rowText(row, "rsvp_status");
+        if (answer.isEmpty())
+            answer = QStringLiteral("pending");
+        out.append({answer, row.value(QStringLiteral("is_checked_in")).toBool() ? rowText(row, "checked_in_at") : QString()});
+        // Companions as a guest list reads them: named objects, and none at
+        // all when one element is no object.
+        const QJsonArray companions = row.value(QStringLiteral("companions")).toArray();
+        if (std::any_of(companions.begin(), companions.end(), [](const QJsonValue &c) { return !c.isObject(); }))
+            continue;
+        for (const QJsonValue &companion : companions) {
+            const QJsonObject object = companion.toObject();
+            if (!object.value(QStringLiteral("name")).toString().isEmpty())
+                out.append({answer, object.value(QStringLiteral("checked_in_at")).toString()});
+        }
+    }
+    return out;
+}
+
 QJsonObject EventsStandIn::checkinSummary(const QString &eventId) const
 {
     qint64 total = 0;
     qint64 checkedIn = 0;
     QString latest;
-    for (const QJsonObject &row : guests.value(key(eventId))) {
-        if (rowText(row, "out_guest_kind") == QLatin1String("erased"))
+    for (const Head &head : heads(eventId)) {
+        const QString answer = head.answer.toLower();
+        if (answer == QLatin1String("declined") || answer == QLatin1String("unavailable"))
             continue;
         ++total;
-        const QString at = rowText(row, "out_checked_in_at");
-        if (!at.isEmpty()) {
+        if (!head.checkedInAt.isEmpty()) {
             ++checkedIn;
-            later(latest, at);
-        }
-    }
-    for (const QJsonObject &row : legacyGuests.value(key(eventId))) {
-        ++total;
-        if (row.value(QStringLiteral("is_checked_in")).toBool()) {
-            ++checkedIn;
-            later(latest, rowText(row, "checked_in_at"));
-        }
-        for (const QJsonValue &companion : row.value(QStringLiteral("companions")).toArray()) {
-            ++total;
-            const QString at = companion.toObject().value(QStringLiteral("checked_in_at")).toString();
-            if (!at.isEmpty()) {
-                ++checkedIn;
-                later(latest, at);
-            }
+            later(latest, head.checkedInAt);
         }
     }
     QJsonObject summary{{QStringLiteral("event_id"), eventId},
@@ -289,6 +321,21 @@ QJsonObject EventsStandIn::checkinSummary(const QString &eventId) const
                         {QStringLiteral("checked_in_count"), checkedIn}};
     summary.insert(QStringLiteral("last_checked_in_at"), latest.isEmpty() ? QJsonValue() : QJsonValue(latest));
     return summary;
+}
+
+QJsonObject EventsStandIn::rsvpCounts(const QString &eventId) const
+{
+    qint64 confirmed = 0;
+    qint64 unanswered = 0;
+    for (const Head &head : heads(eventId)) {
+        if (head.answer == QLatin1String("accepted"))
+            ++confirmed;
+        else if (head.answer != QLatin1String("declined") && head.answer != QLatin1String("unavailable"))
+            ++unanswered;
+    }
+    return {{QStringLiteral("event_id"), eventId},
+            {QStringLiteral("confirmed"), confirmed},
+            {QStringLiteral("unanswered"), unanswered}};
 }
 
 void EventsStandIn::install(LocalBackend &backend, const std::shared_ptr<EventsStandIn> &events)

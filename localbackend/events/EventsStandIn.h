@@ -133,8 +133,23 @@ public:
 
     // Writes the events table again after a change of `events`.
     void publishEvents();
-    // The check-in counters of one event, as the summary procedure answers them.
+    // One person the event counts: a guest or a companion, with the answer
+    // they go by (a member's from their issued invitation, a companion's
+    // its guest's) and when they were checked in (empty: not).
+    struct Head
+    {
+        QString answer;
+        QString checkedInAt;
+    };
+    // Every person of the event's roster, erased members too. The counters
+    // below are all read from them, as the console counts its own screens.
+    QList<Head> heads(const QString &eventId) const;
+    // The check-in counters of one event, as the summary procedure answers
+    // them: of the people expected at the door (not declined, not unavailable).
     QJsonObject checkinSummary(const QString &eventId) const;
+    // The RSVP counters of one event: the people who accepted, and those with
+    // no answer yet (any answer but accepted, declined or unavailable).
+    QJsonObject rsvpCounts(const QString &eventId) const;
 
 private:
     // The kept form of the record lists as the last save built it.

@@ -116,16 +116,6 @@ std::optional<RpcResult> applyValues(QJsonObject &event, const QJsonObject &para
     return std::nullopt;
 }
 
-bool countsAsConfirmed(const QString &status)
-{
-    return status == QLatin1String("accepted");
-}
-
-bool countsAsUnanswered(const QString &status)
-{
-    return status.isEmpty() || status == QLatin1String("pending");
-}
-
 // The status change's own answer: one row, success or the refusal's code.
 RpcResult statusRow(bool success, const QString &message = {})
 {
@@ -266,22 +256,7 @@ void installEventProcedures(RestService &rest, const std::shared_ptr<EventsStand
                          return *found.refusal;
                      if (!found.event)
                          return rows({});
-                     const QString id = found.event->value(QStringLiteral("id")).toString();
-                     qint64 confirmed = 0;
-                     qint64 unanswered = 0;
-                     for (const QJsonObject &guest : store.guests.value(EventsStandIn::key(id))) {
-                         const QString status = guest.value(QStringLiteral("out_rsvp_status")).toString();
-                         confirmed += countsAsConfirmed(status) ? 1 : 0;
-                         unanswered += countsAsUnanswered(status) ? 1 : 0;
-                     }
-                     for (const QJsonObject &guest : store.legacyGuests.value(EventsStandIn::key(id))) {
-                         const QString status = guest.value(QStringLiteral("rsvp_status")).toString();
-                         confirmed += countsAsConfirmed(status) ? 1 : 0;
-                         unanswered += countsAsUnanswered(status) ? 1 : 0;
-                     }
-                     return one({{QStringLiteral("event_id"), id},
-                                 {QStringLiteral("confirmed"), confirmed},
-                                 {QStringLiteral("unanswered"), unanswered}});
+                     return one(store.rsvpCounts(found.event->value(QStringLiteral("id")).toString()));
                  });
     setProcedure(rest, d, QStringLiteral("orvo_console_event_checkin_summary"), {}, {},
                  [](EventsStandIn &store, const RpcCall &call) {

@@ -67,7 +67,7 @@ public:
     bool canRead = true;
     bool canWrite = true;
     QString tenantName = QStringLiteral("Orvo Tovel");
-    QString actorName = QStringLiteral("Demo Owner");
+    QString actorName = QStringLiteral("Dena Okoro");
     // What each applied operation answered and was asked, by lower-case id.
     QHash<QString, QJsonObject> results;
     QHash<QString, QJsonObject> asked;

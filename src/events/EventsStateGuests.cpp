@@ -102,8 +102,11 @@ QCoro::Task<bool> EventsState::addGuest(QUuid eventId, QUuid memberId)
     write.confirm = memberGuestsHold(calls, eventId,
                                      [memberId](const QList<EventGuest> &rows) { return hasMemberGuest(rows, memberId); });
     write.key = guestWriteKey("addGuest", eventId, memberId);
+    // A member added to a live event is invited by the service: its
+    // invitation is read with the guests, never shown missing.
     write.after = [self = QPointer<EventsState>(this), eventId](std::optional<QUuid>) {
-        return self ? self->reloadStale(eventId, {.guests = true, .saveTheDate = true, .eventList = true})
+        return self ? self->reloadStale(eventId, {.guests = true, .invitations = true, .saveTheDate = true,
+                                                  .eventList = true})
                     : guestsNothingToDo();
     };
     QCoro::Task<WriteResult<QUuid>> running =
@@ -166,8 +169,8 @@ QCoro::Task<std::optional<std::pair<qint64, qint64>>> EventsState::addGroupToEve
                                              "reloaded: check it before adding the group again."));
     };
     write.after = [self, eventId](std::optional<std::optional<AddGroupResult>>) {
-        return self ? self->reloadStale(eventId, {.guests = true, .legacyGuests = true, .saveTheDate = true,
-                                                  .eventList = true})
+        return self ? self->reloadStale(eventId, {.guests = true, .legacyGuests = true, .invitations = true,
+                                                  .saveTheDate = true, .eventList = true})
                     : guestsNothingToDo();
     };
     QCoro::Task<WriteResult<std::optional<AddGroupResult>>> running =

@@ -1,4 +1,5 @@
 #include "outcomes/CaptureJobForm.h"
+#include "platform/text/ConsoleDate.h"
 
 #include "editorial/InstagramHandle.h"
 #include "platform/json/IsoDateTime.h"
@@ -46,7 +47,7 @@ std::optional<CaptureWindow> captureWindow(const QString &startsAt, int daysBefo
 
 QString captureWindowText(const QDateTime &instant, const QTimeZone &zone)
 {
-    return QLocale().toString(instant.toTimeZone(zone), QStringLiteral("d MMM yyyy, HH:mm"));
+    return QLocale().toString(instant.toTimeZone(zone), consoleDateFormat() + QStringLiteral(", HH:mm"));
 }
 
 CaptureKeywords captureMatchTermsTyped(const QString &hashtags, const QString &mentions, const QString &keywords)

@@ -1,4 +1,5 @@
 #include "outcomes/ClientReportText.h"
+#include "platform/text/ConsoleDate.h"
 
 #include "cache/images/ImageCacheKeys.h"
 #include "outcomes/OutcomeRecordText.h"
@@ -65,7 +66,7 @@ QString eventDayText(const EventRow &event)
 QString dayText(const QString &iso)
 {
     const std::optional<QDateTime> at = parseIsoDateTime(iso);
-    return at ? QLocale().toString(at->toLocalTime(), QStringLiteral("d MMM yyyy")) : iso;
+    return at ? consoleDate(at->toLocalTime().date()) : iso;
 }
 
 QString counted(qint64 n, const char *one)

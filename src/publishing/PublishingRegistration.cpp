@@ -347,8 +347,21 @@ AreaRegistration publishingRegistration()
         }
         AppState *state = &setup.state;
         EditorialDeskState *desk = &static_cast<PublishingState *>(stores.at(0))->editorialDesk();
-        auto deskInputs = [state, context = setup.context, directory, offers, desk, images = setup.imagesOrNone()] {
+        QPointer<PublishingState> letters(static_cast<PublishingState *>(stores.at(0)));
+        auto deskInputs = [state, context = setup.context, directory, offers, desk, letters,
+                           images = setup.imagesOrNone()] {
             EditorialDeskInputs inputs = publishingDeskInputs(*state, context(), directory, offers);
+            inputs.openLetter = [state, letters, context](QUuid letter) {
+                const TovelDestination destination = TovelDestination::subpageOf(TovelModule::publishing,
+                                                                                  QStringLiteral("LOR"));
+                if (!letters || !state->canOpen(destination))
+                    return;
+                if (WorkspaceHooks *hooks = state->workspaceHooks();
+                    hooks && !hooks->allowsRoute(destination, state->selectedModule()))
+                    return;
+                if (state->selectModule(destination))
+                    state->runDetached(letters->showLetter(context(), letter));
+            };
             inputs.images = images();
             inputs.currentContext = [context] { return context(); };
             inputs.representationSection = publishingDeskRepresentation(*desk, offers.deskRepresentation);

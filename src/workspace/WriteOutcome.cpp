@@ -130,21 +130,30 @@ std::optional<WriteOutcome> refusalInJson(const QJsonValue &answer, const QStrin
     const QJsonObject object = answer.toObject();
     const QJsonValue success = object.value(QStringLiteral("success"));
     const QJsonValue message = object.value(QStringLiteral("message"));
-    const QJsonValue code = object.value(QStringLiteral("code"));
+    const QJsonValue error = object.value(QStringLiteral("error"));
+    // The code beside the answer, else the one inside its error object.
+    QJsonValue code = object.value(QStringLiteral("code"));
+    if (!code.isString() && error.isObject())
+        code = error.toObject().value(QStringLiteral("code"));
     const std::optional<QString> codeText = code.isString() ? textOf(code.toString()) : std::nullopt;
+    // An answer with no text of its own says why by its code's sentence.
+    const auto refused = [&](const QString &text) {
+        if (!text.isEmpty())
+            return WriteOutcome::refused(text, codeText);
+        const std::optional<QString> known = codeText ? backend_failure_text::forCode(*codeText) : std::nullopt;
+        return WriteOutcome::refused(known.value_or(refusedText), codeText);
+    };
     if (success.isUndefined()) {
-        const QJsonValue error = object.value(QStringLiteral("error"));
         if (error.isUndefined() || error.isNull())
             return std::nullopt;
-        // An error and no success: its text when it is one, its code when it has one.
-        const QString text = message.isString() ? message.toString() : error.isString() ? error.toString() : QString();
-        return WriteOutcome::refused(text.isEmpty() ? refusedText : text, codeText);
+        // An error and no success: its text when it is one. An error object's
+        // own words are server text, never shown; its code is kept.
+        return refused(message.isString() ? message.toString() : error.isString() ? error.toString() : QString());
     }
     if (success.isBool() && success.toBool())
         return std::nullopt;
     // success false, null or of another type: never counted as applied.
-    const QString text = message.isString() ? message.toString() : QString();
-    return WriteOutcome::refused(text.isEmpty() ? refusedText : text, codeText);
+    return refused(message.isString() ? message.toString() : QString());
 }
 
 } // namespace write_answer_detail

@@ -4,6 +4,7 @@
 #include "communications/CommunicationsFixture.h"
 
 #include "support/ScreenRefresh.h"
+#include "backend/BackendFailureText.h"
 #include "backend/TovelSessionGate.h"
 #include "workspace/WorkspaceWrites.h"
 #include "support/ThemeScreenshots.h"
@@ -377,6 +378,27 @@ TEST_F(ConversationsTest, APausedSessionHoldsMarkAllReadAndSaysWhy)
     EXPECT_EQ(markAll->toolTip(), workspaceGuardRefusalText(WorkspaceWriteRefusal::sessionPaused));
     app.setSessionGate(TovelSessionGate::open);
     EXPECT_TRUE(markAll->isEnabled());
+}
+
+// MARK ALL READ answered with an error object and no success is refused
+// with the sentence of the error's code, never the server's words.
+TEST_F(ConversationsTest, AMarkAllReadRefusedByAnErrorObjectSaysItsCodesReason)
+{
+    ContextConversations &inbox = makePanel();
+    inbox.setVisible(true);
+    ASSERT_TRUE(waitUntil([&] { return inbox.inbox() && !inbox.isLoading() && inbox.attention().ready(); },
+                          kStandInFinishes));
+    auto *markAll = panel->findChild<QToolButton *>(QStringLiteral("conversations-mark-all-read"));
+    ASSERT_TRUE(markAll && markAll->isVisible());
+    standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(ContextInboxAttention::kProcedure)),
+                     Fault::respond(HttpResponse::json(
+                         200, QJsonObject{{"error", QJsonObject{{"code", "42501"}, {"message", "policy on receipts"}}}})));
+    markAll->click();
+    auto *notice = panel->findChild<QLabel *>(QStringLiteral("conversations-notice"));
+    ASSERT_TRUE(notice);
+    ASSERT_TRUE(waitUntil([&] { return !inbox.attention().busy() && notice->isVisible(); }, kStandInFinishes));
+    EXPECT_EQ(notice->text(), QString::fromUtf8(backend_failure_text::kAccessDenied));
+    EXPECT_FALSE(inbox.attention().pending()) << "a certain refusal leaves nothing to retry";
 }
 
 TEST_F(ConversationsTest, OpenedFromTheBusItShowsTheConversationAndRoutesToItsRecord)

@@ -39,7 +39,7 @@ ContextMessage message(int n, QUuid by = kColleague, QString createdAt = QString
     m.revision = 1;
     m.actorId = by;
     m.actorKind = QStringLiteral("operator");
-    m.actorName = by == kOperator ? QStringLiteral("Demo Owner") : QStringLiteral("Mina Sato");
+    m.actorName = by == kOperator ? QStringLiteral("Dena Okoro") : QStringLiteral("Mina Sato");
     m.body = QStringLiteral("Message %1 about the coast & its light, long enough to wrap once or twice in a narrow feed.")
                  .arg(n);
     m.createdAt = std::move(createdAt);

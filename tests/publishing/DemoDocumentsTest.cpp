@@ -167,7 +167,7 @@ TEST_F(DemoDocumentsTest, StoryLettersAreLettersOfTheLettersService)
     // A letter saved through the coast Story renders as any other letter.
     const QString story = localbackend::demo::demo_directory_detail::stableId(QStringLiteral("desk/story/coast")).toString(QUuid::WithoutBraces);
     const QJsonObject fields{{"p_project_title", "The Northern Coast"}, {"p_body_text", "Body"},
-                             {"p_signatory_name", "Demo Owner"}, {"p_addressee_mode", "named"},
+                             {"p_signatory_name", "Dena Okoro"}, {"p_addressee_mode", "named"},
                              {"p_valid_until", "2027-04-30"}};
     const QJsonObject bearer{{"p_full_name", "Ines Marchetti"}, {"p_email", "ines@marchetti.example"},
                              {"p_role", "stylist"}, {"p_keep_in_directory", false}};

@@ -312,6 +312,40 @@ TEST_F(DocumentsServiceTest, SendOutcomes)
     EXPECT_TRUE(delivery.from.isEmpty());
 }
 
+// A call-sheet send answered with an error and no success is refused with
+// the code the answer carries, beside the error or inside its object.
+TEST_F(DocumentsServiceTest, ACallSheetSendRefusalKeepsItsCode)
+{
+    const QString function = QString::fromLatin1(PublishingService::kCallSheetSendFunction);
+    const struct
+    {
+        const char *name;
+        QByteArray body;
+        std::optional<QString> code;
+    } cases[] = {
+        {"code beside the error", R"({"code":"sender_domain_unverified","error":"No."})",
+         QStringLiteral("sender_domain_unverified")},
+        {"code inside the error object", R"({"error":{"code":"sender_domain_unverified","message":"No."}})",
+         QStringLiteral("sender_domain_unverified")},
+        {"no code", R"({"error":"No."})", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        standIn.functions().setFunction(function, [c](const localbackend::FunctionCall &) {
+            return localbackend::HttpResponse::text(200, c.body, "application/json");
+        });
+        CallSheetSendRequest request;
+        request.callSheetId = QUuid::createUuid();
+        request.audience = QStringLiteral("all");
+        request.changeKind = QStringLiteral("live");
+        request.sendKey = QUuid::createUuid();
+        const std::optional<LetterSendRefusal> refusal = runExpecting<LetterSendRefusal>(service->sendCallSheet(request));
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->code(), c.code);
+        EXPECT_EQ(refusal->status(), 200);
+    }
+}
+
 TEST_F(DocumentsServiceTest, TheStandInSendsOnceAKeyAndDocumentsDownload)
 {
     QJsonObject letter = documents->letterRow({{"bearer_email", "ana@example.test"}});

@@ -83,7 +83,7 @@ protected:
         };
         data->stories = {{{"id", kDeskStory},          {"tenant_id", localbackend::demo::kTenantIdText},
                           {"title", "Coast"},           {"concept", ""},
-                          {"owner_name", "Demo Owner"}, {"owner_eligible", true},
+                          {"owner_name", "Dena Okoro"}, {"owner_eligible", true},
                           {"issue_id", kDeskIssueA},    {"stage", "planning"},
                           {"archived", false},          {"revision", 4},
                           {"created_at", "2026-11-02T09:00:00Z"}}};

@@ -110,7 +110,7 @@ TEST_F(EditorialDeskTest, AdoptionAndResetsPutBackWhatTheyOwn)
         EditorialDeskState::Filters touched = desk().filters();
         touched.shortlistQuery = QStringLiteral("ada");
         touched.storyQuery = QStringLiteral("coast");
-        touched.productionOwner = QStringLiteral("Demo Owner");
+        touched.productionOwner = QStringLiteral("Dena Okoro");
         touched.storySort = QStringLiteral("Title");
         desk().setFilters(touched);
         desk().showPage(QStringLiteral("Production"));

@@ -14,7 +14,7 @@ class RelationshipApply : public ::testing::Test
 protected:
     void SetUp() override
     {
-        workspace.access.actorName = QStringLiteral("Demo Owner");
+        workspace.access.actorName = QStringLiteral("Dena Okoro");
         TovelContinuingRelationship relationship;
         relationship.id = relationshipId;
         relationship.brandId = brandId;

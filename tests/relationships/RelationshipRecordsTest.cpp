@@ -192,10 +192,10 @@ std::variant<TovelRelationshipWorkspace, QString> relViaAnswer(const QByteArray 
     }
 }
 
-#define REL_ACCESS R"("access":{"tenant_id":"6d2b1f0e-8a44-4c1b-9e3a-0c5f7d2a9b61","actor_id":"4F1C2A9E-0D5B-4C3E-9A57-2B8F6E1D7C30","actor_name":"Demo Owner","can_read":true,"directory_can_write":true,"editorial_can_read":true,"editorial_can_write":false})"
+#define REL_ACCESS R"("access":{"tenant_id":"6d2b1f0e-8a44-4c1b-9e3a-0c5f7d2a9b61","actor_id":"4F1C2A9E-0D5B-4C3E-9A57-2B8F6E1D7C30","actor_name":"Dena Okoro","can_read":true,"directory_can_write":true,"editorial_can_read":true,"editorial_can_write":false})"
 #define REL_EMPTY R"("issues":[],"agencies":[],"agency_associations":[],"agency_contacts":[],"brands":[],"associations":[],"relationships":[],"representatives":[])"
 #define REL_LEAD R"({"id":"a8098c1a-f86e-11da-bd1a-00112444be1e","relationship_id":"b1a7c3d0-2e9f-4b6a-8c5d-7e1f0a2b3c4d","title":"Cover","summary":"","stage":"idea","next_action":"Call","revision":2,"archived":false,"issue_ids":[],"story_ids":[])"
-#define REL_ENTRY_KEYS R"("id":"b1a7c3d0-2e9f-4b6a-8c5d-7e1f0a2b3c4d","event_type":"team_note","title":"Note","detail":"Call","actor_name":"Demo Owner","statement_source":"","context_issues":[],"context_stories":[],"created_at":"2026-06-05T10:00:00Z")"
+#define REL_ENTRY_KEYS R"("id":"b1a7c3d0-2e9f-4b6a-8c5d-7e1f0a2b3c4d","event_type":"team_note","title":"Note","detail":"Call","actor_name":"Dena Okoro","statement_source":"","context_issues":[],"context_stories":[],"created_at":"2026-06-05T10:00:00Z")"
 
 // The answer read on the fast path gives what the tree gives: the same
 // workspace, or a failure at the same key path.

@@ -82,7 +82,7 @@ QJsonObject ConsoleStates::accessRow(const QJsonObject &patch)
     QJsonObject row{
         {QStringLiteral("tenant_id"), uuidText(tenantId())},
         {QStringLiteral("tenant_name"), QStringLiteral("Orvo Demo Studio")},
-        {QStringLiteral("operator_name"), QStringLiteral("Demo Owner")},
+        {QStringLiteral("operator_name"), QStringLiteral("Dena Okoro")},
         {QStringLiteral("operator_role"), QStringLiteral("owner")},
         {QStringLiteral("tovel_tenant_enabled"), true},
         {QStringLiteral("tovel_operator_access"), true},

@@ -7,9 +7,8 @@
 
 namespace orvo {
 
-// The day of `instant` in the abbreviated (medium) date style of `locale`
-// ("Dec 19, 2026" in en_US), in `zone`, without a time. Qt's own formats have
-// no such style, so ICU formats it.
+// The day of `instant` in `zone`, written as every screen writes a day
+// (consoleDate: "Dec 19, 2026" in en_US), without a time.
 QString abbreviatedDate(const QDateTime &instant, const QLocale &locale = QLocale(),
                         const QTimeZone &zone = QTimeZone::systemTimeZone());
 

@@ -1,4 +1,5 @@
 #include "design/time/DocumentDates.h"
+#include "platform/text/ConsoleDate.h"
 
 #include "platform/json/DayDate.h"
 #include "platform/json/IsoDateTime.h"
@@ -15,7 +16,7 @@ std::optional<QString> shortDateFormatter(const std::optional<QString> &text)
     const std::optional<QDate> day = parseDayDate(QStringView(*text).left(10));
     if (!day)
         return std::nullopt;
-    return QLocale(QLocale::English, QLocale::UnitedKingdom).toString(*day, QStringLiteral("d MMM yyyy"));
+    return consoleDate(*day);
 }
 
 std::optional<QString> localDayOfInstant(const std::optional<QString> &text)
@@ -23,7 +24,7 @@ std::optional<QString> localDayOfInstant(const std::optional<QString> &text)
     if (!text)
         return std::nullopt;
     if (const std::optional<QDateTime> instant = parseIsoDateTime(text->trimmed()))
-        return QLocale(QLocale::English, QLocale::UnitedKingdom).toString(instant->toLocalTime().date(), QStringLiteral("d MMM yyyy"));
+        return consoleDate(instant->toLocalTime().date());
     return shortDateFormatter(text);
 }
 

@@ -1,4 +1,5 @@
 #include "events/forms/EditEventForm.h"
+#include "platform/text/ConsoleDate.h"
 
 #include "backend/ErrorDescription.h"
 #include "design/time/CityTimeZone.h"
@@ -224,7 +225,7 @@ QString EditEventForm::localTimeLine() const
     const QLocale locale;
     const QDateTime local = instant.toLocalTime();
     return QStringLiteral("Event-local ") + zoneText(timezone) + QStringLiteral(". For you: ")
-        + locale.toString(local.date(), QStringLiteral("d MMM yyyy")) + QLatin1Char(' ')
+        + consoleDate(local.date(), locale) + QLatin1Char(' ')
         + locale.toString(local.time(), QStringLiteral("HH:mm")) + QLatin1Char('.');
 }
 

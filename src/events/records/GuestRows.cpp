@@ -1,5 +1,7 @@
 #include "events/records/GuestRows.h"
 
+#include <algorithm>
+
 #include "events/records/EventTimestamp.h"
 #include "platform/json/UuidText.h"
 
@@ -177,6 +179,15 @@ QList<DoorAttendee> doorAttendees(const QList<EventGuest> &guests, const QList<E
         }
     }
     return rows;
+}
+
+DoorTally doorTally(const QList<DoorAttendee> &roster)
+{
+    DoorTally tally;
+    tally.expected = roster.size();
+    tally.checkedIn = std::count_if(roster.cbegin(), roster.cend(),
+                                    [](const DoorAttendee &row) { return row.checkedInAt.has_value(); });
+    return tally;
 }
 
 } // namespace orvo

@@ -98,4 +98,15 @@ QList<UnifiedGuestRow> unifiedGuestRows(const QList<EventGuest> &guests, const Q
 QList<DoorAttendee> doorAttendees(const QList<EventGuest> &guests, const QList<EventInvitation> &invitations,
                                   const QList<LegacyEventGuest> &legacyGuests);
 
+// The check-in figures every screen shows as "checked in of expected": the
+// people of the door's roster and those of them checked in.
+struct DoorTally
+{
+    qint64 expected = 0;
+    qint64 checkedIn = 0;
+
+    bool operator==(const DoorTally &) const = default;
+};
+DoorTally doorTally(const QList<DoorAttendee> &roster);
+
 } // namespace orvo

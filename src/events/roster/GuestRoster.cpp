@@ -98,9 +98,10 @@ GuestTotals guestTotals(const QList<EventGuest> &guests, const QList<EventInvita
     GuestTotals totals;
     const MemberInvitations memberInvitations(invitations);
     QHash<QUuid, qint64> companionsByParent;
+    const DoorTally door = doorTally(doorAttendees(guests, invitations, legacyGuests));
+    totals.checkedInHeadcount = door.checkedIn;
+    totals.expectedHeadcount = door.expected;
     for (const EventGuest &guest : guests) {
-        if (guest.outCheckedInAt)
-            ++totals.checkedInHeadcount;
         if (!isCompanion(guest))
             continue;
         ++totals.memberCompanionCount;
@@ -139,12 +140,6 @@ GuestTotals guestTotals(const QList<EventGuest> &guests, const QList<EventInvita
             totals.confirmedLegacyCompanionCount += companionCount;
         }
         countHeads(totals, rsvp, 1 + companionCount);
-        if (guest.isCheckedIn)
-            ++totals.checkedInHeadcount;
-        for (const LegacyCompanion &companion : companions) {
-            if (companion.checkedInAt)
-                ++totals.checkedInHeadcount;
-        }
         if (guest.needsReconfirmation())
             ++totals.awaitingReconfirmationCount;
     }

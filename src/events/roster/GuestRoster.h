@@ -52,7 +52,10 @@ struct GuestTotals
     qint64 pendingHeadcount = 0;
     qint64 declinedHeadcount = 0;
     qint64 unavailableHeadcount = 0;
+    // The check-in figures, "checked in of expected", of the door's roster
+    // (doorTally): every screen counts them out of the same people.
     qint64 checkedInHeadcount = 0;
+    qint64 expectedHeadcount = 0;
     qint64 awaitingReconfirmationCount = 0;
 
     bool operator==(const GuestTotals &) const = default;

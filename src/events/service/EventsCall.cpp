@@ -1,4 +1,5 @@
 #include "events/service/EventsCall.h"
+#include "backend/BackendFailureText.h"
 
 #include "events/service/EventsServiceErrors.h"
 #include "platform/backend/functions/FunctionsClient.h"
@@ -70,8 +71,17 @@ bool saysChangeRefused(const QByteArray &body)
 
 void throwIfChangeRefused(const QByteArray &body, EventsName name)
 {
-    if (saysChangeRefused(body))
-        throw EventsChangeRefusedError(QString::fromLatin1(name.data()));
+    if (!saysChangeRefused(body))
+        return;
+    // The code of the no, beside it or inside its error object, says why
+    // when it is a known one; the server's own words are never shown.
+    const QJsonObject object = QJsonDocument::fromJson(body).object();
+    QJsonValue code = object.value(QStringLiteral("code"));
+    if (!code.isString() && object.value(QStringLiteral("error")).isObject())
+        code = object.value(QStringLiteral("error")).toObject().value(QStringLiteral("code"));
+    if (const std::optional<QString> known = backend_failure_text::forCode(code.toString()))
+        throw EventsChangeRefusedError(QString::fromLatin1(name.data()), *known);
+    throw EventsChangeRefusedError(QString::fromLatin1(name.data()));
 }
 
 QCoro::Task<QByteArray> function(BackendHttp http, EventsName name, QJsonObject body, CancelToken token)

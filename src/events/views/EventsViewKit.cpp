@@ -1,4 +1,5 @@
 #include "events/views/EventsViewKit.h"
+#include "platform/text/ConsoleDate.h"
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
@@ -59,7 +60,7 @@ QString refDate(const EventRow &event)
     const std::optional<QDateTime> start = parseEventTimestamp(event.startsAt);
     if (!start)
         return kEventsDash;
-    return QLocale::c().toString(inEventZone(event, *start), QStringLiteral("MM.dd.yyyy"));
+    return consoleDate(inEventZone(event, *start).date());
 }
 
 QString rowLocation(const EventRow &event)

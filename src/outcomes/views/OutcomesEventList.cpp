@@ -1,4 +1,5 @@
 #include "outcomes/views/OutcomesEventList.h"
+#include "platform/text/ConsoleDate.h"
 
 #include "design/theme/Fonts.h"
 #include "platform/json/IsoDateTime.h"
@@ -45,7 +46,7 @@ QString outcomesEventDateText(const QString &startsAt)
     const std::optional<QDateTime> start = parseIsoDateTime(startsAt);
     if (!start)
         return startsAt;
-    return QLocale().toString(start->toLocalTime().date(), QStringLiteral("d MMM yyyy"));
+    return consoleDate(start->toLocalTime().date());
 }
 
 DynamicColor outcomesStatusColor(const QString &status)

@@ -7,6 +7,7 @@
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "backend/SupabaseManager.h"
 #include "backend/TovelRequestFacts.h"
+#include "editorial/EditorialFailure.h"
 #include "platform/async/CancelledError.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/FailedWith.h"
@@ -397,6 +398,10 @@ std::optional<QString> CallSheetState::shownText(std::exception_ptr failure) con
     if (const auto error = failedWith<PublishingError>(failure);
         error && error->code() < 500 && error->code() != 408 && error->code() != 429)
         return error->description();
+    // So does a Story document's own save of the sheet, unless its end is unclear.
+    if (const auto editorial = failedWith<EditorialFailure>(failure);
+        editorial && editorial->code() != QLatin1String(kEditorialSaveUnclearCode))
+        return editorial->message();
     const TovelRequestDisposition disposition = classify(failure);
     if (disposition.kind() == TovelRequestDisposition::Kind::accessDenied
         || disposition.kind() == TovelRequestDisposition::Kind::show)

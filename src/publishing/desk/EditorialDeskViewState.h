@@ -77,6 +77,9 @@ struct EditorialDeskInputs
     // The letterhead sheet over a letter store, for the Story sheet's documents.
     std::function<QWidget *(PublishingState &letters, const TenantContext &context, QWidget *parent)>
         makeLetterheadSheet;
+    // Opens a letter in the workspace's letters (a Story's issued one);
+    // unset: the Story sheet offers no way there.
+    std::function<void(QUuid letter)> openLetter;
     // The workspace's context as it is now (a refreshed one replaces it);
     // unset: `context` throughout.
     std::function<TenantContext()> currentContext;

@@ -146,6 +146,20 @@ void PublishingState::setSegment(LettersSegment segment)
     emit changed();
 }
 
+QCoro::Task<void> PublishingState::showLetter(TenantContext context, QUuid id)
+{
+    QPointer<PublishingState> self(this);
+    // A letter just issued stands among the active ones; the reload moves the
+    // segment to wherever it is found.
+    m_letters.segment = LettersSegment::active;
+    selectCredential(id);
+    m_followLetter = id;
+    QCoro::Task<void> reading = loadLetters(std::move(context));
+    co_await std::move(reading);
+    if (self && m_followLetter == id)
+        m_followLetter.reset();
+}
+
 void PublishingState::selectCredential(std::optional<QUuid> id)
 {
     const std::optional<QUuid> previous = selectedCredentialId;

@@ -253,6 +253,9 @@ public:
     QList<VerifyCredential> segmentCredentials() const;
     std::optional<VerifyCredential> selectedCredential() const;
     void setSegment(LettersSegment segment);
+    // Selects a letter made elsewhere (a Story's) and reads the list again so
+    // it is listed, in the segment it stands in.
+    QCoro::Task<void> showLetter(TenantContext context, QUuid id);
     // The selected letter; whoever assigns it runs the hook with the value before.
     std::optional<QUuid> selectedCredentialId;
     void selectedCredentialDidChange(std::optional<QUuid> previous);

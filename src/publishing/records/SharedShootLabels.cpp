@@ -1,4 +1,5 @@
 #include "publishing/records/SharedShootLabels.h"
+#include "platform/text/ConsoleDate.h"
 
 #include "platform/json/DayDate.h"
 
@@ -152,7 +153,7 @@ QString shootDisplayDate(const QString &dayText)
     const std::optional<QDate> day = shootPlanDateFormatter(QTimeZone::systemTimeZone()).parse(dayText);
     if (!day)
         return dayText;
-    return QLocale().toString(*day, QStringLiteral("d MMM yyyy"));
+    return consoleDate(*day);
 }
 
 } // namespace orvo

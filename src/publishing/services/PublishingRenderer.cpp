@@ -328,7 +328,10 @@ QCoro::Task<CallSheetSendCounts> PublishingService::sendCallSheet(CallSheetSendR
     const QJsonObject raw = parsed.toObject();
     if (raw.value(QStringLiteral("success")) != QJsonValue(true) && raw.contains(QStringLiteral("error"))
         && !raw.value(QStringLiteral("error")).isNull()) {
-        const QJsonValue code = raw.value(QStringLiteral("code"));
+        // Its code beside the error, else inside the error object.
+        QJsonValue code = raw.value(QStringLiteral("code"));
+        if (!code.isString() && raw.value(QStringLiteral("error")).isObject())
+            code = raw.value(QStringLiteral("error")).toObject().value(QStringLiteral("code"));
         logStage(QStringLiteral("sheet-send"), 200, code.toString());
         throw LetterSendRefusal(code.isString() ? std::optional<QString>(code.toString()) : std::nullopt, 200, fallback);
     }

@@ -4,7 +4,6 @@
 #include "editorial/EditorialFailure.h"
 #include "editorial/EditorialService.h"
 #include "platform/async/CancelledError.h"
-#include "platform/backend/BackendError.h"
 #include "platform/json/JsonParse.h"
 #include "platform/json/UuidText.h"
 #include "publishing/story-documents/StoryDocumentLetters.h"
@@ -391,26 +390,6 @@ bool StoryDocumentState::canClose()
     return true;
 }
 
-namespace {
-
-// The composers' write rules know a refusal by the backend's error: a save
-// certainly not made is told as one, with its reason; an unclear one stays so.
-QCoro::Task<QUuid> refusalsForComposer(QCoro::Task<QUuid> saving)
-{
-    std::optional<QString> refusal;
-    try {
-        const QUuid saved = co_await std::move(saving);
-        co_return saved;
-    } catch (const EditorialFailure &failure) {
-        if (failure.code() == QLatin1String("unclear"))
-            throw;
-        refusal = failure.message();
-    }
-    throw BackendError(*refusal);
-}
-
-} // namespace
-
 void StoryDocumentState::installComposerHooks()
 {
     QPointer<StoryDocumentState> self(this);
@@ -418,7 +397,7 @@ void StoryDocumentState::installComposerHooks()
     hooks.submit = [self](LORDraft draft, LORSheetMode mode) -> QCoro::Task<QUuid> {
         if (!self)
             throw CancelledError();
-        QCoro::Task<QUuid> submitting = refusalsForComposer(self->submitLetter(std::move(draft), std::move(mode)));
+        QCoro::Task<QUuid> submitting = self->submitLetter(std::move(draft), std::move(mode));
         auto awaited = co_await std::move(submitting);
         co_return awaited;
     };
@@ -436,7 +415,7 @@ void StoryDocumentState::installComposerHooks()
     sheetHooks.submit = [self](CallSheetDraft draft) -> QCoro::Task<QUuid> {
         if (!self)
             throw CancelledError();
-        QCoro::Task<QUuid> submitting = refusalsForComposer(self->submitCallSheet(std::move(draft)));
+        QCoro::Task<QUuid> submitting = self->submitCallSheet(std::move(draft));
         auto awaited = co_await std::move(submitting);
         co_return awaited;
     };
@@ -453,8 +432,25 @@ void StoryDocumentState::letterRendered(const QUuid &documentId, bool pdfReady)
     if (!m_editor || !m_editor->saved || m_editor->saved->documentId != documentId)
         return;
     closeEditor();
-    setNotice(pdfReady ? QStringLiteral("Letter issued. Its PDF is ready.")
-                       : QStringLiteral("Letter issued. Its PDF still needs rendering; retry the PDF without issuing again."));
+    m_issuedLetter = documentId;
+    m_issuedNotice = pdfReady
+        ? QStringLiteral("Letter issued. Its PDF is ready.")
+        : QStringLiteral("Letter issued. Its PDF still needs rendering; retry the PDF without issuing again.");
+    setNotice(m_issuedNotice);
+}
+
+std::optional<QUuid> StoryDocumentState::openableIssuedLetter() const
+{
+    // Any later notice (another save, a refresh that failed) replaces it.
+    if (!m_letterOpener || !m_issuedLetter || m_notice != m_issuedNotice)
+        return std::nullopt;
+    return m_issuedLetter;
+}
+
+void StoryDocumentState::openIssuedLetter() const
+{
+    if (const std::optional<QUuid> letter = openableIssuedLetter())
+        m_letterOpener(*letter);
 }
 
 } // namespace orvo

@@ -12,6 +12,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -122,6 +123,13 @@ public:
     // The composer's close guard.
     bool canClose();
     void letterRendered(const QUuid &documentId, bool pdfReady);
+    // Opens a letter where the workspace keeps its letters; unset: the
+    // notice of an issued letter offers no way there.
+    void setLetterOpener(std::function<void(QUuid)> open) { m_letterOpener = std::move(open); }
+    // The letter the notice says was just issued, while it says so and an
+    // opener is set.
+    std::optional<QUuid> openableIssuedLetter() const;
+    void openIssuedLetter() const;
     // Points the composers' save, close guard and render report at this
     // store; the hooks hold it weakly.
     void installComposerHooks();
@@ -187,6 +195,10 @@ private:
     bool m_visible = false;
     bool m_busy = false;
     std::optional<QString> m_notice;
+    // The letter of the issued notice, and that notice's words.
+    std::optional<QUuid> m_issuedLetter;
+    QString m_issuedNotice;
+    std::function<void(QUuid)> m_letterOpener;
     bool m_checkedMissing = false;
     std::optional<StoryDocumentSource> m_contextReview;
     std::optional<QUuid> m_tenant;

@@ -1,4 +1,5 @@
 #include "relationships/page/RelationshipPageRules.h"
+#include "platform/text/ConsoleDate.h"
 
 #include "editorial/EditorialText.h"
 #include "relationships/RelationshipHistory.h"
@@ -242,7 +243,7 @@ QString historyEntryTitle(const TovelRelationshipEvent &event, const std::option
 
 QString historyEntryDateText(const QString &createdAt)
 {
-    return formatRelationshipDate(createdAt, QStringLiteral("d MMM yyyy")).toUpper();
+    return formatRelationshipDate(createdAt, consoleDateFormat()).toUpper();
 }
 
 QString historyLoggedByText(const QString &actorName)
@@ -349,7 +350,7 @@ QString changeValueText(const EditorialJSON &value, const QString &key, const QL
         return QStringLiteral("Former operator");
     }
     if (key == QLatin1String("due_date"))
-        return formatRelationshipDate(text, QStringLiteral("d MMM yyyy"));
+        return formatRelationshipDate(text, consoleDateFormat());
     if (key == QLatin1String("stage") || key == QLatin1String("outcome"))
         return pageRulesWordCase(text);
     return text;
@@ -380,7 +381,7 @@ QList<RelationshipChangeRow> changeRows(const TovelRelationshipEvent &event, con
 
 QString entryDetailMetaLine(const TovelRelationshipEvent &event)
 {
-    return (formatRelationshipDate(event.createdAt, QStringLiteral("d MMM yyyy")) + editorialSeparator()
+    return (formatRelationshipDate(event.createdAt, consoleDateFormat()) + editorialSeparator()
             + event.actorName)
         .toUpper();
 }

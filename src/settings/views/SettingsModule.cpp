@@ -29,7 +29,8 @@ QString settingsSubareaTitle(SettingsSubarea page)
     case SettingsSubarea::team:
         return QStringLiteral("Team");
     case SettingsSubarea::varrow:
-        return QStringLiteral("Varrow");
+        // The page's name alone says nothing to a new operator.
+        return QStringLiteral("Varrow \u00b7 paired phones and tablets");
     case SettingsSubarea::about:
         return QStringLiteral("About");
     }

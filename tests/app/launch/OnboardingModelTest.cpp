@@ -82,7 +82,7 @@ TEST_F(OnboardingModelTest, PrefillFillsBothNamesOnceAndContinueNeedsBoth)
     EXPECT_TRUE(m.didPrefill());
     ASSERT_TRUE(waitUntil([&] { return !m.displayName().isEmpty(); }, kAuthFinishes));
     EXPECT_EQ(m.displayName(), QStringLiteral("Orvo Demo Studio"));
-    EXPECT_EQ(m.operatorName(), QStringLiteral("Demo Owner"));
+    EXPECT_EQ(m.operatorName(), QStringLiteral("Dena Okoro"));
     EXPECT_EQ(display.count(), 1);
     EXPECT_EQ(operatorName.count(), 1);
     EXPECT_TRUE(m.canContinue());
@@ -120,7 +120,7 @@ TEST_F(OnboardingModelTest, PrefillNeverCopiesAnAddressOrReplacesATypedName)
          [this] { answerAccess({{QStringLiteral("operator_name"), QStringLiteral("owner@orvo-tovel.test")}}); }, {},
          QStringLiteral("Orvo Demo Studio"), {}},
         {"no organisation name", [this] { answerAccess({{QStringLiteral("tenant_name"), QJsonValue()}}); }, {}, {},
-         QStringLiteral("Demo Owner")},
+         QStringLiteral("Dena Okoro")},
         {"typed before the answer", [this] { answerAccess({}); }, QStringLiteral("Ada L"),
          QStringLiteral("Orvo Demo Studio"), QStringLiteral("Ada L")},
         {"access fails",

@@ -69,7 +69,7 @@ TEST_F(OnboardingViewTest, IdentityStepShowsTheNamesAndContinueNeedsBoth)
     OnboardingView &v = makeView();
     ASSERT_TRUE(prefilled());
     EXPECT_EQ(v.displayNameField()->text(), QStringLiteral("Orvo Demo Studio"));
-    EXPECT_EQ(v.operatorNameField()->text(), QStringLiteral("Demo Owner"));
+    EXPECT_EQ(v.operatorNameField()->text(), QStringLiteral("Dena Okoro"));
     EXPECT_FALSE(v.displayNameField()->isEnabled());
     EXPECT_EQ(v.stepLabel()->text(), QStringLiteral("SETUP 01 — IDENTITY"));
     EXPECT_TRUE(v.continueButton()->isEnabled());
@@ -115,7 +115,7 @@ TEST_F(OnboardingViewTest, NamesArrivingLaterShowInTheFields)
     backend->releaseSuspended();
     ASSERT_TRUE(prefilled());
     EXPECT_EQ(v.displayNameField()->text(), QStringLiteral("Orvo Demo Studio"));
-    EXPECT_EQ(v.operatorNameField()->text(), QStringLiteral("Demo Owner"));
+    EXPECT_EQ(v.operatorNameField()->text(), QStringLiteral("Dena Okoro"));
     EXPECT_TRUE(v.continueButton()->isEnabled());
 }
 
@@ -210,7 +210,7 @@ TEST_F(OnboardingViewTest, FailedCompletionShowsItsMessageAndEnterAgain)
     EXPECT_TRUE(v.errorLabel()->isVisible());
     EXPECT_EQ(v.enterButton()->text(), QStringLiteral("[ ENTER ORVO TOVEL ]"));
     EXPECT_TRUE(v.enterButton()->isEnabled());
-    EXPECT_EQ(v.operatorNameField()->text(), QStringLiteral("Demo Owner"));
+    EXPECT_EQ(v.operatorNameField()->text(), QStringLiteral("Dena Okoro"));
 }
 
 } // namespace

@@ -57,7 +57,7 @@ TEST(TenantAvatarViewTest, InitialsFollowTheWordRules)
 
 TEST(TenantAvatarViewTest, RingColoursCloseTheGradient)
 {
-    TenantAvatarView avatar(QStringLiteral("Demo Owner"), std::nullopt);
+    TenantAvatarView avatar(QStringLiteral("Dena Okoro"), std::nullopt);
     EXPECT_EQ(avatar.avatarSize(), 24);
     const QList<QColor> colors = avatar.iridescentColors();
     ASSERT_EQ(colors.size(), 6);
@@ -100,7 +100,7 @@ protected:
 
 TEST_F(TenantAvatarLoadTest, LogoShowsWhenItLoadsAndInitialsOtherwise)
 {
-    TenantAvatarView loaded(QStringLiteral("Demo Owner"), publicUrl(QStringLiteral("demo.png")));
+    TenantAvatarView loaded(QStringLiteral("Dena Okoro"), publicUrl(QStringLiteral("demo.png")));
     EXPECT_TRUE(loaded.triedLoading());
     ASSERT_TRUE(finishes(loaded));
     ASSERT_FALSE(loaded.logo().isNull());
@@ -108,7 +108,7 @@ TEST_F(TenantAvatarLoadTest, LogoShowsWhenItLoadsAndInitialsOtherwise)
     const QImage shot = grabImage(&loaded);
     EXPECT_TRUE(colorNear(pixel(shot, 12, 12), QColor(0x3B, 0x82, 0xF6)));
 
-    TenantAvatarView missing(QStringLiteral("Demo Owner"), publicUrl(QStringLiteral("gone.png")));
+    TenantAvatarView missing(QStringLiteral("Dena Okoro"), publicUrl(QStringLiteral("gone.png")));
     ASSERT_TRUE(finishes(missing));
     EXPECT_TRUE(missing.logo().isNull());
 
@@ -117,7 +117,7 @@ TEST_F(TenantAvatarLoadTest, LogoShowsWhenItLoadsAndInitialsOtherwise)
           std::optional<QString>(QStringLiteral("logo.png")), std::optional<QString>(QString()),
           std::optional<QString>(QStringLiteral("http://example.com/logo.png")),
           std::optional<QString>(QStringLiteral("file:///tmp/logo.png"))}) {
-        TenantAvatarView none(QStringLiteral("Demo Owner"), address);
+        TenantAvatarView none(QStringLiteral("Dena Okoro"), address);
         EXPECT_FALSE(none.triedLoading()) << address.value_or("<none>").toStdString();
         EXPECT_TRUE(none.logo().isNull());
     }
@@ -174,7 +174,7 @@ TEST(StatusBadgeTest, BadgesFollowTheMonitorAndRenderInBothLooks)
         row->addWidget(new TopBarWordmarkChip(true));
         row->addWidget(new TopBarThemeToggle);
         row->addWidget(new TopBarSignOutButton([] {}));
-        row->addWidget(new TenantAvatarView(QStringLiteral("Demo Owner"), std::nullopt));
+        row->addWidget(new TenantAvatarView(QStringLiteral("Dena Okoro"), std::nullopt));
         strip.show();
         const QImage shot = grabImage(&strip);
 

@@ -44,7 +44,7 @@ inline TenantContext sampleContext(const QString &tenantName = QStringLiteral("O
     TenantContext context;
     context.tenantId = kSampleTenant;
     context.tenantName = tenantName;
-    context.operatorName = QStringLiteral("Demo Owner");
+    context.operatorName = QStringLiteral("Dena Okoro");
     context.operatorRole = role;
     return context;
 }

@@ -57,15 +57,15 @@ QList<PhaseCase> phaseCases()
           QStringLiteral("This publication name is locked. Contact Orvo to request a correction."),
           QStringLiteral("[ CONTINUE ]")}},
         {"welcome-photo", AppPhase::welcomePhoto(sampleContext(), kActor), "shell",
-         {QStringLiteral("SETTINGS"), QStringLiteral("OPERATOR"), QStringLiteral("DEMO OWNER"),
-          QStringLiteral("Welcome, Demo."),
+         {QStringLiteral("SETTINGS"), QStringLiteral("OPERATOR"), QStringLiteral("DENA OKORO"),
+          QStringLiteral("Welcome, Dena."),
           QStringLiteral("Choose the photo your teammates at Orvo Demo Studio will see beside your work."),
           QStringLiteral("[ CHOOSE PHOTO ]"), QStringLiteral("Sign out")}},
         {"ready", AppPhase::ready(sampleContext()), "shell",
          // The brand chip, theme switch, Settings, conversations, bell and avatar
          // are drawn, not labelled.
          {QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("[ SIGN OUT ]"), QStringLiteral("SETTINGS"),
-          QStringLiteral("OPERATOR"), QStringLiteral("DEMO OWNER")}},
+          QStringLiteral("OPERATOR"), QStringLiteral("DENA OKORO")}},
         {"error", AppPhase::error(QStringLiteral("The workspace could not be opened.")), "error",
          {QStringLiteral("// ERROR"), QStringLiteral("The workspace could not be opened."), QStringLiteral("[ RETRY ]"),
           QStringLiteral("[ SIGN OUT ]")}},
@@ -138,9 +138,9 @@ TEST_F(RootViewTest, ScreenIsKeptOrRebuiltByPhaseAndIdentity)
     const TenantContext studio = sampleContext();
     const TenantContext renamed = sampleContext(QStringLiteral("Renamed Studio"));
     const QStringList studioTexts{QStringLiteral("// WORKSPACE"), QStringLiteral("Orvo Demo Studio"),
-                                  QStringLiteral("Demo Owner")};
+                                  QStringLiteral("Dena Okoro")};
     const QStringList renamedTexts{QStringLiteral("// WORKSPACE"), QStringLiteral("Renamed Studio"),
-                                   QStringLiteral("Demo Owner")};
+                                   QStringLiteral("Dena Okoro")};
     const QString identity = QStringLiteral("user-tenant-1");
     const QList<ChangeCase> cases{
         {"context change under one identity", AppPhase::ready(studio), identity,
@@ -160,10 +160,10 @@ TEST_F(RootViewTest, ScreenIsKeptOrRebuiltByPhaseAndIdentity)
          [&](AppState &s) { AppStateTestAccess::setPhase(s, AppPhase::ready(studio)); }, false, studioTexts},
         {"welcome photo refreshed for its actor", AppPhase::welcomePhoto(studio, kActor), identity,
          [&](AppState &s) { AppStateTestAccess::setPhase(s, AppPhase::welcomePhoto(renamed, kActor)); }, true,
-         {QStringLiteral("// WELCOME PHOTO"), QStringLiteral("Renamed Studio"), QStringLiteral("Demo Owner")}},
+         {QStringLiteral("// WELCOME PHOTO"), QStringLiteral("Renamed Studio"), QStringLiteral("Dena Okoro")}},
         {"welcome photo for another actor", AppPhase::welcomePhoto(studio, kActor), identity,
          [&](AppState &s) { AppStateTestAccess::setPhase(s, AppPhase::welcomePhoto(studio, QUuid::createUuid())); },
-         false, {QStringLiteral("// WELCOME PHOTO"), QStringLiteral("Orvo Demo Studio"), QStringLiteral("Demo Owner")}},
+         false, {QStringLiteral("// WELCOME PHOTO"), QStringLiteral("Orvo Demo Studio"), QStringLiteral("Dena Okoro")}},
         {"gate change on the shell", AppPhase::ready(studio), identity,
          [](AppState &s) { s.setSessionGate(TovelSessionGate::signInRequired); }, true, studioTexts},
         {"gate change on an error", AppPhase::error(QStringLiteral("A")), identity,

@@ -3,6 +3,7 @@
 #include "app/session/WorkspaceSession.h"
 #include "appstate/ConnectionMonitor.h"
 #include "appstate/AppStateTestSupport.h"
+#include "backend/BackendFailureText.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "localbackend/Fault.h"
 #include "localbackend/RequestMatch.h"
@@ -88,6 +89,9 @@ enum class Server {
     answersFalse,
     answersSuccessFalse,
     answersErrorWithoutSuccess,
+    answersErrorObjectKnownCode,
+    answersErrorObjectOtherCode,
+    answersSuccessFalseKnownCode,
     refuses4xx,
     fails503Unapplied,
     applies503,
@@ -161,6 +165,17 @@ protected:
                                  {QStringLiteral("code"), QStringLiteral("note_locked")}}));
         case Server::answersErrorWithoutSuccess:
             return responder.respond(HttpResponse::json(200, QJsonObject{{QStringLiteral("error"), QStringLiteral("boom")}}));
+        case Server::answersErrorObjectKnownCode:
+            return responder.respond(HttpResponse::json(
+                200, QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), QStringLiteral("42501")},
+                                                                        {QStringLiteral("message"), QStringLiteral("row policy x")}}}}));
+        case Server::answersErrorObjectOtherCode:
+            return responder.respond(HttpResponse::json(
+                200, QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), QStringLiteral("note_locked")},
+                                                                        {QStringLiteral("message"), QStringLiteral("row policy x")}}}}));
+        case Server::answersSuccessFalseKnownCode:
+            return responder.respond(HttpResponse::json(
+                200, QJsonObject{{QStringLiteral("success"), false}, {QStringLiteral("code"), QStringLiteral("PT409")}}));
         case Server::refuses4xx:
             return responder.respond(HttpResponse::json(400, postgrestBody("P0001", "note_taken")));
         case Server::fails503Unapplied:
@@ -250,6 +265,13 @@ TEST_F(WriteHelperTest, EachAnswerIsJudgedByOneRule)
          QStringLiteral("note_locked"), false},
         {"error without success", Server::answersErrorWithoutSuccess, true, false, WriteKind::refused, QStringLiteral("boom"),
          {}, false},
+        // An error object's words are the server's; its code says why.
+        {"error object, known code", Server::answersErrorObjectKnownCode, true, false, WriteKind::refused,
+         QString::fromUtf8(backend_failure_text::kAccessDenied), QStringLiteral("42501"), false},
+        {"error object, a code of its own", Server::answersErrorObjectOtherCode, true, false, WriteKind::refused, notSaved,
+         QStringLiteral("note_locked"), false},
+        {"success false, a known code and no text", Server::answersSuccessFalseKnownCode, true, false, WriteKind::refused,
+         backend_failure_text::forCode(QStringLiteral("PT409")).value_or(QString()), QStringLiteral("PT409"), false},
         {"a raised refusal: its word as the code, the general sentence", Server::refuses4xx, true, false,
          WriteKind::refused, notSaved, QStringLiteral("note_taken"), false},
         {"5xx, not applied", Server::fails503Unapplied, true, false, WriteKind::refused, notSaved, {}, true},

@@ -490,7 +490,7 @@ TEST_F(ShellChromeTest, TheOperatorNameShowsWholeOrShortenedWithTheFullNameToHov
         bool shortened;
     };
     const QList<Case> cases{
-        {"a short name", QStringLiteral("Demo Owner"), false},
+        {"a short name", QStringLiteral("Dena Okoro"), false},
         {"a long name", QStringLiteral("Margaux-Éléonore Delacroix-Fontaine de la Tour"), true},
         {"markup and an ampersand", QStringLiteral("Ana & <b>Bo</b>"), false},
     };

@@ -44,7 +44,7 @@ TEST_F(Access, SignInResolvesAndOpensTheWorkspace)
     ASSERT_TRUE(context);
     EXPECT_EQ(context->tenantId, tenantId());
     EXPECT_EQ(context->tenantName, QStringLiteral("Orvo Demo Studio"));
-    EXPECT_EQ(context->operatorName, QStringLiteral("Demo Owner"));
+    EXPECT_EQ(context->operatorName, QStringLiteral("Dena Okoro"));
     EXPECT_EQ(s.workspaceIdentity(), uuidText(userId()) + QStringLiteral("-") + uuidText(tenantId()));
     EXPECT_EQ(s.workspaceIdentity().size(), 73);
     EXPECT_EQ(s.workspaceUserId(), userId());

@@ -149,7 +149,7 @@ TEST_F(OverviewTabTest, TheGuestSnapshotFollowsTheRoster)
     auto tab = openTab(eventId);
     EXPECT_EQ(tab->textOf(QStringLiteral("count:invited")), QStringLiteral("3"));
     EXPECT_EQ(tab->textOf(QStringLiteral("count:pending")), QStringLiteral("3"));
-    EXPECT_EQ(tab->textOf(QStringLiteral("caption:checkedIn")), QStringLiteral("of 3"));
+    EXPECT_EQ(tab->textOf(QStringLiteral("caption:checkedIn")), QStringLiteral("of 3 expected"));
 
     // A reload once totals are shown keeps them until it ends.
     store->isLoadingLegacyGuests = true;

@@ -168,6 +168,8 @@ TEST(GuestRoster, TotalsOverTheWholeRoster)
     expected.declinedHeadcount = 3;    // Sami and two companions
     expected.unavailableHeadcount = 2; // Ada and Bo
     expected.checkedInHeadcount = 4;   // Noor, Lea, Ines, Paul
+    // Everyone but the declined and the unavailable, as at the door: 16 - 3 - 2.
+    expected.expectedHeadcount = 11;
     expected.awaitingReconfirmationCount = 1; // Ines
     EXPECT_EQ(guestTotals(rosterMembers(), rosterInvitations(), rosterLegacy()), expected);
 

@@ -190,6 +190,28 @@ TEST(SeatingGuestRecords, AssignedInfosFillTheirFallbacks)
     EXPECT_TRUE(assignedGuestInfos(std::nullopt).isEmpty());
 }
 
+// The seat picker lists the seats nobody sits on, named by their identifier,
+// else their label, else the dash; its search reads the identifier and the
+// element's label.
+TEST(SeatingGuestRecords, EmptySeatsAreTheUnassignedOnesNamedAsShown)
+{
+    SeatingLayout layout = tableLayout({assignment(kSeatA, kGuest1)});
+    EXPECT_EQ(emptySeatChoices(layout), (QList<EmptySeatChoice>{{kSeatB, QStringLiteral("\u2014"), QString()}}));
+    SeatingSeat labelled = seat(kSeatB, QStringLiteral("  "));
+    labelled.seatLabel = QStringLiteral("Window");
+    (*layout.elements)[0].seats = QList<SeatingSeat>{seat(kSeatA, QStringLiteral("T7-1")), labelled};
+    (*layout.elements)[0].label = QStringLiteral("Garden");
+    layout.assignments = QList<SeatingAssignment>{};
+    const QList<EmptySeatChoice> both = emptySeatChoices(layout);
+    EXPECT_EQ(both, (QList<EmptySeatChoice>{{kSeatA, QStringLiteral("T7-1"), QStringLiteral("Garden")},
+                                            {kSeatB, QStringLiteral("Window"), QStringLiteral("Garden")}}));
+    EXPECT_EQ(filteredEmptySeats(both, QStringLiteral("t7")).size(), 1);
+    EXPECT_EQ(filteredEmptySeats(both, QStringLiteral("GARD")).size(), 2);
+    EXPECT_EQ(filteredEmptySeats(both, QString()).size(), 2);
+    EXPECT_TRUE(filteredEmptySeats(both, QStringLiteral("x")).isEmpty());
+    EXPECT_TRUE(emptySeatChoices(std::nullopt).isEmpty());
+}
+
 TEST(SeatingGuestRecords, DetailDataFallsThroughAssignmentThenUnassignedEntry)
 {
     SeatingAssignment seated = assignment(kSeatA, kGuest1);

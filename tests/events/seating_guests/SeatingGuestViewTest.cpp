@@ -12,6 +12,7 @@
 #include "events/views/seating/guests/SeatingGuestKit.h"
 #include "events/views/seating/guests/SeatingGuestOverlays.h"
 #include "events/views/seating/guests/SeatingGuestSidebar.h"
+#include "events/views/seating/guests/SeatingSeatPickerModal.h"
 #include "events/views/guestdetail/GuestDetailKit.h"
 #include "localbackend/directory/DirectoryStandIn.h"
 #include "design/theme/Palette.h"
@@ -29,6 +30,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace orvo::test {
 namespace {
@@ -367,6 +370,61 @@ TEST_F(SeatingGuestViewTest, AnEmptySeatIsFilledThroughTheModal)
     ASSERT_TRUE(view->guestOverlays().assignModal());
     QTest::keyClick(view->guestOverlays().assignModal()->searchField(), Qt::Key_Escape);
     EXPECT_FALSE(guests->assignModalSeatId());
+}
+
+// An unassigned guest's name opens their seat picker, by a click or by
+// Return on it: it lists the empty seats only, searches them, and a seat
+// chosen from the keyboard seats the guest; Escape closes it.
+TEST_F(SeatingGuestViewTest, AnUnassignedGuestIsSeatedFromTheirNameByTheKeyboard)
+{
+    showEditor(false);
+    SeatingGuestSidebar *sidebar = view->guestSidebar();
+    SeatingGuestText *ben = seatingGuestTextIn(*sidebar, QStringLiteral("seatingGuestName"), QStringLiteral("BEN OKRI"));
+    ASSERT_TRUE(ben);
+    EXPECT_EQ(ben->focusPolicy(), Qt::TabFocus) << "the name is a Tab stop";
+    EXPECT_FALSE(ben->accessibleName().isEmpty());
+    ben->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(ben, Qt::Key_Return);
+    ASSERT_TRUE(guests->seatPickerGuest());
+    EXPECT_EQ(guests->seatPickerGuest()->displayName, QStringLiteral("Ben Okri"));
+    EXPECT_FALSE(guests->guestDetailId()) << "the name picks a seat, it does not open the panel";
+    SeatingSeatPickerModal *picker = view->guestOverlays().seatPicker();
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(view->guestOverlays().pickerScrim()->isVisible());
+    QStringList listed;
+    for (const EmptySeatChoice &seat : picker->filteredSeats()) {
+        listed.append(seat.identifier);
+        EXPECT_FALSE(seatedOn(seat.seatId)) << seat.identifier.toStdString() << " is taken";
+    }
+    EXPECT_TRUE(listed.contains(QStringLiteral("T1-3"))) << listed.join(u',').toStdString();
+    for (const QUuid &seat : seatIds) {
+        if (seatedOn(seat))
+            EXPECT_FALSE(std::any_of(picker->filteredSeats().cbegin(), picker->filteredSeats().cend(),
+                                     [&](const EmptySeatChoice &c) { return c.seatId == seat; }));
+    }
+
+    QTest::keyClicks(picker->searchField(), QStringLiteral("t1-3"));
+    ASSERT_EQ(picker->filteredSeats().size(), 1);
+    QTest::keyClick(picker->searchField(), Qt::Key_Return);
+    EXPECT_TRUE(guests->seatPickerGuest()) << "Return in the search picks nothing";
+    QCoreApplication::processEvents();
+    auto *seat = picker->findChild<SeatingGuestText *>(QStringLiteral("seatingPickerSeat"));
+    ASSERT_TRUE(seat);
+    EXPECT_EQ(seat->focusPolicy(), Qt::TabFocus);
+    seat->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(seat, Qt::Key_Return);
+    EXPECT_FALSE(guests->seatPickerGuest()) << "the picker closes at once";
+    ASSERT_TRUE(waitForChange([&] { return seatedOn(seatIds[2]) == QStringLiteral("Ben Okri"); }));
+    EXPECT_TRUE(waitUntil([&] { return view->guestSidebar()->assignedNames().contains(QStringLiteral("BEN OKRI")); }));
+
+    // A click on a name opens it too; Escape closes it.
+    seatingGuestClick(seatingGuestTextIn(*view->guestSidebar(), QStringLiteral("seatingGuestName"),
+                                         QStringLiteral("ADA LOVELACE")));
+    ASSERT_TRUE(guests->seatPickerGuest());
+    ASSERT_TRUE(view->guestOverlays().seatPicker());
+    QTest::keyClick(view->guestOverlays().seatPicker()->searchField(), Qt::Key_Escape);
+    EXPECT_FALSE(guests->seatPickerGuest());
+    EXPECT_FALSE(view->guestOverlays().pickerScrim()->isVisible());
 }
 
 // On a shared layout the seat change waits for "[ PROCEED ]"; Escape

@@ -1,4 +1,5 @@
 #include "events/service/EventsServiceTestSupport.h"
+#include "backend/BackendFailureText.h"
 
 #include "events/service/EventsServiceErrors.h"
 #include "localbackend/Fault.h"
@@ -223,6 +224,19 @@ TEST_F(EventProceduresTest, WalletArchiveUnarchiveAndDelete)
         SCOPED_TRACE(QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact).toStdString());
         standIn.answer(procedureName(EventsService::kDeleteEventProcedure), body);
         EXPECT_TRUE(runExpecting<EventsChangeRefusedError>(service().deleteEvent(id)).has_value());
+    }
+    // A known code says why, beside the no or inside its error object; the
+    // server's words are never the reason.
+    for (const QJsonValue &body :
+         {QJsonValue(QJsonObject{{QStringLiteral("success"), false}, {QStringLiteral("code"), QStringLiteral("42501")}}),
+          QJsonValue(QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), QStringLiteral("42501")},
+                                                                       {QStringLiteral("message"), QStringLiteral("policy x")}}}})}) {
+        SCOPED_TRACE(QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact).toStdString());
+        standIn.answer(procedureName(EventsService::kDeleteEventProcedure), body);
+        const std::optional<EventsChangeRefusedError> refused =
+            runExpecting<EventsChangeRefusedError>(service().deleteEvent(id));
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(refused->description(), QString::fromUtf8(backend_failure_text::kAccessDenied));
     }
 }
 

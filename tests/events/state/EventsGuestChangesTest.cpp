@@ -7,6 +7,8 @@
 #include "localbackend/Fault.h"
 #include "workspace/WriteOutcome.h"
 
+#include <algorithm>
+
 namespace orvo::test {
 namespace {
 
@@ -34,6 +36,12 @@ TEST_F(EventsGuestChangesTest, GuestAndLegacyChangesReloadWhatTheyTouched)
     EXPECT_TRUE(await(store->addGuest(eventId, QUuid(member.value(QStringLiteral("member_id")).toString())),
                       kStandInFinishes));
     EXPECT_EQ(guestNames(), QStringList{QStringLiteral("Mia Member")});
+    // The service invites the member it adds: the invitation is read with
+    // them, so the row never shows it missing.
+    const QUuid memberId(member.value(QStringLiteral("member_id")).toString());
+    EXPECT_TRUE(std::any_of(store->invitations.cbegin(), store->invitations.cend(), [&](const EventInvitation &invitation) {
+        return invitation.memberId == memberId && invitation.invitationLifecycle == QStringLiteral("issued");
+    })) << "the added member's invitation was not read again";
 
     await(store->searchLegacyContactsForEvent(eventId, QStringLiteral("  lea ")), kStandInFinishes);
     ASSERT_EQ(store->addLegacySearchResults.size(), 1);

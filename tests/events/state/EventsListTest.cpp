@@ -1,6 +1,9 @@
 #include "events/state/EventsStateTestSupport.h"
 
 #include "events/service/EventsService.h"
+#include "events/roster/GuestRoster.h"
+
+#include <QJsonArray>
 
 namespace orvo::test {
 namespace {
@@ -112,6 +115,74 @@ TEST_F(EventsListTest, OverviewCountersRecoverAfterAFailure)
     await(store->loadOverviewRsvp(eventId), kStandInFinishes);
     EXPECT_FALSE(store->overviewRsvpErrors.contains(eventId));
     EXPECT_TRUE(store->overviewRsvpByEvent.contains(eventId));
+}
+
+// The events list's check-in figure, the door's and the overview snapshot's
+// count the same people, and the RSVP widget's unanswered are the snapshot's
+// pending: a roster where a guest row's own answer disagrees with the
+// invitation's, a declined guest brings a companion, an unusual answer
+// stands for none yet and companions are checked in.
+TEST_F(EventsListTest, EveryScreenCountsTheSamePeople)
+{
+    const QUuid eventId = addEvent(QStringLiteral("SS27"));
+    const QString key = localbackend::EventsStandIn::key(uuidText(eventId));
+    const auto answer = [&](const QJsonObject &guest, const QString &rsvp) {
+        for (QJsonObject &invitation : events->invitations[key]) {
+            if (invitation.value("member_id") == guest.value("out_member_id"))
+                invitation.insert("rsvp_status", rsvp);
+        }
+    };
+    const auto companion = [&](const QJsonObject &guest, const QString &name, const QJsonValue &checkedIn) {
+        events->guests[key].append(QJsonObject{{"out_id", uuidText(QUuid::createUuid())},
+                                               {"out_event_id", uuidText(eventId)},
+                                               {"out_guest_kind", "companion"},
+                                               {"out_parent_guest_id", guest.value("out_id")},
+                                               {"out_guest_name", name},
+                                               {"out_rsvp_status", "pending"},
+                                               {"out_checked_in_at", checkedIn}});
+    };
+    const QString at = QStringLiteral("2031-05-01T18:30:00Z");
+    QJsonObject noor = addGuest(eventId, QStringLiteral("Noor Haddad")); // her own row still says pending
+    answer(noor, QStringLiteral("accepted"));
+    companion(noor, QStringLiteral("Lea"), at);
+    QJsonObject sami = addGuest(eventId, QStringLiteral("Sami Olsen"));
+    answer(sami, QStringLiteral("declined"));
+    companion(sami, QStringLiteral("Ola"), QJsonValue());
+    QJsonObject kai = addGuest(eventId, QStringLiteral("Kai Berg"));
+    answer(kai, QStringLiteral("invited"));
+    for (QJsonObject &row : events->guests[key]) {
+        if (row.value("out_id") == kai.value("out_id"))
+            row.insert("out_checked_in_at", at);
+    }
+    addLegacyGuest(eventId, QStringLiteral("Ines Vauclair"),
+                   {{"rsvp_status", "accepted"},
+                    {"companions", QJsonArray{QJsonObject{{"name", "Paul"}, {"checked_in_at", at}},
+                                              QJsonObject{{"name", "Marie"}}}}});
+    addLegacyGuest(eventId, QStringLiteral("Bo Lind"),
+                   {{"rsvp_status", "unavailable"}, {"companions", QJsonArray{QJsonObject{{"name", "Ebba"}}}}});
+    addLegacyGuest(eventId, QStringLiteral("Cleo Marsh"));
+
+    await(store->loadEvents(true), kStandInFinishes);
+    await(store->loadOverviewRsvp(eventId), kStandInFinishes);
+    openAndLoad(eventId);
+    ASSERT_TRUE(store->checkinSummaries.contains(eventId));
+    ASSERT_TRUE(store->overviewRsvpByEvent.contains(eventId));
+    const CheckinSummary list = store->checkinSummaries.value(eventId);
+    const DoorTally door = doorTally(store->doorAttendees());
+    const GuestTotals snapshot = guestTotals(store->guests, store->invitations, store->legacyGuests);
+    const OverviewRsvpCounts widget = store->overviewRsvpByEvent.value(eventId);
+
+    // Eleven people, of whom Sami, Ola, Bo and Ebba stay away.
+    EXPECT_EQ(door.expected, 7);
+    EXPECT_EQ(list.totalGuests, door.expected) << "the events list";
+    EXPECT_EQ(snapshot.expectedHeadcount, door.expected) << "the snapshot's \"of\"";
+    EXPECT_EQ(door.checkedIn, 3); // Lea, Kai, Paul
+    EXPECT_EQ(list.checkedInCount, door.checkedIn);
+    EXPECT_EQ(snapshot.checkedInHeadcount, door.checkedIn);
+    EXPECT_EQ(widget.unanswered, snapshot.pendingHeadcount) << "Kai and Cleo";
+    EXPECT_EQ(widget.unanswered, 2);
+    EXPECT_EQ(widget.confirmed, snapshot.confirmedMemberCount + snapshot.confirmedLegacyCount
+                                    + snapshot.confirmedMemberCompanionCount + snapshot.confirmedLegacyCompanionCount);
 }
 
 // Two loads for one event: an older answer never replaces the newer counts,

@@ -37,7 +37,7 @@ void markCardsForBoardViewTest(localbackend::EditorialDeskStandIn &data)
             story.insert("is_cover", false);
             story.insert("commission", QJsonObject{{"id", "7c000000-0000-4000-8000-000000000001"},
                                                    {"state", "commissioned"}, {"cycle", 1}, {"revision", 1},
-                                                   {"actor_name", "Demo Owner"}, {"updated_at", "2026-11-03T10:00:00Z"}});
+                                                   {"actor_name", "Dena Okoro"}, {"updated_at", "2026-11-03T10:00:00Z"}});
         }
     }
 }
@@ -55,10 +55,10 @@ TEST_F(EditorialBoardViewTest, EachCardIsAnAccessibleButtonNamedAsItReads)
         const QString &card;
         const char *name;
     } cases[] = {
-        {kBoardSlotCover, "Coast, Portrait, In development, Cover Story, Demo Owner"},
+        {kBoardSlotCover, "Coast, Portrait, In development, Cover Story, Dena Okoro"},
         {kBoardSlotOpener, "Opener, Open slot, Empty slot, Create Story"},
-        {kBoardStoryTide, "Tide, Format not selected, In development, Demo Owner"},
-        {kBoardStoryRidge, "Ridge, Format not selected, Commissioned, Demo Owner"},
+        {kBoardStoryTide, "Tide, Format not selected, In development, Dena Okoro"},
+        {kBoardStoryRidge, "Ridge, Format not selected, Commissioned, Dena Okoro"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

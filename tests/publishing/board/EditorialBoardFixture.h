@@ -32,7 +32,7 @@ protected:
         const auto story = [](const QString &id, const QString &title, const QString &issue, const QString &stage) {
             QJsonObject row = QJsonObject{{"id", id},          {"tenant_id", localbackend::demo::kTenantIdText},
                                           {"title", title},    {"concept", ""},
-                                          {"owner_name", "Demo Owner"}, {"owner_eligible", true},
+                                          {"owner_name", "Dena Okoro"}, {"owner_eligible", true},
                                           {"issue_id", issue}, {"stage", stage},
                                           {"archived", false}, {"revision", 2},
                                           {"created_at", "2026-11-02T09:00:00Z"}};

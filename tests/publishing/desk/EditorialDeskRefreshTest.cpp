@@ -164,7 +164,7 @@ TEST_F(DeskViewTest, TheDeskFrameIsARowOfTheRefreshTable)
 TEST_F(DeskViewTest, ByStoryIsARowOfTheRefreshTable)
 {
     const QString owner = QStringLiteral("7b000000-0000-4000-8000-00000000000a");
-    data->owners = {QJsonObject{{"id", owner}, {"name", "Demo Owner"}}};
+    data->owners = {QJsonObject{{"id", owner}, {"name", "Dena Okoro"}}};
     QJsonObject roast = data->stories[0];
     roast.insert(QStringLiteral("id"), QStringLiteral("75000000-0000-4000-8000-000000000002"));
     roast.insert(QStringLiteral("title"), QStringLiteral("Roast"));

@@ -125,7 +125,7 @@ TEST_F(InspectorTest, BookedCandidatesAndArchivedStoriesStay)
              data->candidates[0].insert(QStringLiteral("booking"),
                                         QJsonObject{{"id", "7b000000-0000-4000-8000-0000000000b1"}, {"state", "booked"},
                                                     {"cycle", 1}, {"revision", 1}, {"route_key", "direct"},
-                                                    {"actor_name", "Demo Owner"}, {"updated_at", "2026-11-03T09:00:00Z"}});
+                                                    {"actor_name", "Dena Okoro"}, {"updated_at", "2026-11-03T09:00:00Z"}});
          },
          QStringLiteral("A booked candidate stays on the Story.")},
         {"archived Story", [&] { data->stories[0].insert(QStringLiteral("archived"), true); },

@@ -99,7 +99,7 @@ protected:
         // The operator's own pick, under the id the stand-in knows them by.
         QJsonObject picks = data->picks.value(shortlistId(2));
         picks.insert(lowerUuidText(*desk().access()->actorId),
-                     QJsonObject{{"starred", true}, {"revision", 1}, {"name", "Demo Owner"}});
+                     QJsonObject{{"starred", true}, {"revision", 1}, {"name", "Dena Okoro"}});
         data->picks.insert(shortlistId(2), picks);
         load(true);
     }

@@ -145,6 +145,29 @@ TEST_F(PublishingStateTest, LettersLoadSplitsSegmentsAndDropsASelectionThatLeftI
     EXPECT_FALSE(store->delivery().sendError);
 }
 
+// A letter made elsewhere (a Story's) is shown among the letters: read again
+// so it is listed, selected, in the segment it stands in; one gone is not.
+TEST_F(PublishingStateTest, ALetterMadeElsewhereIsShownWhereItStands)
+{
+    addLetter({{"project_title", "Earlier"}});
+    load();
+    store->setSegment(LettersSegment::archived);
+    const QUuid issued = addLetter({{"project_title", "From the Story"}}); // after the list was read
+    run(store->showLetter(context(), issued));
+    EXPECT_EQ(store->selectedCredentialId, issued);
+    EXPECT_EQ(store->letters().segment, LettersSegment::active);
+    ASSERT_TRUE(store->selectedCredential());
+    EXPECT_EQ(store->selectedCredential()->projectTitle, QStringLiteral("From the Story"));
+
+    const QUuid past = addLetter({{"public_state", "revoked"}});
+    run(store->showLetter(context(), past));
+    EXPECT_EQ(store->selectedCredentialId, past);
+    EXPECT_EQ(store->letters().segment, LettersSegment::past) << "the segment follows the letter";
+
+    run(store->showLetter(context(), QUuid::createUuid()));
+    EXPECT_FALSE(store->selectedCredentialId) << "a letter not listed is not left selected";
+}
+
 TEST_F(PublishingStateTest, AFailedLettersReadKeepsTheLettersAndStillChecksAccess)
 {
     addLetter({});

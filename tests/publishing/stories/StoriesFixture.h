@@ -18,12 +18,12 @@ inline const QString kStoriesOutput = QStringLiteral("0a000000-0000-4000-8000-00
 inline QJsonObject storiesActiveCommission()
 {
     return {{"id", "c0000000-0000-4000-8000-000000000001"}, {"state", "commissioned"}, {"cycle", 1},
-            {"revision", 1}, {"actor_name", "Demo Owner"}, {"updated_at", "2026-11-02T09:00:00Z"}};
+            {"revision", 1}, {"actor_name", "Dena Okoro"}, {"updated_at", "2026-11-02T09:00:00Z"}};
 }
 inline QJsonObject storiesBookedBooking()
 {
     return {{"id", "b0000000-0000-4000-8000-000000000001"}, {"state", "booked"}, {"cycle", 1}, {"revision", 4},
-            {"route_key", "direct"}, {"actor_name", "Demo Owner"}, {"updated_at", "2026-11-02T09:00:00Z"}};
+            {"route_key", "direct"}, {"actor_name", "Dena Okoro"}, {"updated_at", "2026-11-02T09:00:00Z"}};
 }
 // The Story's output "Print" (revision 2) with this appearance role and destination.
 inline EditorialOutput storiesOutput(std::optional<QString> role, std::optional<QUuid> issue)

@@ -427,7 +427,7 @@ TEST_F(StorySheetViewTest, HistoryShowsTheDayOrThatItIsUnavailable)
 {
     const auto entry = [](qint64 id, const char *action, const char *when) {
         return QJsonObject{{"id", id},     {"object_id", kDeskStory},    {"action", action},
-                           {"actor_name", "Demo Owner"}, {"created_at", when}, {"detail", QJsonValue()}};
+                           {"actor_name", "Dena Okoro"}, {"created_at", when}, {"detail", QJsonValue()}};
     };
     data->history = {entry(1, "story_edit", "2025-03-04T09:15:00Z"), entry(2, "story_unknown", "")};
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
@@ -439,7 +439,7 @@ TEST_F(StorySheetViewTest, HistoryShowsTheDayOrThatItIsUnavailable)
     EXPECT_TRUE(labels(QStringLiteral("historyLine")).isEmpty()) << "collapsed at first";
     disclosure->click();
     EXPECT_EQ(labels(QStringLiteral("historyLine")),
-              (QStringList{"Demo Owner \u00b7 4 MAR 2025", "Demo Owner \u00b7 Date unavailable"}));
+              (QStringList{"Dena Okoro \u00b7 4 MAR 2025", "Dena Okoro \u00b7 Date unavailable"}));
 }
 
 TEST_F(StorySheetViewTest, AnEntryActionBringsItsCandidateIntoView)
@@ -478,7 +478,7 @@ TEST_F(StorySheetViewTest, Screenshots)
     alternative.insert(QStringLiteral("identity"), deskIdentityJson(QStringLiteral("Bo Lind"), QStringLiteral("7d000000-0000-4000-8000-000000000002")));
     data->candidates.append(alternative);
     data->history = {QJsonObject{{"id", 1}, {"object_id", kDeskStory}, {"action", "story_create"},
-                                 {"actor_name", "Demo Owner"}, {"created_at", "2026-11-02T09:00:00Z"}, {"detail", QJsonValue()}},
+                                 {"actor_name", "Dena Okoro"}, {"created_at", "2026-11-02T09:00:00Z"}, {"detail", QJsonValue()}},
                      QJsonObject{{"id", 2}, {"object_id", kDeskCandidate}, {"action", "candidate_add"},
                                  {"actor_name", "Rae Owner"}, {"created_at", "2026-11-04T10:30:00Z"},
                                  {"detail", QJsonObject{{"story_id", kDeskStory}}}}};

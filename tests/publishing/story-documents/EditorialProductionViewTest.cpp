@@ -61,7 +61,7 @@ QJsonObject productionStoryJson(const QString &id, const QString &title, const Q
                                  {"state", commission},
                                  {"cycle", 1},
                                  {"revision", 1},
-                                 {"actor_name", "Demo Owner"},
+                                 {"actor_name", "Dena Okoro"},
                                  {"updated_at", "2026-11-02T09:00:00Z"}});
     return story;
 }

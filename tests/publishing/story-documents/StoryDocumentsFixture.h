@@ -86,7 +86,7 @@ public:
     {
         LORDraft draft;
         draft.bodyText = QStringLiteral("Stationery body");
-        draft.signatoryName = QStringLiteral("Demo Owner");
+        draft.signatoryName = QStringLiteral("Dena Okoro");
         return draft;
     }
     void list(const QUuid &id, const QUuid &recipient, const QString &state = QStringLiteral("active"))
@@ -202,7 +202,7 @@ inline TenantContext docsTenantContext()
     TenantContext made;
     made.tenantId = localbackend::demo::tenantId();
     made.tenantName = QStringLiteral("Demo Review");
-    made.operatorName = QStringLiteral("Demo Owner");
+    made.operatorName = QStringLiteral("Dena Okoro");
     return made;
 }
 
@@ -275,7 +275,7 @@ protected:
         draft.projectTitle = QStringLiteral("Coast");
         draft.bearerName = QStringLiteral("Ada Marsh");
         draft.bodyText = QStringLiteral("Body");
-        draft.signatoryName = QStringLiteral("Demo Owner");
+        draft.signatoryName = QStringLiteral("Dena Okoro");
         editor.letter = draft;
         return editor;
     }

@@ -419,6 +419,8 @@ TEST_F(StoryDocumentsSectionTest, HeldInputIsOfferedAgainAndUnreadableInputCanBe
     ASSERT_TRUE(waitUntil([&] { return store->visible(); }, kStandInFinishes));
 
     // A letter issued with its PDF owed offers the PDF, never the issue again.
+    QList<QUuid> opened;
+    store->setLetterOpener([&opened](QUuid letter) { opened.append(letter); });
     StoryDocumentEditor issued = letterEditor();
     issued.saved = StoryDocumentResult{kDocsLetter, QStringLiteral("lor"), false};
     bind(kDocsOtherStory); // the resumed input is protected as it is left
@@ -430,6 +432,16 @@ TEST_F(StoryDocumentsSectionTest, HeldInputIsOfferedAgainAndUnreadableInputCanBe
     ASSERT_TRUE(waitUntil([&] { return !store->editor(); }, kStandInFinishes));
     EXPECT_EQ(letters.rendered, QList<QUuid>{kDocsLetter});
     EXPECT_TRUE(sectionTexts(section.get()).contains(QStringLiteral("Letter issued. Its PDF is ready.")));
+    // The issued letter is opened from its notice, only while the sheet is idle.
+    QAbstractButton *open = sectionButton(section.get(), QStringLiteral("[ OPEN LETTER ]"));
+    ASSERT_TRUE(open);
+    EXPECT_FALSE(open->accessibleName().isEmpty());
+    canOpen = false;
+    open->click();
+    EXPECT_TRUE(opened.isEmpty());
+    canOpen = true;
+    open->click();
+    EXPECT_EQ(opened, QList<QUuid>{kDocsLetter});
 
     // Input that cannot be read is said so, and goes only after a confirmation.
     keychain.inner.setItem(EditorialJournal::service(), scope(kDocsOtherStory), "{not json");

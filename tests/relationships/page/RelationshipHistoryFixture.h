@@ -54,7 +54,7 @@ protected:
     {
         QJsonObject row{{"id", historyEventId(n)},       {"relationship_id", kStateRelationship},
                         {"event_type", type},            {"title", title},
-                        {"detail", detail},              {"actor_name", actor == me() ? "Demo Owner" : "Ada Quinn"},
+                        {"detail", detail},              {"actor_name", actor == me() ? "Dena Okoro" : "Ada Quinn"},
                         {"statement_source", ""},        {"context_issues", QJsonArray()},
                         {"context_stories", QJsonArray()}, {"changes", QJsonObject()},
                         {"created_at", QStringLiteral("2026-03-%1T10:00:00Z").arg(28 - n)},

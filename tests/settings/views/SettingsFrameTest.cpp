@@ -65,7 +65,7 @@ TEST_F(SettingsFrameTest, ThePageShownFollowsTheRole)
         {"admin", SettingsSubarea::sendingAndDomains, "/ SENDING & DOMAINS", SettingsSubarea::sendingAndDomains},
         {"admin", SettingsSubarea::documents, "/ DOCUMENTS", SettingsSubarea::documents},
         {"operator", SettingsSubarea::team, "/ ACCOUNT", SettingsSubarea::account},
-        {"operator", SettingsSubarea::varrow, "/ VARROW", SettingsSubarea::varrow},
+        {"operator", SettingsSubarea::varrow, "/ VARROW \u00b7 PAIRED PHONES AND TABLETS", SettingsSubarea::varrow},
         {"operator", SettingsSubarea::about, "/ ABOUT", SettingsSubarea::about},
         // Only the exact lower-case roles manage.
         {"Owner", SettingsSubarea::organisation, "/ ACCOUNT", SettingsSubarea::account},

@@ -69,7 +69,7 @@ QString formattedInviteDate(const QString &text)
     // A medium date (day, short month, year) and the locale's short time.
     const QLocale locale;
     const QDateTime local = date->toLocalTime();
-    return locale.toString(local.date(), QStringLiteral("d MMM yyyy")) + QStringLiteral(", ") +
+    return consoleDate(local.date(), locale) + QStringLiteral(", ") +
            locale.toString(local.time(), QLocale::ShortFormat);
 }
 

@@ -1,4 +1,5 @@
 #include "directory/views/members/MemberDetailView.h"
+#include "platform/text/ConsoleDate.h"
 
 #include "directory/views/members/MemberDetailViewParts.h"
 
@@ -69,7 +70,7 @@ QWidget *MemberDetailView::buildCooldownPanel(const MemberDetail &detail, const 
     header->addWidget(info);
     header->addStretch(1);
     column->addLayout(header);
-    const QString date = QLocale().toString(end.toLocalTime().date(), QStringLiteral("MMM d, yyyy"));
+    const QString date = consoleDate(end.toLocalTime().date());
     QLabel *line = themedLabel(QStringLiteral("This member can be contacted again from ") + date,
                                withTracking(monoFont(11, FontWeight::Bold), 0.3), kc::textPrimary(), panel,
                                QStringLiteral("cooldownDate"));

@@ -113,7 +113,7 @@ QString presenceDateText(const QString &text)
     const std::optional<QDateTime> date = parseRecordDate(text);
     if (!date)
         return text;
-    return QLocale().toString(date->toLocalTime().date(), QLocale::ShortFormat);
+    return consoleDate(date->toLocalTime().date());
 }
 
 QString connectedSinceText(const QString &text)
@@ -123,7 +123,7 @@ QString connectedSinceText(const QString &text)
         return text;
     const QDateTime local = date->toLocalTime();
     const QLocale locale;
-    return locale.toString(local.date(), QStringLiteral("d MMM yyyy")) + QStringLiteral(", ")
+    return consoleDate(local.date(), locale) + QStringLiteral(", ")
         + shortTimeText(local.time());
 }
 

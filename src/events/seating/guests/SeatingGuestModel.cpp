@@ -149,6 +149,38 @@ void SeatingGuestModel::closeAssignModal()
     emit changed();
 }
 
+void SeatingGuestModel::openSeatPicker(const UnassignedGuest &guest)
+{
+    // One question at a time: the guest's panel and a seat's modal close.
+    m_detailId.reset();
+    m_extra.reset();
+    m_assignSeatId.reset();
+    m_pickerGuest = guest;
+    emit changed();
+}
+
+void SeatingGuestModel::closeSeatPicker()
+{
+    if (!m_pickerGuest)
+        return;
+    m_pickerGuest.reset();
+    emit changed();
+}
+
+void SeatingGuestModel::pickSeat(QUuid seatId)
+{
+    if (!m_pickerGuest)
+        return;
+    const UnassignedGuest guest = *m_pickerGuest;
+    closeSeatPicker();
+    assignGuest(guest, seatId);
+}
+
+QList<seating::EmptySeatChoice> SeatingGuestModel::emptySeats() const
+{
+    return seating::emptySeatChoices(layout());
+}
+
 void SeatingGuestModel::assignGuest(const UnassignedGuest &guest, QUuid seatId)
 {
     closeAssignModal();
@@ -297,6 +329,10 @@ bool SeatingGuestModel::handleEscape()
     }
     if (m_assignSeatId) {
         closeAssignModal();
+        return true;
+    }
+    if (m_pickerGuest) {
+        closeSeatPicker();
         return true;
     }
     if (m_move) {

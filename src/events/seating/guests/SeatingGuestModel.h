@@ -54,6 +54,8 @@ public:
     const std::optional<seating::MoveMode> &moveMode() const { return m_move; }
     const std::optional<QUuid> &assignModalSeatId() const { return m_assignSeatId; }
     const QString &assignModalSeatIdentifier() const { return m_assignSeatIdentifier; }
+    // The unassigned guest whose seat picker is open.
+    const std::optional<UnassignedGuest> &seatPickerGuest() const { return m_pickerGuest; }
     const std::optional<LiveGuardAction> &pendingLiveAction() const { return m_pending; }
 
     // --- what the store holds, as the guest side reads it ---
@@ -62,6 +64,8 @@ public:
     QList<UnassignedGuest> unassignedGuests() const;
     QList<UnassignedGuest> filteredUnassignedGuests() const;
     std::optional<seating::GuestDetailData> guestDetail() const;
+    // The seats of the current layout nobody sits on.
+    QList<seating::EmptySeatChoice> emptySeats() const;
     bool isPanelCollapsed() const;
 
     // --- actions ---
@@ -69,6 +73,11 @@ public:
     void handleSeatTap(const SeatingSeat &seat, const std::optional<SeatingAssignment> &assignment);
     void closeGuestDetail() { setGuestDetailId(std::nullopt); }
     void closeAssignModal();
+    // The seat picker of an unassigned guest (a press on their name): its
+    // choice seats them as the assign modal's does.
+    void openSeatPicker(const UnassignedGuest &guest);
+    void closeSeatPicker();
+    void pickSeat(QUuid seatId);
     // The modal's choice for the seat it was opened for: the modal closes
     // first, then the change asks the live-layout question.
     void assignGuest(const UnassignedGuest &guest, QUuid seatId);
@@ -120,6 +129,7 @@ private:
     std::optional<QUuid> m_pulsing;
     std::optional<seating::MoveMode> m_move;
     std::optional<QUuid> m_assignSeatId;
+    std::optional<UnassignedGuest> m_pickerGuest;
     QString m_assignSeatIdentifier;
     std::optional<LiveGuardAction> m_pending;
 };

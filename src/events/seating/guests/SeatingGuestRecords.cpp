@@ -109,6 +109,42 @@ QList<UnassignedGuest> filteredUnassignedGuests(const QList<UnassignedGuest> &gu
     return out;
 }
 
+QList<EmptySeatChoice> emptySeatChoices(const std::optional<SeatingLayout> &layout)
+{
+    QList<EmptySeatChoice> out;
+    if (!layout)
+        return out;
+    const QList<SeatingAssignment> assignments = layout->assignments.value_or(QList<SeatingAssignment>{});
+    for (const SeatingElement &element : layout->elements.value_or(QList<SeatingElement>{})) {
+        for (const SeatingSeat &seat : element.seats.value_or(QList<SeatingSeat>{})) {
+            const bool taken = std::any_of(assignments.cbegin(), assignments.cend(),
+                                           [&](const SeatingAssignment &a) { return a.seatId == seat.id; });
+            if (taken)
+                continue;
+            QString identifier = seat.seatIdentifier.value_or(QString()).trimmed();
+            if (identifier.isEmpty())
+                identifier = seat.seatLabel.value_or(QString()).trimmed();
+            if (identifier.isEmpty())
+                identifier = QString::fromUtf16(kNoSeatLabel);
+            out.append({seat.id, identifier, element.label.value_or(QString()).trimmed()});
+        }
+    }
+    return out;
+}
+
+QList<EmptySeatChoice> filteredEmptySeats(const QList<EmptySeatChoice> &seats, const QString &query)
+{
+    if (query.isEmpty())
+        return seats;
+    const QString lowered = query.toLower();
+    QList<EmptySeatChoice> out;
+    for (const EmptySeatChoice &seat : seats) {
+        if (seatingGuestsMatches(seat.identifier, lowered) || seatingGuestsMatches(seat.element, lowered))
+            out.append(seat);
+    }
+    return out;
+}
+
 QList<AssignedGuestInfo> filteredAssignedGuests(const QList<AssignedGuestInfo> &guests, const QString &query)
 {
     if (query.isEmpty())

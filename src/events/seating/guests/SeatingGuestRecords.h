@@ -96,6 +96,22 @@ QList<AssignedGuestInfo> assignedGuestInfos(const std::optional<SeatingLayout> &
 QList<UnassignedGuest> filteredUnassignedGuests(const QList<UnassignedGuest> &guests, const QString &query);
 QList<AssignedGuestInfo> filteredAssignedGuests(const QList<AssignedGuestInfo> &guests, const QString &query);
 
+// A seat nobody sits on, as the seat picker of a guest lists it.
+struct EmptySeatChoice
+{
+    QUuid seatId;
+    QString identifier; // the seat's identifier, else its label, else the no-seat dash
+    QString element;    // the element's label; empty without one
+
+    bool operator==(const EmptySeatChoice &) const = default;
+};
+// The layout's seats without an assignment, element by element and seat by
+// seat as the layout lists them; none without a layout.
+QList<EmptySeatChoice> emptySeatChoices(const std::optional<SeatingLayout> &layout);
+// A plain lower-cased substring search of the identifier and the element;
+// an empty query keeps all.
+QList<EmptySeatChoice> filteredEmptySeats(const QList<EmptySeatChoice> &seats, const QString &query);
+
 // None without a layout or when the guest is in neither list.
 std::optional<GuestDetailData> guestDetailData(const std::optional<QUuid> &guestId,
                                                const std::optional<SeatingLayout> &layout,

@@ -136,10 +136,9 @@ DoorCountLine doorCountLine(const QList<DoorAttendee> &roster, bool updating, bo
         line.count = QStringLiteral("—");
         line.total = QStringLiteral("/ —");
     } else {
-        const auto checkedIn = std::count_if(roster.begin(), roster.end(),
-                                             [](const DoorAttendee &row) { return row.checkedInAt.has_value(); });
-        line.count = QString::number(checkedIn);
-        line.total = QStringLiteral("/ ") + QString::number(roster.size());
+        const DoorTally tally = doorTally(roster);
+        line.count = QString::number(tally.checkedIn);
+        line.total = QStringLiteral("/ ") + QString::number(tally.expected);
     }
     line.caption = unavailable ? QStringLiteral("ROSTER UNAVAILABLE")
                    : updating  ? QStringLiteral("ROSTER UPDATING")

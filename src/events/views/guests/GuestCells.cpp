@@ -9,6 +9,7 @@
 #include "events/views/EventsViewKit.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPalette>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -83,7 +84,7 @@ GuestCellLabel memberInvitationLabel(const EventInvitation *invitation, const Ev
     if (!event.status || *event.status == QStringLiteral("planning"))
         return {QStringLiteral("NOT ISSUED"), GuestTone::grey};
     if (!invitation)
-        return {QStringLiteral("MISSING"), GuestTone::amber};
+        return {QStringLiteral("MISSING"), GuestTone::amber, QString::fromUtf8(kMissingInvitationHint)};
     if (invitation->invitationLifecycle == QStringLiteral("issued"))
         return {QStringLiteral("ISSUED"), GuestTone::green};
     if (invitation->invitationLifecycle == QStringLiteral("archived"))

@@ -18,6 +18,7 @@ class QAbstractButton;
 class QWidget;
 
 #include <optional>
+#include <utility>
 
 namespace orvo {
 
@@ -40,13 +41,26 @@ enum class GuestTone { primary, secondary, tertiary, green, amber, grey, red, bl
 // A caption with its colour.
 struct GuestCellLabel
 {
+    GuestCellLabel(QString caption = {}, GuestTone tone = GuestTone::secondary, QString hint = {})
+        : caption(std::move(caption)), tone(tone), hint(std::move(hint))
+    {
+    }
+
     QString caption;
     GuestTone tone = GuestTone::secondary;
+    // What to do about it, said over the cell; empty when nothing is asked.
+    QString hint;
     bool operator==(const GuestCellLabel &) const = default;
 };
 
 // The rules of the guest table's cells, as plain values.
 namespace guest_cells {
+
+// The service invites a member when they are added to a live event: one
+// without an invitation needs the operator.
+inline constexpr char kMissingInvitationHint[] =
+    "No invitation was found for this member. Refresh the guest list; if it is still missing, remove the member and "
+    "add them again to invite them.";
 
 GuestCellLabel stdSignalLabel(const StdGuestSignal *signal);
 GuestCellLabel memberInvitationLabel(const EventInvitation *invitation, const EventRow &event);

@@ -161,6 +161,8 @@ QString GuestTableView::tooltipAt(int row, qreal x) const
         return {};
     const QRect visual = m_table->listView()->visualRect(m_model->index(row));
     switch (GuestColumns::of(QRectF(visual), false).at(x).value_or(GuestColumns::name)) {
+    case GuestColumns::invitation:
+        return line->invitation.hint;
     case GuestColumns::rsvp:
         return line->rsvp.viewed ? QStringLiteral("Viewed invitation without decision.") : QString();
     case GuestColumns::vip:

@@ -177,7 +177,8 @@ void GuestSnapshotCard::show(const GuestSnapshot &snapshot)
             setThemedLabelColor(countLabel, tint.value_or(ec::ink()));
             if (kSnapshotTiles[i].caption)
                 setSnapshotText(m_tiles->findChild<QLabel *>(QStringLiteral("caption:") + name),
-                                QStringLiteral("of ") + QString::number(snapshotInvited(snapshot.totals)));
+                                QStringLiteral("of ") + QString::number(snapshot.totals.expectedHeadcount)
+                                    + QStringLiteral(" expected"));
         }
     }
     if (snapshot.badge && !m_badge) {

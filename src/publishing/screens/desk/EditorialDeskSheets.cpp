@@ -25,6 +25,8 @@
 #include "workspace/AreaRegistration.h"
 
 #include <QDialog>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -87,6 +89,18 @@ EditorialDeskSheets::EditorialDeskSheets(EditorialDeskState &desk, EditorialDesk
             parts.gate = m_view.inputs().gateSource;
             parts.relationshipPage = m_view.inputs().makeRelationshipPage;
             parts.letterheadSheet = m_view.inputs().makeLetterheadSheet;
+            if (const auto &open = m_view.inputs().openLetter) {
+                // After the press returns: the Story sheet closes and the
+                // letters page takes the module, neither under the button.
+                parts.openLetter = [open, desk = QPointer<EditorialDeskState>(&m_desk)](QUuid letter) {
+                    QTimer::singleShot(0, desk.data(), [open, desk, letter] {
+                        if (!desk)
+                            return;
+                        desk->closeStory();
+                        open(letter);
+                    });
+                };
+            }
             if (const auto &entry = m_view.inputs().makeDiscussionEntry) {
                 parts.discussion = [entry, this](const QUuid &id, QWidget *parent) {
                     return entry(m_desk, m_view,

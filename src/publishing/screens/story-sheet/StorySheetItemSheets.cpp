@@ -235,6 +235,7 @@ EditorialStorySheetView *makeStorySheetView(EditorialDeskState &desk, QUuid stor
         documents = new StoryDocumentStores(desk.client(), *gate, [&desk] { return desk.documentContext; },
                                             shoots->documentDays());
         documents->setLetterheadSheet(parts.letterheadSheet, [&desk] { return desk.documentContext; });
+        documents->state().setLetterOpener(parts.openLetter);
         sheet->setDocuments(&documents->state(), &documents->shoots());
     }
     EditorialMoodboardState *references = gate ? storySheetReferences(desk, *sheet, *gate) : nullptr;

@@ -42,6 +42,8 @@ struct StorySheetItemParts
     // The Story's team discussion entry in the sheet's header (another
     // area's view); unset or none made: none.
     std::function<QWidget *(const QUuid &story, QWidget *parent)> discussion;
+    // Opens an issued letter where the workspace keeps its letters; unset: none.
+    std::function<void(QUuid letter)> openLetter;
 };
 
 // The item sheets the Story sheet opens (reviews, picker, forms and

@@ -213,6 +213,7 @@ struct StoryDocumentsSection::Shown
         bool noDocuments = false;
         std::optional<StoryDocumentEditor> editor;
         std::optional<QString> notice;
+        std::optional<QUuid> issuedLetter;
         bool journalBlocked = false;
         bool journalUnopened = false;
         bool visible = false;
@@ -241,9 +242,16 @@ void StoryDocumentsSection::sync()
     }
     now.header.canEdit = m_shoots.canEdit();
     const bool listed = m_state.phase() == EditorialLoad::loaded && source && source->documents;
-    now.rest = {m_state.phase(),           listed,           listed && source->documents->isEmpty(),
-                m_state.editor(),          m_state.notice(), m_state.journalBlocked(),
-                m_state.journalUnopened(), m_state.visible(),         m_state.letters().rendering()};
+    now.rest = {m_state.phase(),
+                listed,
+                listed && source->documents->isEmpty(),
+                m_state.editor(),
+                m_state.notice(),
+                m_state.openableIssuedLetter(),
+                m_state.journalBlocked(),
+                m_state.journalUnopened(),
+                m_state.visible(),
+                m_state.letters().rendering()};
 
     if (!m_content) {
         m_content = new QWidget(m_body);
@@ -384,8 +392,19 @@ void StoryDocumentsSection::buildEditorStrip(QVBoxLayout *into)
         return;
     }
     if (!editor) {
-        if (notice)
+        if (!notice)
+            return;
+        if (!m_state.openableIssuedLetter()) {
             into->addWidget(sectionLine(*notice, 12, m_list));
+            return;
+        }
+        // The letter just issued is opened where letters are kept.
+        QHBoxLayout *row = sectionRow(into);
+        row->addWidget(sectionLine(*notice, 12, m_list), 1);
+        auto *open = sectionButton(QStringLiteral("[ OPEN LETTER ]"), m_list);
+        open->setAccessibleName(QStringLiteral("Open the issued letter"));
+        connect(open, &QAbstractButton::clicked, this, [this] { guarded([this] { m_state.openIssuedLetter(); }); });
+        row->addWidget(open);
         return;
     }
     if (editor->saved && editor->saved->kind == QLatin1String("lor")) {

@@ -5,6 +5,8 @@
 
 #include <QEvent>
 #include <QHash>
+#include <QKeyEvent>
+#include <QLayout>
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
 #include <QLineEdit>
@@ -35,6 +37,10 @@ void SeatingGuestText::setOnClick(std::function<void()> onClick)
 {
     m_onClick = std::move(onClick);
     setCursor(m_onClick ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // What a click does, the keyboard does too.
+    setFocusPolicy(m_onClick ? Qt::TabFocus : Qt::NoFocus);
+    if (m_onClick && accessibleName().isEmpty())
+        setAccessibleName(m_text);
 }
 
 QSize SeatingGuestText::sizeHint() const
@@ -55,6 +61,37 @@ void SeatingGuestText::paintEvent(QPaintEvent *)
     painter.setFont(font());
     const QString shown = QFontMetricsF(font()).elidedText(m_text, Qt::ElideRight, width());
     painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    if (hasFocus()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette::focusRing(), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 2, 2);
+    }
+}
+
+void SeatingGuestText::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (m_onClick && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        event->accept();
+        const std::function<void()> onClick = m_onClick;
+        onClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SeatingGuestText::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void SeatingGuestText::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void SeatingGuestText::mousePressEvent(QMouseEvent *event)

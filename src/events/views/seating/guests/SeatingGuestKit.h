@@ -19,7 +19,8 @@ class QScrollArea;
 namespace orvo {
 
 // One line of plain text in a palette colour, cut with an ellipsis when
-// narrower than the text; with onClick set it reports a single click.
+// narrower than the text; with onClick set it reports a single click, and
+// is a Tab stop named by its text that Return, Enter or Space presses.
 class SeatingGuestText final : public QWidget
 {
 public:
@@ -35,6 +36,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QString m_text;

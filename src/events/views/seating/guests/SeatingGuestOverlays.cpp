@@ -8,6 +8,7 @@
 #include "events/seating/editor/SeatingEditorModel.h"
 #include "events/seating/guests/SeatingGuestModel.h"
 #include "events/views/seating/guests/SeatingAssignGuestModal.h"
+#include "events/views/seating/guests/SeatingSeatPickerModal.h"
 #include "events/views/seating/guests/SeatingGuestDetailPanel.h"
 #include "events/views/seating/guests/SeatingGuestKit.h"
 #include "workspace/WorkspaceWrites.h"
@@ -173,6 +174,13 @@ SeatingGuestOverlays::SeatingGuestOverlays(SeatingGuestModel &guests, QWidget &e
         if (m_guests)
             m_guests->closeAssignModal();
     };
+    m_pickerScrim = new SeatingGuestScrim(0.7, &editor);
+    m_pickerScrim->setObjectName(QStringLiteral("seatingPickerScrim"));
+    m_pickerScrim->cardWidth = [](QSize) { return SeatingSeatPickerModal::kWidth; };
+    m_pickerScrim->onDismiss = [this] {
+        if (m_guests)
+            m_guests->closeSeatPicker();
+    };
     m_guardScrim = new SeatingGuestScrim(0.7, &editor);
     m_guardScrim->setObjectName(QStringLiteral("seatingGuardScrim"));
     m_guardScrim->cardWidth = [](QSize) { return SeatingLiveGuardDialog::kWidth; };
@@ -180,7 +188,7 @@ SeatingGuestOverlays::SeatingGuestOverlays(SeatingGuestModel &guests, QWidget &e
         if (m_guests)
             m_guests->cancelLiveAction();
     };
-    for (SeatingGuestScrim *scrim : {m_detailScrim, m_assignScrim, m_guardScrim})
+    for (SeatingGuestScrim *scrim : {m_detailScrim, m_assignScrim, m_pickerScrim, m_guardScrim})
         scrim->hide();
     editor.installEventFilter(this);
     canvasHost.installEventFilter(this);
@@ -205,6 +213,11 @@ SeatingAssignGuestModal *SeatingGuestOverlays::assignModal() const
     return m_assignScrim->card() ? m_assignScrim->card()->findChild<SeatingAssignGuestModal *>() : nullptr;
 }
 
+SeatingSeatPickerModal *SeatingGuestOverlays::seatPicker() const
+{
+    return m_pickerScrim->card() ? m_pickerScrim->card()->findChild<SeatingSeatPickerModal *>() : nullptr;
+}
+
 SeatingLiveGuardDialog *SeatingGuestOverlays::liveGuardDialog() const
 {
     return qobject_cast<SeatingLiveGuardDialog *>(m_guardScrim->card());
@@ -217,6 +230,7 @@ void SeatingGuestOverlays::sync()
     syncBanner();
     syncDetail();
     syncAssign();
+    syncPicker();
     syncGuard();
 }
 
@@ -297,6 +311,41 @@ void SeatingGuestOverlays::syncAssign()
     m_assignScrim->setGeometry(m_editor->rect());
     m_assignScrim->show();
     m_assignScrim->raise();
+}
+
+void SeatingGuestOverlays::syncPicker()
+{
+    const std::optional<UnassignedGuest> &guest = m_guests->seatPickerGuest();
+    if (!guest) {
+        m_shownPickerGuest.reset();
+        m_pickerScrim->hide();
+        m_pickerScrim->setCard(nullptr);
+        return;
+    }
+    SeatingSeatPickerModal *shown = seatPicker();
+    if (!shown || m_shownPickerGuest != guest->guestId) {
+        const QPointer<SeatingGuestModel> guests = m_guests;
+        auto *modal = new SeatingSeatPickerModal(
+            guest->displayName.value_or(QStringLiteral("Unknown")), m_guests->emptySeats(),
+            [guests](QUuid seatId) {
+                if (guests)
+                    guests->pickSeat(seatId);
+            },
+            [guests] {
+                if (guests)
+                    guests->closeSeatPicker();
+            });
+        m_shownPickerGuest = guest->guestId;
+        m_pickerScrim->setCard(seatingCardAround(modal, palette::entry(palette::Name::canvas), 4, 0.4));
+        modal->searchField()->setFocus();
+    } else {
+        shown->setSeats(m_guests->emptySeats());
+    }
+    if (SeatingSeatPickerModal *modal = seatPicker())
+        modal->setWriteRefusal(writeRefusal());
+    m_pickerScrim->setGeometry(m_editor->rect());
+    m_pickerScrim->show();
+    m_pickerScrim->raise();
 }
 
 void SeatingGuestOverlays::syncGuard()

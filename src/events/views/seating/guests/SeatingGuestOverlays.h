@@ -16,6 +16,7 @@ class QAbstractButton;
 namespace orvo {
 
 class SeatingAssignGuestModal;
+class SeatingSeatPickerModal;
 class SeatingGuestDetailPanel;
 class SeatingGuestModel;
 class SeatingGuestScrim;
@@ -43,7 +44,7 @@ private:
 };
 
 // What the editor draws over itself for its guest side: the guest panel,
-// the assign modal and the live-layout question, each on a scrim over the
+// the assign modal, a guest's seat picker and the live-layout question, each on a scrim over the
 // whole editor, and the move banner over the canvas. Follows the guest
 // model and the store; the editor calls sync() on their changes.
 class SeatingGuestOverlays final : public QObject
@@ -57,15 +58,18 @@ public:
 
     SeatingGuestDetailPanel *detailPanel() const;
     SeatingAssignGuestModal *assignModal() const;
+    SeatingSeatPickerModal *seatPicker() const;
     SeatingLiveGuardDialog *liveGuardDialog() const;
     QWidget *moveBanner() const { return m_banner; }
     SeatingGuestScrim *detailScrim() const { return m_detailScrim; }
     SeatingGuestScrim *assignScrim() const { return m_assignScrim; }
+    SeatingGuestScrim *pickerScrim() const { return m_pickerScrim; }
     SeatingGuestScrim *guardScrim() const { return m_guardScrim; }
 
 private:
     void syncDetail();
     void syncAssign();
+    void syncPicker();
     void syncGuard();
     void syncBanner();
     // Why the panel's and the modal's changes are refused now, if they are.
@@ -78,9 +82,11 @@ private:
     QPointer<QWidget> m_canvasHost;
     SeatingGuestScrim *m_detailScrim = nullptr;
     SeatingGuestScrim *m_assignScrim = nullptr;
+    SeatingGuestScrim *m_pickerScrim = nullptr;
     SeatingGuestScrim *m_guardScrim = nullptr;
     QWidget *m_banner = nullptr;
     std::optional<QUuid> m_shownAssignSeat;
+    std::optional<QUuid> m_shownPickerGuest;
 };
 
 } // namespace orvo

@@ -230,9 +230,16 @@ void SeatingGuestSidebar::rebuildList()
             line->setSpacing(4);
             if (guest.isVip.value_or(false))
                 line->addWidget(sidebarStar(row));
-            line->addWidget(new SeatingGuestText(guest.displayName.value_or(QStringLiteral("Unknown")).toUpper(),
-                                                 nameFont, sidebarInk(), row, QStringLiteral("seatingGuestName")),
-                            1);
+            // The name opens the guest's seat picker; the rest of the row their panel.
+            auto *name = new SeatingGuestText(guest.displayName.value_or(QStringLiteral("Unknown")).toUpper(), nameFont,
+                                              sidebarInk(), row, QStringLiteral("seatingGuestName"));
+            name->setAccessibleName(QStringLiteral("Choose a seat for ")
+                                    + guest.displayName.value_or(QStringLiteral("Unknown")));
+            name->setOnClick([guests, guest] {
+                if (guests)
+                    guests->openSeatPicker(guest);
+            });
+            line->addWidget(name, 1);
             line->addWidget(new SeatingGuestText(guestKindBadge(guest.guestKind), kindFont,
                                                  sidebarMuted().atOpacity(0.6), row, QStringLiteral("seatingGuestKind")));
             return row;
@@ -267,6 +274,7 @@ void SeatingGuestSidebar::rebuildList()
                                                sidebarMuted().atOpacity(0.5), QSize(4, 1), 2, row));
             auto *name = new SeatingGuestText(info.guestName.toUpper(), nameFont, sidebarInk(), row,
                                               QStringLiteral("seatingGuestName"));
+            name->setAccessibleName(QStringLiteral("Open ") + info.guestName);
             const QUuid guestId = info.guestId;
             name->setOnClick([guests, guestId] {
                 if (guests)
@@ -276,6 +284,7 @@ void SeatingGuestSidebar::rebuildList()
             auto *seat = new SeatingGuestText(QStringLiteral("\u2192 ") + info.seatIdentifier, kindFont, sidebarMuted(),
                                               row, QStringLiteral("seatingGuestSeat"));
             const QUuid seatId = info.seatId;
+            seat->setAccessibleName(QStringLiteral("Locate seat ") + info.seatIdentifier);
             seat->setOnClick([guests, seatId] {
                 if (guests)
                     guests->locateSeat(seatId);

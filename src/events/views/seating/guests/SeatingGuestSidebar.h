@@ -18,8 +18,9 @@ namespace orvo {
 class SeatingGuestModel;
 
 // The guest column beside the canvas: a search over both lists, the counts,
-// the unassigned guests (a click opens the guest) and the seated ones (the
-// name opens the guest, the seat locates it on the canvas). It follows the
+// the unassigned guests (the name opens their seat picker, the rest of the
+// row the guest) and the seated ones (the name opens the guest, the seat
+// locates it on the canvas); each name and seat is a Tab stop. It follows the
 // store and the editor's guest state by itself.
 class SeatingGuestSidebar final : public QWidget
 {
