@@ -1,5 +1,4 @@
 #include "outcomes/CaptureJobForm.h"
-#include "platform/text/ConsoleDate.h"
 
 #include "editorial/InstagramHandle.h"
 #include "platform/json/IsoDateTime.h"
@@ -47,7 +46,7 @@ std::optional<CaptureWindow> captureWindow(const QString &startsAt, int daysBefo
 
 QString captureWindowText(const QDateTime &instant, const QTimeZone &zone)
 {
-    return QLocale().toString(instant.toTimeZone(zone), consoleDateFormat() + QStringLiteral(", HH:mm"));
+    return QLocale().toString(instant.toTimeZone(zone), QStringLiteral("d MMM yyyy, HH:mm"));
 }
 
 CaptureKeywords captureMatchTermsTyped(const QString &hashtags, const QString &mentions, const QString &keywords)

@@ -1,5 +1,4 @@
 #include "outcomes/ClientReportText.h"
-#include "platform/text/ConsoleDate.h"
 
 #include "cache/images/ImageCacheKeys.h"
 #include "outcomes/OutcomeRecordText.h"
@@ -66,7 +65,7 @@ QString eventDayText(const EventRow &event)
 QString dayText(const QString &iso)
 {
     const std::optional<QDateTime> at = parseIsoDateTime(iso);
-    return at ? consoleDate(at->toLocalTime().date()) : iso;
+    return at ? QLocale().toString(at->toLocalTime(), QStringLiteral("d MMM yyyy")) : iso;
 }
 
 QString counted(qint64 n, const char *one)

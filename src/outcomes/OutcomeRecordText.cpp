@@ -1,5 +1,4 @@
 #include "outcomes/OutcomeRecordText.h"
-#include "platform/text/ConsoleDate.h"
 
 #include "cache/images/ImageCacheKeys.h"
 
@@ -322,7 +321,7 @@ QString outcomeShortCount(qint64 count)
 QString reviewTimestampText(const QString &text)
 {
     const std::optional<QDateTime> at = parseIsoDateTime(text);
-    return at ? QLocale().toString(at->toLocalTime(), consoleDateFormat() + QStringLiteral(", HH:mm")) : text;
+    return at ? QLocale().toString(at->toLocalTime(), QStringLiteral("d MMM yyyy, HH:mm")) : text;
 }
 
 QString reviewHeadline(const ReviewQueueItem &item)

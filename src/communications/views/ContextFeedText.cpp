@@ -43,7 +43,7 @@ QString discussionDayLabel(const QString &createdAt, const QDate &today)
         return QStringLiteral("TODAY");
     if (day == today.addDays(-1))
         return QStringLiteral("YESTERDAY");
-    return consoleDate(day).toUpper();
+    return QLocale().toString(day, QLocale::ShortFormat).toUpper();
 }
 
 QString discussionTimeText(const ContextMessage &message)

@@ -1,5 +1,4 @@
 #include "design/document/DocumentKit.h"
-#include "platform/text/ConsoleDate.h"
 
 #include "design/kit/AccessibleControl.h"
 #include "design/controls/DeskButtonChrome.h"
@@ -328,7 +327,7 @@ LORDateField::LORDateField(const QString &label, bool required, const QString &h
     m_picker = new QDateEdit(this);
     m_picker->setAccessibleName(nameFromCaption(label));
     m_picker->setCalendarPopup(true);
-    m_picker->setDisplayFormat(consoleDateFormat());
+    m_picker->setDisplayFormat(QStringLiteral("d MMM yyyy"));
     m_clear = new OrvoSecondaryButton(QStringLiteral("[ CLEAR ]"), this);
     // Two date fields of one form read apart: each button says whose date it sets.
     const QString whose = label.simplified().toLower();

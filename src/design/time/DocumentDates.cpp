@@ -1,5 +1,4 @@
 #include "design/time/DocumentDates.h"
-#include "platform/text/ConsoleDate.h"
 
 #include "platform/json/DayDate.h"
 #include "platform/json/IsoDateTime.h"
@@ -16,7 +15,7 @@ std::optional<QString> shortDateFormatter(const std::optional<QString> &text)
     const std::optional<QDate> day = parseDayDate(QStringView(*text).left(10));
     if (!day)
         return std::nullopt;
-    return consoleDate(*day);
+    return QLocale(QLocale::English, QLocale::UnitedKingdom).toString(*day, QStringLiteral("d MMM yyyy"));
 }
 
 std::optional<QString> localDayOfInstant(const std::optional<QString> &text)
@@ -24,7 +23,7 @@ std::optional<QString> localDayOfInstant(const std::optional<QString> &text)
     if (!text)
         return std::nullopt;
     if (const std::optional<QDateTime> instant = parseIsoDateTime(text->trimmed()))
-        return consoleDate(instant->toLocalTime().date());
+        return QLocale(QLocale::English, QLocale::UnitedKingdom).toString(instant->toLocalTime().date(), QStringLiteral("d MMM yyyy"));
     return shortDateFormatter(text);
 }
 

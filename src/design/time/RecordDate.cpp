@@ -23,7 +23,15 @@ QString formattedRecordDate(const std::optional<QDateTime> &date)
 {
     if (!date || !date->isValid())
         return QStringLiteral("\u2014");
-    return consoleDate(date->toLocalTime().date());
+    const QLocale locale;
+    // Day, abbreviated month and year in the locale's order ("Mar 5, 2024").
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    format.replace(QRegularExpression(QStringLiteral("M+")), QStringLiteral("MMM"));
+    format.replace(QRegularExpression(QStringLiteral("d+")), QStringLiteral("d"));
+    format.replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("yyyy"));
+    if (locale.language() == QLocale::English && locale.territory() == QLocale::UnitedStates)
+        format = QStringLiteral("MMM d, yyyy");
+    return locale.toString(date->toLocalTime().date(), format);
 }
 
 QString shortTimeText(const QTime &time)

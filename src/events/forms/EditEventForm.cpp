@@ -1,5 +1,4 @@
 #include "events/forms/EditEventForm.h"
-#include "platform/text/ConsoleDate.h"
 
 #include "backend/ErrorDescription.h"
 #include "design/time/CityTimeZone.h"
@@ -225,7 +224,7 @@ QString EditEventForm::localTimeLine() const
     const QLocale locale;
     const QDateTime local = instant.toLocalTime();
     return QStringLiteral("Event-local ") + zoneText(timezone) + QStringLiteral(". For you: ")
-        + consoleDate(local.date(), locale) + QLatin1Char(' ')
+        + locale.toString(local.date(), QStringLiteral("d MMM yyyy")) + QLatin1Char(' ')
         + locale.toString(local.time(), QStringLiteral("HH:mm")) + QLatin1Char('.');
 }
 

@@ -1,5 +1,4 @@
 #include "events/views/EventsViewKit.h"
-#include "platform/text/ConsoleDate.h"
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
@@ -60,7 +59,7 @@ QString refDate(const EventRow &event)
     const std::optional<QDateTime> start = parseEventTimestamp(event.startsAt);
     if (!start)
         return kEventsDash;
-    return consoleDate(inEventZone(event, *start).date());
+    return QLocale::c().toString(inEventZone(event, *start), QStringLiteral("MM.dd.yyyy"));
 }
 
 QString rowLocation(const EventRow &event)

@@ -1,5 +1,4 @@
 #include "outcomes/views/OutcomesEventList.h"
-#include "platform/text/ConsoleDate.h"
 
 #include "design/theme/Fonts.h"
 #include "platform/json/IsoDateTime.h"
@@ -46,7 +45,7 @@ QString outcomesEventDateText(const QString &startsAt)
     const std::optional<QDateTime> start = parseIsoDateTime(startsAt);
     if (!start)
         return startsAt;
-    return consoleDate(start->toLocalTime().date());
+    return QLocale().toString(start->toLocalTime().date(), QStringLiteral("d MMM yyyy"));
 }
 
 DynamicColor outcomesStatusColor(const QString &status)

@@ -1,5 +1,4 @@
 #include "overview/views/OverviewDeskCards.h"
-#include "platform/text/ConsoleDate.h"
 #include "overview/views/calendar/WorkCalendarView.h"
 
 #include "appstate/AppState.h"
@@ -320,7 +319,7 @@ QString eventDateLine(const OverviewEvent &event)
         QTimeZone zone(event.timezone.value_or(QString()).toUtf8());
         if (!zone.isValid())
             zone = QTimeZone::systemTimeZone();
-        parts.append(QLocale().toString(start->toTimeZone(zone), consoleDateFormat() + QStringLiteral(" · HH:mm t")));
+        parts.append(QLocale().toString(start->toTimeZone(zone), QStringLiteral("d MMM yyyy · HH:mm t")));
     }
     const QString place = event.venueName ? *event.venueName : event.city.value_or(QString());
     if (!place.isEmpty())

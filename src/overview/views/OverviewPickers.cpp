@@ -1,5 +1,4 @@
 #include "overview/views/OverviewPickers.h"
-#include "platform/text/ConsoleDate.h"
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/KitColors.h"
@@ -65,7 +64,7 @@ QList<OverviewPickerRow> eventPickerRows(const OverviewWidgetInstance &instance,
             QTimeZone zone(event->timezone.value_or(QString()).toUtf8());
             if (!zone.isValid())
                 zone = QTimeZone::systemTimeZone();
-            subtitle = consoleDate(start->toTimeZone(zone).date());
+            subtitle = start->toTimeZone(zone).toString(QStringLiteral("MM.dd.yyyy"));
         }
         rows.append({event->id, trimmedOr(event->title, QStringLiteral("Untitled Event")), subtitle,
                      pinned == event->id});

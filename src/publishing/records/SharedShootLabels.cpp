@@ -1,5 +1,4 @@
 #include "publishing/records/SharedShootLabels.h"
-#include "platform/text/ConsoleDate.h"
 
 #include "platform/json/DayDate.h"
 
@@ -153,7 +152,7 @@ QString shootDisplayDate(const QString &dayText)
     const std::optional<QDate> day = shootPlanDateFormatter(QTimeZone::systemTimeZone()).parse(dayText);
     if (!day)
         return dayText;
-    return consoleDate(*day);
+    return QLocale().toString(*day, QStringLiteral("d MMM yyyy"));
 }
 
 } // namespace orvo

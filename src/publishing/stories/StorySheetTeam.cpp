@@ -2,7 +2,6 @@
 // booking hand-off, output archive, restore and appearance, and the
 // Story's own history entries.
 #include "publishing/stories/StorySheetState.h"
-#include "platform/text/ConsoleDate.h"
 
 #include "platform/json/UuidText.h"
 #include "publishing/desk/EditorialDeskState.h"
@@ -278,7 +277,7 @@ QList<EditorialStoryHistory> EditorialStorySheet::storyHistory(const std::option
 
 QString EditorialStorySheet::historyDay(const QString &createdAt)
 {
-    return formatRelationshipDate(createdAt, consoleDateFormat());
+    return formatRelationshipDate(createdAt, QStringLiteral("d MMM yyyy"));
 }
 
 } // namespace orvo

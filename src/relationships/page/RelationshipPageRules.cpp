@@ -1,5 +1,4 @@
 #include "relationships/page/RelationshipPageRules.h"
-#include "platform/text/ConsoleDate.h"
 
 #include "editorial/EditorialText.h"
 #include "relationships/RelationshipHistory.h"
@@ -243,7 +242,7 @@ QString historyEntryTitle(const TovelRelationshipEvent &event, const std::option
 
 QString historyEntryDateText(const QString &createdAt)
 {
-    return formatRelationshipDate(createdAt, consoleDateFormat()).toUpper();
+    return formatRelationshipDate(createdAt, QStringLiteral("d MMM yyyy")).toUpper();
 }
 
 QString historyLoggedByText(const QString &actorName)
@@ -350,7 +349,7 @@ QString changeValueText(const EditorialJSON &value, const QString &key, const QL
         return QStringLiteral("Former operator");
     }
     if (key == QLatin1String("due_date"))
-        return formatRelationshipDate(text, consoleDateFormat());
+        return formatRelationshipDate(text, QStringLiteral("d MMM yyyy"));
     if (key == QLatin1String("stage") || key == QLatin1String("outcome"))
         return pageRulesWordCase(text);
     return text;
@@ -381,7 +380,7 @@ QList<RelationshipChangeRow> changeRows(const TovelRelationshipEvent &event, con
 
 QString entryDetailMetaLine(const TovelRelationshipEvent &event)
 {
-    return (formatRelationshipDate(event.createdAt, consoleDateFormat()) + editorialSeparator()
+    return (formatRelationshipDate(event.createdAt, QStringLiteral("d MMM yyyy")) + editorialSeparator()
             + event.actorName)
         .toUpper();
 }

@@ -1,5 +1,4 @@
 #include "samples/records/SamplesLabels.h"
-#include "platform/text/ConsoleDate.h"
 
 #include "platform/json/DayDate.h"
 #include "platform/json/IsoDateTime.h"
@@ -119,7 +118,7 @@ QString samplesDayLabel(const std::optional<QString> &text)
     if (!day)
         return *text;
     // A calendar day, formatted as a date: no time zone can move it.
-    return consoleDate(*day);
+    return QLocale(QLocale::English, QLocale::UnitedKingdom).toString(*day, QStringLiteral("d MMM yyyy"));
 }
 
 QString samplesTimeLabel(const std::optional<QString> &text)
@@ -132,7 +131,7 @@ QString samplesTimeLabel(const std::optional<QString> &text)
     // The computer's zone, named as the screens beside it name theirs.
     const QDateTime local = instant->toLocalTime();
     const QString zone = local.timeZoneAbbreviation();
-    const QString shown = QLocale().toString(local, consoleDateFormat() + QStringLiteral(", HH:mm"));
+    const QString shown = QLocale(QLocale::English, QLocale::UnitedKingdom).toString(local, QStringLiteral("d MMM yyyy, HH:mm"));
     return zone.isEmpty() ? shown : shown + u' ' + zone;
 }
 

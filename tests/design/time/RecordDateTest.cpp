@@ -16,35 +16,6 @@ TEST(RecordDateTest, ReadsBothFormsAndShowsADashOtherwise)
               QStringLiteral("\u2014"));
 }
 
-// One way of writing a day, in the order of the console's locale: the C
-// locale (a machine set to none) and others; an invalid day is a dash.
-TEST(RecordDateTest, ADayIsWrittenOneWayInTheLocalesOrder)
-{
-    const QLocale previous;
-    const QDate day(2027, 1, 4);
-    struct Case
-    {
-        QLocale locale;
-        QString expected;
-    };
-    const Case cases[] = {
-        {QLocale::c(), QStringLiteral("4 Jan 2027")},
-        {QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("Jan 4, 2027")},
-        {QLocale(QLocale::English, QLocale::UnitedKingdom), QStringLiteral("4 Jan 2027")},
-        {QLocale(QLocale::Hungarian, QLocale::Hungary), QLocale(QLocale::Hungarian).toString(day, QStringLiteral("yyyy MMM d"))},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.locale.name().toStdString());
-        EXPECT_EQ(consoleDate(day, c.locale), c.expected);
-        // The default locale is the console's: record dates follow it.
-        QLocale::setDefault(c.locale);
-        EXPECT_EQ(consoleDate(day), c.expected);
-        EXPECT_EQ(formattedRecordDate(std::optional<QDateTime>(QDateTime(day, QTime(12, 0)))), c.expected);
-    }
-    QLocale::setDefault(previous);
-    EXPECT_EQ(consoleDate(QDate()), QStringLiteral("\u2014"));
-}
-
 // A record's time of day never shows seconds, whatever the locale's short
 // form carries (the C locale's is "HH:mm:ss").
 TEST(RecordDateTest, ShortTimesHaveNoSeconds)

@@ -1,5 +1,4 @@
 #include "events/door/DoorTestSupport.h"
-#include "platform/text/ConsoleDate.h"
 
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "design/sheet/SheetHost.h"
@@ -159,8 +158,8 @@ TEST_F(GuestDetailSheetsTest, MemberStatusRules)
     // On a computer whose clock reads the event's zone: no zone note.
     const MachineZone machine("Europe/Paris");
     EXPECT_EQ(guestCheckInTimeText(QStringLiteral("2031-05-01T18:41:00Z"), QStringLiteral("Europe/Paris")),
-              QLocale().toString(QDate(2031, 5, 1), consoleDateFormat()) + QStringLiteral(" · 8:41 PM"))
-        << "the day as every screen writes it";
+              QLocale().toString(QDateTime(QDate(2031, 5, 1), QTime(20, 41), QTimeZone("Europe/Paris")),
+                                 QStringLiteral("MMM d, yyyy · h:mm AP")));
 }
 
 // Companions: a grant, a refusal told inside the sheet with the name kept,

@@ -48,10 +48,10 @@ public:
              [] { return lastCheckInOf("2026-03-07T23:00:00Z", "Europe/Paris"); }, QStringLiteral("12:00 AM")},
             {"EventRowButton", "date of a start at midnight, zones apart", "America/Los_Angeles",
              [] { return event_texts::refDate(shownTimesEvent("2026-03-06T23:00:00Z", "Europe/Paris")); },
-             QStringLiteral("7 Mar 2026")},
+             QStringLiteral("03.07.2026")},
             {"EventRowButton", "date of a start in the summer-time gap's day", "Europe/London",
              [] { return event_texts::refDate(shownTimesEvent("2026-03-08T10:30:00Z", "America/New_York")); },
-             QStringLiteral("8 Mar 2026")},
+             QStringLiteral("03.08.2026")},
         };
     }
 };

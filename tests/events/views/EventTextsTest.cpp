@@ -39,13 +39,13 @@ TEST(EventRowTexts, DatesBadgesAndFallbacks)
         QString badge;
     };
     const Case cases[] = {
-        {"2025-03-07T23:30:00Z", QStringLiteral("Asia/Tokyo"), QStringLiteral("active"), "8 Mar 2025", "PAST"},
-        {"2025-03-07T23:30:00Z", QStringLiteral("America/New_York"), std::nullopt, "7 Mar 2025", "PAST"},
-        {"2027-03-07T23:30:00.250Z", QStringLiteral("Asia/Tokyo"), QStringLiteral("completed"), "8 Mar 2027", "COMPLETED"},
+        {"2025-03-07T23:30:00Z", QStringLiteral("Asia/Tokyo"), QStringLiteral("active"), "03.08.2025", "PAST"},
+        {"2025-03-07T23:30:00Z", QStringLiteral("America/New_York"), std::nullopt, "03.07.2025", "PAST"},
+        {"2027-03-07T23:30:00.250Z", QStringLiteral("Asia/Tokyo"), QStringLiteral("completed"), "03.08.2027", "COMPLETED"},
         {"not a date", std::nullopt, std::nullopt, "—", "PAST"},
-        {"2020-01-01T00:00:00Z", QStringLiteral("UTC"), QStringLiteral("cancelled"), "1 Jan 2020", "CANCELLED"},
-        {"2027-01-01T00:00:00Z", QStringLiteral("UTC"), QStringLiteral("Active"), "1 Jan 2027", "ACTIVE"},
-        {"2027-01-01T00:00:00Z", QStringLiteral("UTC"), std::nullopt, "1 Jan 2027", "PLANNING"},
+        {"2020-01-01T00:00:00Z", QStringLiteral("UTC"), QStringLiteral("cancelled"), "01.01.2020", "CANCELLED"},
+        {"2027-01-01T00:00:00Z", QStringLiteral("UTC"), QStringLiteral("Active"), "01.01.2027", "ACTIVE"},
+        {"2027-01-01T00:00:00Z", QStringLiteral("UTC"), std::nullopt, "01.01.2027", "PLANNING"},
     };
     for (const Case &c : cases) {
         const EventRow row = eventsRowOf(c.startsAt, c.zone, c.status);

@@ -212,7 +212,7 @@ TEST(OverviewPickerRowsTest, OrderAndMarkTheRecordsOffered)
     QStringList listed;
     for (const OverviewPickerRow &row : eventPickerRows(rsvp, std::nullopt, {undated, earlier, archived, later}))
         listed.append(row.title + QLatin1Char('|') + row.subtitle + (row.chosen ? QStringLiteral("|✓") : QString()));
-    EXPECT_EQ(listed, (QStringList{"FOCUS|No night|✓", "Gala|1 Jun 2024", "Dinner|1 Mar 2024", "Untitled Event|"}));
+    EXPECT_EQ(listed, (QStringList{"FOCUS|No night|✓", "Gala|06.01.2024", "Dinner|03.01.2024", "Untitled Event|"}));
 }
 
 } // namespace

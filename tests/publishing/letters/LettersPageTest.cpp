@@ -149,7 +149,7 @@ TEST_F(LettersPageTest, TheDetailFollowsTheLettersState)
          {{"public_state", "paused"}, {"bearer_name", "Camille Moreau"}, {"issued_on", "2026-03-05"},
           {"valid_until", "2036-09-30"}, {"body_text", "   "}},
          QStringLiteral("VALID"), {}, QStringLiteral("CAMILLE MOREAU"),
-         QStringLiteral("Issued 5 Mar 2026 \u00b7 Valid until 30 Sep 2036"), QStringLiteral("Not held"),
+         QStringLiteral("Issued 5 Mar 2026 \u00b7 Valid until 30 Sept 2036"), QStringLiteral("Not held"),
          QStringLiteral("WITHDRAW LETTER"), true},
         {"withdrawn without a time",
          {{"public_state", "revoked"}, {"issued_on", "2026-03-05"}, {"bearer_member_id", QUuid::createUuid().toString(QUuid::WithoutBraces)}},

@@ -69,7 +69,7 @@ QString formattedInviteDate(const QString &text)
     // A medium date (day, short month, year) and the locale's short time.
     const QLocale locale;
     const QDateTime local = date->toLocalTime();
-    return consoleDate(local.date(), locale) + QStringLiteral(", ") +
+    return locale.toString(local.date(), QStringLiteral("d MMM yyyy")) + QStringLiteral(", ") +
            locale.toString(local.time(), QLocale::ShortFormat);
 }
 

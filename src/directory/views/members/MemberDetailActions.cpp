@@ -1,5 +1,4 @@
 #include "directory/views/members/MemberDetailView.h"
-#include "platform/text/ConsoleDate.h"
 
 #include "directory/views/members/MemberDetailViewParts.h"
 
@@ -70,7 +69,7 @@ QWidget *MemberDetailView::buildCooldownPanel(const MemberDetail &detail, const 
     header->addWidget(info);
     header->addStretch(1);
     column->addLayout(header);
-    const QString date = consoleDate(end.toLocalTime().date());
+    const QString date = QLocale().toString(end.toLocalTime().date(), QStringLiteral("MMM d, yyyy"));
     QLabel *line = themedLabel(QStringLiteral("This member can be contacted again from ") + date,
                                withTracking(monoFont(11, FontWeight::Bold), 0.3), kc::textPrimary(), panel,
                                QStringLiteral("cooldownDate"));

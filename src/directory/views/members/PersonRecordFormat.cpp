@@ -113,7 +113,7 @@ QString presenceDateText(const QString &text)
     const std::optional<QDateTime> date = parseRecordDate(text);
     if (!date)
         return text;
-    return consoleDate(date->toLocalTime().date());
+    return QLocale().toString(date->toLocalTime().date(), QLocale::ShortFormat);
 }
 
 QString connectedSinceText(const QString &text)
@@ -123,7 +123,7 @@ QString connectedSinceText(const QString &text)
         return text;
     const QDateTime local = date->toLocalTime();
     const QLocale locale;
-    return consoleDate(local.date(), locale) + QStringLiteral(", ")
+    return locale.toString(local.date(), QStringLiteral("d MMM yyyy")) + QStringLiteral(", ")
         + shortTimeText(local.time());
 }
 

@@ -1,6 +1,5 @@
 // The form column's sections of the create-event sheet.
 #include "events/views/forms/CreateEventSheetView.h"
-#include "platform/text/ConsoleDate.h"
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
@@ -72,7 +71,7 @@ QDateEdit *createDateEdit(QWidget *parent, const QString &objectName)
     auto *edit = new QDateEdit(parent);
     edit->setObjectName(objectName);
     edit->setCalendarPopup(true);
-    edit->setDisplayFormat(consoleDateFormat());
+    edit->setDisplayFormat(QStringLiteral("d MMM yyyy"));
     edit->setFont(interFont(12));
     return edit;
 }

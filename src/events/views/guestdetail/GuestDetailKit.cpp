@@ -1,5 +1,4 @@
 #include "events/views/guestdetail/GuestDetailKit.h"
-#include "platform/text/ConsoleDate.h"
 
 #include "events/views/EventsViewKit.h"
 
@@ -58,7 +57,7 @@ QString guestCheckInTimeText(const QString &stored, const std::optional<QString>
         if (named.isValid())
             zone = named;
     }
-    const QString text = QLocale().toString(at.toTimeZone(zone), consoleDateFormat() + QStringLiteral(" · h:mm AP"));
+    const QString text = QLocale().toString(at.toTimeZone(zone), QStringLiteral("MMM d, yyyy · h:mm AP"));
     // The door and this sheet show one check-in at one time: the event's,
     // with its zone where this computer's clock reads otherwise.
     const QString note = event_texts::zoneNoteWhereItDiffers(zone, at);

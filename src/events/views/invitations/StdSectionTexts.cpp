@@ -1,5 +1,4 @@
 #include "events/views/invitations/StdSectionTexts.h"
-#include "platform/text/ConsoleDate.h"
 
 #include "events/preview/InvitationPreviewTexts.h"
 #include "events/records/EventText.h"
@@ -85,7 +84,7 @@ std::optional<QString> sentTimeText(const Inputs &in, const QLocale &locale)
     if (!sent)
         return std::nullopt;
     return QStringLiteral("Sent ")
-        + invitation_texts::formatPattern(*sent, consoleDateFormat(locale) + QStringLiteral(" \u00B7 h:mm a"), std::nullopt, locale);
+        + invitation_texts::formatPattern(*sent, QStringLiteral("MMM d, yyyy \u00B7 h:mm a"), std::nullopt, locale);
 }
 
 QString sendTitle(const Inputs &in)

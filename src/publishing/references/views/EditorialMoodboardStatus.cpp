@@ -1,7 +1,6 @@
 // The area under a Story's collection (what the store does, its notice, the
 // unfinished change and its buttons, the files refused) and Recently deleted.
 #include "publishing/references/views/EditorialMoodboardView.h"
-#include "platform/text/ConsoleDate.h"
 
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
@@ -201,7 +200,7 @@ QWidget *EditorialMoodboardView::recentlyDeleted(QWidget *parent)
         if (const std::optional<QDateTime> until =
                 reference.recoveryUntil ? parseIsoDateTime(*reference.recoveryUntil) : std::nullopt) {
             // The day in the locale's month names, the time to the minute.
-            const QString when = QLocale().toString(until->toLocalTime(), consoleDateFormat() + QStringLiteral(", HH:mm"));
+            const QString when = QLocale().toString(until->toLocalTime(), QStringLiteral("d MMM yyyy, HH:mm"));
             texts->addWidget(themedLabel(QStringLiteral("Restore before ") + when, interFont(11), muted(), area,
                                          QStringLiteral("deletedUntil")));
         }

@@ -127,8 +127,8 @@ TEST(PersonRecordFormatTest, PresenceDatesReadStrictIsoOnly)
 {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    // The day as every screen writes it in this locale.
-    const QString day = QStringLiteral("7 Mar 2026");
+    const QString day = QLocale().toString(
+        QDateTime(QDate(2026, 3, 7), QTime(12, 0), Qt::UTC).toLocalTime().date(), QLocale::ShortFormat);
     struct Case
     {
         const char *text;

@@ -1,5 +1,4 @@
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
-#include "platform/text/ConsoleDate.h"
 
 #include "appstate/AppState.h"
 #include "design/sheet/SheetParts.h"
@@ -198,7 +197,7 @@ QWidget *CallSheetComposerView::production(QWidget *parent)
         m_datePicker->setCalendarPopup(true);
         // Named as its caption reads: the caption is a separate label.
         m_datePicker->setAccessibleName(QStringLiteral("Date"));
-        m_datePicker->setDisplayFormat(consoleDateFormat());
+        m_datePicker->setDisplayFormat(QStringLiteral("d MMM yyyy"));
         m_datePicker->setDate(m_state.draft.productionDate.value_or(QDate::currentDate()));
         dateColumn->addWidget(m_datePicker, 0, Qt::AlignLeft);
         connect(m_datePicker, &QDateEdit::userDateChanged, this, [this](QDate chosen) {
