@@ -1,5 +1,6 @@
 #include "app/root/ConsoleIcon.h"
 #include "app/root/ConsoleStartup.h"
+#include "app/root/MainWindow.h"
 #include "app/root/StartupTrace.h"
 #include "app/root/ZazaZidorApp.h"
 #include "design/theme/ConsoleLook.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QTimer>
 
 #include <memory>
 #include <variant>
@@ -44,7 +46,6 @@ int main(int argc, char **argv)
     // The desktop entry (orvo-tovel.desktop) the windows belong to: its name
     // and icon in the task switcher, and the icon of the windows.
     QGuiApplication::setDesktopFileName(QStringLiteral("orvo-tovel"));
-    QApplication::setWindowIcon(orvo::consoleIcon());
     const orvo::BuildSettings settings;
     // A saved session's TLS libraries load beside the look and the window.
     orvo::beginKeptSessionTrust(settings);
@@ -84,12 +85,19 @@ int main(int argc, char **argv)
     orvo::startup_trace::mark("instance");
     orvo::ConsoleStart started = orvo::startConsole(settings);
     if (const auto *failure = std::get_if<orvo::ConsoleStartFailure>(&started)) {
+        QApplication::setWindowIcon(orvo::consoleIcon());
         orvo::reportStartFailure(*failure);
         return 1;
     }
     const std::unique_ptr<orvo::ConsoleRun> run = std::move(std::get<std::unique_ptr<orvo::ConsoleRun>>(started));
     orvo::startup_trace::mark("console-built");
     orvo::ZazaZidorApp &console = run->app();
+    // The windows' icon once the first paint's marks are out: Qt reads its
+    // images by asking every image-format plugin, loading them all and their
+    // libraries, none of which the first paint needs.
+    orvo::startup_trace::afterFirstPaint(&console.mainWindow(), [] {
+        QTimer::singleShot(0, qApp, [] { QApplication::setWindowIcon(orvo::consoleIcon()); });
+    });
     QObject::connect(&instance, &orvo::SingleInstance::messageReceived, &app,
                      [&console](const QString &text) { console.takeRelayedMessage(text); });
     for (const QString &link : links) {

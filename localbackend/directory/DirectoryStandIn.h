@@ -7,7 +7,9 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -126,6 +128,22 @@ public:
     procedure_kit::RowIndex groupRows{"group_id"};
     bool isOtherWorkspaces(const QString &legacyId) const;
 
+    // What a look-up over many addresses reads, worked out once and kept
+    // until a record it came from changes: a write to the member records
+    // moves their generation on, and any write to the contacts or the
+    // connections parts them from the copies kept here.
+    struct MemberMatching
+    {
+        QHash<QString, QString> memberByEmail;         // case-folded shared e-mail → member id
+        QSet<QString> linkedMembers;                   // case-folded member ids linked to a contact of the workspace
+        QHash<QString, QJsonValue> connectionByMember; // case-folded member id → the workspace's connection's status
+
+        quint64 detailsGeneration = 0;
+        QList<QJsonObject> legacyFrom;
+        QList<QJsonObject> connectionsFrom;
+    };
+    const MemberMatching &memberMatching();
+
 private:
     // The kept form of the record lists as the last save built it.
     mutable procedure_kit::KeptListCache m_keptLists;
@@ -150,6 +168,7 @@ private:
 
     QUuid m_tenant;
     QHash<QString, ScopeSnapshot> m_snapshots;
+    std::unique_ptr<MemberMatching> m_memberMatching;
 };
 
 } // namespace orvo::localbackend

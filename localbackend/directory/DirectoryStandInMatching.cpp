@@ -47,32 +47,6 @@ bool isLinked(const DirectoryStandIn &directory, const QString &memberId)
     return false;
 }
 
-// What a procedure over many addresses looks up, built once per call so that
-// its cost follows the Directory's size plus the answer, never their product.
-struct MatchingLookups {
-    explicit MatchingLookups(DirectoryStandIn &directory)
-    {
-        for (auto it = directory.memberDetails.cbegin(); it != directory.memberDetails.cend(); ++it) {
-            const QString email = it->value(QStringLiteral("preferred_email")).toString();
-            if (!email.isEmpty() && !memberByEmail.contains(email.toCaseFolded()))
-                memberByEmail.insert(email.toCaseFolded(), it.key());
-        }
-        for (const QJsonObject &row : legacyOfWorkspace(directory))
-            linkedMembers.insert(row.value(QStringLiteral("orvo_member_id")).toString().toCaseFolded());
-        const QString tenantText = lowerUuid(directory.tenant());
-        for (QJsonObject &row : directory.connections) {
-            const QString member = row.value(QStringLiteral("member_id")).toString().toCaseFolded();
-            if (sameText(row.value(QStringLiteral("tenant_id")).toString(), tenantText)
-                && !connectionByMember.contains(member))
-                connectionByMember.insert(member, &row);
-        }
-    }
-
-    QHash<QString, QString> memberByEmail; // case-folded shared e-mail → member id
-    QSet<QString> linkedMembers;           // case-folded member ids linked to a contact of the workspace
-    QHash<QString, QJsonObject *> connectionByMember;
-};
-
 QStringList emailsOf(const RpcCall &call)
 {
     QStringList emails;
@@ -94,7 +68,7 @@ void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> 
 {
     setProcedure(rest, d, QStringLiteral("orvo_tovel_detect_opportunities"), {QStringLiteral("p_emails")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
-                     const MatchingLookups lookups(dir);
+                     const DirectoryStandIn::MemberMatching &lookups = dir.memberMatching();
                      QList<QJsonObject> out;
                      for (const QString &email : emailsOf(call)) {
                          const auto member = lookups.memberByEmail.constFind(email.toCaseFolded());
@@ -106,9 +80,9 @@ void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> 
                                              dir.memberDetails.value(*member).value(QStringLiteral("display_name"))},
                                             {QStringLiteral("already_linked"),
                                              lookups.linkedMembers.contains(member->toCaseFolded())}};
-                         if (const QJsonObject *connection = lookups.connectionByMember.value(member->toCaseFolded()))
-                             result.insert(QStringLiteral("connection_status"),
-                                           connection->value(QStringLiteral("relationship_status")));
+                         if (const auto connection = lookups.connectionByMember.constFind(member->toCaseFolded());
+                             connection != lookups.connectionByMember.cend())
+                             result.insert(QStringLiteral("connection_status"), *connection);
                          out.append(result);
                      }
                      return rows(out, TenantColumn::Drop);
@@ -282,6 +256,37 @@ void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> 
 }
 
 } // namespace directory_procedures_detail
+
+// Built once per change rather than once per call, so that the parts of one
+// look-up cost the Directory's size once plus their answers, never their product.
+const DirectoryStandIn::MemberMatching &DirectoryStandIn::memberMatching()
+{
+    if (m_memberMatching && m_memberMatching->detailsGeneration == memberDetails.generation()
+        && m_memberMatching->legacyFrom.isSharedWith(legacy) && m_memberMatching->connectionsFrom.isSharedWith(connections))
+        return *m_memberMatching;
+    m_memberMatching = std::make_unique<MemberMatching>();
+    MemberMatching &built = *m_memberMatching;
+    built.detailsGeneration = memberDetails.generation();
+    built.legacyFrom = legacy;
+    built.connectionsFrom = connections;
+    for (auto it = memberDetails.cbegin(); it != memberDetails.cend(); ++it) {
+        const QString email = it->value(QStringLiteral("preferred_email")).toString();
+        if (!email.isEmpty() && !built.memberByEmail.contains(email.toCaseFolded()))
+            built.memberByEmail.insert(email.toCaseFolded(), it.key());
+    }
+    const QString tenantText = lowerUuid(m_tenant);
+    for (const QJsonObject &row : std::as_const(legacy)) {
+        if (directory_procedures_detail::sameText(row.value(QStringLiteral("tenant_id")).toString(), tenantText))
+            built.linkedMembers.insert(row.value(QStringLiteral("orvo_member_id")).toString().toCaseFolded());
+    }
+    for (const QJsonObject &row : std::as_const(connections)) {
+        const QString member = row.value(QStringLiteral("member_id")).toString().toCaseFolded();
+        if (directory_procedures_detail::sameText(row.value(QStringLiteral("tenant_id")).toString(), tenantText)
+            && !built.connectionByMember.contains(member))
+            built.connectionByMember.insert(member, row.value(QStringLiteral("relationship_status")));
+    }
+    return built;
+}
 
 void DirectoryStandIn::install(LocalBackend &backend, const std::shared_ptr<DirectoryStandIn> &directory)
 {

@@ -15,7 +15,8 @@ namespace orvo::localbackend::procedure_kit {
 // changed, not every record (KeptListCache). Mutation goes only through the
 // members below: there is no mutable iterator, so a write cannot change a
 // record unseen. A key added or removed, or the whole replaced, has the next
-// keeping look at every record.
+// keeping look at every record. generation() moves on with every write, so
+// what was worked out from the records can be kept until they change.
 class RecordsByKey
 {
 public:
@@ -51,6 +52,7 @@ public:
     const_iterator constBegin() const { return m_records.cbegin(); }
     const_iterator constEnd() const { return m_records.cend(); }
     const Hash &all() const { return m_records; }
+    quint64 generation() const noexcept { return m_generation; }
 
     QJsonObject &operator[](const QString &key)
     {
@@ -92,6 +94,7 @@ public:
 private:
     void touch(const QString &key)
     {
+        ++m_generation;
         if (m_all)
             return;
         if (!m_records.contains(key))
@@ -101,6 +104,7 @@ private:
     }
     void touchedAll()
     {
+        ++m_generation;
         m_all = true;
         m_touched.clear();
     }
@@ -108,6 +112,7 @@ private:
     Hash m_records;
     mutable QSet<QString> m_touched;
     mutable bool m_all = true;
+    quint64 m_generation = 0;
 };
 
 } // namespace orvo::localbackend::procedure_kit

@@ -323,7 +323,9 @@ QCoro::Task<void> OverviewState::loadPlanning()
     // A later run, or a request that changed meanwhile, drops the answer.
     if (!self || self->m_planningRun != run || self->planningRequest() != request)
         co_return;
+    const bool answered = std::holds_alternative<QList<OverviewEvent>>(*result);
     self->m_planningResponse.emplace(*request, std::move(*result));
+    self->m_planningAt = answered ? std::optional(std::chrono::steady_clock::now()) : std::nullopt;
     emit self->changed();
 }
 
@@ -345,6 +347,7 @@ QCoro::Task<void> OverviewState::load(bool force)
     };
     m_isLoading = true;
     m_eventError.reset();
+    m_loadedAt.reset();
     emit changed();
     OverviewLayoutState *layout = m_stores.layout;
     if (layout)
@@ -372,7 +375,7 @@ QCoro::Task<void> OverviewState::load(bool force)
         deckRead = co_await std::move(deck);
     } catch (...) {
     }
-    co_await std::move(layoutLoad);
+    const bool layoutRead = co_await std::move(layoutLoad);
     if (!current())
         co_return;
     const bool eventsNow = self->eventsEnabled();
@@ -410,7 +413,28 @@ QCoro::Task<void> OverviewState::load(bool force)
     self->loadDeskCardData();
     self->m_isLoading = false;
     self->m_loadEnded = true;
+    // Only a load that read everything it shows counts as fresh.
+    const bool complete = !self->m_eventError && connectionRead && legacyRead && linkedRead
+        && (!eventsNow || eventCountRead) && (!layout || layoutRead);
+    if (complete) {
+        self->m_loadedAt = std::chrono::steady_clock::now();
+        self->m_loadedStamp = stamp;
+    }
     emit self->changed();
+}
+
+QCoro::Task<void> OverviewState::appearAgain()
+{
+    QPointer<OverviewState> self(this);
+    QCoro::Task<bool> reading = m_stores.layout ? m_stores.layout->loadLayout() : readyValue(false);
+    co_await std::move(reading);
+    if (self && self->m_shown)
+        self->loadDeskCardData();
+}
+
+bool OverviewState::isFresh(const std::optional<std::chrono::steady_clock::time_point> &since) const
+{
+    return since && std::chrono::steady_clock::now() - *since < m_freshFor;
 }
 
 std::optional<OverviewState::DeskWidgetRequest> OverviewState::deskWidgetRequest() const
@@ -496,7 +520,11 @@ void OverviewState::applyShown()
     // once it may be read.
     if (m_stores.layout && !m_stores.layout->hasLayout())
         m_stores.layout->adoptSafeCopy();
-    state->runDetached(load(false));
+    const bool copyUnsent = m_stores.layout && m_stores.layout->layoutNotice();
+    if (!copyUnsent && m_loadsRunning == 0 && isFresh(m_loadedAt) && stillCurrent(m_loadedStamp) && mayLoad())
+        state->runDetached(appearAgain());
+    else
+        state->runDetached(load(false));
     followRequests();
 }
 
@@ -511,6 +539,10 @@ void OverviewState::followRequests()
     // Each key is recorded before its task starts: the task's own change
     // notices then find it current.
     const std::optional<PlanningRequest> planning = planningRequest();
+    // Shown again with a fresh answer for the same request: it is kept.
+    if (!m_planningKey && planning && m_planningResponse && m_planningResponse->first == *planning
+        && isFresh(m_planningAt))
+        m_planningKey = planning;
     if (!m_planningKey || *m_planningKey != planning) {
         m_planningKey = planning;
         state->runDetached(loadPlanning());

@@ -19,6 +19,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <variant>
@@ -169,8 +170,18 @@ public:
     // whenever its request changes. Hidden: those two cancelled (a late
     // answer is dropped) and the samples summary stopped. The change
     // reactions are the screen's to call.
+    //
+    // Shown again while what the last start-up load and planning read
+    // answered is fresh (the same workspace, access and desk, no failure,
+    // younger than the fresh window on the monotonic clock), it asks them
+    // nothing again but the layout, which another console may have changed
+    // (a layout kept on this computer and not yet sent: the whole load);
+    // then the widgets' stores are asked, each deciding for its own copy. A
+    // forced load, the retry and the change reactions read as before.
     void setModuleShown(bool shown);
     void setScreen(QObject *screen);
+    static constexpr std::chrono::milliseconds kFreshFor = std::chrono::minutes(1);
+    void setFreshWindow(std::chrono::milliseconds window) { m_freshFor = window; }
     bool isShown() const noexcept { return m_shown; }
     // Back from the background, once the application state re-validated
     // the session: the desk-card loads again while the gate is open and the
@@ -214,6 +225,14 @@ private:
     std::optional<std::pair<PlanningRequest, PlanningResult>> m_planningResponse;
     quint64 m_loadGeneration = 0;
     quint64 m_planningRun = 0;
+    // When the last complete start-up load and the planning answer came, and
+    // for which workspace stamp.
+    bool isFresh(const std::optional<std::chrono::steady_clock::time_point> &since) const;
+    QCoro::Task<void> appearAgain();
+    std::chrono::milliseconds m_freshFor = kFreshFor;
+    std::optional<std::chrono::steady_clock::time_point> m_loadedAt;
+    std::optional<TovelWorkspaceStamp> m_loadedStamp;
+    std::optional<std::chrono::steady_clock::time_point> m_planningAt;
     OverviewWidgetBodies m_widgetBodies;
     OverviewSeasonCalendarState *m_seasonCalendar = nullptr;
     QHash<FocusedWorkspace, QPointer<LiveFocusedOverview>> m_focused;

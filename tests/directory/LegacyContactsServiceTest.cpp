@@ -8,6 +8,9 @@
 #include <QJsonArray>
 #include <QSet>
 
+#include <functional>
+#include <optional>
+
 namespace orvo::test {
 namespace {
 
@@ -87,6 +90,57 @@ TEST_F(LegacyContactsServiceTest, MatchingProceduresAnswerFromTheStandIn)
     EXPECT_EQ(check, SovereignEmailCheck());
     EXPECT_EQ(run(legacy().findMemberMatches(QStringLiteral("cai@people.test"))).size(), 1);
     EXPECT_FALSE(run(legacy().getLegacyForMember(QUuid(QStringLiteral("7C9E6679-7425-40DE-944B-E07FC1F90AE7")))).has_value());
+}
+
+// The stand-in keeps what the look-up reads between calls: each write, made
+// over the wire or to its records, is seen by the next look-up.
+TEST_F(LegacyContactsServiceTest, AnOpportunityLookUpSeesTheWriteBeforeIt)
+{
+    const QString member = QStringLiteral("7c9e6679-7425-40de-944b-e07fc1f90ae7");
+    directory->memberDetails.insert(member, QJsonObject{{QStringLiteral("display_name"), QStringLiteral("Cai")},
+                                                        {QStringLiteral("preferred_email"), QStringLiteral("cai@people.test")}});
+    directory->connections.append(QJsonObject{{QStringLiteral("connection_id"), QStringLiteral("C-cai")},
+                                              {QStringLiteral("member_id"), member},
+                                              {QStringLiteral("tenant_id"), uuidText(kDirectoryTenant)},
+                                              {QStringLiteral("relationship_status"), QStringLiteral("direct")}});
+    const DirectoryService directoryService(*http, []() -> QCoro::Task<QUuid> { co_return QUuid(QString::fromLatin1(StandIn::kUserId)); });
+    struct Step {
+        const char *what;
+        std::function<void()> write;
+        const char *address;
+        bool found;
+        bool linked;
+        std::optional<QString> status;
+    };
+    const Step steps[] = {
+        {"before any write", [] {}, "cai@people.test", true, false, QStringLiteral("direct")},
+        {"linked", [&] { run(legacy().linkLegacyToMember(kContact, QUuid(member))); }, "cai@people.test", true, true,
+         QStringLiteral("direct")},
+        {"downgraded", [&] { EXPECT_TRUE(run(directoryService.downgradeToConfirmed(member)).success); }, "cai@people.test",
+         true, true, QStringLiteral("confirmed")},
+        {"unlinked", [&] { run(legacy().unlinkLegacyFromMember(kContact)); }, "cai@people.test", true, false,
+         QStringLiteral("confirmed")},
+        {"disconnected", [&] { run(directoryService.disconnectMember(member)); }, "cai@people.test", true, false,
+         std::nullopt},
+        {"the shared address changed",
+         [&] {
+             QJsonObject record = directory->memberDetails.value(member);
+             record.insert(QStringLiteral("preferred_email"), QStringLiteral("cai@elsewhere.test"));
+             directory->memberDetails.insert(member, record);
+         },
+         "cai@elsewhere.test", true, false, std::nullopt},
+        {"the old address", [] {}, "cai@people.test", false, false, std::nullopt},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.write();
+        const QList<OpportunityResult> found = run(legacy().detectOpportunities({QString::fromLatin1(step.address)}));
+        ASSERT_EQ(found.size(), step.found ? 1 : 0);
+        if (!step.found)
+            continue;
+        EXPECT_EQ(found[0].alreadyLinked, step.linked);
+        EXPECT_EQ(found[0].connectionStatus, step.status);
+    }
 }
 
 // The service answers a set with at most 1,000 rows. Addresses that match

@@ -33,6 +33,11 @@ struct Unchanged
 {
 };
 
+QCoro::Task<void> nothingToAsk()
+{
+    co_return;
+}
+
 } // namespace directory_contacts_detail
 
 using namespace directory_contacts_detail;
@@ -153,16 +158,15 @@ QCoro::Task<void> DirectoryState::contactsPass(bool force, Access access, Cancel
         co_return;
     }
 
+    // The portraits' addresses and the member matches read the same book and
+    // neither needs the other's answer: both are asked at once, and each
+    // applies its answer only while the book it was asked for is current.
     QCoro::Task<void> portraits = refreshLegacyPortraitAddresses();
+    QCoro::Task<void> matches = wholeBook ? detectOpportunities() : nothingToAsk();
     co_await std::move(portraits);
+    co_await std::move(matches);
     if (!guard || !stillCurrent(access, token))
         co_return;
-    if (wholeBook) {
-        QCoro::Task<void> matches = detectOpportunities();
-        co_await std::move(matches);
-        if (!guard || !stillCurrent(access, token))
-            co_return;
-    }
     warmContactPortraits();
     m_book.loading = false;
     emit changed();

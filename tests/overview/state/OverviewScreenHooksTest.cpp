@@ -101,6 +101,49 @@ TEST_F(OverviewScreenHooksTest, ShowingLoadsAndANewerGenerationsAnswerIsNeverOve
     EXPECT_TRUE(state->planningResult()) << "the older generation's answer overwrote the newer one";
 }
 
+// Shown again while its answers are fresh, the Overview asks none of its
+// summaries again, only the layout another console may have changed; once
+// they are older than the window, or on its retry, it asks them all.
+TEST_F(OverviewScreenHooksTest, ShownAgainWhileFreshItAsksNothingItKnows)
+{
+    const QStringList summaries{QStringLiteral("/rest/v1/orvo_events"),
+                                QStringLiteral("/rest/v1/rpc/orvo_console_directory_list"),
+                                QStringLiteral("/rest/v1/rpc/orvo_console_event_checkin_summary"),
+                                QStringLiteral("/rest/v1/rpc/orvo_tovel_legacy_contacts_count"),
+                                QStringLiteral("/rest/v1/rpc/orvo_tovel_linked_contacts_count")};
+    const QString layoutRead = QStringLiteral("/rest/v1/rpc/orvo_tovel_get_overview_desk");
+    const auto asked = [&] {
+        QStringList paths;
+        for (const QString &path : summaries) {
+            if (!standIn.requestsTo(path).isEmpty())
+                paths.append(path);
+        }
+        return paths;
+    };
+    showAgain();
+    ASSERT_TRUE(waitUntil([this] { return state->planningResult().has_value(); }, kStandInFinishes));
+    ASSERT_TRUE(state->eventCount());
+
+    standIn.clearRequests();
+    showAgain();
+    pauseFor(std::chrono::milliseconds(400));
+    EXPECT_EQ(asked(), QStringList()) << "shown again at once";
+    EXPECT_TRUE(waitUntil([&] { return !standIn.requestsTo(layoutRead).isEmpty(); }, kStandInFinishes));
+    EXPECT_TRUE(state->eventCount()) << "what it knew is still shown";
+    EXPECT_TRUE(state->planningResult());
+
+    // The module's own retry reads whatever the window.
+    await(state->retryConsole(), kStandInFinishes);
+    EXPECT_EQ(asked().size(), summaries.size()) << "the retry read " << asked().join(u' ').toStdString();
+
+    state->setFreshWindow(std::chrono::milliseconds(0));
+    standIn.clearRequests();
+    showAgain();
+    EXPECT_TRUE(waitUntil([&] { return asked().size() == summaries.size(); }, kStandInFinishes))
+        << "past the window: " << asked().join(u' ').toStdString();
+    state->setFreshWindow(OverviewState::kFreshFor);
+}
+
 // Shown while the session gate is shut (the connection recovering as the
 // view is first built), the Overview shows the safe copy at once and runs
 // its start-up load as soon as the gate opens.
