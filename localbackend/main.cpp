@@ -29,7 +29,7 @@ using orvo::localbackend::LocalBackend;
 
 namespace {
 
-int g_signalPipe[2] = {-1, -1};
+int g_signalPipe[] = {-1, -1};
 volatile std::sig_atomic_t g_stopping = 0;
 // How long the event loop has to stop cleanly after a signal.
 constexpr unsigned kStopGraceSeconds = 3;

@@ -51,7 +51,7 @@ inline std::string displayName()
 // The one-minute load average, or -1 where the system gives none.
 inline double oneMinuteLoad()
 {
-    double loads[1] = {-1};
+    double loads[] = {-1};
     return getloadavg(loads, 1) == 1 ? loads[0] : -1;
 }
 

@@ -122,7 +122,7 @@ QByteArray drawnOnce(const QString &key, const std::function<QByteArray()> &draw
 QByteArray drawnPortrait(quint32 seed)
 {
     constexpr int size = 64;
-    const quint8 hue[3] = {static_cast<quint8>(90 + seed % 140), static_cast<quint8>(80 + (seed / 7) % 150),
+    const quint8 hue[] = {static_cast<quint8>(90 + seed % 140), static_cast<quint8>(80 + (seed / 7) % 150),
                            static_cast<quint8>(100 + (seed / 49) % 130)};
     return pngImage(size, size, [&hue](int x, int y, quint8 *rgb) {
         const int dx = x - size / 2, dy = y - size / 2 + 4;

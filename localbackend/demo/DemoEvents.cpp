@@ -260,9 +260,9 @@ QByteArray drawnHeroPicture(quint32 seed)
 {
     constexpr int width = 240;
     constexpr int height = 300;
-    const quint8 from[3] = {static_cast<quint8>(20 + seed % 60), static_cast<quint8>(30 + (seed / 3) % 50),
+    const quint8 from[] = {static_cast<quint8>(20 + seed % 60), static_cast<quint8>(30 + (seed / 3) % 50),
                             static_cast<quint8>(60 + (seed / 11) % 80)};
-    const quint8 to[3] = {static_cast<quint8>(150 + (seed / 5) % 100), static_cast<quint8>(70 + (seed / 13) % 90),
+    const quint8 to[] = {static_cast<quint8>(150 + (seed / 5) % 100), static_cast<quint8>(70 + (seed / 13) % 90),
                           static_cast<quint8>(30 + (seed / 17) % 60)};
     const int discX = 60 + int(seed % 120);
     const int discY = 80 + int((seed / 7) % 100);

@@ -33,8 +33,8 @@ QString demoReferenceStory(const char *key)
 QByteArray demoReferencePicture(int seed, int width, int height)
 {
     return drawnOnce(QStringLiteral("reference/%1").arg(seed), [seed, width, height] {
-        const int from[3] = {(seed * 40) % 200, (seed * 70) % 200, (160 + seed * 30) % 200};
-        const int to[3] = {255 - from[2], 255 - from[0], 255 - from[1]};
+        const int from[] = {(seed * 40) % 200, (seed * 70) % 200, (160 + seed * 30) % 200};
+        const int to[] = {255 - from[2], 255 - from[0], 255 - from[1]};
         return pngImage(width, height, [from, to, width, height](int x, int y, quint8 *rgb) {
             // 0 at the top-leading corner, 510 at the bottom-trailing one.
             const int along = x * 255 / std::max(1, width - 1) + y * 255 / std::max(1, height - 1);

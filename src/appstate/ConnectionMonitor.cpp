@@ -18,7 +18,7 @@ namespace orvo {
 
 namespace {
 
-constexpr std::array<const char *, 5> kRawValues{"connecting", "live", "reconnecting", "offline", "error"};
+constexpr auto kRawValues = std::to_array<const char *>({"connecting", "live", "reconnecting", "offline", "error"});
 constexpr char kPresencePrefix[] = "tovel-presence-";
 
 void monitorLine(const QString &text)

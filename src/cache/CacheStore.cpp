@@ -79,8 +79,8 @@ void createCacheSchema(SqliteDatabase &db)
     db.exec(QStringLiteral("CREATE INDEX editorial_desks_owner ON editorial_desks (tenant, actor)"));
 }
 
-constexpr std::array<const char *, 8> kCacheSyncEntities{"connections",   "legacyContacts", "groups", "tenantProfile",
-                                                         "teamMembers",   "memberDetails",  "events", "eventRosters"};
+constexpr auto kCacheSyncEntities = std::to_array<const char *>({"connections",   "legacyContacts", "groups", "tenantProfile",
+                                                         "teamMembers",   "memberDetails",  "events", "eventRosters"});
 
 std::optional<QDateTime> cacheOptionalTime(const SqliteStatement &row, int column)
 {

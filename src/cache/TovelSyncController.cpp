@@ -56,10 +56,10 @@ RealtimeChannel *TovelSyncController::memberNudgeChannel() const
 
 bool TovelSyncController::isNudgingNotification(const QString &type)
 {
-    static const std::array<QString, 4> nudging{QStringLiteral("connection_accepted"),
+    static const auto nudging = std::to_array<QString>({QStringLiteral("connection_accepted"),
                                                 QStringLiteral("relationship_upgraded"),
                                                 QStringLiteral("member_invite_claimed"),
-                                                QStringLiteral("member_approved")};
+                                                QStringLiteral("member_approved")});
     return std::find(nudging.cbegin(), nudging.cend(), type) != nudging.cend();
 }
 

@@ -83,10 +83,10 @@ struct EventsStateFields
     static constexpr qint64 kEventContactsPageSize = 50;
     static constexpr char kCouldNotLoadText[] = "Could not load.";
     // The tables whose changes reload the open event's roster, in binding order.
-    static constexpr std::array<const char *, 5> kRealtimeTables{"orvo_event_guests", "orvo_invitations",
+    static constexpr auto kRealtimeTables = std::to_array<const char *>({"orvo_event_guests", "orvo_invitations",
                                                                  "orvo_legacy_event_guests",
                                                                  "orvo_legacy_event_invitations",
-                                                                 "orvo_seating_layouts"};
+                                                                 "orvo_seating_layouts"});
 
     // --- event list ---
     EventsSegment segment = EventsSegment::active;

@@ -73,10 +73,18 @@ ORVO_WIRE_DEFINE_CODING(EvidenceItem)
 
 namespace {
 
-constexpr std::array<Caption, 5> kEvidenceLabels{
-    {{"image", "IMAGE"}, {"link", "LINK"}, {"pdf", "PDF"}, {"note", "NOTE"}, {"file", "FILE"}}};
-constexpr std::array<Caption, 5> kEvidenceSymbols{
-    {{"image", "photo"}, {"link", "link"}, {"pdf", "doc.text"}, {"note", "note.text"}, {"file", "paperclip"}}};
+constexpr auto kEvidenceLabels = std::to_array<Caption>({
+    {"image", "IMAGE"},
+    {"link", "LINK"},
+    {"pdf", "PDF"},
+    {"note", "NOTE"},
+    {"file", "FILE"}});
+constexpr auto kEvidenceSymbols = std::to_array<Caption>({
+    {"image", "photo"},
+    {"link", "link"},
+    {"pdf", "doc.text"},
+    {"note", "note.text"},
+    {"file", "paperclip"}});
 
 } // namespace
 
@@ -151,8 +159,11 @@ constexpr auto kJobStatusLabels = std::to_array<Caption>({{"draft", "DRAFT"},
                                                     {"completed", "COMPLETED"},
                                                     {"cancelled", "CANCELLED"},
                                                     {"failed", "FAILED"}});
-constexpr std::array<Caption, 4> kRunStatusLabels{
-    {{"pending", "RUN PENDING"}, {"running", "RUNNING"}, {"succeeded", "RUN COMPLETE"}, {"failed", "RUN FAILED"}}};
+constexpr auto kRunStatusLabels = std::to_array<Caption>({
+    {"pending", "RUN PENDING"},
+    {"running", "RUNNING"},
+    {"succeeded", "RUN COMPLETE"},
+    {"failed", "RUN FAILED"}});
 
 } // namespace
 
@@ -197,10 +208,16 @@ ORVO_WIRE_DEFINE_CODING(CaptureRecipientPreview)
 
 namespace {
 
-constexpr std::array<Caption, 4> kPlatformLabels{
-    {{"instagram", "Instagram"}, {"tiktok", "TikTok"}, {"youtube", "YouTube"}, {"web", "Web"}}};
-constexpr std::array<Caption, 4> kPlatformSymbols{
-    {{"instagram", "camera"}, {"tiktok", "play.rectangle"}, {"youtube", "play.tv"}, {"web", "globe"}}};
+constexpr auto kPlatformLabels = std::to_array<Caption>({
+    {"instagram", "Instagram"},
+    {"tiktok", "TikTok"},
+    {"youtube", "YouTube"},
+    {"web", "Web"}});
+constexpr auto kPlatformSymbols = std::to_array<Caption>({
+    {"instagram", "camera"},
+    {"tiktok", "play.rectangle"},
+    {"youtube", "play.tv"},
+    {"web", "globe"}});
 
 } // namespace
 

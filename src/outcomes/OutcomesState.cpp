@@ -85,7 +85,7 @@ using namespace outcomes_state_detail;
 
 namespace {
 
-constexpr std::array<const char *, 3> kOutcomesPages{"Event Outcomes", "Review Queue", "Ledger"};
+constexpr auto kOutcomesPages = std::to_array<const char *>({"Event Outcomes", "Review Queue", "Ledger"});
 
 bool seedTestSettingOn()
 {

@@ -100,10 +100,11 @@ inline std::optional<QString> decodeUtf16(QByteArrayView bytes, bool bigEndian)
 // have no character), every other byte its own code point.
 inline std::optional<QString> decodeWindows1252(QByteArrayView bytes)
 {
-    static constexpr std::array<char16_t, 32> high{
+    static constexpr auto high = std::to_array<char16_t>({
         0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
         0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178});
+    static_assert(high.size() == 32, "Windows-1252 differs from Latin-1 at 0x80-0x9F");
     QString text;
     text.reserve(bytes.size());
     for (const char byte : bytes) {
@@ -180,7 +181,7 @@ inline bool allSpaceOrTab(const QString &text)
 
 inline const QStringList &inventoryColumnAliases(int field)
 {
-    static const std::array<QStringList, 7> aliases{
+    static const auto aliases = std::to_array<QStringList>({
         QStringList{QStringLiteral("sampleid"), QStringLiteral("samplereference"), QStringLiteral("unitreference"), QStringLiteral("reference")},
         QStringList{QStringLiteral("piece"), QStringLiteral("piecename"), QStringLiteral("name")},
         QStringList{QStringLiteral("brand")},
@@ -188,7 +189,7 @@ inline const QStringList &inventoryColumnAliases(int field)
         QStringList{QStringLiteral("size")},
         QStringList{QStringLiteral("description")},
         QStringList{QStringLiteral("label"), QStringLiteral("unitlabel")},
-    };
+    });
     return aliases.at(size_t(field));
 }
 

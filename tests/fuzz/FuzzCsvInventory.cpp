@@ -55,7 +55,7 @@ void expectSame(const reference::InventoryOutcome &read, const reference::Invent
 }
 
 // How each header cell may spell its column.
-const std::array<QStringList, 7> kSpellings{
+const auto kSpellings = std::to_array<QStringList>({
     QStringList{QStringLiteral("Sample ID"), QStringLiteral("sample_id"), QStringLiteral("SAMPLE-ID 1"),
                 QStringLiteral("Sample Reference"), QStringLiteral("unit reference"), QStringLiteral("Reference")},
     QStringList{QStringLiteral("Piece"), QStringLiteral("Piece Name"), QStringLiteral("name")},
@@ -64,7 +64,7 @@ const std::array<QStringList, 7> kSpellings{
     QStringList{QStringLiteral("Size")},
     QStringList{QStringLiteral("Description"), QStringLiteral("DESCRIPTION")},
     QStringList{QStringLiteral("Label"), QStringLiteral("Unit Label")},
-};
+});
 const QStringList kOtherColumns{QStringLiteral("Notes"), QStringLiteral("Colour"), QStringLiteral("Season 2"),
                                 QStringLiteral("Saison Été"), QStringLiteral("色"), QStringLiteral("#")};
 

@@ -40,7 +40,7 @@ QByteArray clientFrame(char opcode, const QByteArray &payload, bool masked = tru
     }
     QByteArray body = payload;
     if (masked) {
-        const char key[4] = {0x11, 0x22, 0x33, 0x44};
+        const char key[] = {0x11, 0x22, 0x33, 0x44};
         frame.append(key, 4);
         for (qsizetype i = 0; i < body.size(); ++i)
             body[i] = char(body[i] ^ key[i % 4]);

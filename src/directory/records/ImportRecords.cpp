@@ -33,8 +33,8 @@ BulkCreateRow BulkCreateRow::fromImportRow(const CSVImportRow &row)
 ORVO_WIRE_DEFINE_ENCODING(BulkCreateRow)
 
 namespace import_classification_detail {
-constexpr std::array<const char *, 6> kRawValues{"New Legacy",       "Duplicate Legacy", "Connect Opportunity",
-                                                 "Link Opportunity", "Already Linked",   "Invalid"};
+constexpr auto kRawValues = std::to_array<const char *>({"New Legacy",       "Duplicate Legacy", "Connect Opportunity",
+                                                 "Link Opportunity", "Already Linked",   "Invalid"});
 } // namespace import_classification_detail
 
 std::optional<ImportRowClassification> ImportRowClassification::fromRawValue(const QString &raw)

@@ -15,9 +15,9 @@ namespace orvo {
 // The calendar's sources, in the order it lists them all.
 enum class WorkCalendarSource { events, sheets, shoots, brand, talent };
 
-inline constexpr std::array<WorkCalendarSource, 5> kWorkCalendarSources{
+inline constexpr auto kWorkCalendarSources = std::to_array<WorkCalendarSource>({
     WorkCalendarSource::events, WorkCalendarSource::sheets, WorkCalendarSource::shoots, WorkCalendarSource::brand,
-    WorkCalendarSource::talent};
+    WorkCalendarSource::talent});
 
 // The text sent as "p_source".
 QString sourceWireName(WorkCalendarSource source);

@@ -15,8 +15,8 @@ namespace orvo {
 
 namespace {
 
-constexpr std::array<const char *, 6> kKinds{"brand", "talent", "call", "deadline", "mention", "private_message"};
-constexpr std::array<const char *, 4> kSources{"actions", "mentions", "calls", "deadlines"};
+constexpr auto kKinds = std::to_array<const char *>({"brand", "talent", "call", "deadline", "mention", "private_message"});
+constexpr auto kSources = std::to_array<const char *>({"actions", "mentions", "calls", "deadlines"});
 
 constexpr qint64 kCallLastsSeconds = 1800;
 

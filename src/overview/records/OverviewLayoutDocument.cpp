@@ -19,8 +19,8 @@ namespace orvo {
 
 namespace {
 
-constexpr std::array<const char *, 7> kCards{"automatic",          "events",       "production", "focused_personal",
-                                             "work_calendar",      "recent_call_sheets", "recent_lors"};
+constexpr auto kCards = std::to_array<const char *>({"automatic",          "events",       "production", "focused_personal",
+                                             "work_calendar",      "recent_call_sheets", "recent_lors"});
 
 QString unreadable()
 {

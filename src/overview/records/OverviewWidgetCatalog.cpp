@@ -9,10 +9,10 @@ namespace orvo {
 
 namespace {
 
-constexpr std::array<const char *, 3> kSizes{"s", "m", "l"};
-constexpr std::array<const char *, 3> kRegions{"lead", "trail", "below"};
-constexpr std::array<const char *, 4> kCapabilities{"editorialDeskRead", "mailHealth", "outcomesResurfaced",
-                                                    "publishingFlatplan"};
+constexpr auto kSizes = std::to_array<const char *>({"s", "m", "l"});
+constexpr auto kRegions = std::to_array<const char *>({"lead", "trail", "below"});
+constexpr auto kCapabilities = std::to_array<const char *>({"editorialDeskRead", "mailHealth", "outcomesResurfaced",
+                                                    "publishingFlatplan"});
 
 OverviewWidgetDefinition entry(const char *typeID, const QString &title, const QString &blurb, WidgetSource source,
                                QList<WidgetSize> sizes, TovelDestination destination,

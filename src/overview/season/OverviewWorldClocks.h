@@ -21,8 +21,9 @@ struct OverviewClockLocation
 
 // The zones of clocks 0 to 3 when the configuration names none; its length
 // is the number of clocks.
-inline const std::array<const char *, 4> defaultClockZones{"Europe/Paris", "Europe/London", "America/New_York",
-                                                           "Asia/Tokyo"};
+inline constexpr auto defaultClockZones =
+    std::to_array<const char *>({"Europe/Paris", "Europe/London", "America/New_York", "Asia/Tokyo"});
+static_assert(defaultClockZones.size() == 4, "the Overview shows four world clocks");
 // The zone list of the settings sheet while the search is empty.
 const QStringList &suggestedClockZones();
 

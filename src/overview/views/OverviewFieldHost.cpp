@@ -24,8 +24,8 @@ void retire(QWidget *widget)
     widget->deleteLater();
 }
 
-constexpr std::array<OverviewFieldRegion, 3> kRegions{OverviewFieldRegion::lead, OverviewFieldRegion::trail,
-                                                     OverviewFieldRegion::below};
+constexpr auto kRegions = std::to_array<OverviewFieldRegion>({OverviewFieldRegion::lead, OverviewFieldRegion::trail,
+                                                     OverviewFieldRegion::below});
 
 // The dragged widget's picture over the field: slightly see-through, with a
 // faint outline, taking no pointer events so the drop targets below see them.

@@ -13,7 +13,7 @@ QString uuidText(const QUuid &uuid, QLatin1StringView prefix)
 {
     // Written directly: a contact book prints tens of thousands of ids.
     static constexpr char16_t kHex[] = u"0123456789ABCDEF";
-    const unsigned char bytes[16] = {
+    const unsigned char bytes[] = {
         uchar(uuid.data1 >> 24), uchar(uuid.data1 >> 16), uchar(uuid.data1 >> 8), uchar(uuid.data1),
         uchar(uuid.data2 >> 8),  uchar(uuid.data2),       uchar(uuid.data3 >> 8), uchar(uuid.data3),
         uuid.data4[0], uuid.data4[1], uuid.data4[2], uuid.data4[3],
@@ -53,9 +53,10 @@ constexpr std::array<signed char, 128> kUuidHexValues = [] {
 }();
 
 // Where the 32 digits of the 8-4-4-4-12 shape stand.
-constexpr std::array<unsigned char, 32> kUuidDigitAt = {0,  1,  2,  3,  4,  5,  6,  7,  9,  10, 11,
-                                                        12, 14, 15, 16, 17, 19, 20, 21, 22, 24, 25,
-                                                        26, 27, 28, 29, 30, 31, 32, 33, 34, 35};
+constexpr auto kUuidDigitAt = std::to_array<unsigned char>({0,  1,  2,  3,  4,  5,  6,  7,  9,  10, 11,
+                                                            12, 14, 15, 16, 17, 19, 20, 21, 22, 24, 25,
+                                                            26, 27, 28, 29, 30, 31, 32, 33, 34, 35});
+static_assert(kUuidDigitAt.size() == 32, "a UUID's text holds 32 hex digits");
 
 // Exactly that shape (no braces), read directly: large answers carry tens
 // of thousands of ids.

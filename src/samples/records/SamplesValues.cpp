@@ -6,8 +6,8 @@ namespace orvo {
 
 namespace {
 
-constexpr std::array<const char *, 3> kAreas{"inventory", "requests", "loans"};
-constexpr std::array<const char *, 2> kPresentations{"grid", "table"};
+constexpr auto kAreas = std::to_array<const char *>({"inventory", "requests", "loans"});
+constexpr auto kPresentations = std::to_array<const char *>({"grid", "table"});
 
 struct FailureRow
 {

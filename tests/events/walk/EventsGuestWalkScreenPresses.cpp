@@ -111,7 +111,7 @@ QCoro::Task<void> EventsGuestWalkStore::pressing(GuestOutcome outcome, EventsSta
     // A guest's sheet has one error line for all its writes: another of them
     // still out as this one begins may end first and leave its word there.
     using W = EventsState::RosterWrite;
-    const std::array<W, 5> sheetLine{W::confirmContact, W::inviteEmail, W::addCompanion, W::removeCompanion, W::dietary};
+    const auto sheetLine = std::to_array<W>({W::confirmContact, W::inviteEmail, W::addCompanion, W::removeCompanion, W::dietary});
     const bool onSheetLine = std::find(sheetLine.cbegin(), sheetLine.cend(), kind) != sheetLine.cend();
     const bool anotherOnTheLine = onSheetLine && std::any_of(sheetLine.cbegin(), sheetLine.cend(), [this](W other) {
                                       return m_store.rosterWrite(other).busy();

@@ -83,7 +83,7 @@ protected:
         x -= wifiW + 5 * s;
 
         // Signal bars on a common baseline.
-        const qreal heights[4] = {4, 6.5, 9, 11};
+        const qreal heights[] = {4, 6.5, 9, 11};
         const qreal barsWidth = 4 * 3 * s + 3 * 1.2 * s;
         qreal bx = x - barsWidth;
         for (qreal h : heights) {

@@ -17,7 +17,7 @@ namespace {
 
 using GridPart = EditorialReferenceGrid::Part;
 
-constexpr std::array<GridPart, 3> kGridParts{GridPart::open, GridPart::menu, GridPart::remove};
+constexpr auto kGridParts = std::to_array<GridPart>({GridPart::open, GridPart::menu, GridPart::remove});
 
 QRect gridAccessGlobal(const EditorialReferenceGrid &grid, const QRect &local)
 {

@@ -50,7 +50,7 @@ using samples_tiles::paintDropBar;
 
 namespace {
 
-constexpr std::array<const char *, 6> kSheets{"item", "create", "access", "collection", "brand", "importer"};
+constexpr auto kSheets = std::to_array<const char *>({"item", "create", "access", "collection", "brand", "importer"});
 constexpr int kTableRowHeight = 88;
 // The table's fixed columns; STATUS holds the widest pill ("Received, not inspected").
 constexpr int kSizeColumn = 52;
