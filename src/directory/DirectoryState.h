@@ -14,7 +14,6 @@
 #include "directory/representation/PersonRepresentation.h"
 #include "directory/ContactSearchIndex.h"
 #include "directory/DirectoryCachedArea.h"
-#include "directory/DirectoryImportProgress.h"
 #include "directory/DirectoryRelationships.h"
 #include "directory/DirectoryRun.h"
 #include "directory/DirectoryStateTypes.h"
@@ -41,6 +40,7 @@ namespace orvo {
 class EditorialClient;
 class LegacyContactsService;
 class PortraitDownloader;
+struct DirectoryImportProgress;
 
 // The store of the Directory module: one per shown workspace. It holds the
 // contact book, groups and their members, organisations and person
@@ -325,20 +325,20 @@ public:
     QCoro::Task<bool> deleteInvite(QString inviteId);
 
     // --- the CSV import ---
-    const QList<CSVImportRow> &importParsedRows() const noexcept { return m_import.parsedRows; }
+    const QList<CSVImportRow> &importParsedRows() const noexcept;
     void setImportParsedRows(QList<CSVImportRow> rows);
-    const QList<ImportRowPreview> &importPreviews() const noexcept { return m_import.previews; }
+    const QList<ImportRowPreview> &importPreviews() const noexcept;
     // The previews ticked now, kept as they change (a figure the wizard shows
     // on every change, never counted again per row).
-    qsizetype importIncludedCount() const noexcept { return m_import.includedCount; }
+    qsizetype importIncludedCount() const noexcept;
     void setImportInclude(const QUuid &rowId, bool include);
-    bool importClassifying() const noexcept { return m_import.classifying; }
+    bool importClassifying() const noexcept;
     // Also true while a bulk call of an import that was reset is still out.
-    bool importExecuting() const noexcept { return m_import.executing || m_import.bulkOut; }
-    const std::optional<ImportSummary> &importSummary() const noexcept { return m_import.summary; }
+    bool importExecuting() const noexcept;
+    const std::optional<ImportSummary> &importSummary() const noexcept;
     // The operator-facing reason a classification or an execution stopped.
-    const std::optional<QString> &importError() const noexcept { return m_import.error; }
-    const QList<ImportedAvatar> &lastImportedAvatarMap() const noexcept { return m_import.importedAvatars; }
+    const std::optional<QString> &importError() const noexcept;
+    const QList<ImportedAvatar> &lastImportedAvatarMap() const noexcept;
     // `fileColumns`: the column count of the file's header (0: not from a file).
     QCoro::Task<void> classifyImportRows(QList<CSVImportRow> rows, int fileColumns = 0, QChar delimiter = {});
     QCoro::Task<void> executeImport(std::optional<QString> fileName);
@@ -565,7 +565,9 @@ private:
     std::optional<QString> m_invitesStatusFilter;
     bool m_hasLoadedInvites = false;
     qint64 m_invitesRequest = 0;
-    DirectoryImportProgress m_import;
+    // The import's fields, kept apart so that a change to them rebuilds
+    // only the import's own code.
+    std::unique_ptr<DirectoryImportProgress> m_import;
 
     // Organisations and representations.
     std::unique_ptr<DirectoryRelationshipStore> m_organisations;
