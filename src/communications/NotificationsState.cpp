@@ -1,4 +1,5 @@
 #include "communications/NotificationsState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "communications/LiveTick.h"
 

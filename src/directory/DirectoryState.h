@@ -40,6 +40,7 @@ namespace orvo {
 class EditorialClient;
 class LegacyContactsService;
 class PortraitDownloader;
+struct DirectoryImportProgress;
 
 // The store of the Directory module: one per shown workspace. It holds the
 // contact book, groups and their members, organisations and person
@@ -326,20 +327,20 @@ public:
     QCoro::Task<bool> deleteInvite(QString inviteId);
 
     // --- the CSV import ---
-    const QList<CSVImportRow> &importParsedRows() const noexcept { return m_importParsedRows; }
+    const QList<CSVImportRow> &importParsedRows() const noexcept;
     void setImportParsedRows(QList<CSVImportRow> rows);
-    const QList<ImportRowPreview> &importPreviews() const noexcept { return m_importPreviews; }
+    const QList<ImportRowPreview> &importPreviews() const noexcept;
     // The previews ticked now, kept as they change (a figure the wizard shows
     // on every change, never counted again per row).
-    qsizetype importIncludedCount() const noexcept { return m_importIncludedCount; }
+    qsizetype importIncludedCount() const noexcept;
     void setImportInclude(const QUuid &rowId, bool include);
-    bool importClassifying() const noexcept { return m_importClassifying; }
+    bool importClassifying() const noexcept;
     // Also true while a bulk call of an import that was reset is still out.
-    bool importExecuting() const noexcept { return m_importExecuting || m_importBulkOut; }
-    const std::optional<ImportSummary> &importSummary() const noexcept { return m_importSummary; }
+    bool importExecuting() const noexcept;
+    const std::optional<ImportSummary> &importSummary() const noexcept;
     // The operator-facing reason a classification or an execution stopped.
-    const std::optional<QString> &importError() const noexcept { return m_importError; }
-    const QList<ImportedAvatar> &lastImportedAvatarMap() const noexcept { return m_lastImportedAvatarMap; }
+    const std::optional<QString> &importError() const noexcept;
+    const QList<ImportedAvatar> &lastImportedAvatarMap() const noexcept;
     // `fileColumns`: the column count of the file's header (0: not from a file).
     QCoro::Task<void> classifyImportRows(QList<CSVImportRow> rows, int fileColumns = 0, QChar delimiter = {});
     QCoro::Task<void> executeImport(std::optional<QString> fileName);
@@ -566,26 +567,9 @@ private:
     std::optional<QString> m_invitesStatusFilter;
     bool m_hasLoadedInvites = false;
     qint64 m_invitesRequest = 0;
-    QList<CSVImportRow> m_importParsedRows;
-    QList<ImportRowPreview> m_importPreviews;
-    bool m_importClassifying = false;
-    bool m_importExecuting = false;
-    // A bulk call in flight; a reset leaves it standing so no second import starts under it.
-    bool m_importBulkOut = false;
-    std::optional<ImportSummary> m_importSummary;
-    std::optional<QString> m_importError;
-    QList<ImportedAvatar> m_lastImportedAvatarMap;
-    qint64 m_importRun = 0;
-    qsizetype m_importIncludedCount = 0;
-    int m_importFileColumns = 0;
-    QChar m_importFileDelimiter;
-    // The guard's sentence when the console refused the last check before sending.
-    std::optional<QString> m_importCheckRefusal;
-    // The last run stopped at the console's own guard, its unsent rows still ticked.
-    bool m_importStoppedByGuard = false;
-    // Rows without an e-mail sent in an import whose answer was lost: no
-    // duplicate check finds them, so the book is asked before they are offered again.
-    QSet<QString> m_importUnsettledRows;
+    // The import's fields, kept apart so that a change to them rebuilds
+    // only the import's own code.
+    std::unique_ptr<DirectoryImportProgress> m_import;
 
     // Organisations and representations.
     std::unique_ptr<DirectoryRelationshipStore> m_organisations;

@@ -1,4 +1,5 @@
 #include "editorial/EditorialJournal.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "platform/json/JsonError.h"
 #include "platform/json/JsonParse.h"

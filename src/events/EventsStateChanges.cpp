@@ -3,6 +3,7 @@
 // then reloads the parts it touched; nothing is edited locally but the
 // switches that show a new value while their call runs.
 #include "events/EventsState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "events/EventsStateSendKit.h"
 #include "events/EventsStateStamp.h"

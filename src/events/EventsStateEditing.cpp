@@ -1,6 +1,7 @@
 // Creating and editing events through the store: the forms build the
 // parameters; the store sends them, keeps the error texts and reloads.
 #include "events/EventsState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 #include "events/EventsStateStamp.h"
 
 #include "platform/json/UuidText.h"

@@ -3,6 +3,7 @@
 // answered as failed, the reminder of members who put off deciding, and
 // one guest's reminder. All share the reminders' slot and result.
 #include "events/EventsState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "events/EventsStateSendKit.h"
 #include "events/service/PartialSendError.h"

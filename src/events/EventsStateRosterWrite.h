@@ -3,6 +3,7 @@
 // The definition of EventsState::runRosterWrite, for the store's files that
 // run guest, door and seating writes.
 #include "events/EventsState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include <QPointer>
 

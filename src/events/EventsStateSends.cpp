@@ -6,6 +6,7 @@
 // reloads the counts, and a second run mails only those not yet mailed. A
 // send already running is not started again.
 #include "events/EventsState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "events/EventsStateSendKit.h"
 #include "events/records/EventCache.h"

@@ -3,6 +3,7 @@
 // started for: its texts and reloads apply only while that event is shown,
 // and a new selection lowers its busy flag.
 #include "events/EventsState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "events/EventsStateSendKit.h"
 #include "events/EventsStateStamp.h"

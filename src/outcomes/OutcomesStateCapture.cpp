@@ -1,6 +1,7 @@
 // The capture side of the Outcomes store: jobs, runs, handle quality and
 // recipient previews (the review side is OutcomesStateReview.cpp).
 #include "outcomes/OutcomesState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "outcomes/OutcomesStateDetail.h"
 #include "appstate/AppState.h"

@@ -1,6 +1,7 @@
 // The evidence and reporting side of the Outcomes store: evidence writes,
 // the client report, the report note, thumbnails and the ledger.
 #include "outcomes/OutcomesState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "outcomes/OutcomeEvidenceFile.h"
 #include "outcomes/OutcomesStateDetail.h"

@@ -1,6 +1,7 @@
 // The review side of the Outcomes store: the queue, decisions and the seed
 // test.
 #include "outcomes/OutcomesState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "outcomes/OutcomesStateDetail.h"
 #include "appstate/AppState.h"

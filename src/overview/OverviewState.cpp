@@ -1,6 +1,8 @@
 #include "overview/OverviewState.h"
 
 #include "appstate/TenantContext.h"
+#include "overview/season/OverviewSeasonCalendarState.h"
+#include "overview/service/OverviewService.h"
 #include "backend/SupabaseManager.h"
 #include "platform/backend/BackendClient.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"

@@ -4,20 +4,21 @@
 #include "overview/bodies/OverviewWidgetBodies.h"
 #include "overview/edit/OverviewEditSession.h"
 #include "overview/focused/LiveFocusedOverview.h"
+#include "overview/records/OverviewCount.h"
 #include "overview/records/OverviewEvent.h"
 #include "overview/records/OverviewLayoutDocument.h"
 #include "overview/records/OverviewWidgetCatalog.h"
-#include "overview/season/OverviewSeasonCalendarState.h"
-#include "overview/service/OverviewService.h"
+#include "platform/backend/BackendHttp.h"
 #include "workspace/WorkspaceStore.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUuid>
 
-#include <QCoro/QCoroTask>
+#include <QCoro/QCoroFwd>
 
 #include <chrono>
 #include <functional>
@@ -30,6 +31,8 @@ class CallSheetState;
 class DiscoveryState;
 class EventsState;
 class NotificationsState;
+class OverviewSeasonCalendarState;
+class OverviewService;
 class SamplesOverviewState;
 class OverviewLayoutState;
 class PublishingState;

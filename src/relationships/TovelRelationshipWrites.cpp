@@ -2,6 +2,7 @@
 // in the journal before it is sent and until its receipt has been read; an
 // unclear one waits for the operator.
 #include "relationships/TovelRelationshipState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "editorial/EditorialMutation.h"
 #include "editorial/EditorialService.h"

@@ -1,4 +1,5 @@
 #include "representation/ManualRepresentativeModel.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "editorial/EditorialFailure.h"
 #include "editorial/EditorialReader.h"

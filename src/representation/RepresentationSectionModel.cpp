@@ -1,4 +1,5 @@
 #include "representation/RepresentationSectionModel.h"
+#include "workspace/WorkspaceStoreTasks.h"
 #include "representation/RepresentationLinkEditorModel.h"
 
 #include "workspace/WorkspaceWrites.h"

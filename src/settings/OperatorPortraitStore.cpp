@@ -1,4 +1,5 @@
 #include "settings/OperatorPortraitStore.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "backend/SupabaseManager.h"
 #include "backend/TenantService.h"

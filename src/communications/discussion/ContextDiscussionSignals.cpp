@@ -1,6 +1,7 @@
 // The discussion store's read marks, the loss of access, and the colleagues'
 // signals that read the thread again.
 #include "communications/discussion/ContextDiscussionState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "communications/ContextSignalBus.h"
 #include "communications/LiveTick.h"

@@ -4,6 +4,7 @@
 // ContextPrivateReplies.cpp).
 
 #include "communications/discussion/ContextDiscussionState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "platform/json/JsonError.h"
 #include "platform/json/JsonParse.h"

@@ -1,4 +1,5 @@
 #include "communications/inbox/ContextInboxAttention.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "communications/ContextSignalBus.h"
 #include "platform/json/JsonError.h"

@@ -1,6 +1,7 @@
 // The save of the legacy contact form: the contact, then its photo, then its
 // dietary preferences; the footer's caption and enabled state.
 #include "directory/contactform/LegacyContactFormModel.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "directory/DirectoryErrors.h"
 #include "directory/DirectoryState.h"

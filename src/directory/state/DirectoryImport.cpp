@@ -5,6 +5,7 @@
 // outcome is unclear the rows are checked again instead of being re-sent.
 // Log lines carry no row content: rows are named by their position.
 #include "directory/state/DirectoryImport.h"
+#include "directory/DirectoryImportProgress.h"
 
 #include "backend/TovelSessionPausedError.h"
 #include "directory/DirectoryErrors.h"
@@ -23,6 +24,46 @@
 #include <QSet>
 
 namespace orvo {
+
+const QList<CSVImportRow> &DirectoryState::importParsedRows() const noexcept
+{
+    return m_import->parsedRows;
+}
+
+const QList<ImportRowPreview> &DirectoryState::importPreviews() const noexcept
+{
+    return m_import->previews;
+}
+
+const std::optional<ImportSummary> &DirectoryState::importSummary() const noexcept
+{
+    return m_import->summary;
+}
+
+const std::optional<QString> &DirectoryState::importError() const noexcept
+{
+    return m_import->error;
+}
+
+const QList<ImportedAvatar> &DirectoryState::lastImportedAvatarMap() const noexcept
+{
+    return m_import->importedAvatars;
+}
+
+qsizetype DirectoryState::importIncludedCount() const noexcept
+{
+    return m_import->includedCount;
+}
+
+bool DirectoryState::importClassifying() const noexcept
+{
+    return m_import->classifying;
+}
+
+bool DirectoryState::importExecuting() const noexcept
+{
+    return m_import->executing || m_import->bulkOut;
+}
 
 namespace directory_import {
 
@@ -138,14 +179,14 @@ using namespace directory_import_detail;
 
 void DirectoryState::setImportParsedRows(QList<CSVImportRow> rows)
 {
-    m_importParsedRows = std::move(rows);
+    m_import->parsedRows = std::move(rows);
     emit changed();
 }
 
 void DirectoryState::publishImportPreviews(QList<ImportRowPreview> previews)
 {
-    m_importPreviews = std::move(previews);
-    m_importIncludedCount = std::count_if(m_importPreviews.cbegin(), m_importPreviews.cend(),
+    m_import->previews = std::move(previews);
+    m_import->includedCount = std::count_if(m_import->previews.cbegin(), m_import->previews.cend(),
                                           [](const ImportRowPreview &preview) { return preview.include; });
 }
 
@@ -153,19 +194,19 @@ void DirectoryState::untickImportRows(const QSet<QUuid> &rowIds)
 {
     if (rowIds.isEmpty())
         return;
-    for (ImportRowPreview &preview : m_importPreviews) {
+    for (ImportRowPreview &preview : m_import->previews) {
         if (preview.include && rowIds.contains(preview.id)) {
             preview.include = false;
-            --m_importIncludedCount;
+            --m_import->includedCount;
         }
     }
 }
 
 void DirectoryState::untickImportRow(qsizetype position, const QUuid &rowId)
 {
-    if (position >= 0 && position < m_importPreviews.size() && m_importPreviews[position].id == rowId) {
-        ImportRowPreview &preview = m_importPreviews[position];
-        m_importIncludedCount -= preview.include ? 1 : 0;
+    if (position >= 0 && position < m_import->previews.size() && m_import->previews[position].id == rowId) {
+        ImportRowPreview &preview = m_import->previews[position];
+        m_import->includedCount -= preview.include ? 1 : 0;
         preview.include = false;
         return;
     }
@@ -174,26 +215,26 @@ void DirectoryState::untickImportRow(qsizetype position, const QUuid &rowId)
 
 bool DirectoryState::importCanReviewAgain() const noexcept
 {
-    if (m_importPreviews.isEmpty())
+    if (m_import->previews.isEmpty())
         return false;
-    return !m_importSummary || (m_importStoppedByGuard && m_importIncludedCount > 0);
+    return !m_import->summary || (m_import->stoppedByGuard && m_import->includedCount > 0);
 }
 
 void DirectoryState::setImportInclude(const QUuid &rowId, bool include)
 {
-    for (ImportRowPreview &preview : m_importPreviews) {
+    for (ImportRowPreview &preview : m_import->previews) {
         if (preview.id == rowId && preview.include != include) {
             // A row without an e-mail that a lost import sent is likely the
             // contact of its names the book holds now: no check tells them apart,
             // so it is never ticked to be sent a second time.
-            if (include && !hasEmail(preview.row) && m_importUnsettledRows.contains(unsettledRowKey(preview.row))
+            if (include && !hasEmail(preview.row) && m_import->unsettledRows.contains(unsettledRowKey(preview.row))
                 && bookHoldsNames(legacyContacts(), preview.row)) {
-                m_importError = QString::fromLatin1(kUnsettledTickText);
+                m_import->error = QString::fromLatin1(kUnsettledTickText);
                 emit changed();
                 return;
             }
             preview.include = include;
-            m_importIncludedCount += include ? 1 : -1;
+            m_import->includedCount += include ? 1 : -1;
             emit changed();
         }
     }
@@ -201,17 +242,17 @@ void DirectoryState::setImportInclude(const QUuid &rowId, bool include)
 
 void DirectoryState::resetImport()
 {
-    ++m_importRun;
-    m_importParsedRows.clear();
+    ++m_import->run;
+    m_import->parsedRows.clear();
     publishImportPreviews({});
-    m_importSummary.reset();
-    m_importError.reset();
-    m_importClassifying = false;
-    m_importExecuting = false;
-    m_importStoppedByGuard = false;
-    m_importFileColumns = 0;
-    m_importFileDelimiter = QChar();
-    m_lastImportedAvatarMap.clear();
+    m_import->summary.reset();
+    m_import->error.reset();
+    m_import->classifying = false;
+    m_import->executing = false;
+    m_import->stoppedByGuard = false;
+    m_import->fileColumns = 0;
+    m_import->fileDelimiter = QChar();
+    m_import->importedAvatars.clear();
     emit changed();
 }
 
@@ -219,8 +260,8 @@ QCoro::Task<std::optional<QList<ImportRowPreview>>> DirectoryState::checkedImpor
                                                                                       int fileColumns, bool freshBook)
 {
     auto guard = LifetimeGuard(this);
-    const QChar delimiter = m_importFileDelimiter;
-    m_importCheckRefusal.reset();
+    const QChar delimiter = m_import->fileDelimiter;
+    m_import->checkRefusal.reset();
     std::optional<directory_import::Lookups> lookups;
     try {
         QCoro::Task<std::optional<directory_import::Lookups>> asking =
@@ -228,7 +269,7 @@ QCoro::Task<std::optional<QList<ImportRowPreview>>> DirectoryState::checkedImpor
         lookups = co_await std::move(asking);
     } catch (...) {
         if (guard)
-            m_importCheckRefusal = guardRefusalText(std::current_exception());
+            m_import->checkRefusal = guardRefusalText(std::current_exception());
     }
     if (!guard || !lookups)
         co_return std::nullopt;
@@ -257,40 +298,40 @@ QCoro::Task<std::optional<QList<ImportRowPreview>>> DirectoryState::checkedImpor
 QCoro::Task<void> DirectoryState::classifyImportRows(QList<CSVImportRow> rows, int fileColumns, QChar delimiter)
 {
     auto guard = LifetimeGuard(this);
-    const qint64 run = ++m_importRun;
-    m_importClassifying = true;
-    m_importFileColumns = fileColumns;
-    m_importFileDelimiter = delimiter;
-    m_importError.reset();
+    const qint64 run = ++m_import->run;
+    m_import->classifying = true;
+    m_import->fileColumns = fileColumns;
+    m_import->fileDelimiter = delimiter;
+    m_import->error.reset();
     emit changed();
     // The book as it is now decides about the rows an unclear import may have made.
     QCoro::Task<std::optional<QList<ImportRowPreview>>> classifying =
-        checkedImportRows(rows, fileColumns, !m_importUnsettledRows.isEmpty());
+        checkedImportRows(rows, fileColumns, !m_import->unsettledRows.isEmpty());
     std::optional<QList<ImportRowPreview>> previews = co_await std::move(classifying);
-    if (!guard || run != m_importRun)
+    if (!guard || run != m_import->run)
         co_return;
     if (previews) {
         // A row an unclear import may have made: left out while the book holds
         // its names, offered again (and forgotten) once the book shows it was not made.
-        if (!m_importUnsettledRows.isEmpty()) {
+        if (!m_import->unsettledRows.isEmpty()) {
             const QHash<QString, QString> held = directory_import::namesInBook(legacyContacts());
             for (ImportRowPreview &preview : *previews) {
                 const QString key = unsettledRowKey(preview.row);
-                if (hasEmail(preview.row) || !m_importUnsettledRows.contains(key))
+                if (hasEmail(preview.row) || !m_import->unsettledRows.contains(key))
                     continue;
                 if (held.contains(key))
                     preview.include = false;
                 else
-                    m_importUnsettledRows.remove(key);
+                    m_import->unsettledRows.remove(key);
             }
         }
         publishImportPreviews(std::move(*previews));
     } else {
         // Without the check every row would look new: nothing is offered for import.
         publishImportPreviews({});
-        m_importError = m_importCheckRefusal.value_or(QString::fromLatin1(kCheckFailedText));
+        m_import->error = m_import->checkRefusal.value_or(QString::fromLatin1(kCheckFailedText));
     }
-    m_importClassifying = false;
+    m_import->classifying = false;
     emit changed();
 }
 
@@ -298,40 +339,40 @@ QCoro::Task<void> DirectoryState::executeImport(std::optional<QString> fileName)
 {
     auto guard = LifetimeGuard(this);
     // The rows are still being checked: what would be imported is not known yet.
-    if (m_importClassifying)
+    if (m_import->classifying)
         co_return;
-    if (m_importBulkOut) {
-        m_importError = QStringLiteral("An import is still running. Try again when it has finished.");
+    if (m_import->bulkOut) {
+        m_import->error = QStringLiteral("An import is still running. Try again when it has finished.");
         emit changed();
         co_return;
     }
-    ++m_importRun;
-    m_importExecuting = true;
-    m_importStoppedByGuard = false;
-    m_importError.reset();
-    m_lastImportedAvatarMap.clear();
+    ++m_import->run;
+    m_import->executing = true;
+    m_import->stoppedByGuard = false;
+    m_import->error.reset();
+    m_import->importedAvatars.clear();
     emit changed();
     // The ticked rows by their place; the rows themselves stay shared with the previews.
     QList<qsizetype> included;
-    included.reserve(m_importIncludedCount);
-    for (qsizetype i = 0; i < m_importPreviews.size(); ++i) {
-        if (m_importPreviews[i].include)
+    included.reserve(m_import->includedCount);
+    for (qsizetype i = 0; i < m_import->previews.size(); ++i) {
+        if (m_import->previews[i].include)
             included.append(i);
     }
-    ImportSummary summary = directory_import::countClasses(m_importPreviews);
+    ImportSummary summary = directory_import::countClasses(m_import->previews);
     if (included.isEmpty()) {
         summary.skippedCount = summary.totalRows;
-        m_importSummary = summary;
-        m_importExecuting = false;
+        m_import->summary = summary;
+        m_import->executing = false;
         emit changed();
         co_return;
     }
-    m_importBulkOut = true;
+    m_import->bulkOut = true;
     QCoro::Task<void> importing = runBulkImport(included, std::move(fileName));
     co_await std::move(importing);
     if (guard) {
-        m_importBulkOut = false;
-        m_importExecuting = false;
+        m_import->bulkOut = false;
+        m_import->executing = false;
         emit changed();
     }
 }
@@ -340,13 +381,13 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<qsizetype> includedAt, std
 {
     auto guard = LifetimeGuard(this);
     const LegacyContactsService contacts = legacyService(currentAccess());
-    const qint64 run = m_importRun;
-    ImportSummary summary = directory_import::countClasses(m_importPreviews);
+    const qint64 run = m_import->run;
+    ImportSummary summary = directory_import::countClasses(m_import->previews);
     const qint64 notIncluded = summary.totalRows - includedAt.size();
     // The previews as they are now, shared (nothing is copied): the rows are
     // made for the call on a helper thread, so a file of many thousand rows
     // never holds up the window.
-    QList<ImportRowPreview> previews = m_importPreviews;
+    QList<ImportRowPreview> previews = m_import->previews;
     QCoro::Task<QList<BulkCreateRow>> making = runOffThread([previews, includedAt] {
         QList<BulkCreateRow> made;
         made.reserve(includedAt.size());
@@ -379,21 +420,21 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<qsizetype> includedAt, std
             if (answer.importedIds->size() == includedAt.size()) {
                 for (qsizetype i = 0; i < includedAt.size(); ++i) {
                     if (hasPhotoAddress(sentRow(i).row))
-                        m_lastImportedAvatarMap.append(
+                        m_import->importedAvatars.append(
                             {sentRow(i).id, answer.importedIds->at(i), *sentRow(i).row.avatarImportUrl});
                 }
             } else {
-                m_importError = QString::fromLatin1(kIdsMismatchText);
+                m_import->error = QString::fromLatin1(kIdsMismatchText);
             }
         }
         // Every sent row leaves the selection in one pass, told in one
         // notice: by its place while the previews are the ones sent from,
         // else (a new file meanwhile) by its id. The shared copy goes first,
         // so the pass changes the previews in place.
-        if (run == m_importRun) {
+        if (run == m_import->run) {
             previews = {};
             for (const qsizetype at : std::as_const(includedAt))
-                untickImportRow(at, m_importPreviews[at].id);
+                untickImportRow(at, m_import->previews[at].id);
         } else {
             QSet<QUuid> sent;
             sent.reserve(includedAt.size());
@@ -406,7 +447,7 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<qsizetype> includedAt, std
         summary.skippedCount = notIncluded + answer.skippedCount;
         summary.failedCount = answer.failedCount;
         summary.auditId = answer.auditId;
-        m_importSummary = summary;
+        m_import->summary = summary;
         emit changed();
         QCoro::Task<void> refreshing = refreshContacts(true);
         co_await std::move(refreshing);
@@ -420,7 +461,7 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<qsizetype> includedAt, std
         for (qsizetype i = 0; i < includedAt.size(); ++i) {
             sent.append(sentRow(i).id);
             if (!hasEmail(sentRow(i).row))
-                m_importUnsettledRows.insert(unsettledRowKey(sentRow(i).row));
+                m_import->unsettledRows.insert(unsettledRowKey(sentRow(i).row));
         }
         diagnostic(u"Import", QStringLiteral("Bulk RPC outcome unclear: ") + directory_state_detail::failureKind(failure));
         previews = {};
@@ -436,9 +477,9 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<qsizetype> includedAt, std
         diagnostic(u"Import", QStringLiteral("Bulk RPC refused before sending"));
         summary.failedCount = includedAt.size();
         summary.skippedCount = notIncluded;
-        m_importSummary = summary;
-        m_importError = *guarded;
-        m_importStoppedByGuard = true;
+        m_import->summary = summary;
+        m_import->error = *guarded;
+        m_import->stoppedByGuard = true;
         emit changed();
         co_return;
     }
@@ -451,7 +492,7 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<qsizetype> includedAt, std
     for (qsizetype i = 0; i < includedAt.size(); ++i) {
         const ImportRowPreview &preview = sentRow(i);
         // Its place in the previews while they are the ones sent from.
-        const qsizetype position = run == m_importRun ? includedAt.at(i) : -1;
+        const qsizetype position = run == m_import->run ? includedAt.at(i) : -1;
         try {
             QCoro::Task<LegacyContactCreateResult> creating = contacts.createLegacyContact(directory_import::createParams(preview.row));
             const LegacyContactCreateResult created = co_await std::move(creating);
@@ -460,7 +501,7 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<qsizetype> includedAt, std
             ++imported;
             untickImportRow(position, preview.id);
             if (hasPhotoAddress(preview.row))
-                m_lastImportedAvatarMap.append({preview.id, created.outId, *preview.row.avatarImportUrl});
+                m_import->importedAvatars.append({preview.id, created.outId, *preview.row.avatarImportUrl});
         } catch (...) {
             if (!guard)
                 co_return;
@@ -489,12 +530,12 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<qsizetype> includedAt, std
     summary.importedCount = imported;
     summary.failedCount = failed;
     summary.skippedCount = notIncluded;
-    m_importSummary = summary;
+    m_import->summary = summary;
     if (guarded) {
-        m_importError = *guarded;
-        m_importStoppedByGuard = true;
+        m_import->error = *guarded;
+        m_import->stoppedByGuard = true;
     } else if (unclear) {
-        m_importError = QString::fromLatin1(kRowsUnclearText);
+        m_import->error = QString::fromLatin1(kRowsUnclearText);
     }
     emit changed();
     if (imported > 0) {
@@ -506,18 +547,18 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<qsizetype> includedAt, std
 QCoro::Task<void> DirectoryState::recheckAfterUnclearImport(QList<QUuid> sent)
 {
     auto guard = LifetimeGuard(this);
-    const qint64 run = m_importRun;
+    const qint64 run = m_import->run;
     const QSet<QUuid> sentIds(sent.cbegin(), sent.cend());
     untickImportRows(sentIds);
-    m_importSummary.reset();
-    m_importError = QString::fromLatin1(kUnclearUncheckedText);
+    m_import->summary.reset();
+    m_import->error = QString::fromLatin1(kUnclearUncheckedText);
     emit changed();
     QList<CSVImportRow> rows;
-    rows.reserve(m_importPreviews.size());
-    for (const ImportRowPreview &preview : std::as_const(m_importPreviews))
+    rows.reserve(m_import->previews.size());
+    for (const ImportRowPreview &preview : std::as_const(m_import->previews))
         rows.append(preview.row);
     // The book is read again whatever the file holds: the lost import may have made contacts.
-    QCoro::Task<std::optional<QList<ImportRowPreview>>> checking = checkedImportRows(rows, m_importFileColumns, true);
+    QCoro::Task<std::optional<QList<ImportRowPreview>>> checking = checkedImportRows(rows, m_import->fileColumns, true);
     std::optional<QList<ImportRowPreview>> checked = co_await std::move(checking);
     if (!guard)
         co_return;
@@ -530,19 +571,19 @@ QCoro::Task<void> DirectoryState::recheckAfterUnclearImport(QList<QUuid> sent)
     }
     // The wizard was reset or given another file meanwhile: what this
     // check read is not about the rows shown now.
-    if (run != m_importRun)
+    if (run != m_import->run)
         co_return;
-    if (checked && checked->size() == m_importPreviews.size()) {
+    if (checked && checked->size() == m_import->previews.size()) {
         for (qsizetype i = 0; i < checked->size(); ++i) {
             ImportRowPreview &fresh = (*checked)[i];
-            const ImportRowPreview &before = m_importPreviews[i];
+            const ImportRowPreview &before = m_import->previews[i];
             if (sentIds.contains(fresh.id))
                 fresh.include = fresh.classification == ImportRowClassification::newLegacy && hasEmail(fresh.row);
             else
                 fresh.include = before.include && fresh.classification != ImportRowClassification::duplicateLegacy;
         }
         publishImportPreviews(std::move(*checked));
-        m_importError = QString::fromLatin1(kUnclearText);
+        m_import->error = QString::fromLatin1(kUnclearText);
         emit changed();
     } else {
         // Unchecked, the review would offer the rows just sent as new: there

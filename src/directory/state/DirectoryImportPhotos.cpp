@@ -2,6 +2,8 @@
 // downloaded (checked before anything reaches storage) and stored on its
 // contact; the console's own guard refusing one stops the rest.
 #include "directory/DirectoryState.h"
+#include "directory/DirectoryImportProgress.h"
+#include "workspace/WorkspaceStoreTasks.h"
 #include "directory/LegacyContactsService.h"
 #include "directory/state/DirectoryStateDetail.h"
 #include "platform/async/LifetimeGuard.h"
@@ -17,19 +19,19 @@ namespace orvo {
 QCoro::Task<void> DirectoryState::importContactPhotos()
 {
     auto guard = LifetimeGuard(this);
-    const QList<ImportedAvatar> avatars = m_lastImportedAvatarMap;
+    const QList<ImportedAvatar> avatars = m_import->importedAvatars;
     const Access access = currentAccess();
     // The counts tell of this run of the photos.
-    if (m_importSummary) {
-        m_importSummary->avatarsAttempted = 0;
-        m_importSummary->avatarsSucceeded = 0;
-        m_importSummary->avatarsFailed = 0;
-        m_importSummary->avatarsUnclear = 0;
+    if (m_import->summary) {
+        m_import->summary->avatarsAttempted = 0;
+        m_import->summary->avatarsSucceeded = 0;
+        m_import->summary->avatarsFailed = 0;
+        m_import->summary->avatarsUnclear = 0;
     }
     qint64 stored = 0;
     for (const ImportedAvatar &avatar : avatars) {
-        if (m_importSummary) {
-            ++m_importSummary->avatarsAttempted;
+        if (m_import->summary) {
+            ++m_import->summary->avatarsAttempted;
             emit changed();
         }
         std::optional<QByteArray> bytes;
@@ -57,19 +59,19 @@ QCoro::Task<void> DirectoryState::importContactPhotos()
         }
         const bool ok = outcome && outcome->isApplied();
         stored += ok ? 1 : 0;
-        if (m_importSummary) {
+        if (m_import->summary) {
             if (ok)
-                ++m_importSummary->avatarsSucceeded;
+                ++m_import->summary->avatarsSucceeded;
             else if (outcome && outcome->isUnsettled())
-                ++m_importSummary->avatarsUnclear;
+                ++m_import->summary->avatarsUnclear;
             else
-                ++m_importSummary->avatarsFailed;
+                ++m_import->summary->avatarsFailed;
             emit changed();
         }
         // The console's own guard refused it: the rest would be refused the
         // same way; the guard's sentence says why.
         if (guarded) {
-            m_importError = *guarded;
+            m_import->error = *guarded;
             emit changed();
             break;
         }

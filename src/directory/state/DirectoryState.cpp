@@ -1,4 +1,5 @@
 #include "directory/DirectoryState.h"
+#include "directory/DirectoryImportProgress.h"
 
 #include "backend/AuthService.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
@@ -50,6 +51,7 @@ DirectoryState::DirectoryState(QObject *parent)
 DirectoryState::DirectoryState(std::optional<BackendHttp> client, QObject *parent)
     : WorkspaceStore(parent)
     , m_relationshipSDK(client)
+    , m_import(std::make_unique<DirectoryImportProgress>())
 {
 }
 

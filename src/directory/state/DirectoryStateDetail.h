@@ -3,6 +3,7 @@
 // The Directory store's shared load steps, for its own source files only.
 
 #include "cache/CacheStore.h"
+#include "workspace/WorkspaceStoreTasks.h"
 #include "directory/DirectoryState.h"
 #include "directory/LegacyContactsService.h"
 #include "directory/state/LegacyContactChecks.h"

@@ -1,5 +1,6 @@
 // The person behind a group member row, and the changes to groups.
 #include "directory/DirectoryState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 #include "platform/async/LifetimeGuard.h"
 
 #include "directory/LegacyContactsService.h"

@@ -5,6 +5,7 @@
 // keeps the backend's refusal word in actionErrorCode. Log lines name
 // invites by id only.
 #include "directory/DirectoryState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 #include "platform/async/LifetimeGuard.h"
 
 #include "directory/state/DirectoryStateDetail.h"

@@ -1,4 +1,5 @@
 #include "overview/layout/OverviewLayoutState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "platform/paths/AppPaths.h"
 #include "workspace/WriteOutcome.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "overview/records/OverviewCount.h"
 #include "overview/records/OverviewEvent.h"
 #include "platform/async/CancelToken.h"
 #include "platform/backend/BackendHttp.h"
@@ -15,17 +16,6 @@
 #include <optional>
 
 namespace orvo {
-
-// A count as the tiles show it: exact, or at least `value` when the read
-// stops at its cap ("1000+"), never cut silently.
-struct OverviewCount
-{
-    qint64 value = 0;
-    bool atLeast = false;
-
-    QString text() const;
-    bool operator==(const OverviewCount &) const = default;
-};
 
 // The Overview's own reads: events with their check-in totals, the planning
 // events and the contact counts. Stateless; every event read names the

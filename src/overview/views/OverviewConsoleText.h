@@ -2,7 +2,7 @@
 
 #include "backend/TovelModule.h"
 #include "overview/records/OverviewLayoutDocument.h"
-#include "overview/service/OverviewService.h"
+#include "overview/records/OverviewCount.h"
 
 #include <QList>
 #include <QSet>

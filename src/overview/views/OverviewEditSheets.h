@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
+
 namespace orvo {
 
 // The add-widget sheet's description of a type; the returns text for any

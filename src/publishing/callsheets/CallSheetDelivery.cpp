@@ -1,5 +1,6 @@
 // Activation and holding delivery, sending, notifying and cancelling.
 #include "publishing/callsheets/CallSheetState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "backend/TovelRequestFacts.h"
 #include "platform/backend/FailedWith.h"

@@ -2,6 +2,7 @@
 // it is stored now), the draft's problems, and what a lost answer is checked
 // against.
 #include "publishing/callsheets/CallSheetState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "appstate/AppState.h"
 #include "platform/backend/BackendError.h"

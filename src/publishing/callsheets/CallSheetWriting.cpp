@@ -1,4 +1,5 @@
 #include "publishing/callsheets/CallSheetWriting.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "publishing/callsheets/CallSheetState.h"
 #include "platform/backend/BackendError.h"

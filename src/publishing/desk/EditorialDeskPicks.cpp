@@ -1,6 +1,7 @@
 // Personal picks: a queue of their own, kept in the journal, shown at once
 // and sent one after the other by a single sender.
 #include "publishing/desk/EditorialDeskState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "editorial/EditorialFailure.h"
 #include "platform/backend/BackendError.h"

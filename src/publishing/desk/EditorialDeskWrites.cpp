@@ -4,6 +4,7 @@
 // code (and the rule word a procedure raises as its message), never on the
 // rest of the error's text.
 #include "publishing/desk/EditorialDeskState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "backend/TovelRequestDisposition.h"
 #include "backend/TovelRequestFacts.h"

@@ -1,6 +1,7 @@
 // The letter composer: opening and closing it, saving the letter (issue or
 // amendment) and rendering its document afterwards.
 #include "publishing/letters/PublishingState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "platform/async/CancelledError.h"
 #include "platform/diagnostics/Diagnostics.h"

@@ -1,6 +1,7 @@
 // Withdrawing, archiving and deleting letters; delivering them into the
 // member app and sending them; their stored documents.
 #include "publishing/letters/PublishingState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "platform/backend/FailedWith.h"
 #include "platform/diagnostics/Diagnostics.h"

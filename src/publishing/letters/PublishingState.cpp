@@ -1,6 +1,7 @@
 // The store itself: creation, workspace adoption, the desk access and the
 // routing between the module's sub-areas.
 #include "publishing/letters/PublishingState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "appstate/AppState.h"
 #include "backend/AuthService.h"

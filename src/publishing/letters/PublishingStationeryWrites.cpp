@@ -1,6 +1,7 @@
 // The document defaults' writes (the letterhead, the sender, the signature)
 // and the sample call sheet rendered with the footer being edited.
 #include "publishing/letters/PublishingState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "design/document/PdfPlugin.h"
 #include "design/document/PdfPlugins.h"

@@ -3,6 +3,7 @@
 // upload's bytes, its commit and its placing), and what a failure does to it.
 
 #include "publishing/references/EditorialMoodboardState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "platform/async/CancelToken.h"
 #include "platform/backend/BackendError.h"

@@ -1,6 +1,7 @@
 // The shoot store's changes: each journalled before it is sent, sent under
 // its operation id, checked when its answer was lost, and settled.
 #include "publishing/shoots/SharedShootState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "backend/TovelRequestDisposition.h"
 #include "backend/TovelRequestFacts.h"

@@ -1,4 +1,5 @@
 #include "publishing/story-documents/StoryDocumentState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "editorial/EditorialFailure.h"
 #include "editorial/EditorialService.h"

@@ -3,6 +3,7 @@
 // record), and ends with a reload and one notice.
 
 #include "samples/SamplesState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "platform/json/UuidText.h"
 #include "samples/SamplesDeskCall.h"

@@ -1,5 +1,6 @@
 // The Settings store's account page: the operator's own name.
 #include "settings/SettingsState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "appstate/ClientVersion.h"
 #include "backend/AuthService.h"

@@ -1,5 +1,6 @@
 // The Settings store's organisation page: the brand artwork, its preparation and ink.
 #include "settings/SettingsState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "appstate/ClientVersion.h"
 #include "backend/AuthService.h"

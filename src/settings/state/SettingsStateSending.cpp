@@ -1,5 +1,6 @@
 // The Settings store's sending page: the contact e-mail, the sending domain and its records.
 #include "settings/SettingsState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "appstate/ClientVersion.h"
 #include "backend/AuthService.h"

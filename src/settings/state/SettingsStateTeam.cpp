@@ -1,5 +1,6 @@
 // The Settings store's team page: members and invitations.
 #include "settings/SettingsState.h"
+#include "workspace/WorkspaceStoreTasks.h"
 
 #include "appstate/ClientVersion.h"
 #include "backend/AuthService.h"

@@ -1,6 +1,7 @@
 // The store base's write helper against the stand-in: how each answer of a
 // write is judged, how a lost answer is settled, and when a result lands.
 #include "app/session/WorkspaceSession.h"
+#include "workspace/WorkspaceStoreTasks.h"
 #include "appstate/ConnectionMonitor.h"
 #include "appstate/AppStateTestSupport.h"
 #include "backend/BackendFailureText.h"

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+#include <QCoro/QCoroTimer>
+
 #include "support/WriteFaultMatrix.h"
 #include "platform/net/GuardedNetworkAccessManager.h"
 

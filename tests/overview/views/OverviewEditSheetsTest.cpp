@@ -11,6 +11,8 @@
 #include "overview/views/OverviewEditSheets.h"
 #include "overview/views/OverviewPickers.h"
 #include "overview/views/OverviewWidgetMiniature.h"
+#include "overview/views/widgets/OverviewWidgetFaces.h"
+#include "overview/bodies/OverviewWidgetBodies.h"
 #include "events/records/EventRow.h"
 #include "platform/json/UuidText.h"
 #include "publishing/records/CallSheetRead.h"
@@ -127,18 +129,22 @@ TEST(OverviewAddWidgetSheetTest, OffersTheEntriesInThreeColumnsOrSaysWhyNot)
               QStringLiteral("The current issue\u2019s production stages and next actions."));
 }
 
-// Each entry of the catalogue has its own words and its own picture; a type
-// this console does not know borrows neither.
-TEST(OverviewAddWidgetSheetTest, EveryEntryHasItsOwnBlurbAndMiniature)
+// Each entry of the catalogue has its own words, its own picture and its own
+// face; a type this console does not know borrows none of them.
+TEST(OverviewAddWidgetSheetTest, EveryEntryHasItsOwnBlurbMiniatureAndFace)
 {
+    // The faces need no store to be registered, only to be made.
+    OverviewWidgetBodies faces;
+    registerOverviewWidgetFaces(faces, {});
     QHash<QString, QString> blurbOwner;
     for (const OverviewWidgetDefinition &definition : overviewWidgetCatalog()) {
+        EXPECT_TRUE(faces.has(definition.typeID)) << "no face: " << qPrintable(definition.typeID);
         const QString blurb = overviewWidgetBlurb(definition.typeID);
         EXPECT_FALSE(blurb.isEmpty()) << qPrintable(definition.typeID);
         EXPECT_FALSE(blurbOwner.contains(blurb))
             << qPrintable(definition.typeID) << " says what " << qPrintable(blurbOwner.value(blurb)) << " says";
         blurbOwner.insert(blurb, definition.typeID);
-        EXPECT_TRUE(overviewWidgetHasMiniature(definition.typeID)) << qPrintable(definition.typeID);
+        EXPECT_TRUE(overviewWidgetHasMiniature(definition.typeID)) << "no miniature: " << qPrintable(definition.typeID);
     }
     EXPECT_EQ(overviewWidgetBlurb(QStringLiteral("no.such")), QString());
     EXPECT_FALSE(overviewWidgetHasMiniature(QStringLiteral("no.such")));

@@ -23,6 +23,15 @@
 #include "overview/views/widgets/OverviewNewestMembersWidget.h"
 #include "overview/views/widgets/OverviewSeasonCalendarWidget.h"
 #include "overview/views/widgets/season/OverviewWorldClocksWidget.h"
+#include "design/kit/KitColors.h"
+#include "design/theme/Fonts.h"
+#include "overview/feeds/OverviewLeadFeed.h"
+#include "overview/views/widgets/OverviewMiniaturePieces.h"
+
+#include <QDateTime>
+#include <QLabel>
+
+#include <functional>
 
 namespace orvo {
 
@@ -55,63 +64,172 @@ OverviewWidgetFaceStores overviewWidgetFaceStores(AppState &app, const QList<Wor
     return stores;
 }
 
+namespace {
+
+// One widget type's face: the body the field shows, made over the session's
+// stores, and the add sheet's picture of it. Every catalogue type has one;
+// a type registered here and not in the catalogue is refused by the bodies.
+struct OverviewWidgetFace
+{
+    QString type;
+    std::function<QWidget *(const OverviewWidgetFaceStores &, const OverviewWidgetBodyInputs &, QWidget *)> body;
+    OverviewMiniaturePicture miniature;
+};
+
+using Items = QList<QWidget *>;
+
+const QList<OverviewWidgetFace> &overviewWidgetFaces()
+{
+    using namespace overview_miniature;
+    const auto samples = [](const char *type, QString symbol, QString count, DynamicColor color, QString label,
+                            QString item) {
+        // The three Samples types share one face, told apart by the type id.
+        return OverviewWidgetFace{
+            QString::fromLatin1(type),
+            [](const OverviewWidgetFaceStores &stores, const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+                return new OverviewSamplesWidget(inputs.instance, inputs.isEditing, stores.app, stores.samplesOverview,
+                                                 stores.samples, parent);
+            },
+            {QStringLiteral("SAMPLES"), std::move(symbol), [=](QWidget *parent, const QDateTime &) -> Items {
+                 return {miniCount(count, 30, color, label, parent), miniSamplesItem(item, parent)};
+             }}};
+    };
+    const auto leads = [](OverviewLeadKind kind, QString type, QString caption, QString symbol) {
+        return OverviewWidgetFace{
+            std::move(type),
+            [kind](const OverviewWidgetFaceStores &stores, const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+                return new OverviewLeadWidget(kind, inputs.instance.size, inputs.isEditing, stores.app,
+                                              stores.publishing, stores.connection, parent);
+            },
+            {std::move(caption), std::move(symbol), [kind](QWidget *parent, const QDateTime &) -> Items {
+                 return {new OverviewLeadRow(sampleOverviewLead(kind), kind, parent)};
+             }}};
+    };
+    const auto issue = [](bool plan, QString caption, QString symbol, OverviewMiniaturePicture picture) {
+        picture.caption = std::move(caption);
+        picture.symbol = std::move(symbol);
+        return OverviewWidgetFace{
+            plan ? QStringLiteral("publishing.editorialPlan") : QStringLiteral("publishing.production"),
+            [plan](const OverviewWidgetFaceStores &stores, const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+                return new OverviewIssueWidget(plan, inputs.instance.size, inputs.isEditing, stores.app,
+                                               stores.publishing, parent);
+            },
+            std::move(picture)};
+    };
+    static const QList<OverviewWidgetFace> faces = {
+        {QStringLiteral("discovery.newest"),
+         [](const OverviewWidgetFaceStores &stores, const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+             return new OverviewNewestMembersWidget(inputs.instance.size, inputs.isEditing, stores.app,
+                                                    stores.discovery, stores.connection, parent);
+         },
+         {QStringLiteral("NEW TO ORVO"), QStringLiteral("sparkle"), [](QWidget *parent, const QDateTime &) -> Items {
+              return {miniAvatarRow(QStringLiteral("Lena Sorel"), 4, QStringLiteral("PARIS"), monoFont(8),
+                                    miniInkMuted(), parent),
+                      miniText(QStringLiteral("A new perspective."), interFont(10), miniInkMuted(), parent)};
+          }}},
+        {QStringLiteral("directory.relationship"),
+         [](const OverviewWidgetFaceStores &stores, const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+             return new OverviewDirectoryRelationshipWidget(inputs.instance.size, inputs.isEditing, stores.app,
+                                                            stores.notifications, stores.directory,
+                                                            stores.connection, parent);
+         },
+         {QStringLiteral("RELATIONSHIP"), QStringLiteral("link"), [](QWidget *parent, const QDateTime &) -> Items {
+              return {miniAvatarRow(QStringLiteral("Theo Brandt"), 5, QStringLiteral("DIRECT \u00B7 JUST CONNECTED"),
+                                    monoFont(8, FontWeight::Bold), miniPositive(), parent)};
+          }}},
+        {QStringLiteral("events.activity"),
+         [](const OverviewWidgetFaceStores &stores, const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+             return new OverviewEventsActivityWidget(inputs.instance, inputs.isEditing, stores.app, stores.overview,
+                                                     stores.events, stores.notifications, stores.connection, parent);
+         },
+         {QStringLiteral("GUEST ACTIVITY"), QStringLiteral("person.2"), [](QWidget *parent, const QDateTime &) -> Items {
+              return {miniActivityRow(QStringLiteral("Lena Sorel"), miniPositive(), parent),
+                      miniActivityRow(QStringLiteral("Theo Brandt"), miniInkMuted(), parent)};
+          }}},
+        {QStringLiteral("events.rsvp"),
+         [](const OverviewWidgetFaceStores &stores, const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+             return new OverviewEventsRsvpWidget(inputs.instance, inputs.isEditing, stores.app, stores.overview,
+                                                 stores.events, stores.connection, parent);
+         },
+         {QStringLiteral("RSVP"), QStringLiteral("envelope.open"), [](QWidget *parent, const QDateTime &) -> Items {
+              return {miniCount(QStringLiteral("42"), 34, miniPositive(), QStringLiteral("CONFIRMED"), parent),
+                      miniRsvpBar(parent)};
+          }}},
+        {QStringLiteral("publishing.callSheet"),
+         [](const OverviewWidgetFaceStores &stores, const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+             return new OverviewCallSheetWidget(inputs.instance, inputs.isEditing, stores.app, stores.callSheets,
+                                                stores.connection, parent);
+         },
+         {QStringLiteral("CALL SHEET"), QStringLiteral("doc.text"), [](QWidget *parent, const QDateTime &) -> Items {
+              return {miniDocumentBlock(false, parent)};
+          }}},
+        {QStringLiteral("publishing.lor"),
+         [](const OverviewWidgetFaceStores &stores, const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+             return new OverviewLorWidget(inputs.instance, inputs.isEditing, stores.app, stores.publishing,
+                                          stores.connection, parent);
+         },
+         {QStringLiteral("LETTER OF RESPONSIBILITY"), QStringLiteral("doc.text"),
+          [](QWidget *parent, const QDateTime &) -> Items { return {miniDocumentBlock(true, parent)}; }}},
+        {QStringLiteral("utility.seasonCalendar"),
+         [](const OverviewWidgetFaceStores &stores, const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+             return new OverviewSeasonCalendarWidget(inputs.instance, inputs.isEditing, stores.app,
+                                                     stores.overview ? stores.overview->seasonCalendar() : nullptr,
+                                                     parent);
+         },
+         {QStringLiteral("SEASON CALENDAR"), QStringLiteral("calendar"), [](QWidget *parent, const QDateTime &) -> Items {
+              return {miniSeasonRow(parent), miniHairline(parent),
+                      miniText(QStringLiteral("The season, at a glance."), interFont(10), miniInkMuted(), parent)};
+          }}},
+        {QStringLiteral("utility.worldClocks"),
+         [](const OverviewWidgetFaceStores &, const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+             return new OverviewWorldClocksWidget(inputs.instance, inputs.isEditing, parent);
+         },
+         {QStringLiteral("WORLD CLOCKS"), QStringLiteral("globe"),
+          [](QWidget *parent, const QDateTime &at) -> Items { return {miniClockColumns(at, parent)}; }}},
+        leads(OverviewLeadKind::brand, QStringLiteral("publishing.brandLeads"), QStringLiteral("BRAND LEADS"),
+              QStringLiteral("square")),
+        leads(OverviewLeadKind::talent, QStringLiteral("publishing.talentLeads"), QStringLiteral("TALENT LEADS"),
+              QStringLiteral("circle")),
+        issue(true, QStringLiteral("EDITORIAL PLAN"), QStringLiteral("rectangle.3.group"),
+              {{}, {}, [](QWidget *parent, const QDateTime &) -> Items {
+                   return {miniText(QStringLiteral("Issue 12"), interFont(18, FontWeight::Bold), miniInk(), parent),
+                           miniText(QStringLiteral("4 stories \u00B7 1 open slot"), monoFont(10), miniInk(), parent)};
+               }}),
+        issue(false, QStringLiteral("PRODUCTION"), QStringLiteral("camera"),
+              {{}, {}, [](QWidget *parent, const QDateTime &) -> Items {
+                   return {miniText(QStringLiteral("Portrait study"), interFont(14, FontWeight::Bold), miniInk(), parent),
+                           miniText(QStringLiteral("Review contributor bookings"), interFont(12), miniInk(), parent)};
+               }}),
+        samples("samples.requests", QStringLiteral("tray"), QStringLiteral("4"), miniInk(), QStringLiteral("TO REVIEW"),
+                QStringLiteral("Object Journal")),
+        samples("samples.dispatch", QStringLiteral("arrow.up.right"), QStringLiteral("2"), miniInk(),
+                QStringLiteral("TO PREPARE"), QStringLiteral("Studio collection")),
+        samples("samples.returns", QStringLiteral("arrow.down.left"), QStringLiteral("3"), kit_colors::amber(),
+                QStringLiteral("RETURNS DUE"), QStringLiteral("November editorial")),
+    };
+    return faces;
+}
+
+} // namespace
+
 void registerOverviewWidgetFaces(OverviewWidgetBodies &bodies, const OverviewWidgetFaceStores &stores)
 {
-    bodies.add(QStringLiteral("discovery.newest"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
-        return new OverviewNewestMembersWidget(inputs.instance.size, inputs.isEditing, stores.app, stores.discovery,
-                                               stores.connection, parent);
-    });
-    bodies.add(QStringLiteral("directory.relationship"),
-               [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
-                   return new OverviewDirectoryRelationshipWidget(inputs.instance.size, inputs.isEditing, stores.app,
-                                                                  stores.notifications, stores.directory,
-                                                                  stores.connection, parent);
-               });
-    bodies.add(QStringLiteral("events.activity"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
-        return new OverviewEventsActivityWidget(inputs.instance, inputs.isEditing, stores.app, stores.overview,
-                                                stores.events, stores.notifications, stores.connection, parent);
-    });
-    bodies.add(QStringLiteral("events.rsvp"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
-        return new OverviewEventsRsvpWidget(inputs.instance, inputs.isEditing, stores.app, stores.overview,
-                                            stores.events, stores.connection, parent);
-    });
-    bodies.add(QStringLiteral("publishing.callSheet"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
-        return new OverviewCallSheetWidget(inputs.instance, inputs.isEditing, stores.app, stores.callSheets,
-                                           stores.connection, parent);
-    });
-    bodies.add(QStringLiteral("publishing.lor"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
-        return new OverviewLorWidget(inputs.instance, inputs.isEditing, stores.app, stores.publishing,
-                                     stores.connection, parent);
-    });
-    bodies.add(QStringLiteral("utility.seasonCalendar"), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
-        return new OverviewSeasonCalendarWidget(inputs.instance, inputs.isEditing, stores.app,
-                                                stores.overview ? stores.overview->seasonCalendar() : nullptr, parent);
-    });
-    bodies.add(QStringLiteral("utility.worldClocks"), [](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
-        return new OverviewWorldClocksWidget(inputs.instance, inputs.isEditing, parent);
-    });
-    for (const OverviewLeadKind kind : {OverviewLeadKind::brand, OverviewLeadKind::talent}) {
-        const QString type = kind == OverviewLeadKind::brand ? QStringLiteral("publishing.brandLeads")
-                                                             : QStringLiteral("publishing.talentLeads");
-        bodies.add(type, [stores, kind](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
-            return new OverviewLeadWidget(kind, inputs.instance.size, inputs.isEditing, stores.app,
-                                          stores.publishing, stores.connection, parent);
+    for (const OverviewWidgetFace &face : overviewWidgetFaces()) {
+        bodies.add(face.type, [stores, make = face.body](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
+            return make(stores, inputs, parent);
         });
     }
-    for (const bool plan : {true, false}) {
-        bodies.add(plan ? QStringLiteral("publishing.editorialPlan") : QStringLiteral("publishing.production"),
-                   [stores, plan](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
-                       return new OverviewIssueWidget(plan, inputs.instance.size, inputs.isEditing, stores.app,
-                                                      stores.publishing, parent);
-                   });
+}
+
+const OverviewMiniaturePicture *overviewWidgetMiniatureOf(const QString &typeID)
+{
+    for (const OverviewWidgetFace &face : overviewWidgetFaces()) {
+        // A face registered without a picture has none: the add sheet's test
+        // names it.
+        if (face.type == typeID)
+            return face.miniature.items && !face.miniature.caption.isEmpty() ? &face.miniature : nullptr;
     }
-    // The three Samples types share one face, told apart by the type id.
-    for (const char *type : {"samples.requests", "samples.dispatch", "samples.returns"}) {
-        bodies.add(QString::fromLatin1(type), [stores](const OverviewWidgetBodyInputs &inputs, QWidget *parent) {
-            return new OverviewSamplesWidget(inputs.instance, inputs.isEditing, stores.app, stores.samplesOverview,
-                                             stores.samples, parent);
-        });
-    }
+    return nullptr;
 }
 
 } // namespace orvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QPointer>
 
 namespace orvo {
@@ -18,6 +19,7 @@ class PublishingState;
 class SamplesOverviewState;
 class SamplesState;
 class WorkspaceStore;
+struct OverviewMiniaturePicture;
 
 // What the widget faces read: the application state and the other areas'
 // stores, held weakly (a session taken down leaves the faces with nothing).
@@ -43,7 +45,12 @@ OverviewWidgetFaceStores overviewWidgetFaceStores(AppState &app, const QList<Wor
                                                   ConnectionMonitor *connection = nullptr);
 
 // Registers each widget face with the bodies' registry under its catalogue
-// type id; the other types keep the placeholder.
+// type id; the other types keep the placeholder. A face is registered once,
+// with its body and its add sheet picture together.
 void registerOverviewWidgetFaces(OverviewWidgetBodies &bodies, const OverviewWidgetFaceStores &stores);
+
+// The add sheet's picture of a type, from the same registration; null for a
+// type without a face.
+const OverviewMiniaturePicture *overviewWidgetMiniatureOf(const QString &typeID);
 
 } // namespace orvo
