@@ -2,6 +2,8 @@
 // input written to the keychain's journal after a quiet pause, and the
 // journal erased when the operator signs out.
 #include "publishing/story-documents/StoryDocumentState.h"
+#include "publishing/story-documents/StoryDocumentLetters.h"
+#include "publishing/story-documents/StoryDocumentSheets.h"
 
 #include "appstate/AppState.h"
 #include "editorial/EditorialService.h"
