@@ -8,6 +8,7 @@
 #include "publishing/forms/views/EditorialPersonFormView.h"
 #include "publishing/stories/views/EditorialOutputFormView.h"
 #include "publishing/desk/EditorialDeskState.h"
+#include "publishing/story-documents/StoryDocumentState.h"
 #include "publishing/story-documents/StoryDocumentStores.h"
 #include "backend/AuthService.h"
 #include "publishing/desk/EditorialAssetSession.h"
