@@ -26,6 +26,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QList>
 #include <QMarginsF>
@@ -37,7 +39,10 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +87,12 @@ struct DocumentRow
     bool savePages = false;
     // Fewest pages the document must take (a long row that should run on).
     int atLeastPages = 1;
+    // Pictures the document draws whatever its text (a logo): emoji drawn
+    // as pictures are counted past these.
+    int pictures = 0;
+    // A fault of a document another developer owns that the emoji check
+    // finds: reported (a skip with the description), not failed, until fixed.
+    std::string emojiKnownFault;
 };
 
 inline std::string documentCaseName(const testing::TestParamInfo<DocumentRow> &info)
@@ -243,6 +254,94 @@ inline bool documentHasEmoji(const QString &text)
     return false;
 }
 
+// The emoji sequences of a text, each a character as the reader sees it
+// (a person and a tool joined, a hand with a skin tone, a flag): a face
+// without the sequence draws its parts apart.
+inline QStringList documentEmojiSequences(const QString &text)
+{
+    QStringList sequences;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype to = graphemes.toNextBoundary();
+        if (to < 0)
+            to = text.size();
+        const QString cluster = text.mid(from, to - from);
+        const QList<uint> points = cluster.toUcs4();
+        if (points.size() > 1 && documentHasEmoji(cluster)
+            && std::any_of(points.cbegin(), points.cend(), [](uint c) {
+                   return c == 0x200D || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0x1F1E6 && c <= 0x1F1FF);
+               }))
+            sequences.append(cluster);
+        from = to;
+    }
+    return sequences;
+}
+
+// How many glyphs `family` draws `text` with, shaped as a document shapes it.
+inline int documentGlyphsIn(const QString &family, const QString &text)
+{
+    QFont font(family);
+    font.setPixelSize(24);
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    int glyphs = 0;
+    for (const QGlyphRun &run : layout.glyphRuns())
+        glyphs += int(run.glyphIndexes().size());
+    return glyphs;
+}
+
+// Whether a picture holds anything: not one colour from edge to edge.
+inline bool documentPictureInked(const QString &path)
+{
+    const QImage image = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return false;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (std::abs(qGray(image.pixel(x, y)) - qGray(first)) > 32)
+                return true;
+    return false;
+}
+
+// The pictures the file holds that show something (poppler's `pdfimages`):
+// a picture and its mask, inked when either is; -1 when it cannot be read.
+inline int documentPictures(const QByteArray &pdf)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("document.pdf")));
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
+        return -1;
+    file.write(pdf);
+    file.close();
+    QProcess lister;
+    lister.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file.fileName()});
+    if (!lister.waitForFinished(60000) || lister.exitCode() != 0)
+        return -1;
+    QProcess extractor;
+    extractor.start(QStringLiteral("pdfimages"), {QStringLiteral("-png"), file.fileName(), dir.filePath(QStringLiteral("p"))});
+    if (!extractor.waitForFinished(60000) || extractor.exitCode() != 0)
+        return -1;
+    static const QRegularExpression row(QStringLiteral("^\\s*\\d+\\s+(\\d+)\\s+(\\w+)\\s"), QRegularExpression::MultilineOption);
+    int count = 0;
+    bool inked = false;
+    bool open = false;
+    for (auto it = row.globalMatch(QString::fromUtf8(lister.readAllStandardOutput())); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString path = dir.filePath(QStringLiteral("p-%1.png").arg(m.captured(1).toInt(), 3, 10, QChar(u'0')));
+        if (m.captured(2) == QLatin1String("image")) {
+            count += open && inked ? 1 : 0;
+            open = true;
+            inked = documentPictureInked(path);
+        } else {
+            inked = inked || documentPictureInked(path);
+        }
+    }
+    return count + (open && inked ? 1 : 0);
+}
+
 // Saves pages of the PDF as PNG images: the first three and the last.
 inline void saveDocumentPages(const QByteArray &pdf, const QString &name)
 {
@@ -364,13 +463,32 @@ inline void runDocumentRow(const DocumentRow &row)
     }
     if (cjk || emoji) {
         const QString faces = documentFaces(pdf);
+        const int pictures = documentPictures(pdf) - row.pictures;
         if (cjk)
             EXPECT_TRUE(faces.contains(QStringLiteral("CJK"))) << "no face with Japanese: " << faces.toStdString();
+        // A colour emoji face prints nothing into a PDF: an outline one must
+        // be there, or the emoji drawn as pictures.
+        const bool outline = faces.contains(QStringLiteral("Symbola"))
+            || (faces.contains(QStringLiteral("Emoji")) && !faces.contains(QStringLiteral("ColorEmoji")));
         if (emoji)
-            // A colour emoji face prints nothing into a PDF: an outline one must be there.
-            EXPECT_TRUE(faces.contains(QStringLiteral("Symbola"))
-                        || (faces.contains(QStringLiteral("Emoji")) && !faces.contains(QStringLiteral("ColorEmoji"))))
-                << "no emoji face that prints: " << faces.toStdString();
+            EXPECT_TRUE(outline || pictures > 0) << "no emoji face that prints, nor a picture: " << faces.toStdString();
+        // Each emoji sequence as drawn: one glyph of the outline face the
+        // file embeds, or else a picture of its own. Symbola draws a joined
+        // pair as two and a skin tone as a box.
+        QStringList split;
+        for (const QList<SentText> &group : row.sent)
+            for (const SentText &sent : group)
+                for (const QString &sequence : documentEmojiSequences(sent.text))
+                    if (!outline || !faces.contains(QStringLiteral("Symbola"))
+                        || documentGlyphsIn(QStringLiteral("Symbola"), sequence) > 1)
+                        split.append(sequence);
+        if (!split.isEmpty() && pictures < split.size()) {
+            const std::string drawn = "emoji sequences drawn in parts (" + std::to_string(std::max(pictures, 0))
+                + " pictures for " + std::to_string(split.size()) + "): " + split.join(u' ').toStdString();
+            if (!row.emojiKnownFault.empty())
+                GTEST_SKIP() << "known fault, not fixed here: " << row.emojiKnownFault << "; " << drawn;
+            ADD_FAILURE() << drawn << " in faces " << faces.toStdString();
+        }
     }
 }
 
