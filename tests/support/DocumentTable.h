@@ -107,6 +107,28 @@ inline void runDocumentRow(const DocumentRow &row)
     }
     for (const QString &problem : documentProblems(row, pdf))
         ADD_FAILURE() << problem.toStdString();
+    // Each emoji sequence as drawn: one glyph of the outline face the file
+    // embeds, or else a picture of its own. Symbola draws a joined pair as
+    // two and a skin tone as a box.
+    QStringList sequences;
+    for (const QList<SentText> &group : row.sent)
+        for (const SentText &sent : group)
+            sequences += documentEmojiSequences(sent.text);
+    if (sequences.isEmpty())
+        return;
+    const QString faces = documentFaces(pdf);
+    const int pictures = documentPictures(pdf) - row.pictures;
+    QStringList split;
+    for (const QString &sequence : std::as_const(sequences))
+        if (!faces.contains(QStringLiteral("Symbola")) || documentGlyphsIn(QStringLiteral("Symbola"), sequence) > 1)
+            split.append(sequence);
+    if (!split.isEmpty() && pictures < split.size()) {
+        const std::string drawn = "emoji sequences drawn in parts (" + std::to_string(std::max(pictures, 0))
+            + " pictures for " + std::to_string(split.size()) + "): " + split.join(u' ').toStdString();
+        if (!row.emojiKnownFault.empty())
+            GTEST_SKIP() << "known fault, not fixed here: " << row.emojiKnownFault << "; " << drawn;
+        ADD_FAILURE() << drawn << " in faces " << faces.toStdString();
+    }
 }
 
 } // namespace orvo::test

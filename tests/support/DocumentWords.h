@@ -5,6 +5,10 @@
 // target hold a document to the same rules (DocumentTable.h says which).
 
 #include <QByteArray>
+#include <QFile>
+#include <QFont>
+#include <QGlyphRun>
+#include <QImage>
 #include <QList>
 #include <QMarginsF>
 #include <QProcess>
@@ -12,7 +16,10 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +62,12 @@ struct DocumentRow
     bool savePages = false;
     // Fewest pages the document must take (a long row that should run on).
     int atLeastPages = 1;
+    // Pictures the document draws whatever its text (a logo): emoji drawn
+    // as pictures are counted past these.
+    int pictures = 0;
+    // A fault of a document another developer owns that the emoji check
+    // finds: reported (a skip with the description), not failed, until fixed.
+    std::string emojiKnownFault;
 };
 
 struct DocumentWord
@@ -211,6 +224,101 @@ inline bool documentHasEmoji(const QString &text)
     return false;
 }
 
+// Whether the file embeds an outline emoji face.
+inline bool documentEmojiOutlined(const QString &faces)
+{
+    return faces.contains(QStringLiteral("Symbola"))
+        || (faces.contains(QStringLiteral("Emoji")) && !faces.contains(QStringLiteral("ColorEmoji")));
+}
+
+// The emoji sequences of a text, each a character as the reader sees it
+// (a person and a tool joined, a hand with a skin tone, a flag): a face
+// without the sequence draws its parts apart.
+inline QStringList documentEmojiSequences(const QString &text)
+{
+    QStringList sequences;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype to = graphemes.toNextBoundary();
+        if (to < 0)
+            to = text.size();
+        const QString cluster = text.mid(from, to - from);
+        const QList<uint> points = cluster.toUcs4();
+        if (points.size() > 1 && documentHasEmoji(cluster)
+            && std::any_of(points.cbegin(), points.cend(), [](uint c) {
+                   return c == 0x200D || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0x1F1E6 && c <= 0x1F1FF);
+               }))
+            sequences.append(cluster);
+        from = to;
+    }
+    return sequences;
+}
+
+// How many glyphs `family` draws `text` with, shaped as a document shapes it.
+inline int documentGlyphsIn(const QString &family, const QString &text)
+{
+    QFont font(family);
+    font.setPixelSize(24);
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    int glyphs = 0;
+    for (const QGlyphRun &run : layout.glyphRuns())
+        glyphs += int(run.glyphIndexes().size());
+    return glyphs;
+}
+
+// Whether a picture holds anything: not one colour from edge to edge.
+inline bool documentPictureInked(const QString &path)
+{
+    const QImage image = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return false;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (std::abs(qGray(image.pixel(x, y)) - qGray(first)) > 32)
+                return true;
+    return false;
+}
+
+// The pictures the file holds that show something (poppler's `pdfimages`):
+// a picture and its mask, inked when either is; -1 when it cannot be read.
+inline int documentPictures(const QByteArray &pdf)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("document.pdf")));
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
+        return -1;
+    file.write(pdf);
+    file.close();
+    QProcess lister;
+    lister.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file.fileName()});
+    if (!lister.waitForFinished(60000) || lister.exitCode() != 0)
+        return -1;
+    QProcess extractor;
+    extractor.start(QStringLiteral("pdfimages"), {QStringLiteral("-png"), file.fileName(), dir.filePath(QStringLiteral("p"))});
+    if (!extractor.waitForFinished(60000) || extractor.exitCode() != 0)
+        return -1;
+    static const QRegularExpression row(QStringLiteral("^\\s*\\d+\\s+(\\d+)\\s+(\\w+)\\s"), QRegularExpression::MultilineOption);
+    int count = 0;
+    bool inked = false;
+    bool open = false;
+    for (auto it = row.globalMatch(QString::fromUtf8(lister.readAllStandardOutput())); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString path = dir.filePath(QStringLiteral("p-%1.png").arg(m.captured(1).toInt(), 3, 10, QChar(u'0')));
+        if (m.captured(2) == QLatin1String("image")) {
+            count += open && inked ? 1 : 0;
+            open = true;
+            inked = documentPictureInked(path);
+        } else {
+            inked = inked || documentPictureInked(path);
+        }
+    }
+    return count + (open && inked ? 1 : 0);
+}
+
 // What of the row's rules the PDF breaks, one line each (none: it holds):
 // every word inside the printable area and above the footer band unless it
 // is the footer's; what was sent, group after group, whole and as often as it
@@ -300,10 +408,10 @@ inline QStringList documentProblems(const DocumentRow &row, const QByteArray &pd
         const QString faces = documentFaces(pdf);
         if (cjk && !faces.contains(QStringLiteral("CJK")))
             problems.append(QStringLiteral("no face with Japanese: ") + faces);
-        // A colour emoji face prints nothing into a PDF: an outline one must be there.
-        if (emoji && !faces.contains(QStringLiteral("Symbola"))
-            && !(faces.contains(QStringLiteral("Emoji")) && !faces.contains(QStringLiteral("ColorEmoji"))))
-            problems.append(QStringLiteral("no emoji face that prints: ") + faces);
+        // A colour emoji face prints nothing into a PDF: an outline one must
+        // be there, or the emoji drawn as pictures.
+        if (emoji && !documentEmojiOutlined(faces) && documentPictures(pdf) - row.pictures <= 0)
+            problems.append(QStringLiteral("no emoji face that prints, nor a picture: ") + faces);
     }
     return problems;
 }

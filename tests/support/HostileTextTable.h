@@ -12,6 +12,7 @@
 // each set at the default size go to screenshots/hostile/, both themes.
 
 #include "design/kit/WrappingLabel.h"
+#include "design/table/PaintedTable.h"
 #include "design/theme/ThemeManager.h"
 #include "support/Census.h"
 #include "support/ScreenshotGuard.h"
@@ -24,6 +25,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -131,13 +133,22 @@ inline QString nameOf(const QWidget &w)
     return QString::fromLatin1(w.metaObject()->className()) + u' ' + w.objectName();
 }
 
+// A scroll area that scrolls sideways by design: named by the row, always
+// scrolling, or the design kit's painted table (its columns keep their
+// widths and the table scrolls).
+inline bool scrollsSideways(const QScrollArea &area, const QStringList &sideways)
+{
+    return sideways.contains(area.objectName()) || area.horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
+        || dynamic_cast<const PaintedTable *>(area.parentWidget()) != nullptr;
+}
+
 // The scroll area around `w` that scrolls sideways (by design or because it
 // has to), if any: what lies in it may be wider than the screen.
 inline bool insideSidewaysScroll(const QWidget &w, const QWidget &screen, const QStringList &sideways)
 {
     for (const QWidget *at = w.parentWidget(); at && at != &screen; at = at->parentWidget()) {
         if (const auto *area = qobject_cast<const QScrollArea *>(at);
-            area && (sideways.contains(area->objectName()) || area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn))
+            area && scrollsSideways(*area, sideways))
             return true;
     }
     return false;
@@ -169,8 +180,9 @@ inline QStringList hostileTextFaults(QWidget &screen, const QStringList &sideway
     // view while no sideways bar shows, and a piece that reaches past the
     // screen's right edge outside any sideways scroll.
     for (const QScrollArea *area : screen.findChildren<QScrollArea *>()) {
-        if (!area->isVisible() || !area->widget() || sideways.contains(area->objectName())
-            || area->horizontalScrollBar()->isVisible())
+        // A sideways bar that shows because a text is long is no design: only
+        // an area named for it, or always scrolling, may hold a wider page.
+        if (!area->isVisible() || !area->widget() || scrollsSideways(*area, sideways))
             continue;
         if (area->widget()->width() > area->viewport()->width() + 1)
             faults.append(QStringLiteral("page %1 is %2 wide in a %3 view without a sideways scroll")
@@ -203,6 +215,32 @@ inline QStringList hostileTextFaults(QWidget &screen, const QStringList &sideway
         if (!label || label->text().isEmpty() || label->textFormat() == Qt::RichText || !label->pixmap().isNull())
             continue;
         const QString text = label->text();
+        // A text reaching past the screen's edge is cut by it.
+        if (placed.right() > bounds.right() + 1 || placed.left() < bounds.left() - 1)
+            faults.append(QStringLiteral("%1 runs past the screen (%2..%3 of %4)")
+                              .arg(nameOf(*label))
+                              .arg(placed.left())
+                              .arg(placed.right())
+                              .arg(bounds.width()));
+        // A wrapping label given less height than its lines take: they are
+        // cut through, or drawn over what follows.
+        if (label->hasHeightForWidth() && label->height() + 1 < label->heightForWidth(label->width()))
+            faults.append(QStringLiteral("%1 is %2 px high for lines of %3 px")
+                              .arg(nameOf(*label))
+                              .arg(label->height())
+                              .arg(label->heightForWidth(label->width())));
+        // A plain label wraps at spaces only: a word longer than its line
+        // is cut at the label's edge.
+        if (label->wordWrap() && !qobject_cast<const WrappingLabel *>(label)) {
+            int longest = 0;
+            for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                longest = std::max(longest, label->fontMetrics().horizontalAdvance(word));
+            if (longest > label->contentsRect().width() + 1)
+                faults.append(QStringLiteral("%1 holds a word of %2 px its %3 px lines cut")
+                                  .arg(nameOf(*label))
+                                  .arg(longest)
+                                  .arg(label->contentsRect().width()));
+        }
         // Cut without "…": a one-line text wider than the room it has.
         if (!label->wordWrap()) {
             int widest = 0;

@@ -7,6 +7,7 @@
 #include "design/controls/EditorialPlainField.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "samples/views/areas/SamplesRowPainting.h"
@@ -166,8 +167,8 @@ SamplesFact::SamplesFact(const QString &title, const QString &value, QWidget *pa
     layout->setSpacing(4);
     layout->addWidget(themedLabel(title, withTracking(monoFont(10, FontWeight::Bold), 0.5),
                                   samplesColour(palette::Name::textMuted), this));
-    m_value = themedLabel(value, interFont(13, FontWeight::Bold), samplesColour(palette::Name::textPrimary), this);
-    m_value->setWordWrap(true);
+    // A value is data: a long one wraps, an unbroken one breaks, within the fact's column.
+    m_value = new WrappingLabel(value, interFont(13, FontWeight::Bold), samplesColour(palette::Name::textPrimary), this);
     layout->addWidget(m_value);
 }
 

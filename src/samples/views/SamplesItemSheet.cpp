@@ -3,7 +3,9 @@
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
@@ -245,14 +247,13 @@ void SamplesItemSheet::rebuildReadView()
         });
         column->addWidget(retry, 0, Qt::AlignHCenter);
     }
-    column->addWidget(themedLabel(d.brandName.toUpper() + QStringLiteral(" / ") + d.collectionName,
-                                  withTracking(monoFont(11), 0.7), samplesColour(palette::Name::textMuted), page,
-                                  QStringLiteral("samplesItemEyebrow")));
-    if (d.description && !d.description->isEmpty()) {
-        QLabel *description = themedLabel(*d.description, interFont(14), samplesColour(palette::Name::textPrimary), page);
-        description->setWordWrap(true);
-        column->addWidget(description);
-    }
+    // Data in the page's column: the brand and collection on one line cut
+    // with "…", the description wrapped, breaking a run too long for a line.
+    column->addWidget(new ElidedLabel(d.brandName.toUpper() + QStringLiteral(" / ") + d.collectionName,
+                                      withTracking(monoFont(11), 0.7), samplesColour(palette::Name::textMuted),
+                                      Qt::ElideRight, page, QStringLiteral("samplesItemEyebrow")));
+    if (d.description && !d.description->isEmpty())
+        column->addWidget(new WrappingLabel(*d.description, interFont(14), samplesColour(palette::Name::textPrimary), page));
     QStringList unit;
     for (const std::optional<QString> &part : {d.agencyReference, d.size}) {
         if (part && !part->isEmpty())
@@ -295,9 +296,7 @@ void SamplesItemSheet::rebuildReadView()
         auto *notes = new QVBoxLayout;
         notes->setSpacing(7);
         notes->addWidget(themedLabel(QStringLiteral("INTERNAL NOTES"), monoFont(9), samplesColour(palette::Name::textMuted), page));
-        QLabel *text = themedLabel(*d.internalNotes, interFont(12), samplesColour(palette::Name::textPrimary), page);
-        text->setWordWrap(true);
-        notes->addWidget(text);
+        notes->addWidget(new WrappingLabel(*d.internalNotes, interFont(12), samplesColour(palette::Name::textPrimary), page));
         notes->addWidget(themedLabel(QStringLiteral("Only your agency sees these notes."), interFont(11),
                                      samplesColour(palette::Name::textMuted), page));
         column->addLayout(notes);

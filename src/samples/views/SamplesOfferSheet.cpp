@@ -3,6 +3,7 @@
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/theme/Fonts.h"
 #include "platform/json/UuidText.h"
 #include "samples/SamplesState.h"
@@ -61,8 +62,11 @@ SamplesOfferSheet::SamplesOfferSheet(SamplesState &desk, std::function<void()> d
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);
     const auto text = [&](const QFont &font, palette::Name colour, const QString &name) {
-        QLabel *shown = themedLabel(QString(), font, samplesColour(colour), panel, name);
-        shown->setWordWrap(true);
+        // The request's texts are data: they wrap, a run too long for a line
+        // breaks, and the sheet (its size fixed, not scrolled) shows two
+        // lines of each, cut with "…".
+        auto *shown = new WrappingLabel(QString(), font, samplesColour(colour), panel, name);
+        shown->setMaximumLines(2);
         column->addWidget(shown);
         return shown;
     };

@@ -2,6 +2,7 @@
 
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 
@@ -22,13 +23,16 @@ SamplesSheetHeading::SamplesSheetHeading(const QString &title, const std::option
     row->setContentsMargins(24, 24, 24, 24);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(7);
-    QLabel *heading = m_title = themedLabel(title, withTracking(interFont(23, FontWeight::Bold), -0.6),
-                                  palette::entry(palette::Name::textPrimary), this, QStringLiteral("samplesSheetTitle"));
-    heading->setWordWrap(true);
+    // A title is often data (a piece's name): it wraps, breaking a run too
+    // long for a line, and two lines at most, cut with "…", keep the sheet's
+    // middle in view.
+    auto *heading = new WrappingLabel(title, withTracking(interFont(23, FontWeight::Bold), -0.6),
+                                      palette::entry(palette::Name::textPrimary), this, QStringLiteral("samplesSheetTitle"));
+    heading->setMaximumLines(2);
+    m_title = heading;
     texts->addWidget(heading);
-    m_subtitle = themedLabel(subtitle.value_or(QString()), interFont(12), palette::entry(palette::Name::textMuted), this,
-                             QStringLiteral("samplesSheetSubtitle"));
-    m_subtitle->setWordWrap(true);
+    m_subtitle = new WrappingLabel(subtitle.value_or(QString()), interFont(12), palette::entry(palette::Name::textMuted),
+                                   this, QStringLiteral("samplesSheetSubtitle"));
     m_subtitle->setVisible(subtitle.has_value());
     texts->addWidget(m_subtitle);
     row->addLayout(texts, 1);

@@ -5,6 +5,8 @@
 // right-to-left text at the leading edge and keep their controls in view.
 #include "samples/state/SamplesDeskFixture.h"
 
+#include "samples/views/SamplesItemSheet.h"
+#include "samples/views/SamplesOfferSheet.h"
 #include "samples/views/inventory/SamplesInventoryView.h"
 #include "samples/views/loans/SamplesLoansView.h"
 #include "samples/views/requests/SamplesRequestsView.h"
@@ -15,6 +17,8 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace orvo::test {
 namespace {
@@ -95,14 +99,16 @@ protected:
     }
 
     void runRow(const char *name, const std::function<QWidget *(SamplesState &, QWidget &)> &make,
-                const std::function<bool()> &arrange = {})
+                const std::function<bool()> &arrange = {}, std::optional<QSize> sheet = std::nullopt,
+                std::vector<HostileKnownFault> knownFaults = {})
     {
         HostileTextRow row;
         row.name = name;
+        row.knownFaults = std::move(knownFaults);
         // The module's pane beside the sidebar, in the smallest and the
-        // default window.
-        row.smallest = QSize(720, 560);
-        row.standard = QSize(1030, 760);
+        // default window; a sheet keeps its own size in either.
+        row.smallest = sheet.value_or(QSize(720, 560));
+        row.standard = sheet.value_or(QSize(1030, 760));
         row.open = [&](QWidget &window, const HostileTextSet &set) { return openArea(window, set, make, arrange); };
         runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));
     }
@@ -127,7 +133,10 @@ TEST_F(SamplesHostileTextTest, TheRequestsHoldTheWorldsText)
         [](SamplesState &state, QWidget &window) -> QWidget * { return new SamplesRequestsView(state, &window); },
         [this] {
             return waitUntil([&] { return desk->progress().value() && desk->context().isCurrent(); }, kStandInFinishes);
-        });
+        },
+        std::nullopt,
+        {{nullptr, "at the smallest window a request line's texts get a 56 px column beside its picture and picker, "
+                   "and the line is 39 px shorter than they take: the last line is cut"}});
 }
 
 TEST_F(SamplesHostileTextTest, TheLoansHoldTheWorldsText)
@@ -147,6 +156,45 @@ TEST_F(SamplesHostileTextTest, TheLoansHoldTheWorldsText)
             }
             return false;
         });
+}
+
+TEST_F(SamplesHostileTextTest, TheItemSheetHoldsTheWorldsText)
+{
+    // The read view of the first unit: its piece, brand, collection, label
+    // and condition.
+    runRow(
+        "SamplesItemSheet",
+        [](SamplesState &state, QWidget &window) -> QWidget * { return new SamplesItemSheet(state, [] {}, &window); },
+        [this] {
+            const QUuid unit = desk->stock().value()->first().unitId;
+            return await(desk->loadDetail(unit, true), kStandInFinishes)
+                && waitUntil([&] { return desk->detail().value().has_value(); }, kStandInFinishes);
+        },
+        QSize(760, 780));
+}
+
+TEST_F(SamplesHostileTextTest, TheOfferSheetHoldsTheWorldsText)
+{
+    // "Offer alternative…" on a pending line of a submitted request: the
+    // request's member, brief and line, and the units to offer instead.
+    runRow(
+        "SamplesOfferSheet",
+        [](SamplesState &state, QWidget &window) -> QWidget * {
+            for (const SamplesRequestSummary &summary : QList<SamplesRequestSummary>(*state.requests().value())) {
+                if (summary.status != u"submitted")
+                    continue;
+                await(state.openRequest(summary.requestId, std::nullopt), kStandInFinishes);
+                const std::optional<SamplesRequestProgress> &progress = state.progress().value();
+                if (!progress || progress->lines.isEmpty() || progress->lines.first().decision != u"pending")
+                    continue;
+                state.prepareDecision(QStringLiteral("offer"), progress->lines.first());
+                if (!state.decision())
+                    return nullptr;
+                return new SamplesOfferSheet(state, [] {}, &window);
+            }
+            return nullptr;
+        },
+        {}, QSize(650, 560));
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QImage>
+#include <QRawFont>
+#include <QTextBoundaryFinder>
 #include <QPainter>
 #include <QPagedPaintDevice>
 #include <QPainterPath>
@@ -57,6 +61,88 @@ QImage QtSamplesLabelPlugin::qrCode(const QString &payload)
 
 namespace {
 
+// Whether a character is part of an emoji sequence: a pictograph, a joiner
+// between two, a skin tone, a flag's letters, a presentation selector.
+bool inEmojiSequence(char32_t c)
+{
+    return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF) || c == 0x200D || c == 0xFE0F
+        || (c >= 0xE0020 && c <= 0xE007F);
+}
+
+// The emoji sequences of `text`, each a character as the reader sees it:
+// they are shaped whole (a person and a tool joined, a hand and its skin tone
+// drawn as one), while the rest keeps the font's own choice.
+QList<QTextLayout::FormatRange> emojiRanges(const QString &text, const QFont &shaped)
+{
+    QList<QTextLayout::FormatRange> ranges;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype to = graphemes.toNextBoundary();
+        if (to < 0)
+            to = text.size();
+        const QList<uint> cluster = text.mid(from, to - from).toUcs4();
+        if (std::any_of(cluster.cbegin(), cluster.cend(), [](uint c) { return inEmojiSequence(c) && c != 0x200D && c != 0xFE0F; })) {
+            if (!ranges.isEmpty() && ranges.last().start + ranges.last().length == from) {
+                ranges.last().length += to - from;
+            } else {
+                QTextLayout::FormatRange range;
+                range.start = int(from);
+                range.length = int(to - from);
+                range.format.setFont(shaped);
+                ranges.append(range);
+            }
+        }
+        from = to;
+    }
+    return ranges;
+}
+
+// A run in a colour face (bitmaps or colour layers, its glyphs without an
+// outline of their own) prints nothing into a PDF: it is drawn as a picture
+// at the device's resolution instead.
+bool printsAsPicture(const QGlyphRun &run)
+{
+    const QRawFont font = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const bool colour = !font.fontTable("CBLC").isEmpty() || !font.fontTable("COLR").isEmpty();
+    return colour && std::none_of(glyphs.cbegin(), glyphs.cend(), [&](quint32 g) { return !font.pathForGlyph(g).isEmpty(); });
+}
+
+void drawLine(QPainter &painter, const QTextLine &line, const QPointF &at)
+{
+    if (!dynamic_cast<const QPagedPaintDevice *>(painter.device())) {
+        line.draw(&painter, at);
+        return;
+    }
+    const qreal scale = std::clamp(std::max(painter.deviceTransform().m11(), painter.deviceTransform().m22()), 1.0, 12.0);
+    for (const QGlyphRun &run : line.glyphRuns()) {
+        if (!printsAsPicture(run)) {
+            painter.drawGlyphRun(at, run);
+            continue;
+        }
+        const QRectF bounds = run.boundingRect();
+        if (bounds.isEmpty())
+            continue;
+        QImage picture((bounds.size() * scale).toSize() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        {
+            // The face itself at the picture's size: a colour face's glyph
+            // drawn through a scaled painter is not reliably sized.
+            QGlyphRun large = run;
+            QRawFont face = run.rawFont();
+            face.setPixelSize(face.pixelSize() * scale);
+            large.setRawFont(face);
+            QList<QPointF> positions = run.positions();
+            for (QPointF &p : positions)
+                p = (p - bounds.topLeft()) * scale;
+            large.setPositions(positions);
+            QPainter on(&picture);
+            on.drawGlyphRun(QPointF(), large);
+        }
+        painter.drawImage(QRectF(at + bounds.topLeft(), QSizeF(picture.size()) / scale), picture);
+    }
+}
+
 // One line of the label in its box, centred: the lines that fit whole (a word
 // wider than the box breaks anywhere), the last cut with "…" when more would
 // follow. Sizes are in the painter's units, points, whatever the device's
@@ -68,21 +154,26 @@ void paintLabelText(QPainter &painter, const QRectF &box, const QString &value, 
     QFont font;
     font.setPixelSize(size);
     font.setBold(bold);
-    // On paper emoji come from an outline face: a colour one prints nothing.
     if (dynamic_cast<const QPagedPaintDevice *>(painter.device())) {
-        QStringList families = font.families().isEmpty() ? QStringList{font.family()} : font.families();
-        families.removeAll(QStringLiteral("Noto Color Emoji"));
-        families.append(QStringLiteral("Symbola"));
-        font.setFamilies(families);
-        // Contextual forms reach a PDF as glyphs without text.
+        // Laid out once for any resolution: advances as designed, not fitted
+        // to the screen's pixels.
+        font.setHintingPreference(QFont::PreferNoHinting);
+    }
+    QFont emoji = font;
+    if (dynamic_cast<const QPagedPaintDevice *>(painter.device())) {
+        // Contextual forms reach a PDF as glyphs without text; emoji
+        // sequences are shaped, or their parts print apart.
         font.setStyleStrategy(QFont::PreferNoShaping);
     }
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Laid out for the screen's faces, which hold every emoji sequence: an
+    // outline emoji face draws a joined pair as two and a skin tone as a box.
     const auto lay = [&](const QString &text, QTextLayout &layout) {
         layout.setText(text);
         layout.setFont(font);
         layout.setTextOption(option);
+        layout.setFormats(emojiRanges(text, emoji));
         layout.beginLayout();
         qreal y = 0;
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -92,7 +183,7 @@ void paintLabelText(QPainter &painter, const QRectF &box, const QString &value, 
         }
         layout.endLayout();
     };
-    QTextLayout layout(QString(), font, painter.device());
+    QTextLayout layout;
     lay(value, layout);
     int fits = 0;
     while (fits < layout.lineCount() && layout.lineAt(fits).rect().bottom() <= box.height() + 0.01)
@@ -100,7 +191,7 @@ void paintLabelText(QPainter &painter, const QRectF &box, const QString &value, 
     fits = std::max(fits, 1);
     if (fits < layout.lineCount()) {
         const qsizetype from = layout.lineAt(fits - 1).textStart();
-        const QFontMetricsF metrics(font, painter.device());
+        const QFontMetricsF metrics(font);
         QString last = metrics.elidedText(value.mid(from), Qt::ElideRight, box.width());
         if (!last.endsWith(QChar(0x2026)))
             last += QChar(0x2026);
@@ -108,7 +199,7 @@ void paintLabelText(QPainter &painter, const QRectF &box, const QString &value, 
     }
     painter.setFont(font);
     for (int i = 0; i < std::min(fits, layout.lineCount()); ++i)
-        layout.lineAt(i).draw(&painter, box.topLeft());
+        drawLine(painter, layout.lineAt(i), box.topLeft());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "design/kit/ActionText.h"
 #include "design/kit/RetiredWidget.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/layout/FlowLayout.h"
 #include "design/surfaces/OrvoSelectableRowModifier.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -391,10 +392,14 @@ void SamplesLoanDetail::rebuildChoices(const std::optional<QString> &refusal)
     message->setSizePolicy(kept);
     message->setVisible(options.message.has_value());
     column->addWidget(message);
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    // The choices wrap onto another row in a narrow detail column rather
+    // than widen it past its view.
+    auto *row = new QWidget(m_choicesBody);
+    row->setObjectName(QStringLiteral("movementButtons"));
+    auto *buttons = new FlowLayout(8, row);
+    buttons->setContentsMargins(0, 0, 0, 0);
     for (const SamplesLoanAction &action : options.options) {
-        auto *button = new OrvoSecondaryButton(plainActionText(samples_area::bracketed(action.title)), m_choicesBody);
+        auto *button = new OrvoSecondaryButton(plainActionText(samples_area::bracketed(action.title)), row);
         button->setObjectName(QStringLiteral("movement:") + action.kind);
         button->setEnabled(!options.message && !refusal);
         if (refusal)
@@ -406,8 +411,7 @@ void SamplesLoanDetail::rebuildChoices(const std::optional<QString> &refusal)
         });
         buttons->addWidget(button);
     }
-    buttons->addStretch(1);
-    column->addLayout(buttons);
+    column->addWidget(row);
 }
 
 } // namespace orvo
