@@ -158,6 +158,20 @@ public:
         return typed;
     }
 
+    // The project's title typed anew (the field the lost issue's check
+    // knows its letter by); answers what the field holds after.
+    std::optional<QString> retitle(const QString &title)
+    {
+        LetterComposer *composer = shown();
+        LORLabeledField *field = composer ? composer->field(QStringLiteral("projectTitle")) : nullptr;
+        QLineEdit *line = field ? field->field() : nullptr;
+        if (!line || !line->isEnabled())
+            return std::nullopt;
+        walkTypeInto(line, title);
+        QCoreApplication::processEvents();
+        return line->text();
+    }
+
     // Whether what was typed stays, in the draft and in the composer's
     // fields while it shows.
     bool stillHolds(const WalkFields &typed)

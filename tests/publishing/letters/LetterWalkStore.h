@@ -135,6 +135,17 @@ public:
         return actions;
     }
 
+    // A new letter's save whose answer was lost, pressed again from the same
+    // composer with its title changed first: the composer settles its
+    // earlier issue before anything goes out, so one composer makes one
+    // letter at most, holding what its last press says.
+    std::vector<WalkAction> changedRetries() override
+    {
+        return {{QStringLiteral("submit-retitled"), [this](WalkRandom &r) { return pressRetitled(r); },
+                 [this] { return retryOffered(); }, false, WalkColleagueRole::change, QStringLiteral("new-letter"),
+                 QStringLiteral("issue")}};
+    }
+
     std::vector<WalkAction> colleagueActions() override
     {
         std::vector<WalkAction> actions{{QStringLiteral("edit-letter"), [this](WalkRandom &r) { return colleagueLetter(r); }, {}}};
@@ -323,6 +334,30 @@ private:
         co_await std::move(saving);
     }
 
+    bool retryOffered()
+    {
+        return m_lostIssueFrom && m_state.sheetMode && std::holds_alternative<LORSheetMode::Issue>(m_state.sheetMode->mode)
+            && !m_state.composer().issuing && m_composer.shown() != nullptr;
+    }
+
+    QCoro::Task<void> pressRetitled(WalkRandom &r)
+    {
+        if (!retryOffered())
+            co_return;
+        const std::optional<QString> title = m_composer.retitle(QStringLiteral("Retitled %1").arg(r.below(10000)));
+        if (!title)
+            co_return;
+        if (!m_typed)
+            m_typed = Typed{step(), {}};
+        WalkFields &fields = m_typed->fields;
+        fields.erase(std::remove_if(fields.begin(), fields.end(),
+                                    [](const auto &typed) { return typed.first == QLatin1String("project_title"); }),
+                     fields.end());
+        fields.append({QStringLiteral("project_title"), *title});
+        QCoro::Task<void> saving = press(false, nullptr);
+        co_await std::move(saving);
+    }
+
     // A letter chosen by its row in the page's list, "Amend letter…" picked
     // in its detail's Actions menu, some fields of the composer it opens
     // typed and saved by its button.
@@ -376,8 +411,10 @@ private:
                                                    amending ? QStringLiteral("letter amendment") : QStringLiteral("new letter"),
                                                    step(), m_typed ? m_typed->step : step(), fields, ledger());
         pressed.isItsWrite = [amending](const WalkLedger::Answered &a) {
+            // A new letter's press that found its lost issue made amends
+            // that letter with what it holds now.
             return amending ? a.path == kUpdate && a.body.value("p_credential_id").toString().toLower() == lower(*amending)
-                            : a.path == kIssuePath;
+                            : a.path == kIssuePath || a.path == kUpdate;
         };
         if (composer) {
             const QPointer<QAbstractButton> button = composer->primaryButton();
@@ -404,6 +441,8 @@ private:
         pressed.shown = shownOf(saved);
         if (saved && !amending) {
             pressed.id = madeBy(pressed.ledgerFrom);
+            if (pressed.id.isEmpty())
+                pressed.id = amendedBy(pressed.ledgerFrom);
             // A press that found an earlier issue made (its answer lost) sends
             // nothing: the letter is that issue's.
             if (pressed.id.isEmpty() && m_lostIssueFrom)
@@ -424,6 +463,21 @@ private:
         if (!saved)
             pressed.stillTyped = m_state.sheetMode.has_value() && m_composer.stillHolds(fields);
         m_book.land(std::move(pressed), ledger());
+    }
+
+    // The letter an amendment since `from` was made on: the one an earlier
+    // issue of the same composer made, its answer lost.
+    QString amendedBy(std::size_t from) const
+    {
+        QString id;
+        for (std::size_t i = from; i < ledger().answered.size(); ++i) {
+            const WalkLedger::Answered &a = ledger().answered.at(i);
+            if (a.path == kUpdate && a.status >= 200 && a.status < 300)
+                id = a.body.value("p_credential_id").toString().toLower();
+        }
+        if (!id.isEmpty())
+            m_attributed.insert(id);
+        return id;
     }
 
     // The letter an issue since `from` made.
