@@ -146,6 +146,13 @@ public:
                  QStringLiteral("issue")}};
     }
 
+    // A new letter's title typed key by key while the session ends or the
+    // operator signs out: back from a sign-in, the composer holds it.
+    std::optional<WalkAction> firstDraft() override
+    {
+        return WalkAction{QStringLiteral("draft"), [this](WalkRandom &r) { return typeDraft(r); }, {}};
+    }
+
     std::vector<WalkAction> colleagueActions() override
     {
         std::vector<WalkAction> actions{{QStringLiteral("edit-letter"), [this](WalkRandom &r) { return colleagueLetter(r); }, {}}};
@@ -204,6 +211,7 @@ public:
         }, checks);
         checkFilings(checks);
         m_composer.check(checks);
+        m_composer.checkDraft(checks, m_shell.covered());
         m_page.check(checks);
         m_desk.check(ledger(), step(), checks);
     }
@@ -329,14 +337,25 @@ private:
         if (!m_desk.letterhead().leave() || !m_composer.leave() || !m_composer.pickNewLetter())
             co_return;
         ++m_issueIntents;
+        m_composer.forgetDraft();
         m_typed = Typed{step(), m_composer.type(r, true)};
         QCoro::Task<void> saving = press(r.chance(25), &r);
         co_await std::move(saving);
     }
 
+    QCoro::Task<void> typeDraft(WalkRandom &r)
+    {
+        if (!m_desk.letterhead().leave() || !m_composer.leave() || !m_composer.pickNewLetter())
+            co_return;
+        ++m_issueIntents;
+        m_typed = Typed{step(), {}};
+        QCoro::Task<void> typing = m_composer.typeDraft(QStringLiteral("Draft ") + walk_values::name(r, 24).replace(u'\n', u' '));
+        co_await std::move(typing);
+    }
+
     bool retryOffered()
     {
-        return m_lostIssueFrom && m_state.sheetMode && std::holds_alternative<LORSheetMode::Issue>(m_state.sheetMode->mode)
+        return m_issueUnclear && m_state.sheetMode && std::holds_alternative<LORSheetMode::Issue>(m_state.sheetMode->mode)
             && !m_state.composer().issuing && m_composer.shown() != nullptr;
     }
 
@@ -344,6 +363,7 @@ private:
     {
         if (!retryOffered())
             co_return;
+        m_composer.forgetDraft();
         const std::optional<QString> title = m_composer.retitle(QStringLiteral("Retitled %1").arg(r.below(10000)));
         if (!title)
             co_return;
@@ -373,6 +393,7 @@ private:
         const VerifyCredential letter = open.at(std::size_t(r.below(int(open.size()))));
         if (!m_page.pickLetter(letter.id) || !m_desk.pickAmend() || !m_composer.shown())
             co_return;
+        m_composer.forgetDraft();
         m_typed = Typed{step(), m_composer.type(r, false)};
         QCoro::Task<void> saving = press(r.chance(25), &r);
         co_await std::move(saving);
@@ -400,6 +421,7 @@ private:
     {
         if (!m_state.sheetMode)
             co_return;
+        m_composer.forgetDraft();
         LetterComposer *composer = m_composer.shown();
         const LORSheetMode mode = composer ? composer->mode() : *m_state.sheetMode;
         const std::optional<QUuid> amending =
@@ -449,6 +471,7 @@ private:
                 pressed.id = madeBy(*m_lostIssueFrom);
         }
         if (!amending) {
+            m_issueUnclear = pressed.shown.kind == ShownOutcome::Kind::unclear;
             bool issued = false;
             for (std::size_t i = pressed.ledgerFrom; i < ledger().answered.size(); ++i)
                 issued = issued || ledger().answered.at(i).path == kIssuePath;
@@ -559,6 +582,8 @@ private:
     mutable QSet<QString> m_attributed;
     // Where the ledger stood when the latest issue whose answer was lost went out.
     std::optional<std::size_t> m_lostIssueFrom;
+    // The last new letter's press ended unclear (its save is offered again).
+    bool m_issueUnclear = false;
     int m_issueIntents = 0;
     std::optional<Typed> m_typed;
     WalkRecordBook m_book;
