@@ -70,7 +70,14 @@ public:
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
-        return walkMovesLeftOutFor({WalkLacks::keptInput, WalkLacks::saysNo});
+        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::keptInput, WalkLacks::saysNo});
+        // An edit whose answer was lost stays pending under its operation
+        // id, and the store takes no other edit until it is retried as
+        // sent, checked or kept (the feedback block's buttons).
+        out.push_back({QStringLiteral("changed"),
+                       QStringLiteral("an edit left unclear stays pending as sent and every other edit is refused until "
+                                      "it is retried, checked or kept: no retry goes with other input")});
+        return out;
     }
 
     void open() override

@@ -11,6 +11,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace orvo {
@@ -101,9 +103,46 @@ void PublishingState::openComposer(LORSheetMode mode, std::optional<LORDraft> dr
     m_composer.sheetOpeningDraft = m_composer.draft;
     m_composer.issueError.reset();
     m_composer.showDiscardConfirm = false;
+    ++m_composerSerial;
     sheetMode = mode;
     resetBearerSearch();
     emit changed();
+}
+
+QCoro::Task<std::optional<std::optional<QUuid>>> PublishingState::settleEarlierIssue(TenantContext context, LORDraft draft)
+{
+    using Settled = std::optional<std::optional<QUuid>>;
+    if (!m_pendingIssue || m_pendingIssue->composer != m_composerSerial || m_pendingIssue->draft == draft)
+        co_return Settled(std::optional<QUuid>());
+    const PublishingPendingIssue pending = *m_pendingIssue;
+    auto found = std::make_shared<std::optional<QUuid>>();
+    QPointer<PublishingState> self(this);
+    std::optional<bool> made;
+    try {
+        QCoro::Task<bool> looking = composerFindIssued(service(), context.tenantId, pending, found);
+        made = co_await std::move(looking);
+    } catch (...) {
+        // The letters could not be read: still unclear, nothing is sent.
+    }
+    if (!self || !made || (*made && !*found))
+        co_return std::nullopt;
+    if (m_pendingIssue && m_pendingIssue->key == pending.key)
+        m_pendingIssue.reset();
+    if (!*made)
+        co_return Settled(std::optional<QUuid>());
+    // The amendment resolves the bearer against the letter as the list holds it.
+    QCoro::Task<bool> reading = readLetters(context, false);
+    const bool read = co_await std::move(reading);
+    if (!self)
+        co_return std::nullopt;
+    const bool listed = std::any_of(m_letters.credentials.cbegin(), m_letters.credentials.cend(),
+                                    [&](const VerifyCredential &letter) { return letter.id == **found; });
+    if (!read || !listed) {
+        // Known made, not yet amendable: the next press amends it.
+        m_pendingIssue = pending;
+        co_return std::nullopt;
+    }
+    co_return Settled(*found);
 }
 
 void PublishingState::beginNewLetter(const TenantContext &context)
@@ -215,7 +254,7 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
             co_return false;
         }
     }
-    const bool issuing = std::holds_alternative<LORSheetMode::Issue>(mode.mode);
+    bool issuing = std::holds_alternative<LORSheetMode::Issue>(mode.mode);
     QPointer<PublishingState> self(this);
     if (issuing && !m_letters.canIssue && m_letters.letterAccessFailed) {
         // The right could not be read last time (a lost connection): the
@@ -244,6 +283,27 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
     m_composer.issuing = true;
     m_composer.issueError.reset();
     emit changed();
+
+    if (issuing && !contextualSubmit) {
+        // This composer's last issue ended unclear and its draft was edited
+        // since: that issue is settled before anything goes out. Made, this
+        // press amends the letter it made (one composer, one letter).
+        QCoro::Task<std::optional<std::optional<QUuid>>> settling = settleEarlierIssue(context, m_composer.draft);
+        const std::optional<std::optional<QUuid>> earlier = co_await std::move(settling);
+        if (!self)
+            co_return false;
+        if (!earlier) {
+            m_composer.issueError = QString::fromUtf8(kIssueUnclearUnreadText);
+            m_composer.issuing = false;
+            emit changed();
+            co_return false;
+        }
+        if (*earlier) {
+            mode = LORSheetMode::amend(**earlier);
+            sheetMode = mode;
+            issuing = false;
+        }
+    }
 
     const auto box = std::make_shared<std::exception_ptr>();
     const auto stage = std::make_shared<QString>();
@@ -285,7 +345,8 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
         // sent again: by the letters that were not there before it.
         // Another or an edited draft is a letter of its own, under a new key.
         if (!m_pendingIssue || m_pendingIssue->draft != draft) {
-            PublishingPendingIssue pending{{}, draft, QStringLiteral("issue:") + QUuid::createUuid().toString(QUuid::WithoutBraces)};
+            PublishingPendingIssue pending{{}, draft, QStringLiteral("issue:") + QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                           m_composerSerial};
             for (const VerifyCredential &letter : m_letters.credentials)
                 pending.known.insert(letter.id);
             m_pendingIssue = pending;

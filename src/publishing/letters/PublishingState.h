@@ -144,6 +144,8 @@ struct PublishingPendingIssue
     LORDraft draft;
     // The attempt's own write key: a check settles only this attempt.
     QString key;
+    // The composer it was sent from (PublishingState::openComposer's count).
+    int composer = 0;
 };
 
 // An amendment whose answer may have been lost: the same draft of the same
@@ -393,6 +395,10 @@ private:
     // loadLetters, answering whether this load read the list itself (a
     // load started meanwhile never answers for it).
     QCoro::Task<bool> readLetters(TenantContext context, bool afterReceipt);
+    // The same composer's issue left unclear, pressed again with another
+    // draft: settled first. Answers the letter it made (none: not made), or
+    // nothing when it still cannot be told.
+    QCoro::Task<std::optional<std::optional<QUuid>>> settleEarlierIssue(TenantContext context, LORDraft draft);
     QCoro::Task<void> fileLetter(TenantContext context, std::shared_ptr<const LetterFilingRun> run);
     QCoro::Task<void> writeStationery(TenantContext context, std::shared_ptr<const StationeryWriteRun> run);
     QCoro::Task<void> renderSetupCallSheet(QUuid tenant, QString footer, bool debounce, qint64 generation,
@@ -420,6 +426,8 @@ private:
     PublishingStationery m_stationery;
     PublishingBearerSearch m_bearer;
     std::optional<PublishingPendingIssue> m_pendingIssue;
+    // Composers opened so far: an issue is pressed again from its own one.
+    int m_composerSerial = 0;
     std::optional<PublishingPendingAmend> m_pendingAmend;
     // The composer that gave way to the letterhead sheet: its mode, its letter
     // as typed and the letter it opened on.

@@ -11,6 +11,7 @@
 #include "settings/OperatorPortraitStore.h"
 #include "settings/SettingsState.h"
 #include "design/theme/ThemeManager.h"
+#include "support/ScreenshotGuard.h"
 
 #include <QAccessible>
 #include <QBuffer>

@@ -146,6 +146,17 @@ public:
 
     std::vector<WalkAction> operatorActions() override;
 
+    // A new contact's save whose answer was lost, pressed again from the
+    // same form with its last name changed first (another create's key):
+    // the form settles its earlier create before anything goes out, so one
+    // form makes one contact at most, holding what the last press says.
+    std::vector<WalkAction> changedRetries() override
+    {
+        return {{QStringLiteral("save-renamed"), [this](WalkRandom &r) { return pressRenamed(r); },
+                 [this] { return retryOffered(); }, false, WalkColleagueRole::change, QStringLiteral("save"),
+                 QStringLiteral("create")}};
+    }
+
     std::vector<WalkAction> colleagueActions() override;
 
     std::vector<WalkRequest> requests() override;
@@ -171,6 +182,8 @@ private:
         std::optional<QStringList> dietary;
         int openedAt = 0;
         bool dismissed = false;
+        // Its last save ended with the create's outcome unclear.
+        bool unclear = false;
         QPointer<LegacyContactFormView> view;
     };
     // A press of save, judged once it has ended.
@@ -216,6 +229,13 @@ private:
 
     // The save button as the view offers it: a click does nothing while it is off.
     QCoro::Task<void> press(bool twice);
+    // The open new contact's last name changed, and its save pressed again,
+    // after a create whose end was unclear.
+    QCoro::Task<void> pressRenamed(WalkRandom &random);
+    bool retryOffered() const
+    {
+        return m_form && !m_form->contact && m_form->unclear && m_form->view && m_form->view->saveButton()->isEnabled();
+    }
 
     // The first row of the Contacts page that `wanted` names, clicked
     // (its record opens in the inspector); whether the click was made.

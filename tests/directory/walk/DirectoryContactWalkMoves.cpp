@@ -163,9 +163,21 @@ QCoro::Task<void> DirectoryContactWalkStore::press(bool twice)
         co_await std::move(turn);
     }
     save->ledgerTo = ledger().answered.size();
+    const std::optional<QString> error = form->model->saveError();
+    form->unclear = !form->contact && !form->dismissed && error && error->contains(QStringLiteral("may have been saved"));
     // The view closes a form that says it is done.
     if (form->dismissed && m_form == form)
         m_form.reset();
+}
+
+QCoro::Task<void> DirectoryContactWalkStore::pressRenamed(WalkRandom &random)
+{
+    if (!retryOffered())
+        co_return;
+    // A plain name, so the contact the form made is told by it as sent.
+    type(int(F::lastName), QStringLiteral("Renamed%1").arg(random.below(10000)));
+    QCoro::Task<void> pressing = press(false);
+    co_await std::move(pressing);
 }
 
 bool DirectoryContactWalkStore::clickRow(const std::function<bool(const UnifiedContact &)> &wanted)

@@ -264,6 +264,24 @@ void DirectoryContactWalkStore::judge(const Save &save, WalkChecks &checks)
         const int made = contactsNamed(save.createName);
         if (saved) {
             checks.expect(WalkRule::shownIsTrue, made == 1, what + QStringLiteral(" shown made, and is not on the stand-in"));
+            // Made by an earlier press whose answer was lost, it holds the
+            // last name of the press shown made, as that press sent it.
+            const auto typedLast = save.typed.find(int(F::lastName));
+            const auto retyped = save.form->typed.find(int(F::lastName));
+            if (made == 1 && typedLast != save.typed.end() && retyped != save.form->typed.end()
+                && retyped->second == typedLast->second) {
+                QStringList fields(kLegacyContactFieldCount);
+                fields[int(F::lastName)] = typedLast->second;
+                const QString sent = legacy_form::createParams(fields, false).lastName;
+                QString held;
+                for (const QJsonObject &row : m_directory->legacy) {
+                    if (row.value(QStringLiteral("first_name")).toString() == save.createName)
+                        held = columnText(row, QStringLiteral("last_name"));
+                }
+                checks.expect(WalkRule::shownIsTrue, held == sent,
+                              QStringLiteral("%1 shown made, its last name on the stand-in is \"%2\", the press sent \"%3\"")
+                                  .arg(what, held, sent));
+            }
         }
         if (error && !unclear) {
             checks.expect(WalkRule::shownIsTrue, made == 0, what + QStringLiteral(" was made, and shown not made: ") + *error);

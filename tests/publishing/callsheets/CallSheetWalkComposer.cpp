@@ -4,6 +4,8 @@
 // and saved with its own button.
 #include "publishing/callsheets/CallSheetWalkStore.h"
 
+#include <utility>
+
 namespace orvo::test::callsheet_walk {
 
 const std::vector<std::pair<QString, QString>> &CallSheetWalkStore::composerFields()
@@ -183,6 +185,60 @@ QCoro::Task<void> CallSheetWalkStore::composerType(WalkRandom &r)
 {
     noteTyped(typeIntoComposer(r, false));
     co_return;
+}
+
+QCoro::Task<void> CallSheetWalkStore::pressEdited(WalkRandom &r)
+{
+    if (!retryOffered())
+        co_return;
+    noteTyped(typeIntoComposer(r, true));
+    QCoro::Task<void> pressing = composerPressTyping(nullptr);
+    co_await std::move(pressing);
+}
+
+QCoro::Task<void> CallSheetWalkStore::typeDraft(WalkRandom &r)
+{
+    if (!onPage() || !walkPick(m_page->newCallSheetAction(), *m_page->newDocumentButton()) || !m_state.sheetMode
+        || m_state.sheetMode->sheetId)
+        co_return;
+    ++m_createIntents;
+    m_composer.reset();
+    CallSheetComposerView *composer = composerShown();
+    if (!composer)
+        co_return;
+    m_opened = Opened{step(), std::nullopt, {}, {}};
+    QString label;
+    for (const auto &[name, column] : composerFields()) {
+        if (column == QLatin1String("production_title"))
+            label = name;
+    }
+    LORLabeledField *field = composer->field(label);
+    QPointer<QLineEdit> line = field ? field->field() : nullptr;
+    if (!line || !line->isEnabled())
+        co_return;
+    const QString before = line->text();
+    line->setFocus();
+    line->selectAll();
+    QCoro::Task<void> typing = walkTypeSlowly(line.data(), QStringLiteral("Draft ") + walk_values::name(r, 24).replace(u'\n', u' '));
+    co_await std::move(typing);
+    if (!line || line->text() == before)
+        co_return;
+    m_typedFrom.insert(QStringLiteral("production_title"), before);
+    noteTyped({{QStringLiteral("production_title"), line->text()}});
+    m_draft = line->text();
+}
+
+void CallSheetWalkStore::checkDraft(WalkChecks &checks)
+{
+    if (!m_draft)
+        return;
+    const QString typed = *std::exchange(m_draft, std::nullopt);
+    if (!m_state.sheetMode || m_state.sheetMode->sheetId) {
+        checks.fail(WalkRule::inputKept, QStringLiteral("the new sheet's first draft \"%1\" is gone").arg(typed));
+        return;
+    }
+    checks.expect(WalkRule::inputKept, m_state.draft.productionTitle == typed,
+                  QStringLiteral("the new sheet's first draft \"%1\" reads \"%2\"").arg(typed, m_state.draft.productionTitle));
 }
 
 QCoro::Task<void> CallSheetWalkStore::composerPress()

@@ -260,6 +260,7 @@ void CallSheetWalkStore::held(const WalkView &view, WalkChecks &checks)
         made += !m_known.contains(row.value("id").toString().toLower());
     checks.expect(WalkRule::once, made <= m_createIntents,
                   QStringLiteral("%1 sheets made for %2 new sheets started").arg(made).arg(m_createIntents));
+    checkDraft(checks);
 
     // Nothing lost: the crew the operator did not remove stays on its sheets.
     for (const QJsonObject &row : m_documents->recipients) {

@@ -103,6 +103,24 @@ public:
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::keptInput}); }
 
+    // A new sheet's save whose answer was lost, pressed again from the same
+    // composer with its title (and more) typed anew first: the earlier
+    // create is settled before anything goes out, so one composer makes one
+    // sheet at most.
+    // A new sheet's title typed key by key while the session ends or the
+    // operator signs out: the composer holds it after.
+    std::optional<WalkAction> firstDraft() override
+    {
+        return WalkAction{QStringLiteral("draft"), [this](WalkRandom &r) { return typeDraft(r); }, {}};
+    }
+
+    std::vector<WalkAction> changedRetries() override
+    {
+        return {{QStringLiteral("save-edited"), [this](WalkRandom &r) { return pressEdited(r); },
+                 [this] { return retryOffered(); }, false, WalkColleagueRole::change, QStringLiteral("new-sheet"),
+                 QStringLiteral("create")}};
+    }
+
     void open() override;
 
     std::vector<WalkAction> operatorActions() override;
@@ -265,6 +283,17 @@ private:
 
     // The composer's save pressed on its button.
     QCoro::Task<void> pressSave(bool twice) { return composerPressTyping(nullptr, twice); }
+    bool retryOffered()
+    {
+        return !m_outcomes.empty() && !m_outcomes.back().sheet && m_outcomes.back().shown.kind == ShownOutcome::Kind::unclear
+            && m_state.sheetMode && !m_state.sheetMode->sheetId && !m_state.saving && composerShown();
+    }
+    QCoro::Task<void> pressEdited(WalkRandom &r);
+    QCoro::Task<void> typeDraft(WalkRandom &r);
+    // The first draft's title as its field took it, until judged once the
+    // session's move is over.
+    std::optional<QString> m_draft;
+    void checkDraft(WalkChecks &checks);
 
     // A press that sent nothing and showed saved settled an earlier save
     // whose answer was lost: the composer stops on that sheet and keeps what

@@ -29,6 +29,8 @@
 #include <QPlainTextEdit>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace orvo::test::letter_walk {
 
@@ -158,6 +160,55 @@ public:
         return typed;
     }
 
+    // The project's title typed anew (the field the lost issue's check
+    // knows its letter by); answers what the field holds after.
+    std::optional<QString> retitle(const QString &title)
+    {
+        LetterComposer *composer = shown();
+        LORLabeledField *field = composer ? composer->field(QStringLiteral("projectTitle")) : nullptr;
+        QLineEdit *line = field ? field->field() : nullptr;
+        if (!line || !line->isEnabled())
+            return std::nullopt;
+        walkTypeInto(line, title);
+        QCoreApplication::processEvents();
+        return line->text();
+    }
+
+    // A first draft: the open new letter's title typed key by key (while
+    // the session ends or the operator signs out); what the field took is
+    // what must stay.
+    QCoro::Task<void> typeDraft(QString title)
+    {
+        LetterComposer *composer = shown();
+        LORLabeledField *field = composer ? composer->field(QStringLiteral("projectTitle")) : nullptr;
+        QPointer<QLineEdit> line = field ? field->field() : nullptr;
+        if (!line || !line->isEnabled())
+            co_return;
+        line->setFocus();
+        line->selectAll();
+        QCoro::Task<void> typing = walkTypeSlowly(line.data(), title);
+        co_await std::move(typing);
+        if (line)
+            m_draft = line->text();
+    }
+    void forgetDraft() { m_draft.reset(); }
+
+    // Once the shell's cover is gone: the new letter's composer still holds
+    // the first draft typed as the session ended.
+    void checkDraft(WalkChecks &checks, bool covered)
+    {
+        if (!m_draft || covered)
+            return;
+        const QString typed = *std::exchange(m_draft, std::nullopt);
+        if (!m_state.sheetMode || !std::holds_alternative<LORSheetMode::Issue>(m_state.sheetMode->mode)) {
+            checks.fail(WalkRule::inputKept, QStringLiteral("the new letter's first draft \"%1\" is gone").arg(typed));
+            return;
+        }
+        checks.expect(WalkRule::inputKept, m_state.composer().draft.projectTitle == typed,
+                      QStringLiteral("the new letter's first draft \"%1\" reads \"%2\"")
+                          .arg(typed, m_state.composer().draft.projectTitle));
+    }
+
     // Whether what was typed stays, in the draft and in the composer's
     // fields while it shows.
     bool stillHolds(const WalkFields &typed)
@@ -212,6 +263,8 @@ public:
         if (host->discardQuestion())
             answerDiscardQuestion(*host, true);
         QCoreApplication::processEvents();
+        if (!host->isShown())
+            m_draft.reset();
         return !host->isShown();
     }
 
@@ -237,6 +290,8 @@ private:
     LetterWalkShell &m_shell;
     LetterWalkPage &m_page;
     std::vector<Left> m_left;
+    // The first draft's title as its field took it, until judged.
+    std::optional<QString> m_draft;
 };
 
 } // namespace orvo::test::letter_walk

@@ -135,6 +135,24 @@ public:
         return actions;
     }
 
+    // A new letter's save whose answer was lost, pressed again from the same
+    // composer with its title changed first: the composer settles its
+    // earlier issue before anything goes out, so one composer makes one
+    // letter at most, holding what its last press says.
+    std::vector<WalkAction> changedRetries() override
+    {
+        return {{QStringLiteral("submit-retitled"), [this](WalkRandom &r) { return pressRetitled(r); },
+                 [this] { return retryOffered(); }, false, WalkColleagueRole::change, QStringLiteral("new-letter"),
+                 QStringLiteral("issue")}};
+    }
+
+    // A new letter's title typed key by key while the session ends or the
+    // operator signs out: back from a sign-in, the composer holds it.
+    std::optional<WalkAction> firstDraft() override
+    {
+        return WalkAction{QStringLiteral("draft"), [this](WalkRandom &r) { return typeDraft(r); }, {}};
+    }
+
     std::vector<WalkAction> colleagueActions() override
     {
         std::vector<WalkAction> actions{{QStringLiteral("edit-letter"), [this](WalkRandom &r) { return colleagueLetter(r); }, {}}};
@@ -193,6 +211,7 @@ public:
         }, checks);
         checkFilings(checks);
         m_composer.check(checks);
+        m_composer.checkDraft(checks, m_shell.covered());
         m_page.check(checks);
         m_desk.check(ledger(), step(), checks);
     }
@@ -318,8 +337,44 @@ private:
         if (!m_desk.letterhead().leave() || !m_composer.leave() || !m_composer.pickNewLetter())
             co_return;
         ++m_issueIntents;
+        m_composer.forgetDraft();
         m_typed = Typed{step(), m_composer.type(r, true)};
         QCoro::Task<void> saving = press(r.chance(25), &r);
+        co_await std::move(saving);
+    }
+
+    QCoro::Task<void> typeDraft(WalkRandom &r)
+    {
+        if (!m_desk.letterhead().leave() || !m_composer.leave() || !m_composer.pickNewLetter())
+            co_return;
+        ++m_issueIntents;
+        m_typed = Typed{step(), {}};
+        QCoro::Task<void> typing = m_composer.typeDraft(QStringLiteral("Draft ") + walk_values::name(r, 24).replace(u'\n', u' '));
+        co_await std::move(typing);
+    }
+
+    bool retryOffered()
+    {
+        return m_issueUnclear && m_state.sheetMode && std::holds_alternative<LORSheetMode::Issue>(m_state.sheetMode->mode)
+            && !m_state.composer().issuing && m_composer.shown() != nullptr;
+    }
+
+    QCoro::Task<void> pressRetitled(WalkRandom &r)
+    {
+        if (!retryOffered())
+            co_return;
+        m_composer.forgetDraft();
+        const std::optional<QString> title = m_composer.retitle(QStringLiteral("Retitled %1").arg(r.below(10000)));
+        if (!title)
+            co_return;
+        if (!m_typed)
+            m_typed = Typed{step(), {}};
+        WalkFields &fields = m_typed->fields;
+        fields.erase(std::remove_if(fields.begin(), fields.end(),
+                                    [](const auto &typed) { return typed.first == QLatin1String("project_title"); }),
+                     fields.end());
+        fields.append({QStringLiteral("project_title"), *title});
+        QCoro::Task<void> saving = press(false, nullptr);
         co_await std::move(saving);
     }
 
@@ -338,6 +393,7 @@ private:
         const VerifyCredential letter = open.at(std::size_t(r.below(int(open.size()))));
         if (!m_page.pickLetter(letter.id) || !m_desk.pickAmend() || !m_composer.shown())
             co_return;
+        m_composer.forgetDraft();
         m_typed = Typed{step(), m_composer.type(r, false)};
         QCoro::Task<void> saving = press(r.chance(25), &r);
         co_await std::move(saving);
@@ -365,6 +421,7 @@ private:
     {
         if (!m_state.sheetMode)
             co_return;
+        m_composer.forgetDraft();
         LetterComposer *composer = m_composer.shown();
         const LORSheetMode mode = composer ? composer->mode() : *m_state.sheetMode;
         const std::optional<QUuid> amending =
@@ -376,8 +433,10 @@ private:
                                                    amending ? QStringLiteral("letter amendment") : QStringLiteral("new letter"),
                                                    step(), m_typed ? m_typed->step : step(), fields, ledger());
         pressed.isItsWrite = [amending](const WalkLedger::Answered &a) {
+            // A new letter's press that found its lost issue made amends
+            // that letter with what it holds now.
             return amending ? a.path == kUpdate && a.body.value("p_credential_id").toString().toLower() == lower(*amending)
-                            : a.path == kIssuePath;
+                            : a.path == kIssuePath || a.path == kUpdate;
         };
         if (composer) {
             const QPointer<QAbstractButton> button = composer->primaryButton();
@@ -404,12 +463,15 @@ private:
         pressed.shown = shownOf(saved);
         if (saved && !amending) {
             pressed.id = madeBy(pressed.ledgerFrom);
+            if (pressed.id.isEmpty())
+                pressed.id = amendedBy(pressed.ledgerFrom);
             // A press that found an earlier issue made (its answer lost) sends
             // nothing: the letter is that issue's.
             if (pressed.id.isEmpty() && m_lostIssueFrom)
                 pressed.id = madeBy(*m_lostIssueFrom);
         }
         if (!amending) {
+            m_issueUnclear = pressed.shown.kind == ShownOutcome::Kind::unclear;
             bool issued = false;
             for (std::size_t i = pressed.ledgerFrom; i < ledger().answered.size(); ++i)
                 issued = issued || ledger().answered.at(i).path == kIssuePath;
@@ -424,6 +486,21 @@ private:
         if (!saved)
             pressed.stillTyped = m_state.sheetMode.has_value() && m_composer.stillHolds(fields);
         m_book.land(std::move(pressed), ledger());
+    }
+
+    // The letter an amendment since `from` was made on: the one an earlier
+    // issue of the same composer made, its answer lost.
+    QString amendedBy(std::size_t from) const
+    {
+        QString id;
+        for (std::size_t i = from; i < ledger().answered.size(); ++i) {
+            const WalkLedger::Answered &a = ledger().answered.at(i);
+            if (a.path == kUpdate && a.status >= 200 && a.status < 300)
+                id = a.body.value("p_credential_id").toString().toLower();
+        }
+        if (!id.isEmpty())
+            m_attributed.insert(id);
+        return id;
     }
 
     // The letter an issue since `from` made.
@@ -505,6 +582,8 @@ private:
     mutable QSet<QString> m_attributed;
     // Where the ledger stood when the latest issue whose answer was lost went out.
     std::optional<std::size_t> m_lostIssueFrom;
+    // The last new letter's press ended unclear (its save is offered again).
+    bool m_issueUnclear = false;
     int m_issueIntents = 0;
     std::optional<Typed> m_typed;
     WalkRecordBook m_book;

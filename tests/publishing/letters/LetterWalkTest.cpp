@@ -222,6 +222,12 @@ const NamedWalkTrace kLetterWalkCases[] = {
     // An activation refused while the operator opened the same letter's
     // composer: the refusal landed on the page behind it, said nowhere the
     // operator looked (amending waits for the delivery to end now).
+    // A new letter's issue made with its answer lost and its check unable to
+    // read, pressed again with another title: sent as a letter of its own
+    // under a new key, nothing settled the first, and one composer made two
+    // letters.
+    {"AnIssueRetriedUnderAnotherTitleMakesOneLetter",
+     "seed 6160702941: unclear:new-letter@AppliedThenCheckFails@issue; session:back; changed:submit-retitled"},
     {"AnActivationsRefusalIsNotHiddenBehindTheComposer",
      "seed 8373070214: net:RefusedWithCode@holding; session:readOnly; session:back; stale:reload@activate-letter; "
      "op:amend-letter"},

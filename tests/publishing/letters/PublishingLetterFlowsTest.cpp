@@ -21,12 +21,17 @@ const QString kResolve = QString::fromLatin1(PublishingState::kResolveProcedure)
 const QString kIssue = QStringLiteral("orvo_verify_issue_credential");
 const QString kContacts = QStringLiteral("orvo_tovel_list_legacy_contacts");
 
-// Issues Bo Ray's letter with the issue's answer lost after it was made;
-// the letters read fails once (the check) or, with `everyRead`, on every
-// read while it runs. Answers what the save answered.
-bool issueLosingTheAnswer(StandIn &standIn, PublishingState &store, const TenantContext &context, bool everyRead)
+const QString kUpdate = QStringLiteral("orvo_verify_update_credential");
+
+// Issues Bo Ray's letter with the issue's answer lost after it was made
+// (with `applied` false, before); the letters read fails once (the check)
+// or, with `everyRead`, on every read while it runs. Answers what the save
+// answered.
+bool issueLosingTheAnswer(StandIn &standIn, PublishingState &store, const TenantContext &context, bool everyRead,
+                          bool applied = true)
 {
-    const quint64 drop = standIn.addFault(StandIn::rpcMatch(kIssue), localbackend::Fault::applyThenDrop());
+    const quint64 drop = standIn.addFault(StandIn::rpcMatch(kIssue), applied ? localbackend::Fault::applyThenDrop()
+                                                                             : localbackend::Fault::status(504));
     localbackend::Fault unreadFault = localbackend::Fault::status(503);
     if (everyRead)
         unreadFault = unreadFault.persistent();
@@ -271,35 +276,49 @@ TEST_F(PublishingStateTest, AnUnclearIssueSpeaksOnlyOfItsOwnReload)
 
 TEST_F(PublishingStateTest, AnUncheckedIssueSettlesOnlyItsOwnDraft)
 {
-    // After an issue whose answer was lost and could not be checked, a draft
-    // that is not the one sent is a letter of its own: it goes out and is
-    // the one selected, never matched to the earlier attempt.
+    // After an issue whose answer was lost and could not be checked, a new
+    // composer's draft is a letter of its own; the same composer's draft
+    // edited settles that issue first: made, the letter it made is amended
+    // to what the press holds (one composer, one letter); not made, the
+    // edited draft is issued; still unreadable, nothing goes out.
     struct Case
     {
         const char *name;
-        bool reopen; // a new composer, else the same one edited
+        bool reopen;  // a new composer, else the same one edited
+        bool applied; // the lost issue was made
+        bool stillUnread;
         std::function<void(LORDraft &)> edit;
         QString bearer;
         QString project;
+        qsizetype issues;  // issues sent by the second press
+        qsizetype updates; // amendments sent by it
+        qsizetype letters; // letters made in all
     };
     const Case cases[] = {
-        {"another bearer and project in a new composer", true,
+        {"another bearer and project in a new composer", true, true, false,
          [](LORDraft &d) {
              d.bearerName = QStringLiteral("Cy Ode");
              d.projectTitle = QStringLiteral("Wool");
          },
-         QStringLiteral("Cy Ode"), QStringLiteral("Wool")},
-        {"the same draft edited", false, [](LORDraft &d) { d.projectTitle = QStringLiteral("Silk"); },
-         QStringLiteral("Bo Ray"), QStringLiteral("Silk")},
+         QStringLiteral("Cy Ode"), QStringLiteral("Wool"), 1, 0, 2},
+        {"the same draft edited, its issue made", false, true, false,
+         [](LORDraft &d) { d.projectTitle = QStringLiteral("Silk"); }, QStringLiteral("Bo Ray"), QStringLiteral("Silk"), 0, 1,
+         1},
+        {"the same draft edited, its issue never made", false, false, false,
+         [](LORDraft &d) { d.projectTitle = QStringLiteral("Silk"); }, QStringLiteral("Bo Ray"), QStringLiteral("Silk"), 1, 0,
+         1},
+        {"the same draft edited, the letters still unread", false, true, true,
+         [](LORDraft &d) { d.projectTitle = QStringLiteral("Silk"); }, QString(), QString(), 0, 0, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         load();
         const qsizetype before = documents->letters.size();
         store->openComposer(LORSheetMode::issue(), validDraft(QStringLiteral("Bo Ray")));
-        EXPECT_FALSE(issueLosingTheAnswer(standIn, *store, context(), true));
-        ASSERT_EQ(documents->letters.size(), before + 1) << "the lost answer's letter is on the backend";
+        EXPECT_FALSE(issueLosingTheAnswer(standIn, *store, context(), true, c.applied));
+        ASSERT_EQ(documents->letters.size(), before + (c.applied ? 1 : 0));
         const qsizetype sent = standIn.rpcRequests(kIssue).size();
+        const qsizetype amended = standIn.rpcRequests(kUpdate).size();
 
         if (c.reopen) {
             store->closeSheet();
@@ -309,9 +328,24 @@ TEST_F(PublishingStateTest, AnUncheckedIssueSettlesOnlyItsOwnDraft)
         } else {
             store->editDraft(c.edit);
         }
-        EXPECT_TRUE(run(store->submit(context(), LORSheetMode::issue())));
-        EXPECT_EQ(standIn.rpcRequests(kIssue).size(), sent + 1) << "the new draft is issued";
-        EXPECT_EQ(documents->letters.size(), before + 2);
+        const quint64 unread =
+            c.stillUnread ? standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")),
+                                             localbackend::Fault::status(503).persistent())
+                          : 0;
+        const bool saved = run(store->submit(context(), LORSheetMode::issue()));
+        if (c.stillUnread)
+            standIn.removeFault(unread);
+        EXPECT_EQ(saved, !c.stillUnread);
+        EXPECT_EQ(standIn.rpcRequests(kIssue).size(), sent + c.issues);
+        EXPECT_EQ(standIn.rpcRequests(kUpdate).size(), amended + c.updates);
+        EXPECT_EQ(documents->letters.size(), before + c.letters);
+        if (c.stillUnread) {
+            EXPECT_EQ(store->composer().issueError,
+                      std::optional<QString>(QString::fromUtf8(PublishingState::kIssueUnclearUnreadText)));
+            EXPECT_TRUE(store->sheetMode) << "the edited draft stays";
+            EXPECT_EQ(store->composer().draft.projectTitle, QStringLiteral("Silk"));
+            continue;
+        }
         ASSERT_TRUE(store->selectedCredential());
         EXPECT_EQ(store->selectedCredential()->bearerFullName, std::optional<QString>(c.bearer));
         EXPECT_EQ(store->selectedCredential()->projectTitle, c.project);

@@ -55,7 +55,14 @@ public:
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
-        return walkMovesLeftOutFor({WalkLacks::keptInput, WalkLacks::saysNo});
+        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::keptInput, WalkLacks::saysNo});
+        // A change whose end is unclear is kept under its operation id, and
+        // every other change is off until it is continued as kept or
+        // discarded.
+        out.push_back({QStringLiteral("changed"),
+                       QStringLiteral("a change left unclear is kept as sent and turns every other change off until it "
+                                      "is continued or discarded: no retry goes with other input")});
+        return out;
     }
 
     void open() override
