@@ -105,9 +105,15 @@ int parseHead(const QByteArray &head, HttpRequest &request, Framing &framing)
             return 400;
         length = h.second;
     }
-    const QByteArray transferEncoding = request.header("Transfer-Encoding");
-    if (!transferEncoding.isNull()) {
-        if (!length.isNull() || transferEncoding.trimmed().toLower() != "chunked")
+    // Every Transfer-Encoding field is part of one list: a coding named in a
+    // later field is one the body was sent in too.
+    QByteArrayList codings;
+    for (const HttpHeader &h : request.headers) {
+        if (QByteArrayView("Transfer-Encoding").compare(h.first, Qt::CaseInsensitive) == 0)
+            codings += h.second.split(',');
+    }
+    if (!codings.isEmpty()) {
+        if (!length.isNull() || codings.size() != 1 || codings.first().trimmed().toLower() != "chunked")
             return 400;
         framing.chunked = true;
     }

@@ -57,6 +57,10 @@ TEST_F(HttpConnectionTest, MalformedOrOversizedRequestsAreRefusedAndTheConnectio
         {"length and chunked", head("POST /rest/v1/t HTTP/1.1", "Content-Length: 1\r\nTransfer-Encoding: chunked\r\n"),
          "HTTP/1.1 400 "},
         {"unknown transfer coding", head("POST /rest/v1/t HTTP/1.1", "Transfer-Encoding: gzip\r\n"), "HTTP/1.1 400 "},
+        // Two fields are one list, "chunked, gzip": chunked is not the last coding.
+        {"coding after chunked in a second field",
+         head("POST /rest/v1/t HTTP/1.1", "Transfer-Encoding: chunked\r\nTransfer-Encoding: gzip\r\n") + "0\r\n\r\n",
+         "HTTP/1.1 400 "},
         {"bad chunk size", head("POST /rest/v1/t HTTP/1.1", "Transfer-Encoding: chunked\r\n") + "zz\r\n", "HTTP/1.1 400 "},
         {"chunk without CRLF", head("POST /rest/v1/t HTTP/1.1", "Transfer-Encoding: chunked\r\n") + "2\r\nabXY",
          "HTTP/1.1 400 "},

@@ -181,6 +181,43 @@ TEST_P(ClientReportTableTest, PrintsEveryLineOnThePage)
 INSTANTIATE_TEST_SUITE_P(Rows, ClientReportTableTest, testing::ValuesIn(ClientReportTableTest::rows()),
                          [](const testing::TestParamInfo<ReportCase> &info) { return info.param.name; });
 
+// A tab pasted into a field (from a spreadsheet) prints as the space between
+// two words: a tab stop would leave the gap anywhere from a hair, the two
+// words read as one, to most of a column.
+TEST(ClientReportTabTest, ATabPrintsAsTheSpaceBetweenTwoWords)
+{
+    QList<QList<SentText>> sent;
+    ClientReportData report = reportOf(Fill::typed, sent);
+    // Pairs ending at every width, so some end a hair before a tab stop.
+    QStringList pairs;
+    for (int i = 0; i < 12; ++i)
+        pairs.append(QStringLiteral("Tq%1%2\tTz%1 Sq%1%2 Sz%1").arg(i).arg(QString(i, u'm')));
+    report.reportNote = pairs.join(u'\n');
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("report.pdf"));
+    ASSERT_FALSE(writeClientReportPdf(ClientReportPage(clientReportBlocks(report)), path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QHash<QString, QRectF> boxes;
+    for (const DocumentPage &page : documentPages(file.readAll())) {
+        for (const DocumentWord &word : page.words)
+            boxes.insert(word.text, word.box);
+    }
+    for (int i = 0; i < 12; ++i) {
+        const QString tail = QString(i, u'm');
+        const auto gap = [&](const QString &left, const QString &right) {
+            const QString a = left + QString::number(i) + tail;
+            const QString b = right + QString::number(i);
+            EXPECT_TRUE(boxes.contains(a) && boxes.contains(b)) << a.toStdString() << " and " << b.toStdString()
+                                                                 << " print as two words";
+            return boxes.value(b).left() - boxes.value(a).right();
+        };
+        const qreal tabbed = gap(QStringLiteral("Tq"), QStringLiteral("Tz"));
+        const qreal spaced = gap(QStringLiteral("Sq"), QStringLiteral("Sz"));
+        EXPECT_NEAR(tabbed, spaced, 1.0) << "pair " << i;
+    }
+}
+
 // The machine's zone for a test, put back after it.
 class MachineZone
 {

@@ -102,6 +102,9 @@ struct LaidText
 void layOut(LaidText &laid, QString text, const QFont &font, QPaintDevice *device, qreal width, int maxLines)
 {
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    // A pasted tab is the space between two words: a tab stop would leave
+    // anything from a hair, the words read as one, to most of the column.
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
     laid.layout = std::make_unique<QTextLayout>(text, font, device);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -153,6 +156,7 @@ LaidText layLine(const ClientReportLine &line, const QFont &font, QPaintDevice *
         // break, the "…" with it, would fall on a second line never shown.
         QString flat = line.text;
         flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        flat.replace(QLatin1Char('\t'), QLatin1Char(' '));
         const auto [start, length] = *line.shortened;
         const QString head = flat.left(start);
         const QString given = flat.mid(start, length);

@@ -53,6 +53,11 @@ public:
                 {"combining_marks_and_joined_emoji", QString::fromUtf8("Ame\u0301lie Zoe\u0308"),
                  QString::fromUtf8("Nguye\u0302\u0303n \U0001F469\u200D\U0001F3A8 \U0001F44B\U0001F3FD"),
                  QStringLiteral("38"), -1, -1, true},
+                // Pasted from a spreadsheet: a tab is the space between its words.
+                // Long enough to be cut, each line shows its first words.
+                {"tabs_between_words", QStringLiteral("Maison\tNord\tAtelier\tStudio\tParis\tMilan\tTokyo\tBerlin"),
+                 QStringLiteral("Robe\td'été\tbrodée\tlin\tsoie\tcoton\tlaine\tcachemire\tvelours\tsatin\ttulle\tjersey"),
+                 QStringLiteral("OV\t0015"), 11, 18, false},
                 {"piece_on_two_lines", QStringLiteral("Atelier Nord"),
                  QStringLiteral("Double-faced wool coat with horn buttons"), QStringLiteral("AG-12 · 38"), -1, -1, true},
                 {"far_past_what_a_line_holds", QStringLiteral("Atelier ") + QString(30, u'N') + QStringLiteral(" Studio"),

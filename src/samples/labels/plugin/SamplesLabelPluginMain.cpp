@@ -147,10 +147,14 @@ void drawLine(QPainter &painter, const QTextLine &line, const QPointF &at)
 // wider than the box breaks anywhere), the last cut with "…" when more would
 // follow. Sizes are in the painter's units, points, whatever the device's
 // resolution: a printer's 1200 dpi never makes the text sixteen times larger.
-void paintLabelText(QPainter &painter, const QRectF &box, const QString &value, int size, bool bold)
+void paintLabelText(QPainter &painter, const QRectF &box, const QString &given, int size, bool bold)
 {
-    if (value.isEmpty())
+    if (given.isEmpty())
         return;
+    // A pasted tab is the space between two words: laid at a tab stop it
+    // leaves a gap of any width, and the line's cut stops at it.
+    QString value = given;
+    value.replace(QLatin1Char('\t'), QLatin1Char(' '));
     QFont font;
     font.setPixelSize(size);
     font.setBold(bold);
