@@ -1,6 +1,10 @@
 #include "platform/backend/realtime/PhoenixMessage.h"
 
+#include "platform/json/JsonError.h"
+#include "platform/json/JsonParse.h"
+
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 
 namespace orvo {
@@ -34,10 +38,17 @@ QJsonValue refValue(const QString &ref)
 
 std::optional<PhoenixMessage> PhoenixMessage::decode(QByteArrayView text)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(text.toByteArray());
+    // Held to the same rule as every server answer (RFC 8259): QtCore's own
+    // reader takes unknown escapes and lone surrogates.
+    QJsonValue document;
+    try {
+        document = parseJson(text);
+    } catch (const JsonError &) {
+        return std::nullopt;
+    }
     if (!document.isObject())
         return std::nullopt;
-    const QJsonObject object = document.object();
+    const QJsonObject object = document.toObject();
     const QJsonValue topic = object.value(QLatin1String("topic"));
     const QJsonValue event = object.value(QLatin1String("event"));
     const QJsonValue payload = object.value(QLatin1String("payload"));

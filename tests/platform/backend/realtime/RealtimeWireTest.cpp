@@ -33,6 +33,11 @@ TEST(PhoenixMessageTest, DecodesVersionOneFramesAndRejectsOthers)
         {R"({"topic":"t","event":"x","payload":{},"ref":0.5})", false},
         {R"({"topic":"t","event":"x","payload":{},"ref":"7","join_ref":1e20})", false},
         {"not json", false},
+        // JSON the answers' rule refuses is no message either.
+        {R"({"topic":"realtime:\q","event":"x","payload":{},"ref":"1"})", false},
+        {R"({"topic":"realtime:\ud800","event":"x","payload":{},"ref":"1"})", false},
+        {"\xEF\xBB\xBF{\"topic\":\"t\",\"event\":\"x\",\"payload\":{},\"ref\":\"1\"}", false},
+        {R"({"topic":"realtime:\u00e9","event":"x","payload":{},"ref":"1"})", true, "1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
