@@ -152,9 +152,17 @@ void paintLabelText(QPainter &painter, const QRectF &box, const QString &given, 
     if (given.isEmpty())
         return;
     // A pasted tab is the space between two words: laid at a tab stop it
-    // leaves a gap of any width, and the line's cut stops at it.
-    QString value = given;
-    value.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    // leaves a gap of any width, and the line's cut stops at it. Other control
+    // characters print nothing a reader could read, and drawn they take a
+    // width the layout did not give them.
+    QString value;
+    value.reserve(given.size());
+    for (const QChar c : given) {
+        if (c == u'\t')
+            value += u' ';
+        else if (c.category() != QChar::Other_Control)
+            value += c;
+    }
     QFont font;
     font.setPixelSize(size);
     font.setBold(bold);
