@@ -294,7 +294,8 @@ void Pages::flow(const QList<Cell> &cells, const QList<QList<LaidLine>> &laid, b
         const Cell &cell = cells.at(item.cell);
         const qreal lineX = lefts.at(item.cell) + ((cell.align & Qt::AlignRight) ? cell.width - item.line.width : 0);
         onPage.append({item.cell, TextOp{QPointF(lineX, shift + item.line.top + item.line.ascent), cell.font, cell.color,
-                                         item.line.text, item.line.direction}});
+                                         item.line.text, item.line.direction,
+                                         lefts.at(item.cell) + cell.width - lineX}});
     }
     flush(placed.size());
     m_y = shift + height + after;
@@ -341,7 +342,19 @@ void Pages::paint(QPainter &painter, QPagedPaintDevice &device, const QString &f
                 painter.setFont(text->font);
                 painter.setPen(text->color);
                 painter.setLayoutDirection(text->direction);
-                painter.drawText(text->baseline, text->text);
+                // Drawn, a line is shaped again as one run, and a glyph from
+                // a fallback face can come out wider than the line was laid:
+                // it is drawn narrower rather than past its cell's edge.
+                const qreal drawn = QFontMetricsF(text->font, &device).horizontalAdvance(text->text);
+                if (text->room > 0 && drawn > text->room + 0.25) {
+                    painter.save();
+                    painter.translate(text->baseline);
+                    painter.scale(text->room / drawn, 1);
+                    painter.drawText(QPointF(0, 0), text->text);
+                    painter.restore();
+                } else {
+                    painter.drawText(text->baseline, text->text);
+                }
             } else if (const auto *rule = std::get_if<RuleOp>(&op)) {
                 painter.setPen(QPen(rule->color, rule->width));
                 painter.drawLine(rule->line);

@@ -108,6 +108,8 @@ private:
         QColor color;
         QString text;
         Qt::LayoutDirection direction = Qt::LeftToRight;
+        // The width from the baseline's start to the cell's end (0: none).
+        qreal room = 0;
     };
     struct RuleOp
     {
