@@ -1,7 +1,7 @@
 #include "overview/views/OverviewWidgetMiniature.h"
 
 #include "design/theme/Fonts.h"
-#include "overview/views/widgets/OverviewMiniaturePieces.h"
+#include "overview/views/widgets/OverviewMiniatureDrawing.h"
 #include "overview/views/widgets/OverviewWidgetFaces.h"
 
 #include <QAccessibleWidget>

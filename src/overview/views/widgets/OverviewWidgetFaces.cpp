@@ -26,7 +26,7 @@
 #include "design/kit/KitColors.h"
 #include "design/theme/Fonts.h"
 #include "overview/feeds/OverviewLeadFeed.h"
-#include "overview/views/widgets/OverviewMiniaturePieces.h"
+#include "overview/views/widgets/OverviewMiniatureDrawing.h"
 
 #include <QDateTime>
 #include <QLabel>

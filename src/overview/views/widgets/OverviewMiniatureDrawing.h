@@ -25,7 +25,7 @@ struct OverviewMiniaturePicture
     std::function<QList<QWidget *>(QWidget *parent, const QDateTime &at)> items;
 };
 
-// The pieces the pictures are laid out from: fixed sample content in the
+// The parts the pictures are laid out from: fixed sample content in the
 // widgets' colours and type, read from no store.
 namespace overview_miniature {
 

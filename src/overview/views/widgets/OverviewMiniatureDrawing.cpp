@@ -1,4 +1,4 @@
-#include "overview/views/widgets/OverviewMiniaturePieces.h"
+#include "overview/views/widgets/OverviewMiniatureDrawing.h"
 
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
