@@ -12,6 +12,10 @@
 #include "localbackend/editorial/EditorialDeskStandIn.h"
 #include "localbackend/relationships/RelationshipsStandIn.h"
 #include "localbackend/shoots/SharedShootsStandIn.h"
+#include "publishing/screens/story-sheet/StorySheetView.h"
+#include "publishing/shoots/SharedShootState.h"
+#include "publishing/shoots/views/SharedShootEditor.h"
+#include "publishing/shoots/views/SharedShootPanel.h"
 #include "publishing/screens/desk/EditorialDeskView.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/screens/desk/EditorialDeskSheets.h"
@@ -82,6 +86,41 @@ std::function<ReadOnlyRow(ReadOnlyShell &)> storySheetUnder(ReadOnlyRow (*make)(
 const QStringList kRelationshipsWrites{QStringLiteral("storyOpportunitiesLink")};
 const QStringList kDeskWrites{QStringLiteral("addCandidateFromOverview"), QStringLiteral("addReferences")};
 
+// A shoot's editor opened from the Story sheet's Shoot panel over its first
+// shoot, as its EDIT opens it; null when it does not show.
+QWidget *shootEditorOver(ReadOnlyShell &console)
+{
+    QWidget *story = publishingReadOnlyShoots(console, [](QWidget &sheet) {
+        auto *view = qobject_cast<EditorialStorySheetView *>(&sheet);
+        const SharedShootState *shoots = view ? view->sheet().shootState() : nullptr;
+        if (!shoots || !shoots->workspace() || shoots->workspace()->shoots.isEmpty())
+            return false;
+        for (SharedShootPanel *panel : sheet.findChildren<SharedShootPanel *>())
+            if (panel->isVisible())
+                return true;
+        return false;
+    });
+    auto *view = story ? qobject_cast<EditorialStorySheetView *>(story) : nullptr;
+    if (!view)
+        return nullptr;
+    SharedShootPanel *panel = nullptr;
+    for (SharedShootPanel *each : view->findChildren<SharedShootPanel *>())
+        if (each->isVisible())
+            panel = each;
+    if (!panel)
+        return nullptr;
+    panel->openEditor(QStringLiteral("edit"), view->sheet().shootState()->workspace()->shoots.first(), std::nullopt);
+    SharedShootEditor *editor = nullptr;
+    waitUntil([&] {
+        SheetHost *shown = shownSheetUnder(*view);
+        editor = shown ? qobject_cast<SharedShootEditor *>(shown->content()) : nullptr;
+        return editor && editor->isVisible();
+    }, kStandInFinishes);
+    if (editor)
+        console.drainRequests();
+    return editor;
+}
+
 EditorialLeadsView *shownLeads(QWidget &screen)
 {
     auto *leads = screen.findChild<EditorialLeadsView *>();
@@ -139,6 +178,13 @@ public:
              storySheetUnder(publishingStorySheetRow, kRelationshipsWrites + kDeskWrites, {})},
             {"ShootPanel", TovelModule::publishing, "can_write", withholdShootWrites,
              storySheetUnder(publishingShootPanelRow, kRelationshipsWrites + kDeskWrites, {})},
+            {"ShootEditor", TovelModule::publishing, "can_write", withholdShootWrites,
+             [](ReadOnlyShell &console) {
+                 ReadOnlyRow row;
+                 row.sheet = true;
+                 row.open = [&console]() -> QWidget * { return shootEditorOver(console); };
+                 return row;
+             }},
             {"CreativeReferences", TovelModule::publishing, "can_write", withholdDeskWrites,
              publishingCreativeReferencesRow},
             {"BrandLibrary", TovelModule::publishing, "directory_can_write", withholdDirectoryWrites,
