@@ -8,6 +8,8 @@
 #include "publishing/callsheets/views/CallSheetTexts.h"
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
 #include "publishing/callsheets/views/composer/CallSheetTimeField.h"
+#include "design/document/DocumentKit.h"
+#include "publishing/letters/views/LetterComposer.h"
 #include "publishing/letters/views/LetterDetailView.h"
 #include "publishing/letters/views/LetterTexts.h"
 #include "publishing/letters/views/LettersListView.h"
@@ -17,6 +19,7 @@
 
 #include "support/ShownTimesTable.h"
 
+#include <QDateEdit>
 #include <QLabel>
 #include <QString>
 #include <QTimeEdit>
@@ -64,6 +67,20 @@ ComposerTime composerTimeOf(const char *stored)
     return seen;
 }
 
+// A letter opened for amending: the day its VALID UNTIL field shows, and
+// the day the amendment sends back.
+QString validUntilAmended(const char *validUntil)
+{
+    VerifyCredential letter;
+    letter.id = QUuid::createUuid();
+    letter.validUntil = QString::fromLatin1(validUntil);
+    const LORDraft draft(letter);
+    LORDateField field(QStringLiteral("VALID UNTIL"), true, {});
+    field.setDate(draft.validUntil);
+    return field.picker()->date().toString(Qt::ISODate) + QStringLiteral(", sent ")
+        + (draft.validUntil ? localDayText(*draft.validUntil) : QStringLiteral("none"));
+}
+
 QString letterSentAt(const char *deliveredAt)
 {
     VerifyCredential letter;
@@ -83,6 +100,7 @@ public:
         const char *composer = shownOn<CallSheetComposerView>();
         const char *letters = shownOn<LettersListView>();
         const char *letter = shownOn<LetterDetailView>();
+        const char *letterComposer = shownOn<LetterComposer>();
         return {
             {sheets, "production day, the computer a day ahead of UTC", "Pacific/Kiritimati",
              [] { return callSheetDayText(sheetOn("2026-03-08", "07:30:00", "18:00:00", "America/New_York")); },
@@ -101,6 +119,10 @@ public:
              [] { return composerTimeOf("00:00:00").written; }, QStringLiteral("00:00:00")},
             {letters, "valid until, the computer a day behind UTC", "Pacific/Pago_Pago",
              [] { return letterDayText(QStringLiteral("2026-03-08")); }, QStringLiteral("8 Mar 2026")},
+            {letterComposer, "valid until, the computer a day ahead of UTC", "Pacific/Kiritimati",
+             [] { return validUntilAmended("2026-03-08"); }, QStringLiteral("2026-03-08, sent 2026-03-08")},
+            {letterComposer, "valid until, the computer a day behind UTC", "Pacific/Pago_Pago",
+             [] { return validUntilAmended("2026-03-08"); }, QStringLiteral("2026-03-08, sent 2026-03-08")},
             {letter, "issue day, the computer a day ahead of UTC", "Pacific/Kiritimati",
              [] { return letterDayText(QStringLiteral("2026-03-08")); }, QStringLiteral("8 Mar 2026")},
             {letter, "sent on the evening before UTC's day, summer time begun", "America/Los_Angeles",
