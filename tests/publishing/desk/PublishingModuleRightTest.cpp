@@ -3,9 +3,11 @@
 // itself (the inspector's stage, tier, log, + STORY and EDIT OPPORTUNITY, the
 // list's painted stage and tier chips), and a Story's sheet and its creative
 // references the same; one who may read the shoots but not change them finds
-// the Shoot panel's painted buttons off, saying why; one who may read the
-// Directory but not change it finds the brand library's writes and a Story's
-// Directory writes off the same way; and nothing is sent.
+// the Shoot panel's painted buttons and the shoot editor's SAVE off, saying
+// why; one who may read the Directory but not change it finds the brand
+// library's writes, a Story's Directory writes and a lead page's contact
+// link off the same way, the lead's own writes still on; and nothing is
+// sent.
 #include "PublishingReadOnlySupport.h"
 
 #include "localbackend/demo/DemoAreas.h"
@@ -121,6 +123,10 @@ QWidget *shootEditorOver(ReadOnlyShell &console)
     return editor;
 }
 
+// The lead's discussion on its page: its writes are the discussion's own
+// access's, not the relationships'.
+const QStringList kLeadDiscussionWrites{QStringLiteral("discussion-archive"), QStringLiteral("Send discussion message")};
+
 EditorialLeadsView *shownLeads(QWidget &screen)
 {
     auto *leads = screen.findChild<EditorialLeadsView *>();
@@ -187,6 +193,24 @@ public:
              }},
             {"CreativeReferences", TovelModule::publishing, "can_write", withholdDeskWrites,
              publishingCreativeReferencesRow},
+            {"RelationshipPage", TovelModule::publishing, "editorial_can_write", withholdEditorialWrites,
+             [](ReadOnlyShell &console) {
+                 ReadOnlyRow row = publishingRelationshipPageRow(console);
+                 row.notWrites = kLeadDiscussionWrites + QStringList{QStringLiteral("contactsLink")};
+                 row.stillWorks = sayWhyThemselves(console.block(),
+                                                   {QStringLiteral("opportunityEdit"), QStringLiteral("opportunityArchive"),
+                                                    QStringLiteral("relationshipStoryMenu")});
+                 return row;
+             }},
+            {"RelationshipPage", TovelModule::publishing, "directory_can_write", withholdDirectoryWrites,
+             [](ReadOnlyShell &console) {
+                 ReadOnlyRow row = publishingRelationshipPageRow(console);
+                 row.notWrites = kLeadDiscussionWrites
+                                 + QStringList{QStringLiteral("opportunityEdit"), QStringLiteral("opportunityArchive"),
+                                               QStringLiteral("relationshipStoryMenu")};
+                 row.stillWorks = sayWhyThemselves(console.block(), {QStringLiteral("contactsLink")});
+                 return row;
+             }},
             {"BrandLibrary", TovelModule::publishing, "directory_can_write", withholdDirectoryWrites,
              [](ReadOnlyShell &console) {
                  ReadOnlyRow row;

@@ -21,6 +21,7 @@
 #include "publishing/shoots/views/SharedShootCards.h"
 #include "design/sheet/SheetHost.h"
 #include "publishing/stories/StorySheetState.h"
+#include "relationships/TovelRelationshipState.h"
 #include "relationships/views/leads/EditorialLeadsView.h"
 
 #include <QAbstractButton>
@@ -385,6 +386,28 @@ ReadOnlyRow publishingCreativeReferencesRow(ReadOnlyShell &console)
         auto *grid = screen.findChild<EditorialReferenceGrid *>(QStringLiteral("referenceGrid"));
         ASSERT_TRUE(grid);
         EXPECT_GT(grid->tileCount(), 0) << "the collection is read";
+    };
+    return row;
+}
+
+ReadOnlyRow publishingRelationshipPageRow(ReadOnlyShell &console)
+{
+    ReadOnlyRow row;
+    row.sheet = true;
+    row.open = [&console]() -> QWidget * {
+        EditorialDeskView *view = publishingReadOnlyDesk(console);
+        EditorialDeskState &desk = console.session().publishingState().editorialDesk();
+        TovelRelationshipState *store = desk.relationships();
+        if (!view || !store)
+            return nullptr;
+        QCoro::connect(store->refresh(), store, [](bool) {});
+        if (!waitUntil([&] { return store->data() && !store->isBusy() && !store->data()->opportunities.isEmpty(); },
+                       kStandInFinishes))
+            return nullptr;
+        // A lead routed to the desk opens its page over it.
+        view->viewState().update(view->viewState().discussionOpportunity,
+                                 std::optional<QUuid>(store->data()->opportunities.first().id));
+        return readOnlySheet(console);
     };
     return row;
 }

@@ -1,8 +1,12 @@
-// The loans' times with the computer in one zone and the moment in another:
-// a due day is a calendar day no zone moves; a recorded movement reads on
-// this computer's clock and names its zone, across a fold and at midnight.
+// Samples' times with the computer in one zone and the moment in another: a
+// due, collect or return day is a calendar day no zone moves, on every screen
+// that shows one; a recorded movement reads on this computer's clock and
+// names its zone, across a fold and at midnight.
 #include "samples/records/SamplesLabels.h"
+#include "samples/views/SamplesItemSheet.h"
+#include "samples/views/SamplesOfferSheet.h"
 #include "samples/views/loans/SamplesLoansView.h"
+#include "samples/views/requests/SamplesRequestsView.h"
 
 #include "support/ShownTimesTable.h"
 
@@ -31,7 +35,7 @@ public:
     static std::vector<ShownTimeRow> rows()
     {
         const char *loans = shownOn<SamplesLoansView>();
-        return {
+        std::vector<ShownTimeRow> rows{
             {loans, "due day, the computer a day ahead of UTC", "Pacific/Kiritimati", [] { return dueDay("2026-03-08"); },
              QStringLiteral("8 Mar 2026")},
             {loans, "due day, the computer a day behind UTC", "Pacific/Pago_Pago", [] { return dueDay("2026-03-08"); },
@@ -45,6 +49,15 @@ public:
             {loans, "movement recorded at midnight", "Europe/Paris", [] { return recordedAt("2026-03-07T23:00:00Z"); },
              QStringLiteral("8 Mar 2026, 00:00 CET")},
         };
+        // The requests, the offer and an item's holds show collect and
+        // return days by the same rule.
+        for (const char *screen : {shownOn<SamplesRequestsView>(), shownOn<SamplesOfferSheet>(), shownOn<SamplesItemSheet>()}) {
+            rows.push_back({screen, "collect day, the computer a day ahead of UTC", "Pacific/Kiritimati",
+                            [] { return dueDay("2026-03-08"); }, QStringLiteral("8 Mar 2026")});
+            rows.push_back({screen, "return day, the computer a day behind UTC", "Pacific/Pago_Pago",
+                            [] { return dueDay("2026-03-08"); }, QStringLiteral("8 Mar 2026")});
+        }
+        return rows;
     }
 };
 
