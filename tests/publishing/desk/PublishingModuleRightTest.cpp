@@ -28,6 +28,7 @@
 #include "design/table/PaintedTable.h"
 #include "support/ReadOnlyTable.h"
 
+#include <QLineEdit>
 #include <QListView>
 #include <QTest>
 
@@ -127,6 +128,32 @@ QWidget *shootEditorOver(ReadOnlyShell &console)
 // access's, not the relationships'.
 const QStringList kLeadDiscussionWrites{QStringLiteral("discussion-archive"), QStringLiteral("Send discussion message")};
 
+// One of the desk's sheets over the desk, with `typed` in its first field
+// when given (so the form's own rule, a name first, is not what holds its
+// save back).
+std::function<ReadOnlyRow(ReadOnlyShell &)> deskSheet(EditorialSheet sheet, QString typed = {})
+{
+    return [sheet, typed](ReadOnlyShell &console) {
+        ReadOnlyRow row;
+        row.sheet = true;
+        row.open = [&console, sheet, typed]() -> QWidget * {
+            EditorialDeskView *view = publishingReadOnlyDesk(console);
+            EditorialDeskState &desk = console.session().publishingState().editorialDesk();
+            if (!view || !waitUntil([&] { return desk.workspace().has_value() && desk.selectedIssue(); }, kStandInFinishes))
+                return nullptr;
+            view->viewState().setSheet(sheet);
+            QWidget *shown = readOnlySheet(console, [](QWidget &content) { return content.findChild<QLineEdit *>(); });
+            if (!shown || typed.isEmpty())
+                return shown;
+            QLineEdit *field = shown->findChild<QLineEdit *>();
+            field->setFocus();
+            QTest::keyClicks(field, typed);
+            return shown;
+        };
+        return row;
+    };
+}
+
 EditorialLeadsView *shownLeads(QWidget &screen)
 {
     auto *leads = screen.findChild<EditorialLeadsView *>();
@@ -191,6 +218,10 @@ public:
                  row.open = [&console]() -> QWidget * { return shootEditorOver(console); };
                  return row;
              }},
+            {"AddToShortlist", TovelModule::publishing, "can_write", withholdDeskWrites, publishingAddToShortlistRow},
+            {"RenameIssue", TovelModule::publishing, "can_write", withholdDeskWrites, deskSheet(EditorialSheet::renameIssue)},
+            {"NewIssue", TovelModule::publishing, "can_write", withholdDeskWrites,
+             deskSheet(EditorialSheet::newIssue, QStringLiteral("Issue 10"))},
             {"CreativeReferences", TovelModule::publishing, "can_write", withholdDeskWrites,
              publishingCreativeReferencesRow},
             {"RelationshipPage", TovelModule::publishing, "editorial_can_write", withholdEditorialWrites,

@@ -40,5 +40,7 @@ ReadOnlyRow publishingShootPanelRow(ReadOnlyShell &console);
 ReadOnlyRow publishingCreativeReferencesRow(ReadOnlyShell &console);
 // The page of the relationships' first opportunity, over the desk.
 ReadOnlyRow publishingRelationshipPageRow(ReadOnlyShell &console);
+// The shortlist's add form over the desk, a name typed.
+ReadOnlyRow publishingAddToShortlistRow(ReadOnlyShell &console);
 
 } // namespace orvo::test
