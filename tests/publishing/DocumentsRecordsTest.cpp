@@ -1,3 +1,4 @@
+#include "design/time/MachineZone.h"
 #include "editorial/EditorialJSON.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/JsonReader.h"
@@ -148,6 +149,44 @@ TEST(VerifyCredential, VerificationLinksCarryTheTokenAsOneSegment)
         EXPECT_TRUE(link->query().isEmpty());
         EXPECT_EQ(share->toString(QUrl::FullyEncoded), QString::fromLatin1(c.link) + QStringLiteral("?src=share"));
         EXPECT_EQ(share->path(QUrl::FullyEncoded), link->path(QUrl::FullyEncoded));
+    }
+}
+
+// A kept draft's days are the days typed: the operator who typed 8 March in
+// Paris finds 8 March in Los Angeles, where Paris's midnight is the day
+// before; a draft kept before as an instant still reads as it did.
+TEST(LORDraft, KeptDaysAreTheDaysTypedInAnyZone)
+{
+    QJsonObject kept;
+    {
+        const test::MachineZone paris("Europe/Paris");
+        LORDraft draft;
+        draft.validUntil = QDate(2026, 3, 8).startOfDay(Qt::LocalTime);
+        draft.shootDate = QDate(2026, 3, 1).startOfDay(Qt::LocalTime);
+        kept = draft.toJson();
+    }
+    const struct {
+        const char *name;
+        QJsonValue validUntil;
+        const char *zone;
+        QString day;
+    } cases[] = {
+        {"kept in Paris, opened in Los Angeles", kept.value(QStringLiteral("validUntil")), "America/Los_Angeles",
+         QStringLiteral("2026-03-08")},
+        {"kept in Paris, opened in Tokyo", kept.value(QStringLiteral("validUntil")), "Asia/Tokyo",
+         QStringLiteral("2026-03-08")},
+        {"kept before as an instant", QStringLiteral("2026-03-08T12:00:00.000Z"), "America/Los_Angeles",
+         QStringLiteral("2026-03-08")},
+    };
+    for (const auto &c : cases) {
+        const test::MachineZone zone(c.zone);
+        QJsonObject stored = kept;
+        stored.insert(QStringLiteral("validUntil"), c.validUntil);
+        const LORDraft read = LORDraft::fromJson(JsonReader(stored));
+        ASSERT_TRUE(read.validUntil) << c.name;
+        EXPECT_EQ(localDayText(*read.validUntil), c.day) << c.name;
+        ASSERT_TRUE(read.shootDate) << c.name;
+        EXPECT_EQ(localDayText(*read.shootDate), QStringLiteral("2026-03-01")) << c.name;
     }
 }
 

@@ -97,7 +97,9 @@ struct ReadOnlyRow
     // Menu items that write (a row's context menu), built while the block
     // holds; each must be disabled.
     std::function<QList<QAction *>(QWidget &screen)> writeActions;
-    // Object names the caption rule takes but whose action changes nothing.
+    // Object names (or, for a control without one, captions) the caption
+    // rule takes but whose action changes nothing here, or that another
+    // right answers for.
     QStringList notWrites;
     // Controls a view paints itself (a list's row buttons), which no search
     // for buttons finds: the row checks them under the block (refused, says
@@ -311,10 +313,11 @@ inline void runReadOnlyRow(ReadOnlyShell &console, const ReadOnlyRow &row,
     }
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         const QPointer<QAbstractButton> &button = buttons.at(i);
-        if (!button || !button->isVisible() || found.contains(button->objectName())
-            || row.notWrites.contains(button->objectName()))
+        if (!button || !button->isVisible() || found.contains(button->objectName()))
             continue;
         const QString caption = writeControlCaption(*button);
+        if (row.notWrites.contains(button->objectName()) || row.notWrites.contains(caption))
+            continue;
         // It worked while writes could be sent and the block turned it off.
         const bool offByTheBlock = workingBefore && !button->isEnabled() && workingBefore->contains(keys.at(i));
         if (offByTheBlock || captionStartsAChange(caption))

@@ -7,7 +7,7 @@
 // on every screen that shows it. A row is one time one screen shows (its
 // text as the screen draws it, from the record); the table sets the
 // computer's zone around it and notes the screen for the census
-// (`shown-time`).
+// (`shown-time`), by the class the census counts screens by.
 
 #include "design/time/MachineZone.h"
 #include "support/Census.h"
@@ -24,8 +24,9 @@ namespace orvo::test {
 
 struct ShownTimeRow
 {
-    // The screen, sheet or document that shows the time (its class or
-    // document name, as the census counts them).
+    // The screen, sheet or document that shows the time: its class
+    // (`shownOn<EventsModuleView>()`) or the document's name, as the census
+    // counts them.
     const char *screen;
     // The time and its case: "last check-in, zones apart", "start in the fold".
     const char *what;
@@ -36,6 +37,13 @@ struct ShownTimeRow
     QString expected;
 };
 
+// The name the census knows a screen by: its class's, never a part of it.
+template <typename Screen>
+const char *shownOn()
+{
+    return Screen::staticMetaObject.className();
+}
+
 inline void runShownTimeRow(const ShownTimeRow &row)
 {
     censusRecord(QStringLiteral("shown-time"), {QString::fromUtf8(row.screen), QString::fromUtf8(row.what)});
@@ -45,7 +53,10 @@ inline void runShownTimeRow(const ShownTimeRow &row)
 
 inline std::string shownTimeCaseName(const ::testing::TestParamInfo<ShownTimeRow> &info)
 {
-    std::string name = std::string(info.param.screen) + '_' + info.param.what;
+    std::string screen = info.param.screen;
+    if (screen.rfind("orvo::", 0) == 0)
+        screen.erase(0, 6);
+    std::string name = screen + '_' + info.param.what;
     for (char &c : name) {
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
             c = '_';

@@ -5,6 +5,8 @@
 #include "publishing/records/CallSheetRules.h"
 #include "publishing/records/CallSheetTimeLabel.h"
 
+#include <QStringList>
+
 namespace orvo {
 
 std::optional<CallSheetRead> overviewSelectedCallSheet(const OverviewWidgetInstance &instance,
@@ -82,6 +84,17 @@ OverviewCallSheetDayText overviewCallSheetDay(const CallSheetRead &sheet)
     day.toConfirm = !day.call && !day.wrap && sheet.status == QLatin1String("draft");
     day.hasTimes = day.call || day.wrap || day.toConfirm;
     return day;
+}
+
+QString overviewCallSheetTimesLine(const CallSheetRead &sheet)
+{
+    const OverviewCallSheetDayText day = overviewCallSheetDay(sheet);
+    QStringList times;
+    if (day.call)
+        times.append(QStringLiteral("Call ") + *day.call);
+    if (day.wrap)
+        times.append(QStringLiteral("Wrap ") + *day.wrap);
+    return times.join(QStringLiteral(" \u00B7 "));
 }
 
 } // namespace orvo

@@ -33,5 +33,8 @@ struct OverviewCallSheetDayText
     bool toConfirm = false;
 };
 OverviewCallSheetDayText overviewCallSheetDay(const CallSheetRead &sheet);
+// The desk card's times line, read as the day view reads them: "Call 07:30 ·
+// Wrap 24:00", empty for a sheet with neither.
+QString overviewCallSheetTimesLine(const CallSheetRead &sheet);
 
 } // namespace orvo

@@ -1,6 +1,13 @@
 #include "overview/views/OverviewConsoleText.h"
 
+#include "design/time/GregorianCalendar.h"
+#include "overview/records/OverviewEvent.h"
+
+#include <QDateTime>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QStringList>
+#include <QTimeZone>
 
 namespace orvo {
 
@@ -82,6 +89,20 @@ QList<OverviewModuleTile> overviewModuleTiles(const QSet<TovelModule> &enabled, 
     if (enabled.contains(TovelModule::publishing))
         tiles.append({QStringLiteral("PUBLISHING"), QStringLiteral("doc.on.doc"), std::nullopt, TovelModule::publishing});
     return tiles;
+}
+
+QString overviewEventDateLine(const OverviewEvent &event)
+{
+    QStringList parts;
+    if (const std::optional<QDateTime> start = event.startInstant()) {
+        const QTimeZone zone =
+            knownTimeZone(event.timezone.value_or(QString())).value_or(QTimeZone::systemTimeZone());
+        parts.append(QLocale().toString(start->toTimeZone(zone), QStringLiteral("d MMM yyyy · HH:mm t")));
+    }
+    const QString place = event.venueName ? *event.venueName : event.city.value_or(QString());
+    if (!place.isEmpty())
+        parts.append(place);
+    return parts.join(QStringLiteral(" · "));
 }
 
 } // namespace orvo

@@ -12,6 +12,8 @@
 
 namespace orvo {
 
+struct OverviewEvent;
+
 // The console's texts and measures, without widgets.
 
 // "Hello, <first word>." for a name; "Hello." for none, the stand-in name
@@ -51,5 +53,9 @@ struct OverviewTileCounts
 // EVENTS (with Events), DIRECTORY, DISCOVERY, PUBLISHING (with Publishing);
 // the Directory's count only when all three of its counts are known.
 QList<OverviewModuleTile> overviewModuleTiles(const QSet<TovelModule> &enabled, const OverviewTileCounts &counts);
+
+// An event's line on the desk: its start in its own zone, named ("7 Mar 2026
+// · 00:00 CET"), then its venue or city.
+QString overviewEventDateLine(const OverviewEvent &event);
 
 } // namespace orvo

@@ -13,6 +13,7 @@
 #include "events/EventsState.h"
 #include "overview/OverviewArtworkStore.h"
 #include "overview/OverviewState.h"
+#include "overview/feeds/OverviewCallSheetFeed.h"
 #include "overview/views/OverviewEventArtwork.h"
 #include "overview/views/widgets/OverviewPressable.h"
 #include "platform/json/UuidText.h"
@@ -294,12 +295,7 @@ QWidget *productionContent(int units, const OverviewConsoleInputs &inputs, QWidg
     place->setWordWrap(true);
     column->addWidget(place);
     if (units == 3) {
-        QStringList times;
-        if (sheet->generalCall)
-            times.append(QStringLiteral("Call ") + *sheet->generalCall);
-        if (sheet->estimatedWrap)
-            times.append(QStringLiteral("Wrap ") + *sheet->estimatedWrap);
-        column->addWidget(cardMutedLabel(times.join(QStringLiteral(" · ")), interFont(13), body));
+        column->addWidget(cardMutedLabel(overviewCallSheetTimesLine(*sheet), interFont(13), body));
         column->addWidget(cardMutedLabel(QString::number(sheet->recipientCount.value_or(0)) + QStringLiteral(" people"), interFont(13), body));
     }
     column->addStretch(1);
@@ -310,21 +306,6 @@ QWidget *productionContent(int units, const OverviewConsoleInputs &inputs, QWidg
     buttons->addWidget(open);
     column->addLayout(buttons);
     return body;
-}
-
-QString eventDateLine(const OverviewEvent &event)
-{
-    QStringList parts;
-    if (const std::optional<QDateTime> start = event.startInstant()) {
-        QTimeZone zone(event.timezone.value_or(QString()).toUtf8());
-        if (!zone.isValid())
-            zone = QTimeZone::systemTimeZone();
-        parts.append(QLocale().toString(start->toTimeZone(zone), QStringLiteral("d MMM yyyy · HH:mm t")));
-    }
-    const QString place = event.venueName ? *event.venueName : event.city.value_or(QString());
-    if (!place.isEmpty())
-        parts.append(place);
-    return parts.join(QStringLiteral(" · "));
 }
 
 void openEvent(const OverviewConsoleInputs &inputs, QUuid id, EventDetailTab tab)
@@ -364,7 +345,7 @@ QWidget *focusEventRow(const OverviewEvent &event, int units, const OverviewCons
                               rowWidget, QStringLiteral("eventTitle"));
     title->setWordWrap(units == 3);
     texts->addWidget(title);
-    texts->addWidget(cardMutedLabel(eventDateLine(event), monoFont(10), rowWidget));
+    texts->addWidget(cardMutedLabel(overviewEventDateLine(event), monoFont(10), rowWidget));
     if (event.guestCount) {
         auto *guests = new OrvoCompactButton(
             QString::number(*event.guestCount) + (*event.guestCount == 1 ? QStringLiteral(" guest") : QStringLiteral(" guests")),
@@ -403,7 +384,7 @@ QWidget *eventsCardRow(const OverviewEvent &event, const OverviewConsoleInputs &
     texts->addWidget(themedLabel(event.title.value_or(QStringLiteral("Untitled event")), interFont(13, FontWeight::Bold),
                                  kc::textPrimary(), rowWidget, QStringLiteral("eventTitle")));
     const QString prefix = event.status == QStringLiteral("planning") ? QStringLiteral("DRAFT · ") : QString();
-    texts->addWidget(cardMutedLabel(prefix + eventDateLine(event), monoFont(9), rowWidget));
+    texts->addWidget(cardMutedLabel(prefix + overviewEventDateLine(event), monoFont(9), rowWidget));
     row->addLayout(texts, 1);
     row->addWidget(arrow(rowWidget, 10));
     return rowWidget;

@@ -2,7 +2,6 @@
 
 #include "editorial/EditorialJSON.h"
 #include "platform/json/DayDate.h"
-#include "platform/json/IsoDateTime.h"
 #include "platform/json/WireRecord.h"
 #include "publishing/records/WireText.h"
 #include "publishing/records/PublishingSettings.h"
@@ -36,6 +35,12 @@ std::optional<QDateTime> letterDraftDate(const JsonReader &reader, QStringView k
 {
     if (!reader.hasValue(key))
         return std::nullopt;
+    // A day kept as the day typed, so a draft opened under another zone
+    // keeps it; drafts kept before as an instant still read.
+    if (const std::optional<QString> text = reader.optionalString(key)) {
+        if (const std::optional<QDate> day = parseDayDate(*text))
+            return day->startOfDay(Qt::LocalTime);
+    }
     return reader.dateTime(key);
 }
 
@@ -279,9 +284,9 @@ QJsonObject LORDraft::toJson() const
 {
     QJsonObject object = wire::encode(*this);
     if (shootDate)
-        object.insert(QStringLiteral("shootDate"), formatIsoDateTime(*shootDate, IsoFraction::Milliseconds));
+        object.insert(QStringLiteral("shootDate"), localDayText(*shootDate));
     if (validUntil)
-        object.insert(QStringLiteral("validUntil"), formatIsoDateTime(*validUntil, IsoFraction::Milliseconds));
+        object.insert(QStringLiteral("validUntil"), localDayText(*validUntil));
     return object;
 }
 

@@ -32,6 +32,15 @@ bool RelationshipPageState::archiveButtonEnabled() const
                                                 : QStringLiteral("opportunity_archive"));
 }
 
+namespace {
+
+QString contactsLinkAction(const TovelContinuingRelationship &rel)
+{
+    return rel.kind == QLatin1String("brand") ? QStringLiteral("association_add") : QStringLiteral("representative_add");
+}
+
+} // namespace
+
 bool RelationshipPageState::contactsLinkEnabled() const
 {
     const std::optional<TovelOpportunity> current = opportunity();
@@ -39,13 +48,24 @@ bool RelationshipPageState::contactsLinkEnabled() const
     const TovelRelationshipWorkspace *data = workspace();
     if (!current || !rel || !data || current->archived || rel->archived)
         return false;
-    const QString action = rel->kind == QLatin1String("brand") ? QStringLiteral("association_add")
-                                                               : QStringLiteral("representative_add");
-    if (!m_state.canPerform(action))
+    if (!m_state.canPerform(contactsLinkAction(*rel)))
         return false;
     if (rel->identity && rel->identity->opensDirectoryContact())
         return data->access.directoryCanWrite;
     return true;
+}
+
+std::optional<QString> RelationshipPageState::contactsLinkRefusal() const
+{
+    const std::optional<TovelContinuingRelationship> rel = relationship();
+    const TovelRelationshipWorkspace *data = workspace();
+    if (!rel || !data)
+        return m_state.writeRefusal();
+    if (std::optional<QString> refusal = m_state.actionRefusal(contactsLinkAction(*rel)))
+        return refusal;
+    if (rel->identity && rel->identity->opensDirectoryContact() && !data->access.directoryCanWrite)
+        return QString::fromLatin1(TovelRelationshipState::kDirectoryReadOnlyText);
+    return std::nullopt;
 }
 
 bool RelationshipPageState::addToDirectoryShown() const

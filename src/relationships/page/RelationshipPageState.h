@@ -171,6 +171,8 @@ public:
     bool opportunityMenuEnabled() const;
     bool archiveButtonEnabled() const;
     bool contactsLinkEnabled() const;
+    // Why the console or the operator's role keeps [ + LINK ] off, if either does.
+    std::optional<QString> contactsLinkRefusal() const;
     bool addToDirectoryShown() const;
     bool addToDirectoryEnabled() const;
     bool recordUpdateEnabled() const;

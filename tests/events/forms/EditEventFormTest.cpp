@@ -4,8 +4,10 @@
 #include "design/time/GregorianCalendar.h"
 #include "design/time/MachineZone.h"
 #include "design/time/ZoneWallClock.h"
+#include "events/views/forms/EditEventSheetView.h"
 
 #include "localbackend/Fault.h"
+#include "support/ShownTimesTable.h"
 
 #include <QSignalSpy>
 #include <QTimeZone>
@@ -252,6 +254,33 @@ TEST_F(EditEventFormTest, TheMachinesDaylightSavingGapMovesNothing)
     ASSERT_TRUE(waitUntil([&] { return !form->isSaving; }, kStandInFinishes));
     EXPECT_FALSE(lastUpdate().contains("p_starts_at")) << "an unchanged start is not sent";
     EXPECT_EQ(lastUpdate().value("p_title").toString(), QStringLiteral("Night Gala, renamed"));
+}
+
+// The edit sheet's start, as its date-change notice writes it, with the
+// computer in one zone and the event in another: the event's wall clock and
+// the offset in force at the stored instant, in the fold either way, at
+// midnight and just past the summer-time gap.
+TEST_F(EditEventFormTest, ShownTimesReadTheEventsZone)
+{
+    const auto startOf = [this](const char *startsAt, const char *zone) {
+        const QUuid id = addEvent(QStringLiteral("Late Set"), QStringLiteral("show"),
+                                  {{QStringLiteral("starts_at"), QString::fromLatin1(startsAt)},
+                                   {QStringLiteral("timezone"), QString::fromLatin1(zone)}});
+        return [this, id] { return editForm(id)->newStartText(); };
+    };
+    const char *sheet = shownOn<EditEventSheetView>();
+    const ShownTimeRow rows[] = {
+        {sheet, "start in the fold's first 01:30", "Europe/London", startOf("2030-11-03T05:30:00Z", "America/New_York"),
+         QStringLiteral("Sunday 3 November 2030 at 01:30 EDT")},
+        {sheet, "start in the fold's second 01:30", "Europe/London", startOf("2030-11-03T06:30:00Z", "America/New_York"),
+         QStringLiteral("Sunday 3 November 2030 at 01:30 EST")},
+        {sheet, "start at midnight, zones apart", "America/Los_Angeles", startOf("2030-03-08T23:00:00Z", "Europe/Paris"),
+         QStringLiteral("Saturday 9 March 2030 at 00:00 CET")},
+        {sheet, "start just past the summer-time gap", "Asia/Tokyo", startOf("2030-03-10T07:30:00Z", "America/New_York"),
+         QStringLiteral("Sunday 10 March 2030 at 03:30 EDT")},
+    };
+    for (const ShownTimeRow &row : rows)
+        runShownTimeRow(row);
 }
 
 // A live event stored at the second 01:30 of New York's autumn night (EST)

@@ -3,15 +3,23 @@
 // itself (the inspector's stage, tier, log, + STORY and EDIT OPPORTUNITY, the
 // list's painted stage and tier chips), and a Story's sheet and its creative
 // references the same; one who may read the shoots but not change them finds
-// the Shoot panel's painted buttons off, saying why; one who may read the
-// Directory but not change it finds the brand library's writes and a Story's
-// Directory writes off the same way; and nothing is sent.
+// the Shoot panel's painted buttons and the shoot editor's SAVE off, saying
+// why; one who may read the Directory but not change it finds the brand
+// library's writes, a Story's Directory writes and a lead page's contact
+// link off the same way, the lead's own writes still on; and nothing is
+// sent.
 #include "PublishingReadOnlySupport.h"
 
 #include "localbackend/demo/DemoAreas.h"
 #include "localbackend/editorial/EditorialDeskStandIn.h"
 #include "localbackend/relationships/RelationshipsStandIn.h"
 #include "localbackend/shoots/SharedShootsStandIn.h"
+#include "publishing/letters/PublishingState.h"
+#include "publishing/screens/story-sheet/StorySheetView.h"
+#include "publishing/shoots/SharedShootState.h"
+#include "publishing/shoots/views/SharedShootEditor.h"
+#include "publishing/shoots/views/SharedShootPanel.h"
+#include "publishing/stories/StorySheetState.h"
 #include "publishing/screens/desk/EditorialDeskView.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/screens/desk/EditorialDeskSheets.h"
@@ -22,6 +30,7 @@
 #include "design/table/PaintedTable.h"
 #include "support/ReadOnlyTable.h"
 
+#include <QLineEdit>
 #include <QListView>
 #include <QTest>
 
@@ -82,6 +91,71 @@ std::function<ReadOnlyRow(ReadOnlyShell &)> storySheetUnder(ReadOnlyRow (*make)(
 const QStringList kRelationshipsWrites{QStringLiteral("storyOpportunitiesLink")};
 const QStringList kDeskWrites{QStringLiteral("addCandidateFromOverview"), QStringLiteral("addReferences")};
 
+// A shoot's editor opened from the Story sheet's Shoot panel over its first
+// shoot, as its EDIT opens it; null when it does not show.
+QWidget *shootEditorOver(ReadOnlyShell &console)
+{
+    QWidget *story = publishingReadOnlyShoots(console, [](QWidget &sheet) {
+        auto *view = qobject_cast<EditorialStorySheetView *>(&sheet);
+        const SharedShootState *shoots = view ? view->sheet().shootState() : nullptr;
+        if (!shoots || !shoots->workspace() || shoots->workspace()->shoots.isEmpty())
+            return false;
+        for (SharedShootPanel *panel : sheet.findChildren<SharedShootPanel *>())
+            if (panel->isVisible())
+                return true;
+        return false;
+    });
+    auto *view = story ? qobject_cast<EditorialStorySheetView *>(story) : nullptr;
+    if (!view)
+        return nullptr;
+    SharedShootPanel *panel = nullptr;
+    for (SharedShootPanel *each : view->findChildren<SharedShootPanel *>())
+        if (each->isVisible())
+            panel = each;
+    if (!panel)
+        return nullptr;
+    panel->openEditor(QStringLiteral("edit"), view->sheet().shootState()->workspace()->shoots.first(), std::nullopt);
+    SharedShootEditor *editor = nullptr;
+    waitUntil([&] {
+        SheetHost *shown = shownSheetUnder(*view);
+        editor = shown ? qobject_cast<SharedShootEditor *>(shown->content()) : nullptr;
+        return editor && editor->isVisible();
+    }, kStandInFinishes);
+    if (editor)
+        console.drainRequests();
+    return editor;
+}
+
+// The lead's discussion on its page: its writes are the discussion's own
+// access's, not the relationships'.
+const QStringList kLeadDiscussionWrites{QStringLiteral("discussion-archive"), QStringLiteral("Send discussion message")};
+
+// One of the desk's sheets over the desk, with `typed` in its first field
+// when given (so the form's own rule, a name first, is not what holds its
+// save back).
+std::function<ReadOnlyRow(ReadOnlyShell &)> deskSheet(EditorialSheet sheet, QString typed = {})
+{
+    return [sheet, typed](ReadOnlyShell &console) {
+        ReadOnlyRow row;
+        row.sheet = true;
+        row.open = [&console, sheet, typed]() -> QWidget * {
+            EditorialDeskView *view = publishingReadOnlyDesk(console);
+            EditorialDeskState &desk = console.session().publishingState().editorialDesk();
+            if (!view || !waitUntil([&] { return desk.workspace().has_value() && desk.selectedIssue(); }, kStandInFinishes))
+                return nullptr;
+            view->viewState().setSheet(sheet);
+            QWidget *shown = readOnlySheet(console, [](QWidget &content) { return content.findChild<QLineEdit *>(); });
+            if (!shown || typed.isEmpty())
+                return shown;
+            QLineEdit *field = shown->findChild<QLineEdit *>();
+            field->setFocus();
+            QTest::keyClicks(field, typed);
+            return shown;
+        };
+        return row;
+    };
+}
+
 EditorialLeadsView *shownLeads(QWidget &screen)
 {
     auto *leads = screen.findChild<EditorialLeadsView *>();
@@ -139,8 +213,37 @@ public:
              storySheetUnder(publishingStorySheetRow, kRelationshipsWrites + kDeskWrites, {})},
             {"ShootPanel", TovelModule::publishing, "can_write", withholdShootWrites,
              storySheetUnder(publishingShootPanelRow, kRelationshipsWrites + kDeskWrites, {})},
+            {"ShootEditor", TovelModule::publishing, "can_write", withholdShootWrites,
+             [](ReadOnlyShell &console) {
+                 ReadOnlyRow row;
+                 row.sheet = true;
+                 row.open = [&console]() -> QWidget * { return shootEditorOver(console); };
+                 return row;
+             }},
+            {"AddToShortlist", TovelModule::publishing, "can_write", withholdDeskWrites, publishingAddToShortlistRow},
+            {"RenameIssue", TovelModule::publishing, "can_write", withholdDeskWrites, deskSheet(EditorialSheet::renameIssue)},
+            {"NewIssue", TovelModule::publishing, "can_write", withholdDeskWrites,
+             deskSheet(EditorialSheet::newIssue, QStringLiteral("Issue 10"))},
             {"CreativeReferences", TovelModule::publishing, "can_write", withholdDeskWrites,
              publishingCreativeReferencesRow},
+            {"RelationshipPage", TovelModule::publishing, "editorial_can_write", withholdEditorialWrites,
+             [](ReadOnlyShell &console) {
+                 ReadOnlyRow row = publishingRelationshipPageRow(console);
+                 row.notWrites = kLeadDiscussionWrites + QStringList{QStringLiteral("contactsLink")};
+                 row.stillWorks = sayWhyThemselves(console.block(),
+                                                   {QStringLiteral("opportunityEdit"), QStringLiteral("opportunityArchive"),
+                                                    QStringLiteral("relationshipStoryMenu")});
+                 return row;
+             }},
+            {"RelationshipPage", TovelModule::publishing, "directory_can_write", withholdDirectoryWrites,
+             [](ReadOnlyShell &console) {
+                 ReadOnlyRow row = publishingRelationshipPageRow(console);
+                 row.notWrites = kLeadDiscussionWrites
+                                 + QStringList{QStringLiteral("opportunityEdit"), QStringLiteral("opportunityArchive"),
+                                               QStringLiteral("relationshipStoryMenu")};
+                 row.stillWorks = sayWhyThemselves(console.block(), {QStringLiteral("contactsLink")});
+                 return row;
+             }},
             {"BrandLibrary", TovelModule::publishing, "directory_can_write", withholdDirectoryWrites,
              [](ReadOnlyShell &console) {
                  ReadOnlyRow row;

@@ -10,6 +10,7 @@
 #include "publishing/letters/PublishingState.h"
 #include "publishing/production/views/EditorialProductionView.h"
 #include "publishing/desk/EditorialDeskState.h"
+#include "publishing/forms/views/EditorialPersonFormView.h"
 #include "publishing/screens/desk/EditorialContributorInspector.h"
 #include "publishing/screens/desk/EditorialDeskView.h"
 #include "publishing/screens/story-sheet/StorySheetView.h"
@@ -21,10 +22,12 @@
 #include "publishing/shoots/views/SharedShootCards.h"
 #include "design/sheet/SheetHost.h"
 #include "publishing/stories/StorySheetState.h"
+#include "relationships/TovelRelationshipState.h"
 #include "relationships/views/leads/EditorialLeadsView.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 #include <QTest>
@@ -385,6 +388,59 @@ ReadOnlyRow publishingCreativeReferencesRow(ReadOnlyShell &console)
         auto *grid = screen.findChild<EditorialReferenceGrid *>(QStringLiteral("referenceGrid"));
         ASSERT_TRUE(grid);
         EXPECT_GT(grid->tileCount(), 0) << "the collection is read";
+    };
+    return row;
+}
+
+ReadOnlyRow publishingRelationshipPageRow(ReadOnlyShell &console)
+{
+    ReadOnlyRow row;
+    row.sheet = true;
+    row.open = [&console]() -> QWidget * {
+        EditorialDeskView *view = publishingReadOnlyDesk(console);
+        EditorialDeskState &desk = console.session().publishingState().editorialDesk();
+        TovelRelationshipState *store = desk.relationships();
+        if (!view || !store)
+            return nullptr;
+        QCoro::connect(store->refresh(), store, [](bool) {});
+        if (!waitUntil([&] { return store->data() && !store->isBusy() && !store->data()->opportunities.isEmpty(); },
+                       kStandInFinishes))
+            return nullptr;
+        // A lead routed to the desk opens its page over it.
+        view->viewState().update(view->viewState().discussionOpportunity,
+                                 std::optional<QUuid>(store->data()->opportunities.first().id));
+        return readOnlySheet(console);
+    };
+    return row;
+}
+
+// The shortlist's add form over the desk, a name typed.
+ReadOnlyRow publishingAddToShortlistRow(ReadOnlyShell &console)
+{
+    ReadOnlyRow row;
+    row.sheet = true;
+    row.open = [&console]() -> QWidget * {
+        auto *view = console.stage().moduleView<EditorialDeskView>();
+        EditorialDeskState &desk = console.session().publishingState().editorialDesk();
+        if (!view || !waitUntil([&] { return desk.workspace().has_value() && desk.selectedIssue(); }, kStandInFinishes))
+            return nullptr;
+        view->viewState().setSheet(EditorialSheet::add);
+        QWidget *sheet = readOnlySheet(console, [](QWidget &shown) {
+            return qobject_cast<EditorialPersonFormView *>(&shown) && shown.findChild<QLineEdit *>();
+        });
+        if (!sheet)
+            return nullptr;
+        // A name typed, so the form's own rule (a name first) is not what holds the button back.
+        QLineEdit *name = sheet->findChild<QLineEdit *>();
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Ines Halloran"));
+        waitUntil([&] { return desk.networkPhase() != EditorialLoad::loading; }, kStandInFinishes);
+        return sheet;
+    };
+    row.stillWorks = [](QWidget &sheet) {
+        QLineEdit *name = sheet.findChild<QLineEdit *>();
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QStringLiteral("Ines Halloran")) << "what was typed stays";
     };
     return row;
 }

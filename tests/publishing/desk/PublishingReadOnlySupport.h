@@ -38,5 +38,9 @@ QWidget *publishingReadOnlyShoots(ReadOnlyShell &console, const std::function<bo
 ReadOnlyRow publishingStorySheetRow(ReadOnlyShell &console);
 ReadOnlyRow publishingShootPanelRow(ReadOnlyShell &console);
 ReadOnlyRow publishingCreativeReferencesRow(ReadOnlyShell &console);
+// The page of the relationships' first opportunity, over the desk.
+ReadOnlyRow publishingRelationshipPageRow(ReadOnlyShell &console);
+// The shortlist's add form over the desk, a name typed.
+ReadOnlyRow publishingAddToShortlistRow(ReadOnlyShell &console);
 
 } // namespace orvo::test

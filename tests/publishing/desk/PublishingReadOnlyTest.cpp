@@ -227,23 +227,7 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
          }},
         {"RelationshipPage", TovelModule::publishing,
          [](ReadOnlyShell &console) {
-             ReadOnlyRow row;
-             row.sheet = true;
-             row.open = [&console]() -> QWidget * {
-                 EditorialDeskView *view = publishingReadOnlyDesk(console);
-                 EditorialDeskState &desk = console.session().publishingState().editorialDesk();
-                 TovelRelationshipState *store = desk.relationships();
-                 if (!view || !store)
-                     return nullptr;
-                 QCoro::connect(store->refresh(), store, [](bool) {});
-                 if (!waitUntil([&] { return store->data() && !store->isBusy() && !store->data()->opportunities.isEmpty(); },
-                                kStandInFinishes))
-                     return nullptr;
-                 // A lead routed to the desk opens its page over it.
-                 view->viewState().update(view->viewState().discussionOpportunity,
-                                          std::optional<QUuid>(store->data()->opportunities.first().id));
-                 return readOnlySheet(console);
-             };
+             ReadOnlyRow row = publishingRelationshipPageRow(console);
              row.stillWorks = sayWhyThemselves(console.block(),
                                                {QStringLiteral("opportunityEdit"), QStringLiteral("opportunityArchive"),
                                                 QStringLiteral("relationshipStoryMenu"), QStringLiteral("contactsLink")});

@@ -1,13 +1,9 @@
 // The shortlist's add form in the console's shell under a read-only
 // workspace and a paused session: a name typed, "[ ADD TO SHORTLIST ]"
 // refuses and says why while the suggestions are still read.
-#include "publishing/desk/EditorialDeskState.h"
-#include "publishing/forms/views/EditorialPersonFormView.h"
-#include "publishing/letters/PublishingState.h"
-#include "publishing/screens/desk/EditorialDeskView.h"
-#include "support/ReadOnlyTable.h"
+#include "PublishingReadOnlySupport.h"
 
-#include <QLineEdit>
+#include "support/ReadOnlyTable.h"
 
 #include <gtest/gtest.h>
 
@@ -23,35 +19,7 @@ public:
 const std::vector<ReadOnlyRowEntry> &ShortlistAddReadOnlyTest::rows()
 {
     static const std::vector<ReadOnlyRowEntry> table = {
-        {"AddToShortlist", TovelModule::publishing,
-         [](ReadOnlyShell &console) {
-             ReadOnlyRow row;
-             row.sheet = true;
-             row.open = [&console]() -> QWidget * {
-                 auto *view = console.stage().moduleView<EditorialDeskView>();
-                 EditorialDeskState &desk = console.session().publishingState().editorialDesk();
-                 if (!view || !waitUntil([&] { return desk.workspace().has_value() && desk.selectedIssue(); }, kStandInFinishes))
-                     return nullptr;
-                 view->viewState().setSheet(EditorialSheet::add);
-                 QWidget *sheet = readOnlySheet(console, [](QWidget &shown) {
-                     return qobject_cast<EditorialPersonFormView *>(&shown) && shown.findChild<QLineEdit *>();
-                 });
-                 if (!sheet)
-                     return nullptr;
-                 // A name typed, so the form's own rule (a name first) is not what holds the button back.
-                 QLineEdit *name = sheet->findChild<QLineEdit *>();
-                 name->setFocus();
-                 QTest::keyClicks(name, QStringLiteral("Ines Halloran"));
-                 waitUntil([&] { return desk.networkPhase() != EditorialLoad::loading; }, kStandInFinishes);
-                 return sheet;
-             };
-             row.stillWorks = [](QWidget &sheet) {
-                 QLineEdit *name = sheet.findChild<QLineEdit *>();
-                 ASSERT_NE(name, nullptr);
-                 EXPECT_EQ(name->text(), QStringLiteral("Ines Halloran")) << "what was typed stays";
-             };
-             return row;
-         }},
+        {"AddToShortlist", TovelModule::publishing, publishingAddToShortlistRow},
     };
     return table;
 }

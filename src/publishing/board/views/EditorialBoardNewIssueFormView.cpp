@@ -224,7 +224,7 @@ void EditorialBoardNewIssueFormView::sync()
 {
     m_source->setValue(m_form->sourceLabel());
     syncTemplates();
-    setWriteControlState(*m_create, m_form->canCreate(), m_desk.guardRefusal());
+    setWriteControlState(*m_create, m_form->canCreate(), m_desk.writeRefusal());
     const std::optional<QString> notice = m_desk.pending() ? std::nullopt : m_desk.notice();
     m_notice->setText(notice.value_or(QString()));
     m_notice->setVisible(notice.has_value());

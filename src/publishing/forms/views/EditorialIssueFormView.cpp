@@ -100,7 +100,7 @@ void EditorialIssueFormView::sync()
     if (m_name->text() != m_form->name())
         m_name->setText(m_form->name());
     m_save->setEnabled(m_form->savable());
-    m_save->setToolTip(m_form->desk().guardRefusal().value_or(QString()));
+    m_save->setToolTip(m_form->desk().writeRefusal().value_or(QString()));
     m_save->setText(m_form->desk().writing() ? QStringLiteral("[ SAVING… ]") : QStringLiteral("[ SAVE ]"));
     if (m_form->discardAsked() != m_confirmation->isPresented())
         m_confirmation->setPresented(m_form->discardAsked());

@@ -358,7 +358,7 @@ void EditorialPersonFormView::sync()
     m_failure->setVisible(m_form->failure().has_value());
     m_primary->setText(m_form->primaryCaption());
     m_primary->setEnabled(m_form->canSubmit());
-    m_primary->setToolTip(m_form->desk().guardRefusal().value_or(QString()));
+    m_primary->setToolTip(m_form->desk().writeRefusal().value_or(QString()));
     if (m_form->discardAsked() != m_confirmation->isPresented())
         m_confirmation->setPresented(m_form->discardAsked());
     // The facts made anew and the lines that came or went are placed on

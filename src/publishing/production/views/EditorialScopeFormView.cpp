@@ -222,7 +222,7 @@ void EditorialScopeFormView::sync()
     m_notice->setText(m_desk.notice().value_or(QString()));
     m_save->setText(m_desk.writing() ? QStringLiteral("[ SAVING\u2026 ]") : QStringLiteral("[ SAVE ]"));
     m_save->setEnabled(m_form.canSave(m_desk.storyData()) && m_desk.canWrite());
-    m_save->setToolTip(m_desk.guardRefusal().value_or(QString()));
+    m_save->setToolTip(m_desk.writeRefusal().value_or(QString()));
 }
 
 QCheckBox *EditorialScopeFormView::textBox() const

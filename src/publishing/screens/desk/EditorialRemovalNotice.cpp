@@ -54,7 +54,7 @@ void EditorialRemovalNotice::sync()
     m_text->setText(state.text);
     m_undo->setVisible(removal);
     m_undo->setEnabled(state.canUndo);
-    m_undo->setToolTip(m_desk.guardRefusal().value_or(QString()));
+    m_undo->setToolTip(m_desk.writeRefusal().value_or(QString()));
     m_dismiss->setVisible(state.kind == RemovalNoticeState::Kind::listNotice);
     const bool shows = state.kind != RemovalNoticeState::Kind::hidden;
     setVisible(shows);

@@ -500,6 +500,9 @@ void SharedShootEditor::sync()
     m_cancel->setEnabled(!m_state.busy());
     m_primary->setText(primaryCaption());
     m_primary->setEnabled(canSave() && m_state.canEdit());
+    // Off for the console's or the role's refusal, the button says which.
+    const std::optional<QString> refusal = m_state.writeRefusal();
+    m_primary->setToolTip(refusal ? plainToolTip(*refusal) : QString());
     m_syncing = false;
 }
 

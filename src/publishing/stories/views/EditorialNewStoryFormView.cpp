@@ -325,8 +325,8 @@ void EditorialNewStoryFormView::sync()
     m_notice->setVisible(notice.has_value());
 
     m_create->setText(form.createCaption());
-    // Off while the console refuses changes, saying why on the button itself.
-    setWriteControlState(*m_create, form.canCreate(), m_desk.guardRefusal());
+    // Off while the console or the role refuses changes, saying why on the button itself.
+    setWriteControlState(*m_create, form.canCreate(), m_desk.writeRefusal());
     if (form.discardAsked() != m_discard->isPresented())
         m_discard->setPresented(form.discardAsked());
     fitScroll();

@@ -82,7 +82,7 @@ void RelationshipContactsSection::fill()
     m_link = new OrvoCompactButton(QStringLiteral("[ + LINK ]"), OrvoCompactButton::Kind::secondary, header);
     m_link->setObjectName(QStringLiteral("contactsLink"));
     m_link->setEnabled(m_page->contactsLinkEnabled());
-    m_link->setToolTip(m_page->state().writeRefusal().value_or(QString()));
+    m_link->setToolTip(m_page->contactsLinkRefusal().value_or(QString()));
     connect(m_link, &QAbstractButton::clicked, this, [page = m_page] {
         if (page)
             page->navigate(TovelRelationshipPage::representative(), false);
