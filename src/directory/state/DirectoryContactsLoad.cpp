@@ -141,6 +141,8 @@ QCoro::Task<void> DirectoryState::contactsPass(bool force, Access access, Cancel
                 QByteArray payload;
                 if (whole->payload) {
                     payload = co_await *whole->payload;
+                    // The future's own copy of the bytes goes now, not with the outcome.
+                    whole->payload.reset();
                     if (!guard)
                         co_return;
                     token.throwIfCancelled();
