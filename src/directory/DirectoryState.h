@@ -401,7 +401,8 @@ private:
     static QCoro::Task<void> groupMembersBody(QPointer<DirectoryState> self, Access access, QString groupId,
                                               bool sameGroup, qint64 request, CancelToken token);
     static QCoro::Task<BookOutcome> bookStep(QPointer<DirectoryState> self, DirectoryService service,
-                                             DirectoryAccess access, qint64 version, CancelToken token);
+                                             DirectoryAccess access, qint64 version, bool keepsCopy,
+                                             CancelToken token);
     void applyPresence(const QList<LivePresence> &rows);
     static QCoro::Task<void> readOrganisations(QPointer<DirectoryState> self, Access access, CancelToken token);
     void organisationFailure(std::exception_ptr error, const Access &access, const CancelToken &token);

@@ -18,6 +18,7 @@
 #include <QCoro/QCoroTask>
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -131,25 +132,34 @@ Row decodeRow(const Node &node)
         return Row::fromJson(node.toReader());
 }
 
-template <typename Row, typename Reader>
-DirectoryPage<Row> decodePageObject(const Reader &object)
+template <typename Row, typename Reader, typename OnHeader>
+DirectoryPage<Row> decodePageObject(const Reader &object, OnHeader &&onHeader)
 {
     using Node = std::conditional_t<std::is_same_v<Reader, FastJsonReader>, FastJsonNode, JsonNode>;
     DirectoryPage<Row> page;
     page.header = DirectoryPageHeader::fromJson(object);
+    onHeader(std::as_const(page.header));
     page.rows = object.list(u"rows", [](const Node &node) { return decodeRow<Row>(node); });
     return page;
 }
 
 // Decodes a page answer strictly: one bad row or key fails the page.
-template <typename Row>
-DirectoryPage<Row> decodePage(const QByteArray &body)
+// `onHeader` is called with the page's header before its rows are decoded,
+// so what it starts (the next page's request) is under way meanwhile.
+template <typename Row, typename OnHeader>
+DirectoryPage<Row> decodePage(const QByteArray &body, OnHeader &&onHeader)
 {
     if (body.size() >= fastReaderThreshold()) {
         const FastJsonDocument document(body);
-        return decodePageObject<Row>(document.root().toReader());
+        return decodePageObject<Row>(document.root().toReader(), onHeader);
     }
-    return decodePageObject<Row>(JsonReader::fromValue(parsePageBody(body)));
+    return decodePageObject<Row>(JsonReader::fromValue(parsePageBody(body)), onHeader);
+}
+
+template <typename Row>
+DirectoryPage<Row> decodePage(const QByteArray &body)
+{
+    return decodePage<Row>(body, [](const DirectoryPageHeader &) {});
 }
 
 // True when the page answered for the access's operator and workspace.
@@ -214,15 +224,42 @@ QCoro::Task<QList<Row>> directoryPageLoop(DirectoryAccess access, qint64 version
     bool reusing = held.has_value();
     qsizetype matched = 0; // held rows the pages read so far were, in order
     std::optional<QString> cursor;
+    QCoro::Task<QByteArray> pending = request.fetch(request.parameters(cursor, version));
     for (;;) {
-        QCoro::Task<QByteArray> pending = request.fetch(request.parameters(cursor, version));
         const QByteArray body = co_await std::move(pending);
-        DirectoryPage<Row> page = directory_walk::decodePage<Row>(body);
-        if (!directory_walk::answersFor(access, page.header))
-            throw CancelledError();
-        if (page.header.restart || page.header.version != version)
-            throw DirectoryWalkError(DirectoryWalkError::Case::changed);
-        const bool pageHasRows = !page.rows.isEmpty();
+        // The page after this one is asked for as soon as this one's header
+        // names it and passes its checks; the rows are decoded meanwhile.
+        std::optional<QCoro::Task<QByteArray>> following;
+        std::exception_ptr failure;
+        DirectoryPage<Row> page;
+        try {
+            page = directory_walk::decodePage<Row>(body, [&](const DirectoryPageHeader &header) {
+                if (!directory_walk::answersFor(access, header))
+                    throw CancelledError();
+                if (header.restart || header.version != version)
+                    throw DirectoryWalkError(DirectoryWalkError::Case::changed);
+                if (header.complete)
+                    return;
+                if (!header.next || !directory_walk::leadsOn(cursor.value_or(QString()), *header.next))
+                    throw DirectoryWalkError(DirectoryWalkError::Case::invalidPage);
+                token.throwIfCancelled();
+                following.emplace(request.fetch(request.parameters(header.next, version)));
+            });
+            if (!page.header.complete && page.rows.isEmpty())
+                throw DirectoryWalkError(DirectoryWalkError::Case::invalidPage);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            // The read already asked for is let finish: its answer is not used.
+            if (following) {
+                try {
+                    co_await std::move(*following);
+                } catch (...) {
+                }
+            }
+            std::rethrow_exception(failure);
+        }
         if (held && reusing) {
             if (matched + page.rows.size() <= held->rows.size()
                 && std::equal(page.rows.cbegin(), page.rows.cend(), held->rows.cbegin() + matched)) {
@@ -245,11 +282,8 @@ QCoro::Task<QList<Row>> directoryPageLoop(DirectoryAccess access, qint64 version
                 co_return matched == held->rows.size() ? held->rows : held->rows.first(matched);
             co_return joined();
         }
-        if (!page.header.next || !pageHasRows
-            || !directory_walk::leadsOn(cursor.value_or(QString()), *page.header.next))
-            throw DirectoryWalkError(DirectoryWalkError::Case::invalidPage);
-        token.throwIfCancelled();
         cursor = page.header.next;
+        pending = std::move(*following);
     }
 }
 

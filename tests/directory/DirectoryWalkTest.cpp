@@ -262,6 +262,21 @@ TEST_F(DirectoryWalkTest, AnAnswerWithoutRestartOrWithABadRowFailsToDecode)
               QStringLiteral("rows[1].is_vip"));
 }
 
+TEST_F(DirectoryWalkTest, TheNextPageIsAskedForBeforeThisPagesRowsAreDecoded)
+{
+    // The first page's only row is bad: the page after it, named by the
+    // header, was already asked for when the row failed, and its answer
+    // changes nothing.
+    directory->pageSize = 1;
+    addContacts(3);
+    directory->legacy[0].insert(QStringLiteral("is_vip"), 1);
+    localbackend::DirectoryStandIn::install(*backend, directory);
+    EXPECT_EQ(runExpecting<JsonError>(service().walkScope<LegacyContact>(access(), QStringLiteral("legacy")))->path(),
+              QStringLiteral("rows[0].is_vip"));
+    EXPECT_EQ(pageScopes(), (QStringList{"checkpoint", "legacy", "legacy"}));
+    EXPECT_EQ(standIn.callsOf(pageProcedure())[2].value(QStringLiteral("p_after")).toString(), legacyId(1));
+}
+
 TEST_F(DirectoryWalkTest, CancellingMidWalkAbortsTheRequestInFlight)
 {
     addContacts(3);

@@ -5,12 +5,14 @@
 #include "directory/LegacyContactsService.h"
 #include "directory/state/DirectoryStateDetail.h"
 #include "platform/async/CancelledError.h"
+#include "platform/async/OffThread.h"
 #include "platform/backend/BackendError.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/json/UuidText.h"
 
 #include <QUrl>
 
+#include <optional>
 #include <variant>
 
 #include <algorithm>
@@ -24,6 +26,9 @@ struct WholeBook
 {
     QList<DirectoryMember> connections;
     QList<LegacyContact> legacy;
+    // The disk copy's bytes, made on a worker while the walk's closing
+    // checkpoint is asked for.
+    std::optional<QFuture<QByteArray>> payload;
 };
 struct Presence
 {
@@ -116,8 +121,10 @@ QCoro::Task<void> DirectoryState::contactsPass(bool force, Access access, Cancel
 
         QPointer<DirectoryState> self(this);
         const DirectoryService service = this->service();
-        DirectoryWalkBody<BookOutcome> step = [self, service, token](DirectoryAccess walked, qint64 version) {
-            return bookStep(self, service, std::move(walked), version, token);
+        const bool keepsCopy = access && store;
+        DirectoryWalkBody<BookOutcome> step = [self, service, keepsCopy, token](DirectoryAccess walked,
+                                                                                qint64 version) {
+            return bookStep(self, service, std::move(walked), version, keepsCopy, token);
         };
         QCoro::Task<BookOutcome> walking = service.walk<BookOutcome>(access, std::move(step), token);
         BookOutcome outcome = co_await std::move(walking);
@@ -131,7 +138,19 @@ QCoro::Task<void> DirectoryState::contactsPass(bool force, Access access, Cancel
             wholeBook = true;
             m_organisationsChecked.reset();
             if (access && guardedCacheStore(access)) {
-                const QByteArray payload = DirectoryBook::cachePayload(whole->connections, whole->legacy);
+                QByteArray payload;
+                if (whole->payload) {
+                    payload = co_await *whole->payload;
+                    // The future's own copy of the bytes goes now, not with the outcome.
+                    whole->payload.reset();
+                    if (!guard)
+                        co_return;
+                    token.throwIfCancelled();
+                    if (currentAccess() != access)
+                        co_return;
+                } else {
+                    payload = DirectoryBook::cachePayload(whole->connections, whole->legacy);
+                }
                 QCoro::Task<void> writing = writeScope(access, scopeKey(*access, bookScopePart()), outcome.version,
                                                        payload, directoryVersionSource(token));
                 co_await std::move(writing);
@@ -173,7 +192,8 @@ QCoro::Task<void> DirectoryState::contactsPass(bool force, Access access, Cancel
 }
 
 QCoro::Task<DirectoryState::BookOutcome> DirectoryState::bookStep(QPointer<DirectoryState> self, DirectoryService service,
-                                                                  DirectoryAccess access, qint64 version, CancelToken token)
+                                                                  DirectoryAccess access, qint64 version,
+                                                                  bool keepsCopy, CancelToken token)
 {
     if (!self)
         throw CancelledError();
@@ -212,6 +232,12 @@ QCoro::Task<DirectoryState::BookOutcome> DirectoryState::bookStep(QPointer<Direc
             std::rethrow_exception(failure);
         }
         book.legacy = co_await std::move(contacts);
+        if (keepsCopy) {
+            // Copies of the implicitly shared lists: the worker only reads them.
+            book.payload = startOffThread([connections = book.connections, legacy = book.legacy] {
+                return DirectoryBook::cachePayload(connections, legacy);
+            });
+        }
         outcome.value = std::move(book);
         co_return outcome;
     }
