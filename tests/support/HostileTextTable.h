@@ -171,6 +171,28 @@ inline QRect inkOf(QLabel &label)
 
 } // namespace hostile_detail
 
+// Lays the window out until it holds still: a page whose height follows its
+// width takes a few rounds of layout requests, each answering the last, to
+// reach its height; looked at before, its last lines would seem cut.
+inline void settleLayouts(QWidget &window)
+{
+    const auto geometries = [&] {
+        QList<QRect> all;
+        for (const QWidget *w : window.findChildren<QWidget *>())
+            all.append(QRect(w->mapTo(&window, QPoint()), w->size()));
+        return all;
+    };
+    QList<QRect> before = geometries();
+    for (int pass = 0; pass < 50; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        QList<QRect> now = geometries();
+        if (pass >= 3 && now == before)
+            return;
+        before = std::move(now);
+    }
+}
+
 // What the screen gets wrong with the texts it shows now.
 inline QStringList hostileTextFaults(QWidget &screen, const QStringList &sideways = {})
 {
@@ -307,9 +329,7 @@ inline void runHostileTextRow(const HostileTextRow &row, const QString &screensh
         }
         for (const QSize &size : {row.smallest, row.standard}) {
             window.resize(size);
-            for (int pass = 0; pass < 4; ++pass)
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QCoreApplication::processEvents();
+            settleLayouts(window);
             ASSERT_TRUE(screen);
             QStringList faults = hostileTextFaults(*screen, row.sideways);
             // A screen that will not be as narrow as its pane pushes past it.

@@ -134,9 +134,7 @@ TEST_F(SamplesHostileTextTest, TheRequestsHoldTheWorldsText)
         [this] {
             return waitUntil([&] { return desk->progress().value() && desk->context().isCurrent(); }, kStandInFinishes);
         },
-        std::nullopt,
-        {{nullptr, "at the smallest window a request line's texts get a 56 px column beside its picture and picker, "
-                   "and the line is 39 px shorter than they take: the last line is cut"}});
+        std::nullopt);
 }
 
 TEST_F(SamplesHostileTextTest, TheLoansHoldTheWorldsText)
