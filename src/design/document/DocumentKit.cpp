@@ -293,8 +293,13 @@ QString LORLabeledField::text() const
 
 void LORLabeledField::setText(const QString &text)
 {
-    if (m_field->text() != text)
-        m_field->setText(text);
+    if (m_field->text() == text)
+        return;
+    m_field->setText(text);
+    // A text longer than the field reads from its start, not its end; one
+    // being typed in keeps its cursor where the operator has it.
+    if (!m_field->hasFocus())
+        m_field->setCursorPosition(0);
 }
 
 void LORLabeledField::setFieldDisabled(bool disabled)
