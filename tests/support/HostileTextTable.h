@@ -7,7 +7,8 @@
 // in its records (one window per screen and set), and the table looks at it
 // at the screen's smallest and its default size: no page wider than its pane
 // unless it scrolls sideways by design, cut text ends in "…", right-to-left
-// text starts at the leading edge (the console's left), Arabic keeps its
+// text starts at the leading edge (the console's left), a field holding a text
+// longer than itself shows the text's start, Arabic keeps its
 // letters joined, and every control beside a text stays in view. Pictures of
 // each set at the default size go to screenshots/hostile/, both themes.
 
@@ -24,6 +25,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -216,6 +218,12 @@ inline QStringList hostileTextFaults(QWidget &screen, const QStringList &sideway
     for (QWidget *w : screen.findChildren<QWidget *>()) {
         if (!w->isVisible() || w->isWindow() || insideSidewaysScroll(*w, screen, sideways))
             continue;
+        // A field holding a text longer than itself, not being typed in,
+        // reads from the text's start, not its end.
+        if (const auto *field = qobject_cast<QLineEdit *>(w); field && !field->hasFocus() && field->cursorPosition() > 0
+            && field->fontMetrics().horizontalAdvance(field->text()) > field->width())
+            faults.append(QStringLiteral("field %1 (%2) shows the end of its text, not its start")
+                              .arg(nameOf(*w), field->accessibleName()));
         const bool control = qobject_cast<QAbstractButton *>(w) != nullptr;
         auto *label = qobject_cast<QLabel *>(w);
         if (!control && !label)

@@ -1,5 +1,6 @@
 #include "design/document/DocumentKit.h"
 
+#include "design/kit/FieldText.h"
 #include "design/kit/AccessibleControl.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialPlainField.h"
@@ -295,11 +296,7 @@ void LORLabeledField::setText(const QString &text)
 {
     if (m_field->text() == text)
         return;
-    m_field->setText(text);
-    // A text longer than the field reads from its start, not its end; one
-    // being typed in keeps its cursor where the operator has it.
-    if (!m_field->hasFocus())
-        m_field->setCursorPosition(0);
+    showFieldText(*m_field, text);
 }
 
 void LORLabeledField::setFieldDisabled(bool disabled)
