@@ -112,8 +112,10 @@ void LeadInspectorView::build()
     auto *text = new QVBoxLayout;
     text->setSpacing(5);
     // A long name wraps rather than widening the column past its narrowest.
+    // Three lines at most, cut with "…", keep the lead's controls in sight.
     auto *name = new WrappingLabel(m_row.name.toUpper(), interFont(18, FontWeight::Bold), kc::textPrimary(), body,
                                    QStringLiteral("leadName"));
+    name->setMaximumLines(3);
     text->addWidget(name);
     WrappingLabel *title = leadInspectorLine(o.title, body, kc::textSecondary());
     title->setFont(interFont(13));
