@@ -9,6 +9,7 @@
 #include "samples/views/SamplesOfferSheet.h"
 #include "samples/views/inventory/SamplesInventoryView.h"
 #include "samples/views/loans/SamplesLoansView.h"
+#include "samples/views/loans/SamplesMovementReview.h"
 #include "samples/views/requests/SamplesRequestsView.h"
 #include "support/HostileTextTable.h"
 
@@ -193,6 +194,29 @@ TEST_F(SamplesHostileTextTest, TheOfferSheetHoldsTheWorldsText)
             return nullptr;
         },
         {}, QSize(650, 560));
+}
+
+TEST_F(SamplesHostileTextTest, TheMovementReviewHoldsTheWorldsText)
+{
+    // The review of a loan's first movement, every unit ticked: the loan's
+    // brief, the units that move and stay, their pieces and labels.
+    runRow(
+        "SamplesMovementReview",
+        [](SamplesState &state, QWidget &window) -> QWidget * {
+            for (const SamplesLoan &loan : QList<SamplesLoan>(*state.loans().value())) {
+                state.selectLoan(loan.loanId);
+                for (const SamplesLoanUnit &unit : loan.units)
+                    state.toggleLoanUnit(unit.unitId);
+                const SamplesState::MovementOptions options = state.movementOptions();
+                if (!options.options.isEmpty() && state.beginMovement(options.options.first().kind)
+                    && state.movement() && state.selectedLoanRecord())
+                    return new SamplesMovementReview(state, *state.movement(), *state.selectedLoanRecord(), &window);
+                for (const SamplesLoanUnit &unit : loan.units)
+                    state.toggleLoanUnit(unit.unitId);
+            }
+            return nullptr;
+        },
+        {}, QSize(650, 640));
 }
 
 } // namespace
