@@ -13,7 +13,10 @@
 #include "samples/views/requests/SamplesRequestsView.h"
 #include "support/HostileTextTable.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
+#include <QPointer>
 #include <QJsonArray>
 #include <QVBoxLayout>
 
@@ -194,6 +197,41 @@ TEST_F(SamplesHostileTextTest, TheOfferSheetHoldsTheWorldsText)
             return nullptr;
         },
         {}, QSize(650, 560));
+}
+
+TEST_F(SamplesHostileTextTest, TheDecisionReviewHoldsTheWorldsText)
+{
+    // A pending line approved and the review opened over the requests area:
+    // the request's brief and days, and the line's piece with its decision.
+    HostileTextRow row;
+    row.name = "SamplesDecisionReview";
+    row.smallest = QSize(720, 560);
+    row.standard = QSize(1030, 760);
+    row.open = [&](QWidget &window, const HostileTextSet &set) -> QWidget * {
+        QPointer<SamplesRequestsView> view;
+        const auto make = [&view](SamplesState &state, QWidget &parent) -> QWidget * {
+            view = new SamplesRequestsView(state, &parent);
+            return view;
+        };
+        const auto arrange = [&] {
+            return waitUntil([&] { return desk->progress().value() && desk->context().isCurrent(); }, kStandInFinishes);
+        };
+        if (!openArea(window, set, make, arrange) || !view)
+            return nullptr;
+        auto *picker = view->findChild<QComboBox *>(QStringLiteral("decisionPicker"));
+        auto *review = view->findChild<QAbstractButton *>(QStringLiteral("reviewDecisions"));
+        if (!picker || !review)
+            return nullptr;
+        picker->setCurrentIndex(picker->findData(QStringLiteral("approve")));
+        emit picker->activated(picker->currentIndex());
+        if (!waitUntil([&] { return review->isEnabled() && review->isVisible(); }, kStandInFinishes))
+            return nullptr;
+        review->click();
+        if (!waitUntil([&] { return view->reviewSheet() && view->reviewSheet()->isVisible(); }, kStandInFinishes))
+            return nullptr;
+        return view->reviewSheet();
+    };
+    runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));
 }
 
 TEST_F(SamplesHostileTextTest, TheMovementReviewHoldsTheWorldsText)
