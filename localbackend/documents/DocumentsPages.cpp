@@ -1,9 +1,12 @@
 #include "localbackend/documents/DocumentsPages.h"
 
+#include "localbackend/documents/DocumentsShaping.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPainter>
@@ -61,7 +64,8 @@ const Faces &faces()
 
 // Without shaping: the face's contextual forms (a colon between figures, a
 // plus before them) would reach the PDF's text as other characters, and a
-// copied or searched time would not read as it was typed.
+// copied or searched time would not read as it was typed. What cannot be
+// read unshaped is shaped by its own runs (`shapedRanges`).
 QFont printFont(const QString &family, qreal size, bool bold)
 {
     QFont font(family);
@@ -92,8 +96,10 @@ void layParagraph(const QString &part, const QFont &font, qreal width, QPaintDev
     while (start < part.size()) {
         const qsizetype end = std::min(part.size(), start + kPiece);
         const bool last = end == part.size();
-        QTextLayout layout(part.mid(start, end - start), font, device);
+        const QString piece = part.mid(start, end - start);
+        QTextLayout layout(piece, font, device);
         layout.setTextOption(option);
+        layout.setFormats(shapedRanges(piece, font));
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
             line.setLineWidth(width);
@@ -332,6 +338,36 @@ void Pages::heading(const QString &text)
     rule(8);
 }
 
+void Pages::drawLine(QPainter &painter, QPaintDevice &device, const TextOp &text)
+{
+    // Shaped as it was laid: the same runs in the same faces.
+    QTextLayout layout(text.text, text.font, &device);
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(text.direction);
+    layout.setTextOption(option);
+    layout.setFormats(shapedRanges(text.text, text.font));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(1e6);
+    layout.endLayout();
+    if (!line.isValid())
+        return;
+    painter.save();
+    painter.translate(text.baseline);
+    // Drawn, a line is shaped again as one run, and a glyph from a fallback
+    // face can come out wider than the line was laid: it is drawn narrower
+    // rather than past its cell's edge.
+    const qreal drawn = line.naturalTextWidth();
+    if (text.room > 0 && drawn > text.room + 0.25)
+        painter.scale(text.room / drawn, 1);
+    const QPointF at(0, -line.ascent());
+    for (const QGlyphRun &run : line.glyphRuns())
+        drawRun(painter, at, run);
+    painter.restore();
+}
+
 void Pages::paint(QPainter &painter, QPagedPaintDevice &device, const QString &footer) const
 {
     for (qsizetype i = 0; i < m_pages.size(); ++i) {
@@ -339,22 +375,8 @@ void Pages::paint(QPainter &painter, QPagedPaintDevice &device, const QString &f
             device.newPage();
         for (const Op &op : m_pages.at(i)) {
             if (const auto *text = std::get_if<TextOp>(&op)) {
-                painter.setFont(text->font);
                 painter.setPen(text->color);
-                painter.setLayoutDirection(text->direction);
-                // Drawn, a line is shaped again as one run, and a glyph from
-                // a fallback face can come out wider than the line was laid:
-                // it is drawn narrower rather than past its cell's edge.
-                const qreal drawn = QFontMetricsF(text->font, &device).horizontalAdvance(text->text);
-                if (text->room > 0 && drawn > text->room + 0.25) {
-                    painter.save();
-                    painter.translate(text->baseline);
-                    painter.scale(text->room / drawn, 1);
-                    painter.drawText(QPointF(0, 0), text->text);
-                    painter.restore();
-                } else {
-                    painter.drawText(text->baseline, text->text);
-                }
+                drawLine(painter, device, *text);
             } else if (const auto *rule = std::get_if<RuleOp>(&op)) {
                 painter.setPen(QPen(rule->color, rule->width));
                 painter.drawLine(rule->line);

@@ -132,6 +132,7 @@ private:
     // Places the cells' lines (`laid`, one list a cell, laid in their widths).
     void flow(const QList<Cell> &cells, const QList<QList<LaidLine>> &laid, bool keepWhole, qreal after);
     void flow(const QList<Cell> &cells, bool keepWhole, qreal after);
+    static void drawLine(QPainter &painter, QPaintDevice &device, const TextOp &text);
     void put(Op op) { m_pages.last().append(std::move(op)); }
 
     QPaintDevice &m_device;

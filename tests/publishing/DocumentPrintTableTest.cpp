@@ -242,9 +242,6 @@ TEST_P(CallSheetPrintTableTest, PrintsEveryLineOnThePage)
     row.margins = QMarginsF(48, 48, 48, 48);
     row.footerBand = 22;
     row.footer = rendererFooter(QString());
-    // The stand-in's renderer prints emoji in an outline face without joined
-    // sequences or skin tones.
-    row.emojiKnownFault = "the stand-in's renderer draws a joined emoji in parts (Symbola has no sequences)";
     row.sent = sheetSent(draft);
     row.savePages = c.savePages;
     row.atLeastPages = c.fill == Fill::long_ || c.crew > 100 || c.weather > 10000 ? 2 : 1;
@@ -405,9 +402,6 @@ TEST_P(LetterPrintTableTest, PrintsEveryLineOnThePage)
     row.margins = QMarginsF(48, 48, 48, 48);
     row.footerBand = 22;
     row.footer = rendererFooter(letterhead);
-    // The stand-in's renderer prints emoji in an outline face without joined
-    // sequences or skin tones.
-    row.emojiKnownFault = "the stand-in's renderer draws a joined emoji in parts (Symbola has no sequences)";
     row.savePages = c.savePages;
     const QString body = c.body > 0 ? wordsOf(QStringLiteral("Body"), c.body) : f("Body");
     row.atLeastPages = c.body > 0 ? 10 : 1;

@@ -12,7 +12,9 @@
 //     each value in one piece, nothing twice, nothing lost (a value the
 //     document cuts by design says how much of it must show);
 //   - a value in Japanese or with an emoji prints in a face that has it (the
-//     file embeds a CJK or an emoji face), never as empty boxes;
+//     file embeds a CJK or an emoji face), never as empty boxes; an emoji
+//     sequence as one glyph or one picture, never in parts; Arabic letters
+//     side by side joined;
 //   - the document is printed within its budget (a generous bound that
 //     catches a layout gone quadratic; the speed goals are benchmarks).
 // A row may ask for its page images (PNG) to look at, under the build's
@@ -125,8 +127,6 @@ inline void runDocumentRow(const DocumentRow &row)
     if (!split.isEmpty() && pictures < split.size()) {
         const std::string drawn = "emoji sequences drawn in parts (" + std::to_string(std::max(pictures, 0))
             + " pictures for " + std::to_string(split.size()) + "): " + split.join(u' ').toStdString();
-        if (!row.emojiKnownFault.empty())
-            GTEST_SKIP() << "known fault, not fixed here: " << row.emojiKnownFault << "; " << drawn;
         ADD_FAILURE() << drawn << " in faces " << faces.toStdString();
     }
 }

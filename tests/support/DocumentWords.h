@@ -65,9 +65,6 @@ struct DocumentRow
     // Pictures the document draws whatever its text (a logo): emoji drawn
     // as pictures are counted past these.
     int pictures = 0;
-    // A fault of a document another developer owns that the emoji check
-    // finds: reported (a skip with the description), not failed, until fixed.
-    std::string emojiKnownFault;
 };
 
 struct DocumentWord
@@ -224,6 +221,23 @@ inline bool documentHasEmoji(const QString &text)
     return false;
 }
 
+// Whether a text holds Arabic letters side by side, which print joined.
+inline bool documentHasJoinedArabic(const QString &text)
+{
+    static const QRegularExpression pair(QStringLiteral("[\\x{0620}-\\x{064A}]{2}"));
+    return text.contains(pair);
+}
+
+// Whether a text read back holds a joined Arabic letter: a letter printed in
+// its initial, medial or final form reads back as that form (the face maps
+// it to its presentation form); one printed alone reads back as the letter.
+inline bool documentReadsJoinedArabic(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return (c.unicode() >= 0xFB50 && c.unicode() <= 0xFDFF) || (c.unicode() >= 0xFE70 && c.unicode() <= 0xFEFC);
+    });
+}
+
 // Whether the file embeds an outline emoji face.
 inline bool documentEmojiOutlined(const QString &faces)
 {
@@ -369,6 +383,14 @@ inline QStringList documentProblems(const DocumentRow &row, const QByteArray &pd
         if (overFooter > 3)
             problems.append(QStringLiteral("page %1: %2 words over the footer").arg(p + 1).arg(overFooter));
     }
+    // Arabic letters side by side print joined, as the screen shows them.
+    const bool arabicSent = std::any_of(row.sent.cbegin(), row.sent.cend(), [](const QList<SentText> &group) {
+        return std::any_of(group.cbegin(), group.cend(), [](const SentText &sent) {
+            return documentHasJoinedArabic(sent.shownAtLeast >= 0 ? sent.text.left(sent.shownAtLeast) : sent.text);
+        });
+    });
+    if (arabicSent && !documentReadsJoinedArabic(body))
+        problems.append(QStringLiteral("Arabic printed with every letter in its lone form, not joined"));
     body = documentSquashed(body);
 
     // What was sent, group after group; each value whole and as often as it prints.

@@ -7,7 +7,8 @@
 // in its records (one window per screen and set), and the table looks at it
 // at the screen's smallest and its default size: no page wider than its pane
 // unless it scrolls sideways by design, cut text ends in "…", right-to-left
-// text starts at the leading edge (the console's left), Arabic keeps its
+// text starts at the leading edge (the console's left), a field holding a text
+// longer than itself shows the text's start, Arabic keeps its
 // letters joined, and every control beside a text stays in view. Pictures of
 // each set at the default size go to screenshots/hostile/, both themes.
 
@@ -24,6 +25,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -171,6 +173,28 @@ inline QRect inkOf(QLabel &label)
 
 } // namespace hostile_detail
 
+// Lays the window out until it holds still: a page whose height follows its
+// width takes a few rounds of layout requests, each answering the last, to
+// reach its height; looked at before, its last lines would seem cut.
+inline void settleLayouts(QWidget &window)
+{
+    const auto geometries = [&] {
+        QList<QRect> all;
+        for (const QWidget *w : window.findChildren<QWidget *>())
+            all.append(QRect(w->mapTo(&window, QPoint()), w->size()));
+        return all;
+    };
+    QList<QRect> before = geometries();
+    for (int pass = 0; pass < 50; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        QList<QRect> now = geometries();
+        if (pass >= 3 && now == before)
+            return;
+        before = std::move(now);
+    }
+}
+
 // What the screen gets wrong with the texts it shows now.
 inline QStringList hostileTextFaults(QWidget &screen, const QStringList &sideways = {})
 {
@@ -194,6 +218,12 @@ inline QStringList hostileTextFaults(QWidget &screen, const QStringList &sideway
     for (QWidget *w : screen.findChildren<QWidget *>()) {
         if (!w->isVisible() || w->isWindow() || insideSidewaysScroll(*w, screen, sideways))
             continue;
+        // A field holding a text longer than itself, not being typed in,
+        // reads from the text's start, not its end.
+        if (const auto *field = qobject_cast<QLineEdit *>(w); field && !field->hasFocus() && field->cursorPosition() > 0
+            && field->fontMetrics().horizontalAdvance(field->text()) > field->width())
+            faults.append(QStringLiteral("field %1 (%2) shows the end of its text, not its start")
+                              .arg(nameOf(*w), field->accessibleName()));
         const bool control = qobject_cast<QAbstractButton *>(w) != nullptr;
         auto *label = qobject_cast<QLabel *>(w);
         if (!control && !label)
@@ -307,9 +337,7 @@ inline void runHostileTextRow(const HostileTextRow &row, const QString &screensh
         }
         for (const QSize &size : {row.smallest, row.standard}) {
             window.resize(size);
-            for (int pass = 0; pass < 4; ++pass)
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QCoreApplication::processEvents();
+            settleLayouts(window);
             ASSERT_TRUE(screen);
             QStringList faults = hostileTextFaults(*screen, row.sideways);
             // A screen that will not be as narrow as its pane pushes past it.

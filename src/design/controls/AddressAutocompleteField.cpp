@@ -1,5 +1,6 @@
 #include "design/controls/AddressAutocompleteField.h"
 
+#include "design/kit/FieldText.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
@@ -178,7 +179,7 @@ void AddressAutocompleteField::setAddress(const QString &address)
 {
     if (address == m_edit->text())
         return;
-    m_edit->setText(address);
+    showFieldText(*m_edit, address);
 }
 
 void AddressAutocompleteField::setCity(const QString &city)
@@ -286,7 +287,7 @@ void AddressAutocompleteField::writeAddress(const QString &text)
         return;
     // The field's own write starts no search.
     m_suppressNextSearch = true;
-    m_edit->setText(text);
+    showFieldText(*m_edit, text);
 }
 
 } // namespace orvo

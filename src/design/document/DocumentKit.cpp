@@ -1,5 +1,6 @@
 #include "design/document/DocumentKit.h"
 
+#include "design/kit/FieldText.h"
 #include "design/kit/AccessibleControl.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialPlainField.h"
@@ -293,8 +294,9 @@ QString LORLabeledField::text() const
 
 void LORLabeledField::setText(const QString &text)
 {
-    if (m_field->text() != text)
-        m_field->setText(text);
+    if (m_field->text() == text)
+        return;
+    showFieldText(*m_field, text);
 }
 
 void LORLabeledField::setFieldDisabled(bool disabled)

@@ -3,10 +3,14 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QStringList>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +100,47 @@ QSize WrappingLabel::minimumSizeHint() const
 {
     const QMargins m = contentsMargins();
     return {m.left() + m.right() + 2 * margin() + 1, int(std::ceil(QFontMetricsF(font()).height())) + m.top() + m.bottom()};
+}
+
+namespace {
+
+// A whole text as a tooltip, as typed: in lines of a reading width, since a
+// plain tooltip does not wrap; escaped when it would read as markup.
+QString wholeTextTip(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(420);
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    const QString plain = lines.join(u'\n');
+    if (!Qt::mightBeRichText(plain))
+        return plain;
+    for (QString &line : lines)
+        line = line.toHtmlEscaped();
+    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(lines.join(QStringLiteral("<br>")));
+}
+
+} // namespace
+
+bool WrappingLabel::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && m_maximumLines > 0) {
+        QTextLayout layout(text());
+        layOut(layout, contentsRect().width() - 2 * margin());
+        if (layout.lineCount() > m_maximumLines) {
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), wholeTextTip(text(), QToolTip::font()),
+                               this);
+            return true;
+        }
+    }
+    return QLabel::event(event);
 }
 
 void WrappingLabel::paintEvent(QPaintEvent *)

@@ -12,7 +12,8 @@ namespace orvo {
 // too long for one line (a pasted link, a name without spaces) breaks
 // wherever it must, so the label never asks for more than its column.
 // Right-to-left text starts at the label's leading edge, as Latin text does.
-// Given a most of lines, a longer text is cut after them with "…".
+// Given a most of lines, a longer text is cut after them with "…", and its
+// tooltip (unless it has one of its own) shows the whole of it.
 class WrappingLabel final : public QLabel
 {
     Q_OBJECT
@@ -33,6 +34,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

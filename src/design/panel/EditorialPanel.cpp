@@ -20,7 +20,10 @@ EditorialPanel::EditorialPanel(DynamicColor fill, QWidget *parent)
 {
     m_layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     m_layout->setSpacing(0);
-    m_layout->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    // The content stands at the top: a stretch below it, not the layout's
+    // own alignment, which would hold content that wraps to the height of its
+    // hint and squeeze its lines.
+    m_layout->addStretch(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     repaintOnThemeChange(this);
 }
@@ -35,7 +38,7 @@ void EditorialPanel::setContent(QWidget *content)
         // Content that grows sideways takes the width offered; any other keeps
         // its own width at the leading edge.
         const bool grows = m_content->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
-        m_layout->addWidget(m_content, 0, grows ? Qt::AlignTop : Qt::AlignLeading | Qt::AlignTop);
+        m_layout->insertWidget(0, m_content, 0, grows ? Qt::Alignment() : Qt::AlignLeading | Qt::AlignTop);
     }
     updateGeometry();
     update();

@@ -2,6 +2,7 @@
 
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
+#include "design/theme/PrintShaping.h"
 #include "outcomes/views/OutcomesChrome.h"
 
 #include <QFontMetricsF>
@@ -109,7 +110,13 @@ void layOut(LaidText &laid, QString text, const QFont &font, QPaintDevice *devic
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     laid.layout->setTextOption(option);
+    // A printing font shapes none of the text but what must be.
     QList<QTextLayout::FormatRange> ranges;
+    if (font.styleStrategy() & QFont::PreferNoShaping) {
+        QFont shaped = font;
+        shaped.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() & ~QFont::PreferNoShaping));
+        ranges = printShapedRanges(text, shaped);
+    }
     for (const ClientReportTint &tint : laid.tints) {
         QTextLayout::FormatRange range;
         range.start = int(tint.start);

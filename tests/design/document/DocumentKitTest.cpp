@@ -262,6 +262,29 @@ TEST(DocumentKitTest, PlatesFieldsAndSections)
     EXPECT_EQ(edits, (QStringList{QStringLiteral("a"), QStringLiteral("ab")})) << "only edits are announced";
 }
 
+TEST(DocumentKitTest, AFieldGivenALongTextShowsItsStart)
+{
+    QWidget host;
+    auto *layout = new QVBoxLayout(&host);
+    auto *field = new LORLabeledField(QStringLiteral("TITLE"), {}, false, &host);
+    layout->addWidget(field);
+    host.resize(240, 120);
+    host.show();
+    const QString text = QStringLiteral("Maison Verrier communications ").repeated(8);
+    field->setText(text);
+    EXPECT_EQ(field->field()->cursorPosition(), 0) << "the field reads from the text's start";
+    // Typing at the end, the cursor stays there when the owner sets the
+    // text again.
+    QApplication::setActiveWindow(&host);
+    field->field()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(field->field()->hasFocus());
+    field->field()->end(false);
+    QTest::keyClicks(field->field(), QStringLiteral("x"));
+    field->setText(text + QStringLiteral("xy"));
+    EXPECT_EQ(field->field()->cursorPosition(), text.size() + 2);
+}
+
 QString accessibleNameOf(QWidget *widget)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);

@@ -1,14 +1,18 @@
 // Labels that hold data keep to their room: a tracked one-line label keeps
 // Arabic letters joined whatever text it is given later, and a wrapping
 // label given a most of lines takes no more height than those lines, its
-// last line cut.
+// last line cut and its whole text in its tooltip.
 #include "design/kit/ElidedLabel.h"
 #include "design/kit/WrappingLabel.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QRegularExpression>
 #include <QString>
+#include <QToolTip>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -88,6 +92,18 @@ TEST(LabelFit, AWrappingLabelTakesAtMostItsLines)
             EXPECT_GT(height, int(line * 5)) << "without a most, every line is shown";
         }
         EXPECT_EQ(label.text(), c.text) << "the whole text stays the label's";
+        // A text cut after its lines is whole in the label's tooltip.
+        label.resize(200, height);
+        QToolTip::hideText();
+        QHelpEvent hover(QEvent::ToolTip, QPoint(4, 4), label.mapToGlobal(QPoint(4, 4)));
+        QCoreApplication::sendEvent(&label, &hover);
+        const bool cut = c.maximumLines > 0 && c.lines == c.maximumLines;
+        if (cut)
+            EXPECT_EQ(QToolTip::text().remove(QRegularExpression(QStringLiteral("\\s"))),
+                      QString(c.text).remove(QRegularExpression(QStringLiteral("\\s"))));
+        else
+            EXPECT_FALSE(QToolTip::isVisible()) << "a text shown whole has no tooltip";
+        QToolTip::hideText();
     }
 }
 

@@ -296,6 +296,8 @@ TEST_F(RelationshipPageViewTest, TheCloseWithAnOpenEditShowsTheNotice)
     ASSERT_TRUE(page.opportunityColumn()->editor());
     QLineEdit *title = page.opportunityColumn()->editor()->titleField();
     title->setFocus();
+    // The field opens reading from its title's start; the words go after it.
+    title->end(false);
     QTest::keyClicks(title, QStringLiteral(" cover"));
     ASSERT_TRUE(page.state().dirty());
     // The page rebuilt around the open editor: it is the same field, still focused.

@@ -9,10 +9,14 @@
 #include "samples/views/SamplesOfferSheet.h"
 #include "samples/views/inventory/SamplesInventoryView.h"
 #include "samples/views/loans/SamplesLoansView.h"
+#include "samples/views/loans/SamplesMovementReview.h"
 #include "samples/views/requests/SamplesRequestsView.h"
 #include "support/HostileTextTable.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
+#include <QPointer>
 #include <QJsonArray>
 #include <QVBoxLayout>
 
@@ -134,9 +138,7 @@ TEST_F(SamplesHostileTextTest, TheRequestsHoldTheWorldsText)
         [this] {
             return waitUntil([&] { return desk->progress().value() && desk->context().isCurrent(); }, kStandInFinishes);
         },
-        std::nullopt,
-        {{nullptr, "at the smallest window a request line's texts get a 56 px column beside its picture and picker, "
-                   "and the line is 39 px shorter than they take: the last line is cut"}});
+        std::nullopt);
 }
 
 TEST_F(SamplesHostileTextTest, TheLoansHoldTheWorldsText)
@@ -195,6 +197,64 @@ TEST_F(SamplesHostileTextTest, TheOfferSheetHoldsTheWorldsText)
             return nullptr;
         },
         {}, QSize(650, 560));
+}
+
+TEST_F(SamplesHostileTextTest, TheDecisionReviewHoldsTheWorldsText)
+{
+    // A pending line approved and the review opened over the requests area:
+    // the request's brief and days, and the line's piece with its decision.
+    HostileTextRow row;
+    row.name = "SamplesDecisionReview";
+    row.smallest = QSize(720, 560);
+    row.standard = QSize(1030, 760);
+    row.open = [&](QWidget &window, const HostileTextSet &set) -> QWidget * {
+        QPointer<SamplesRequestsView> view;
+        const auto make = [&view](SamplesState &state, QWidget &parent) -> QWidget * {
+            view = new SamplesRequestsView(state, &parent);
+            return view;
+        };
+        const auto arrange = [&] {
+            return waitUntil([&] { return desk->progress().value() && desk->context().isCurrent(); }, kStandInFinishes);
+        };
+        if (!openArea(window, set, make, arrange) || !view)
+            return nullptr;
+        auto *picker = view->findChild<QComboBox *>(QStringLiteral("decisionPicker"));
+        auto *review = view->findChild<QAbstractButton *>(QStringLiteral("reviewDecisions"));
+        if (!picker || !review)
+            return nullptr;
+        picker->setCurrentIndex(picker->findData(QStringLiteral("approve")));
+        emit picker->activated(picker->currentIndex());
+        if (!waitUntil([&] { return review->isEnabled() && review->isVisible(); }, kStandInFinishes))
+            return nullptr;
+        review->click();
+        if (!waitUntil([&] { return view->reviewSheet() && view->reviewSheet()->isVisible(); }, kStandInFinishes))
+            return nullptr;
+        return view->reviewSheet();
+    };
+    runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));
+}
+
+TEST_F(SamplesHostileTextTest, TheMovementReviewHoldsTheWorldsText)
+{
+    // The review of a loan's first movement, every unit ticked: the loan's
+    // brief, the units that move and stay, their pieces and labels.
+    runRow(
+        "SamplesMovementReview",
+        [](SamplesState &state, QWidget &window) -> QWidget * {
+            for (const SamplesLoan &loan : QList<SamplesLoan>(*state.loans().value())) {
+                state.selectLoan(loan.loanId);
+                for (const SamplesLoanUnit &unit : loan.units)
+                    state.toggleLoanUnit(unit.unitId);
+                const SamplesState::MovementOptions options = state.movementOptions();
+                if (!options.options.isEmpty() && state.beginMovement(options.options.first().kind)
+                    && state.movement() && state.selectedLoanRecord())
+                    return new SamplesMovementReview(state, *state.movement(), *state.selectedLoanRecord(), &window);
+                for (const SamplesLoanUnit &unit : loan.units)
+                    state.toggleLoanUnit(unit.unitId);
+            }
+            return nullptr;
+        },
+        {}, QSize(650, 640));
 }
 
 } // namespace

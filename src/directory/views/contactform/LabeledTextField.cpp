@@ -1,5 +1,6 @@
 #include "directory/views/contactform/LabeledTextField.h"
 
+#include "design/kit/FieldText.h"
 #include "design/theme/Fonts.h"
 #include "directory/views/contactform/ContactFormParts.h"
 
@@ -76,7 +77,7 @@ QString LabeledTextField::text() const
 void LabeledTextField::setText(const QString &text)
 {
     if (m_edit->text() != text)
-        m_edit->setText(text);
+        showFieldText(*m_edit, text);
 }
 
 bool LabeledTextField::hasFieldFocus() const

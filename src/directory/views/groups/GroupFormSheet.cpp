@@ -2,6 +2,7 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/FieldText.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/WriteControl.h"
 #include "design/kit/ThemedWidgets.h"
@@ -94,8 +95,8 @@ GroupFormSheet::GroupFormSheet(DirectoryState &state, std::optional<GroupRow> ed
     connect(m_name, &QLineEdit::textChanged, this, &GroupFormSheet::sync);
 
     if (m_editing) {
-        m_name->setText(m_editing->name);
-        m_description->setText(m_editing->description.value_or(QString()));
+        showFieldText(*m_name, m_editing->name);
+        showFieldText(*m_description, m_editing->description.value_or(QString()));
     }
     connect(&state, &DirectoryState::changed, this, &GroupFormSheet::sync);
     followWorkspaceWrites(state.appState(), this, [this] { sync(); });

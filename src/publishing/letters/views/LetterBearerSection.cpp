@@ -1,5 +1,6 @@
 #include "publishing/letters/views/LetterBearerSection.h"
 
+#include "design/kit/FieldText.h"
 #include "design/controls/EditorialPlainField.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/kit/ThemedWidgets.h"
@@ -120,7 +121,7 @@ LetterBearerSection::LetterBearerSection(PublishingState &state, KeepInDirectory
     m_name = new QLineEdit(this);
     m_name->setAccessibleName(QStringLiteral("Name"));
     applyEditorialPlainFieldStyle(m_name);
-    m_name->setText(m_state.composer().draft.bearerName);
+    showFieldText(*m_name, m_state.composer().draft.bearerName);
     nameBlock->addWidget(m_name);
     // The list hangs over the form, not in this column (see placeMatches),
     // on the raised card the console's floating lists use.
@@ -158,7 +159,7 @@ LetterBearerSection::LetterBearerSection(PublishingState &state, KeepInDirectory
     m_email = new QLineEdit(this);
     m_email->setAccessibleName(QStringLiteral("Email"));
     applyEditorialPlainFieldStyle(m_email);
-    m_email->setText(m_state.composer().draft.bearerEmail);
+    showFieldText(*m_email, m_state.composer().draft.bearerEmail);
     emailBlock->addWidget(m_email);
     m_emailNote = themedLabel(QStringLiteral("On file for this Directory contact. Change the name to write to someone else."),
                               interFont(11), bearerTertiary(), this);
@@ -205,9 +206,9 @@ void LetterBearerSection::refresh()
     const PublishingBearerSearch &search = m_state.bearerSearch();
     const bool linked = draft.bearerContactId.has_value();
     if (m_name->text() != draft.bearerName)
-        m_name->setText(draft.bearerName);
+        showFieldText(*m_name, draft.bearerName);
     if (m_email->text() != draft.bearerEmail)
-        m_email->setText(draft.bearerEmail);
+        showFieldText(*m_email, draft.bearerEmail);
     if (linked) {
         m_marker->setText(QStringLiteral("\u00b7 ON FILE"));
         m_marker->setToolTip(QStringLiteral("Filed against this contact in your Directory"));

@@ -1,8 +1,10 @@
 #include "relationships/views/leads/LeadInspectorSections.h"
 
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "relationships/RelationshipHistory.h"
@@ -122,24 +124,25 @@ LeadHistoryRow::LeadHistoryRow(const TovelRelationshipEvent &event, const QHash<
         check->setAccessibleName(QStringLiteral("Completed next step"));
         headline->addWidget(check, 0, Qt::AlignTop);
     }
-    QLabel *title = themedLabel(leadHistoryTitle(event, completed), interFont(13, FontWeight::Bold), kc::textPrimary(),
-                                this, QStringLiteral("leadHistoryTitle"));
-    title->setWordWrap(true);
+    auto *title = new WrappingLabel(leadHistoryTitle(event, completed), interFont(13, FontWeight::Bold),
+                                    kc::textPrimary(), this, QStringLiteral("leadHistoryTitle"));
     headline->addWidget(title, 1, Qt::AlignTop);
     headline->addWidget(themedLabel(leadHistoryIssues(event, issues), monoFont(10), kc::textMuted(), this,
                                     QStringLiteral("leadHistoryIssues")),
                         0, Qt::AlignTop);
     text->addLayout(headline);
     if (!event.detail.isEmpty() && event.detail != event.title) {
-        QLabel *detail = themedLabel(event.detail, interFont(12), kc::textMuted(), this, QStringLiteral("leadHistoryDetail"));
-        detail->setWordWrap(true);
-        detail->setMaximumHeight(QFontMetrics(detail->font()).lineSpacing() * 3 + 2);
+        auto *detail = new WrappingLabel(event.detail, interFont(12), kc::textMuted(), this,
+                                         QStringLiteral("leadHistoryDetail"));
+        detail->setMaximumLines(3);
         text->addWidget(detail);
     }
-    text->addWidget(themedLabel((event.actorName + QStringLiteral(" · ")
-                                 + formatRelationshipDate(event.createdAt, QStringLiteral("d MMM")))
-                                    .toUpper(),
-                                monoFont(10), kc::textMuted(), this, QStringLiteral("leadHistoryByline")));
+    // Who and when on one line: a long name is cut with "…".
+    text->addWidget(new ElidedLabel((event.actorName + QStringLiteral(" · ")
+                                     + formatRelationshipDate(event.createdAt, QStringLiteral("d MMM")))
+                                        .toUpper(),
+                                    monoFont(10), kc::textMuted(), Qt::ElideRight, this,
+                                    QStringLiteral("leadHistoryByline")));
     row->addLayout(text, 1);
 }
 
@@ -161,7 +164,7 @@ QString LeadHistoryRow::detail() const
 
 QString LeadHistoryRow::byline() const
 {
-    return findChild<QLabel *>(QStringLiteral("leadHistoryByline"))->text();
+    return findChild<ElidedLabel *>(QStringLiteral("leadHistoryByline"))->fullText();
 }
 
 void LeadInspectorView::buildPlan(QWidget *body, QVBoxLayout *column)

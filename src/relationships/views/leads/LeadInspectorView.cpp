@@ -2,6 +2,7 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/panel/EditorialPanel.h"
 #include "design/plate/AvatarView.h"
 #include "design/controls/OrvoFilterMenu.h"
@@ -39,11 +40,10 @@ QLabel *leadInspectorCaption(const QString &text, QWidget *parent)
     return themedLabel(text.toUpper(), monoFont(10), kc::textMuted(), parent);
 }
 
-QLabel *leadInspectorLine(const QString &text, QWidget *parent, DynamicColor color = kc::textPrimary())
+// Data wraps, breaking a run too long for a line, and never widens the column.
+WrappingLabel *leadInspectorLine(const QString &text, QWidget *parent, DynamicColor color = kc::textPrimary())
 {
-    QLabel *label = themedLabel(text, interFont(12), color, parent);
-    label->setWordWrap(true);
-    return label;
+    return new WrappingLabel(text, interFont(12), std::move(color), parent);
 }
 
 } // namespace
@@ -112,14 +112,15 @@ void LeadInspectorView::build()
     auto *text = new QVBoxLayout;
     text->setSpacing(5);
     // A long name wraps rather than widening the column past its narrowest.
-    QLabel *name = themedLabel(m_row.name.toUpper(), interFont(18, FontWeight::Bold), kc::textPrimary(), body,
-                               QStringLiteral("leadName"));
-    name->setWordWrap(true);
+    // Three lines at most, cut with "…", keep the lead's controls in sight.
+    auto *name = new WrappingLabel(m_row.name.toUpper(), interFont(18, FontWeight::Bold), kc::textPrimary(), body,
+                                   QStringLiteral("leadName"));
+    name->setMaximumLines(3);
     text->addWidget(name);
-    QLabel *title = leadInspectorLine(o.title, body, kc::textSecondary());
+    WrappingLabel *title = leadInspectorLine(o.title, body, kc::textSecondary());
     title->setFont(interFont(13));
     title->setObjectName(QStringLiteral("leadTitle"));
-    title->setMaximumHeight(QFontMetrics(title->font()).lineSpacing() * 2 + 2);
+    title->setMaximumLines(2);
     text->addWidget(title);
     auto *controls = new QHBoxLayout;
     controls->setSpacing(5);

@@ -4,6 +4,7 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/panel/EditorialPanel.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/MotionPreference.h"
@@ -38,6 +39,11 @@ LeadCompleteButton::LeadCompleteButton(const QString &step, bool finishing, bool
     setAccessibleName(QStringLiteral("Complete next step"));
     setAccessibleDescription(step);
     setToolTip(QStringLiteral("Mark this step complete"));
+    // As narrow as its column, the step wrapping onto the lines it needs (a
+    // button would ask for its whole text's width).
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
@@ -45,11 +51,9 @@ LeadCompleteButton::LeadCompleteButton(const QString &step, bool finishing, bool
     m_mark->setObjectName(QStringLiteral("leadCompleteMark"));
     m_mark->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(m_mark, 0, Qt::AlignTop);
-    m_text = themedLabel(step, interFont(14, FontWeight::Medium), kc::textPrimary(), this,
-                         QStringLiteral("leadNextStepText"));
+    m_text = new WrappingLabel(step, interFont(14, FontWeight::Medium), kc::textPrimary(), this,
+                               QStringLiteral("leadNextStepText"));
     m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_text->setWordWrap(true);
-    m_text->setTextFormat(Qt::PlainText);
     row->addWidget(m_text, 1);
     if (dissolving) {
         // A fade of the text (no blur: one graphics effect per widget).

@@ -5,6 +5,7 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 
@@ -49,8 +50,7 @@ LeadField::LeadField(const QString &label, const QString &value, std::optional<Q
     caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     row->addWidget(caption, 0, Qt::AlignTop);
     const bool link = !m_empty && m_url && leadFieldOpens(*m_url);
-    m_value = themedLabel(value, interFont(12), link ? kc::blue() : kc::textPrimary(), this);
-    m_value->setWordWrap(true);
+    m_value = new WrappingLabel(value, interFont(12), link ? kc::blue() : kc::textPrimary(), this);
     m_value->setAlignment(Qt::AlignRight | Qt::AlignTop);
     if (link) {
         m_value->setCursor(Qt::PointingHandCursor);

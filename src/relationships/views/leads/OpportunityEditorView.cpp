@@ -1,5 +1,7 @@
 #include "relationships/views/leads/OpportunityEditorView.h"
 
+#include "design/kit/FieldText.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/kit/WriteControl.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/layout/FlowLayout.h"
@@ -51,11 +53,16 @@ OpportunityEditorView::OpportunityEditorView(TovelOpportunityEditor *model, QLis
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(14);
     column->addWidget(opportunityEditorCaption(QStringLiteral("Edit opportunity"), this));
-    column->addWidget(themedLabel(m_model->opportunity().title, interFont(21, FontWeight::Bold), kc::textPrimary(), this));
+    // The title is data: two lines at most, cut with "…" (its tooltip holds the whole).
+    auto *heading = new WrappingLabel(m_model->opportunity().title, interFont(21, FontWeight::Bold), kc::textPrimary(),
+                                      this, QStringLiteral("editorHeading"));
+    heading->setMaximumLines(2);
+    column->addWidget(heading);
     column->addWidget(themedDivider(this));
 
     const auto field = [this](const QString &name, const QString &text, const QString &placeholder) {
-        auto *edit = new QLineEdit(text, this);
+        auto *edit = new QLineEdit(this);
+        showFieldText(*edit, text);
         edit->setObjectName(name);
         edit->setPlaceholderText(placeholder);
         applyEditorialPlainFieldStyle(edit);

@@ -1,11 +1,12 @@
 #include "samples/labels/plugin/SamplesLabelPluginMain.h"
 
+#include "design/theme/PrintShaping.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QImage>
 #include <QRawFont>
-#include <QTextBoundaryFinder>
 #include <QPainter>
 #include <QPagedPaintDevice>
 #include <QPainterPath>
@@ -60,42 +61,6 @@ QImage QtSamplesLabelPlugin::qrCode(const QString &payload)
 }
 
 namespace {
-
-// Whether a character is part of an emoji sequence: a pictograph, a joiner
-// between two, a skin tone, a flag's letters, a presentation selector.
-bool inEmojiSequence(char32_t c)
-{
-    return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF) || c == 0x200D || c == 0xFE0F
-        || (c >= 0xE0020 && c <= 0xE007F);
-}
-
-// The emoji sequences of `text`, each a character as the reader sees it:
-// they are shaped whole (a person and a tool joined, a hand and its skin tone
-// drawn as one), while the rest keeps the font's own choice.
-QList<QTextLayout::FormatRange> emojiRanges(const QString &text, const QFont &shaped)
-{
-    QList<QTextLayout::FormatRange> ranges;
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    for (qsizetype from = 0; from < text.size();) {
-        qsizetype to = graphemes.toNextBoundary();
-        if (to < 0)
-            to = text.size();
-        const QList<uint> cluster = text.mid(from, to - from).toUcs4();
-        if (std::any_of(cluster.cbegin(), cluster.cend(), [](uint c) { return inEmojiSequence(c) && c != 0x200D && c != 0xFE0F; })) {
-            if (!ranges.isEmpty() && ranges.last().start + ranges.last().length == from) {
-                ranges.last().length += to - from;
-            } else {
-                QTextLayout::FormatRange range;
-                range.start = int(from);
-                range.length = int(to - from);
-                range.format.setFont(shaped);
-                ranges.append(range);
-            }
-        }
-        from = to;
-    }
-    return ranges;
-}
 
 // A run in a colour face (bitmaps or colour layers, its glyphs without an
 // outline of their own) prints nothing into a PDF: it is drawn as a picture
@@ -174,7 +139,8 @@ void paintLabelText(QPainter &painter, const QRectF &box, const QString &given, 
     QFont emoji = font;
     if (dynamic_cast<const QPagedPaintDevice *>(painter.device())) {
         // Contextual forms reach a PDF as glyphs without text; emoji
-        // sequences are shaped, or their parts print apart.
+        // sequences, letters that join and marks are shaped, or their parts
+        // print apart.
         font.setStyleStrategy(QFont::PreferNoShaping);
     }
     QTextOption option(Qt::AlignHCenter);
@@ -185,7 +151,8 @@ void paintLabelText(QPainter &painter, const QRectF &box, const QString &given, 
         layout.setText(text);
         layout.setFont(font);
         layout.setTextOption(option);
-        layout.setFormats(emojiRanges(text, emoji));
+        if (dynamic_cast<const QPagedPaintDevice *>(painter.device()))
+            layout.setFormats(printShapedRanges(text, emoji, &emoji));
         layout.beginLayout();
         qreal y = 0;
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {

@@ -4,6 +4,7 @@
 #include "design/kit/ActionText.h"
 #include "design/kit/RetiredWidget.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/layout/FlowLayout.h"
 #include "design/surfaces/OrvoSelectableRowModifier.h"
 #include "design/theme/Fonts.h"
@@ -214,8 +215,12 @@ SamplesLoanDetail::SamplesLoanDetail(SamplesState &state, SamplesLoan loan, QWid
     titles->setSpacing(9);
     titles->addWidget(label(QStringLiteral("AGREED LOAN"), withTracking(monoFont(10), 0.8), palette::Name::textSecondary,
                             card, QStringLiteral("loanKicker")));
-    m_title = label({}, withTracking(interFont(24, FontWeight::Bold), -0.6), palette::Name::textPrimary, card,
-                    QStringLiteral("loanTitle"));
+    // A brief is data: two lines at most, cut with "…", keep the facts and
+    // units in view; its tooltip holds the whole of it.
+    auto *title = new WrappingLabel({}, withTracking(interFont(24, FontWeight::Bold), -0.6),
+                                    palette::entry(palette::Name::textPrimary), card, QStringLiteral("loanTitle"));
+    title->setMaximumLines(2);
+    m_title = title;
     titles->addWidget(m_title);
     m_unitCount = label({}, interFont(12), palette::Name::textSecondary, card, QStringLiteral("loanUnitCount"));
     titles->addWidget(m_unitCount);

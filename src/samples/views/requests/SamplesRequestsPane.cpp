@@ -48,7 +48,7 @@ void SamplesRequestsView::refreshDetail()
     const SamplesState &state = *m_state;
     if (m_reviewing && m_reviewed) {
         rebuildReview();
-        m_detail->setCurrentWidget(m_review);
+        m_detail->setCurrentWidget(m_reviewScroll);
         return;
     }
     using Case = SamplesState::ProgressLoad::Case;

@@ -215,7 +215,12 @@ SamplesRequestsView::SamplesRequestsView(SamplesState &state, QWidget *parent)
     setThemedBackground(m_paneScroll->viewport(), tone(palette::Name::canvas));
     m_detail->addWidget(m_paneScroll);
 
-    m_review = themedPane(tone(palette::Name::surface), m_detail);
+    m_reviewScroll = new QScrollArea(m_detail);
+    m_reviewScroll->setWidgetResizable(true);
+    m_reviewScroll->setFrameShape(QFrame::NoFrame);
+    m_reviewScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setThemedBackground(m_reviewScroll->viewport(), tone(palette::Name::surface));
+    m_review = themedPane(tone(palette::Name::surface), nullptr);
     m_review->setObjectName(QStringLiteral("decisionReview"));
     auto *reviewColumn = new QVBoxLayout(m_review);
     reviewColumn->setContentsMargins(26, 26, 26, 22);
@@ -247,7 +252,8 @@ SamplesRequestsView::SamplesRequestsView(SamplesState &state, QWidget *parent)
     connect(m_reviewClose, &QAbstractButton::clicked, this, &SamplesRequestsView::closeReview);
     connect(m_reviewSend, &QAbstractButton::clicked, this,
             [this] { QCoro::connect(sendDecisions(), this, [] {}); });
-    m_detail->addWidget(m_review);
+    m_reviewScroll->setWidget(m_review);
+    m_detail->addWidget(m_reviewScroll);
     body->addWidget(m_detail, 1);
 
     connect(m_state.data(), &SamplesState::changed, this, &SamplesRequestsView::refresh);

@@ -145,6 +145,9 @@ private:
     QLabel *m_detailTitle = nullptr;
     QLabel *m_detailText = nullptr;
     QScrollArea *m_paneScroll = nullptr;
+    // The decision review's page: it scrolls where the detail is too short
+    // for its lines.
+    QScrollArea *m_reviewScroll = nullptr;
     QWidget *m_pane = nullptr;
     // The pane is built once and follows the desk in place, so a refresh
     // keeps the operator's focus, open picker and scroll, and lays out only

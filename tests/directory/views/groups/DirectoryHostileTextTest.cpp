@@ -6,6 +6,7 @@
 #include "GroupsViewsTestSupport.h"
 
 #include "directory/views/groups/GroupDetailView.h"
+#include "directory/views/groups/GroupFormSheet.h"
 #include "directory/views/legacy/LegacyContactDetailView.h"
 #include "support/HostileTextTable.h"
 
@@ -14,6 +15,7 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace orvo::test {
@@ -45,6 +47,31 @@ TEST_F(DirectoryHostileTextTest, TheGroupPageHoldsTheWorldsText)
         if (!waitUntil([&] { return page->groupFound() && page->memberRows().size() == 2; }, kStandInFinishes))
             return nullptr;
         return page;
+    };
+    runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));
+}
+
+TEST_F(DirectoryHostileTextTest, TheGroupSheetHoldsTheWorldsText)
+{
+    // Editing a group: its name and description in the sheet's fields.
+    HostileTextRow row;
+    row.name = "DirectoryGroupSheet";
+    row.smallest = QSize(420, 420);
+    row.standard = QSize(420, 420);
+    row.open = [&](QWidget &window, const HostileTextSet &set) -> QWidget * {
+        const QString id = QStringLiteral("gs-") + QString::fromLatin1(set.name);
+        addGroup(id, hostileText(set, 0), QStringLiteral("2026-01-02T00:00:00Z"));
+        directory->groups.last().insert(QStringLiteral("description"), hostileText(set, 1));
+        loadGroups();
+        const QList<GroupRow> &groups = store->groups();
+        const auto group = std::find_if(groups.cbegin(), groups.cend(), [&](const GroupRow &g) { return g.groupId == id; });
+        if (group == groups.cend())
+            return nullptr;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *sheet = new GroupFormSheet(*store, *group, &window);
+        layout->addWidget(sheet);
+        return sheet;
     };
     runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));
 }

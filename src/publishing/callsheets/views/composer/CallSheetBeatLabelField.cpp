@@ -1,5 +1,6 @@
 #include "publishing/callsheets/views/composer/CallSheetBeatLabelField.h"
 
+#include "design/kit/FieldText.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/suggestions/TovelSearchSuggestions.h"
 #include "design/theme/Fonts.h"
@@ -40,7 +41,7 @@ void CallSheetBeatLabelField::setLabel(const QString &label)
 {
     if (m_edit->text() == label)
         return;
-    m_edit->setText(label);
+    showFieldText(*m_edit, label);
     offer();
 }
 

@@ -1,5 +1,6 @@
 #include "publishing/callsheets/views/composer/team/CallSheetTeamNameField.h"
 
+#include "design/kit/FieldText.h"
 #include "platform/async/SleepFor.h"
 
 #include <QHBoxLayout>
@@ -82,7 +83,7 @@ void CallSheetTeamNameField::sync()
     if (!row)
         return;
     if (m_edit->text() != row->name)
-        m_edit->setText(row->name);
+        showFieldText(*m_edit, row->name);
     const bool linked = row->contactId.has_value();
     m_onFile->setVisible(linked);
     m_busy->setVisible(!linked && m_searching);

@@ -1,0 +1,60 @@
+// The letter composer with the world's text in every field it shows: the
+// bearer, the project and its issue, the shoot, the place, the body and the
+// signatory, beside the preview. The form keeps to its column, its captions
+// and notices wrap or cut with "…", and its controls stay in view.
+#include "publishing/letters/PublishingStateFixture.h"
+
+#include "design/document/KeepInDirectoryToggle.h"
+#include "publishing/letters/views/LetterComposer.h"
+#include "support/HostileTextTable.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace orvo::test {
+namespace {
+
+class LetterComposerHostileTextTest : public PublishingStateTest
+{
+};
+
+TEST_F(LetterComposerHostileTextTest, TheComposerHoldsTheWorldsText)
+{
+    HostileTextRow row;
+    row.name = "LetterComposer";
+    // The composer's least width (the form's and the preview's columns side
+    // by side, with short texts too), and the default window.
+    row.smallest = QSize(1120, 640);
+    row.standard = QSize(1280, 800);
+    row.open = [&](QWidget &window, const HostileTextSet &set) -> QWidget * {
+        int field = 0;
+        const auto next = [&] { return hostileText(set, field++); };
+        LORDraft draft = validDraft(next());
+        for (QString LORDraft::*member :
+             {&LORDraft::projectTitle, &LORDraft::issueLabel, &LORDraft::seasonLabel, &LORDraft::expectedRelease,
+              &LORDraft::pageExtent, &LORDraft::photographerName, &LORDraft::talentName, &LORDraft::shootLocation,
+              &LORDraft::issuedPlace, &LORDraft::bodyText, &LORDraft::signatoryName, &LORDraft::signatoryTitle})
+            draft.*member = next();
+        load();
+        store->openComposer(LORSheetMode::issue(), draft);
+        // A plain check box stands for the host's toggle.
+        KeepInDirectoryMaker keep = [](bool on, std::function<void(bool)> changed, QWidget *parent) -> QWidget * {
+            auto *box = new QCheckBox(QStringLiteral("Keep in Directory"), parent);
+            box->setChecked(on);
+            QObject::connect(box, &QCheckBox::toggled, box, std::move(changed));
+            return box;
+        };
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *composer = new LetterComposer(*store, context(), nullptr, keep, &window);
+        layout->addWidget(composer);
+        return composer;
+    };
+    runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,95 @@
+// The Leads page with a lead's record open and the opportunity editor, with
+// the world's text in every field they show: the brand's name, the leads'
+// titles, summaries and next steps, and the history's notes and who wrote
+// them. Each keeps to its pane, cuts with "…", starts right-to-left text at
+// the leading edge and keeps its controls (stage, tier, log, edit) in view.
+#include "LeadsViewFixture.h"
+
+#include "relationships/views/leads/EditorialLeadsView.h"
+#include "relationships/views/leads/LeadInspectorView.h"
+#include "relationships/views/leads/OpportunityEditorView.h"
+#include "support/HostileTextTable.h"
+
+#include <QDir>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace orvo::test {
+namespace {
+
+class LeadsHostileTextTest : public LeadsViewTest
+{
+protected:
+    // The workspace's records given the set's texts, each its next sample.
+    void giveTheWorldsText(const HostileTextSet &set)
+    {
+        int field = 0;
+        const auto next = [&] { return hostileText(set, field++); };
+        for (QJsonObject &brand : data->brands)
+            brand.insert("name", next());
+        for (QJsonObject &lead : data->opportunities) {
+            for (const char *key : {"title", "summary", "next_action"})
+                lead.insert(QLatin1String(key), next());
+        }
+        for (QJsonObject &event : data->events) {
+            for (const char *key : {"title", "detail", "actor_name"})
+                event.insert(QLatin1String(key), next());
+        }
+    }
+};
+
+TEST_F(LeadsHostileTextTest, TheLeadsPageAndALeadsRecordHoldTheWorldsText)
+{
+    HostileTextRow row;
+    row.name = "LeadsPage";
+    // The page in the smallest and the default window, as it fits them.
+    row.smallest = QSize(960, 600);
+    row.standard = QSize(1280, 800);
+    row.open = [&](QWidget &window, const HostileTextSet &set) -> QWidget * {
+        giveTheWorldsText(set);
+        if (!loaded())
+            return nullptr;
+        navigation.selected.reset();
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *page = new EditorialLeadsView(*store, navigation, hooks(), &window);
+        layout->addWidget(page);
+        window.show();
+        QCoreApplication::processEvents();
+        if (page->rows().isEmpty())
+            return nullptr;
+        page->table()->rowClicked(0);
+        QCoreApplication::processEvents();
+        return page->inspector() && page->inspector()->isVisible() ? page : nullptr;
+    };
+    runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));
+}
+
+TEST_F(LeadsHostileTextTest, TheOpportunityEditorHoldsTheWorldsText)
+{
+    HostileTextRow row;
+    row.name = "LeadsOpportunityEditor";
+    row.smallest = QSize(640, 560);
+    row.standard = QSize(640, 560);
+    std::unique_ptr<TovelOpportunityEditor> editor;
+    row.open = [&](QWidget &window, const HostileTextSet &set) -> QWidget * {
+        giveTheWorldsText(set);
+        if (!loaded())
+            return nullptr;
+        const std::optional<TovelOpportunity> opened = lead(kStateLead);
+        const std::optional<TovelContinuingRelationship> held = relationship(kStateRelationship);
+        if (!opened || !held)
+            return nullptr;
+        editor = std::make_unique<TovelOpportunityEditor>(*store, *opened, *held, [] {});
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *view = new OpportunityEditorView(editor.get(), hooks().owners(), &window);
+        layout->addWidget(view);
+        return view;
+    };
+    runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));
+}
+
+} // namespace
+} // namespace orvo::test
