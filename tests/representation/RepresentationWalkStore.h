@@ -17,6 +17,9 @@
 #include <QCoro/QCoroTimer>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QPointer>
+
+#include <utility>
 
 namespace orvo::test::representation_walk {
 
@@ -28,6 +31,8 @@ struct LinkPress
     QUuid unlinked;
     int step = 0;
     ShownOutcome shown;
+    // Saved again from the editor with another scope after an unclear end.
+    bool retry = false;
 };
 
 // How a press of the editor's save (or its agent removal) ended, as the
@@ -100,6 +105,23 @@ public:
         };
     }
 
+    // A link or an agent change pressed under a lost answer: it has no check
+    // of its own, so its end stays unclear until the editor saves again.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("link"), QStringLiteral("link")}, {QStringLiteral("change-agent"), QStringLiteral("link")}};
+    }
+
+    // The editor left up after an unclear save, its input changed and saved
+    // again: the earlier send is settled first, so one editor makes one
+    // link, holding what the last save showed saved.
+    std::vector<WalkAction> changedRetries() override
+    {
+        return {{QStringLiteral("save-rescoped"), [this](WalkRandom &r) { return saveRescoped(r); },
+                 [this] { return m_unclearEditor && m_unclearEditor->isVisible() && m_screen->editor() == m_unclearEditor; },
+                 false, WalkColleagueRole::change, QStringLiteral("link"), QStringLiteral("link")}};
+    }
+
     std::vector<WalkAction> colleagueActions() override
     {
         return {{QStringLiteral("rescope"), [this](WalkRandom &r) { return colleagueRescopes(r); },
@@ -152,6 +174,13 @@ public:
             for (const QJsonValue &l : links())
                 count += l.toObject().value("person").toObject().value("name").toString() == name;
             checks.expect(WalkRule::once, count <= 1, QStringLiteral("%1 is linked %2 times").arg(name).arg(count));
+        }
+        for (const QStringList &named : m_editorsNamed) {
+            int count = 0;
+            for (const QJsonValue &l : links())
+                count += named.contains(l.toObject().value("person").toObject().value("name").toString());
+            checks.expect(WalkRule::once, count <= 1,
+                          QStringLiteral("one editor's saves of %1 made %2 links").arg(named.join(u'/')).arg(count));
         }
     }
 
@@ -366,6 +395,73 @@ private:
             co_return;
         press.shown = end.closed ? ShownOutcome::success() : shownFromErrorText(end.error);
         m_ended.push_back(press);
+        if (press.shown.kind == ShownOutcome::Kind::unclear) {
+            m_unclearEditor = editor;
+            m_unclearName = name;
+            m_oneEditor.clear();
+        }
+    }
+
+    // The editor whose save ended unclear, its input changed and saved
+    // again: a link's scope typed anew, an agent change's person chosen anew.
+    QCoro::Task<void> saveRescoped(WalkRandom &random)
+    {
+        const int started = step();
+        QPointer<RepresentationLinkEditorView> editor = std::exchange(m_unclearEditor, nullptr);
+        if (!editor)
+            co_return;
+        const bool replacing = editor->model()->inputs().replacing.has_value();
+        LinkPress press{QStringLiteral("the link saved again with other input"), m_unclearName, QString(), {}, step(), {},
+                        true};
+        if (replacing) {
+            press.what = QStringLiteral("the agent change saved again with another person");
+            QAbstractButton *change = walkButton(*editor, QStringLiteral("Change person"));
+            if (!change || !walkPress(change) || !editor)
+                co_return;
+            const int n = int(m_names.size()) + 1;
+            const auto [name, email] = m_representative(n);
+            m_names.append(name);
+            press.name = name;
+            QCoro::Task<bool> choosing = chooseContact(editor, email, name, [this, started] { return step() == started; });
+            if (!co_await std::move(choosing) || !editor || step() != started)
+                co_return;
+        } else {
+            auto *scope = editor->findChild<QLineEdit *>(QStringLiteral("scope"));
+            if (!scope)
+                co_return;
+            QString typed = walk_values::text(random, 120);
+            if (typed == scope->text())
+                typed += QStringLiteral(" again");
+            walkTypeInto(scope, typed);
+            press.scope = scope->text();
+        }
+        QCoro::Task<bool> ready = until([editor] { return !editor || editor->saveButton()->isEnabled(); },
+                                        std::chrono::milliseconds(3000), [editor] { return !editor || !editor->isVisible(); });
+        co_await std::move(ready);
+        if (!editor || step() != started)
+            co_return;
+        QCoro::Task<EditorEnd> saving = pressEditor(editor, random, [editor] { return walkPress(editor->saveButton()); });
+        const EditorEnd end = co_await std::move(saving);
+        if (!end.ended || (!end.closed && !end.error))
+            co_return;
+        // Kept back while the earlier save cannot be settled: it may still
+        // have made its link.
+        const bool keptBack = end.error == RepresentationLinkEditorModel::earlierUnsettledText();
+        press.shown = end.closed ? ShownOutcome::success()
+                      : keptBack ? ShownOutcome::unclear(*end.error)
+                                 : shownFromErrorText(end.error);
+        m_ended.push_back(press);
+        // One editor makes one link: the people it named are linked once
+        // between them.
+        m_oneEditor.append(m_unclearName);
+        if (press.name != m_unclearName)
+            m_oneEditor.append(press.name);
+        if (press.shown.kind == ShownOutcome::Kind::unclear) {
+            m_unclearEditor = editor;
+            m_unclearName = press.name;
+        } else {
+            m_editorsNamed.push_back(std::exchange(m_oneEditor, {}));
+        }
     }
 
     // The agent change's sheet opened on an agent and its REMOVE AGENT
@@ -479,6 +575,11 @@ private:
                               press.what + QStringLiteral(" shown saved, and the stand-in's scope is \"%1\", not \"%2\"")
                                                .arg(held->value("scope").toString(), press.scope));
             }
+        } else if (press.shown.kind == ShownOutcome::Kind::failure && press.retry && !press.scope.isEmpty()) {
+            // The earlier save of this editor may stand: only this scope is not made.
+            checks.expect(WalkRule::shownIsTrue, !held || !walkHoldsText(held->value("scope"), press.scope),
+                          press.what + QStringLiteral(" of ") + press.name + QStringLiteral(" is on the stand-in, and shown ")
+                              + press.shown.text);
         } else if (press.shown.kind == ShownOutcome::Kind::failure) {
             checks.expect(WalkRule::shownIsTrue, !held.has_value(),
                           press.what + QStringLiteral(" of ") + press.name + QStringLiteral(" is on the stand-in, and shown ") + press.shown.text);
@@ -497,6 +598,13 @@ private:
     QStringList m_endedByOperator;
     std::vector<LinkPress> m_ended;
     int m_colleagueAt = -1;
+    // The editor whose last save ended unclear, and the person it links.
+    QPointer<RepresentationLinkEditorView> m_unclearEditor;
+    QString m_unclearName;
+    // The people one editor's saves named, while its retries go on, and
+    // those of editors whose retries ended.
+    QStringList m_oneEditor;
+    std::vector<QStringList> m_editorsNamed;
 };
 
 } // namespace orvo::test::representation_walk
