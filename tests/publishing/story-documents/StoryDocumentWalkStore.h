@@ -55,8 +55,10 @@ public:
         return {{WalkRule::inputKept, QStringLiteral("the new letter's first draft"),
                  "a new Story letter opened and its title typed as the server ends the session is gone once the "
                  "operator signs in again: the Story's documents hold no editor and no composer, only the notice of "
-                 "the letter issued before (trace ANewLettersFirstDraftOutlivesTheSessionsEnd); why its protected "
-                 "input is not read back is not found yet"}};
+                 "the letter issued before (trace ANewLettersFirstDraftOutlivesTheSessionsEnd). Its protected copy "
+                 "and the index are in the keychain as the sign-in cover comes up, and gone once the gate opens again "
+                 "and the Story's documents are prepared anew: something on the way back removes the copy before it "
+                 "is read"}};
     }
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
