@@ -53,12 +53,11 @@ public:
     std::vector<KnownFault> knownFaults() const override
     {
         return {{WalkRule::inputKept, QStringLiteral("the new letter's first draft"),
-                 "a new Story letter opened and its title typed as the server ends the session is gone once the "
-                 "operator signs in again: the Story's documents hold no editor and no composer, only the notice of "
-                 "the letter issued before (trace ANewLettersFirstDraftOutlivesTheSessionsEnd). Its protected copy "
-                 "and the index are in the keychain as the sign-in cover comes up, and gone once the gate opens again "
-                 "and the Story's documents are prepared anew: something on the way back removes the copy before it "
-                 "is read"}};
+                 "a Story letter's title typed key by key while its issue is on its way (the composer's field still "
+                 "takes keys) and the server ends the session is gone once the operator signs in again: the issue "
+                 "lands, its PDF is rendered on the way back, and StoryDocumentState::letterRendered closes the saved "
+                 "editor and discards its protected copy, with the title typed since (trace "
+                 "ANewLettersFirstDraftOutlivesTheSessionsEnd)"}};
     }
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {

@@ -39,9 +39,9 @@ const NamedWalkTrace kStoryDocumentWalkCases[] = {
     // documents read their protected input again from the keychain with no
     // busy flag up, and the settle had ended before the letter and its
     // unclear save showed again; it waits for that read now.
-    // A letter issued, then a new one opened and its title typed key by key
-    // as the server ends the session: signed in again, the Story's documents
-    // must hold that letter as typed (a known fault of the store's for now).
+    // A letter's title typed key by key as the server ends the session, its
+    // issue on its way: signed in again, what was typed must not be gone
+    // (a known fault of the store's for now).
     {"ANewLettersFirstDraftOutlivesTheSessionsEnd",
      "seed 7: net:RefusedWithCode@save; op:open-letter; session:ended; op:refresh"},
     {"TheSettleWaitsForTheProtectedInputReadAgain",
