@@ -3,6 +3,7 @@
 // makes one link, and a colleague's equal link is never taken for it.
 #include "representation/RepresentationFixture.h"
 
+#include "support/Await.h"
 #include "backend/TovelSessionGate.h"
 #include "localbackend/Fault.h"
 #include "localbackend/HttpRequest.h"
@@ -68,7 +69,7 @@ TEST_P(RepresentationLinkRetryTest, OneEditorMakesOneLink)
     auto links = editor(*section);
     const EditorialIdentity theo = representative();
     links->choose(theo);
-    QTRY_VERIFY_WITH_TIMEOUT(links->canSave(), kStandInFinishes.count());
+    ASSERT_TRUE(waitUntil([&links] { return links->canSave(); }, kStandInFinishes)) << "the agency choices load";
     links->scope = QStringLiteral("Europe");
     // The connection drops after the write was made, or before it.
     const localbackend::Fault lost = row.earlierMade ? localbackend::Fault::applyThenDrop() : localbackend::Fault::drop();
@@ -126,7 +127,7 @@ TEST_F(RepresentationLinkRetryTest, EverySaveLostStillLeavesOneLink)
     auto links = editor(*section);
     const EditorialIdentity theo = representative();
     links->choose(theo);
-    QTRY_VERIFY_WITH_TIMEOUT(links->canSave(), kStandInFinishes.count());
+    ASSERT_TRUE(waitUntil([&links] { return links->canSave(); }, kStandInFinishes)) << "the agency choices load";
     for (const char *scope : {"Europe", "Nordics"}) {
         links->scope = QString::fromLatin1(scope);
         // Only this press's send loses its answer, not the settling of the last.
