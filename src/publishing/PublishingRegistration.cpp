@@ -11,6 +11,7 @@
 #include "platform/json/UuidText.h"
 #include "publishing/desk/EditorialDeskViewState.h"
 #include "editorial/EditorialJournal.h"
+#include "editorial/EditorialJournalErase.h"
 #include "editorial/EditorialService.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/PublishingModule.h"
@@ -28,8 +29,6 @@
 #include "editorial/EditorialReader.h"
 #include "platform/json/JsonError.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QPointer>
 
 #include <memory>
@@ -94,42 +93,27 @@ struct HeldEditorialInput
 // (and with it the keychain) is still there: the erase runs on detached.
 QCoro::Task<void> eraseHeldEditorialInput(QPointer<AppState> state, QUuid actor, QList<QUuid> tenants)
 {
+    // A journal made anew for each call, only while the application state
+    // (and with it the keychain) is still there.
+    auto held = std::make_shared<std::unique_ptr<EditorialJournal>>();
+    const EditorialJournalAt journal = [state, held]() -> EditorialJournal * {
+        if (!state)
+            return nullptr;
+        *held = std::make_unique<EditorialJournal>(state->auth().keychain());
+        return held->get();
+    };
     for (const QUuid &tenant : tenants) {
         QStringList keys{EditorialJournal::key(tenant, actor), EditorialJournal::bookingReviewKey(tenant, actor),
                          EditorialJournal::picksKey(tenant, actor)};
         for (const QString &index : {EditorialJournal::shootsIndexKey(tenant, actor),
                                      EditorialJournal::documentsIndexKey(tenant, actor)}) {
-            std::optional<QByteArray> listed;
-            bool read = false;
-            // A keychain that missed one read gets another; an index that
-            // never reads is kept for the next sign-out.
-            for (int attempt = 0; attempt < 3 && !read; ++attempt) {
-                if (!state)
-                    co_return;
-                EditorialJournal journal(state->auth().keychain());
-                try {
-                    QCoro::Task<std::optional<QByteArray>> reading = journal.read(index);
-                    listed = co_await std::move(reading);
-                    read = true;
-                } catch (const std::exception &) {
-                }
-            }
-            if (!read)
-                continue;
-            if (listed) {
-                for (const QJsonValue &key : QJsonDocument::fromJson(*listed).array())
-                    if (key.isString() && !keys.contains(key.toString()))
-                        keys.append(key.toString());
-            }
-            keys.append(index);
+            QCoro::Task<QStringList> listing = editorialKeysListedIn(journal, index, std::move(keys), 3);
+            keys = co_await std::move(listing);
         }
-        for (const QString &key : keys) {
-            if (!state)
-                co_return;
-            EditorialJournal journal(state->auth().keychain());
-            QCoro::Task<void> discarding = journal.discard(key);
-            co_await std::move(discarding);
-        }
+        QCoro::Task<void> discarding = discardEditorialKeys(journal, std::move(keys));
+        co_await std::move(discarding);
+        if (!state)
+            co_return;
     }
 }
 

@@ -179,9 +179,16 @@ bool RepresentationLinkEditorModel::hasUnsavedEdits() const
                || linkEditorHasText(phone));
 }
 
+QString RepresentationLinkEditorModel::earlierUnsettledText()
+{
+    return QStringLiteral("The last save could not be checked, so nothing was sent. Try again when the connection is "
+                          "back.");
+}
+
 QString RepresentationLinkEditorModel::failureText(const WriteOutcome &outcome, bool storyMode)
 {
-    if (outcome.isUnsettled() || storyMode || outcome.code() == QLatin1String(kGuardRefusalCode))
+    if (outcome.isUnsettled() || storyMode || outcome.code() == QLatin1String(kGuardRefusalCode)
+        || outcome.code() == QLatin1String(kEarlierUnsettledCode))
         return outcome.message();
     // Read from the code or the message, never from details or hints.
     const QLatin1String marker(kChooseExistingCode);
@@ -204,9 +211,25 @@ QCoro::Task<void> RepresentationLinkEditorModel::save()
         m_prior = *built;
     }
     const bool story = storyMode();
-    QCoro::Task<void> run = runSaving(m_inputs.persist(m_operation, *built),
-                                      [story](const WriteOutcome &outcome) { return failureText(outcome, story); });
+    const QUuid operation = m_operation;
+    // An earlier save of other input may have made a link: it is settled first.
+    const bool afterUnclear = m_unsettled && *m_unsettled != operation && m_inputs.persistAfterUnclear;
+    QCoro::Task<WriteOutcome> write = afterUnclear ? m_inputs.persistAfterUnclear(operation, *built, *m_unsettled)
+                                                   : m_inputs.persist(operation, *built);
+    QPointer<RepresentationLinkEditorModel> self(this);
+    auto failed = std::make_shared<bool>(false);
+    QCoro::Task<void> run = runSaving(std::move(write), [self, story, operation, failed](const WriteOutcome &outcome) {
+        // Unclear, this save is the one to settle next; refused, the earlier
+        // one still stands as it was.
+        *failed = true;
+        if (self && outcome.isUnsettled())
+            self->m_unsettled = operation;
+        return failureText(outcome, story);
+    });
     co_await std::move(run);
+    // Applied: nothing is left to settle.
+    if (self && !*failed)
+        self->m_unsettled.reset();
 }
 
 QCoro::Task<void> RepresentationLinkEditorModel::runSaving(QCoro::Task<WriteOutcome> write,

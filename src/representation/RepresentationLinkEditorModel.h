@@ -45,6 +45,10 @@ public:
     static constexpr char kGuardRefusalCode[] = "console_guard";
 
     static constexpr char kChooseExistingCode[] = "choose_existing_contact";
+    // The code of a save kept back because an earlier unclear save could not
+    // be settled: its sentence is shown as it stands.
+    static constexpr char kEarlierUnsettledCode[] = "console_earlier_unsettled";
+    static QString earlierUnsettledText();
 
     // The kind of brand-library organisation a contact is linked to.
     enum class Organisation { brand, creativeAgency };
@@ -68,6 +72,11 @@ public:
         std::function<QCoro::Task<void>()> saved;
         // The opener's write of (operation id, details); answers its outcome.
         std::function<QCoro::Task<WriteOutcome>(QUuid, EditorialJSON::Object)> persist;
+        // The opener's write of changed input after a save of this editor
+        // whose end stayed unclear: (operation id, details, that save's
+        // operation id). It settles that save first, so one editor makes one
+        // link. Without it, `persist` takes the changed input.
+        std::function<QCoro::Task<WriteOutcome>(QUuid, EditorialJSON::Object, QUuid)> persistAfterUnclear;
         // Ends the replaced link (change-agent mode only).
         std::function<QCoro::Task<WriteOutcome>()> removeCurrentAgent;
     };
@@ -180,6 +189,8 @@ private:
     bool m_creating = false;
     bool m_saving = false;
     QUuid m_operation = QUuid::createUuid();
+    // The last save whose end stayed unclear and that no save settled since.
+    std::optional<QUuid> m_unsettled;
     std::optional<EditorialJSON::Object> m_prior;
     std::optional<QString> m_error;
     bool m_confirmDiscard = false;

@@ -6,7 +6,9 @@
 #include "workspace/WorkspaceStore.h"
 #include "workspace/WriteOutcome.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QUuid>
 
 #include <functional>
@@ -165,6 +167,13 @@ public:
     // applied, a forced reload and `changed`.
     QCoro::Task<WriteOutcome> persistLink(QUuid operation, EditorialJSON::Object details,
                                           std::optional<PersonRepresentation::Link> replacing);
+    // The same editor's save of changed input after its save `earlier` stayed
+    // unclear: that save is settled first. Made, the link it made takes this
+    // input (one editor, one link); not made, this input goes as persistLink
+    // sends it; unreadable, nothing is sent (refused with the editor's
+    // kEarlierUnsettledCode).
+    QCoro::Task<WriteOutcome> persistLinkAfter(QUuid earlier, QUuid operation, EditorialJSON::Object details,
+                                               std::optional<PersonRepresentation::Link> replacing);
     static EditorialJSON::Object replacementDetails(EditorialJSON::Object details,
                                                     const PersonRepresentation::Link &replacing);
     // The editor's removal of the agent it replaces.
@@ -182,6 +191,19 @@ private:
     // a lost answer is checked by a fresh read.
     Write<QByteArray> endWrite(const PersonRepresentation::Link &link) const;
     static QCoro::Task<void> reloadAndNotify(QPointer<RepresentationSectionModel> self);
+    // One link as it went out: what it sent (replace keys included), the
+    // links listed before it, and the link it replaces.
+    struct LinkSend
+    {
+        EditorialJSON::Object details;
+        QSet<QString> before;
+        std::optional<PersonRepresentation::Link> replaces;
+    };
+    QCoro::Task<WriteOutcome> sendLink(QUuid operation, LinkSend send);
+    // The link the earlier send made, learnt from its own answer sent again;
+    // none when it was refused now (never made); throws when it cannot tell.
+    QCoro::Task<std::optional<PersonRepresentation::Link>> linkMadeBy(QUuid earlier, LinkSend send,
+                                                                     PersonRepresentation now);
     void keyMaybeChanged();
 
     Inputs m_inputs;
@@ -195,6 +217,8 @@ private:
     std::optional<PersonRepresentation::Link> m_unlinkTarget;
     WriteSlot m_unlinkSlot;
     WriteSlot m_linkSlot;
+    // Every link sent from here, by operation id, while the section lives.
+    QHash<QUuid, LinkSend> m_linkSends;
     TaskSlot m_keyedLoad;
     std::optional<EditorialIdentity> m_inspecting;
     bool m_editorOpen = false;

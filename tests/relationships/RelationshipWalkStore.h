@@ -153,6 +153,16 @@ public:
         };
     }
 
+    // A lead's edit pressed under a lost answer, its check often unable to
+    // read: an edit not made is never shown saved.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("edit-lead"), QStringLiteral("mutate")}, {QStringLiteral("edit-brand"), QStringLiteral("mutate")}};
+    }
+    // The workspace read held while a colleague edits, a newer read answered
+    // first: the held answer must not put the older records back.
+    bool drawsNewerReads() const override { return true; }
+
     std::vector<WalkRequest> requests() override
     {
         return {

@@ -178,6 +178,9 @@ protected:
         inputs.persist = [&section, replacing](QUuid operation, EditorialJSON::Object details) {
             return section.persistLink(operation, std::move(details), replacing);
         };
+        inputs.persistAfterUnclear = [&section, replacing](QUuid operation, EditorialJSON::Object details, QUuid earlier) {
+            return section.persistLinkAfter(earlier, operation, std::move(details), replacing);
+        };
         return std::make_unique<RepresentationLinkEditorModel>(std::move(inputs));
     }
     static QString linkProcedure() { return QString::fromLatin1(RepresentationSectionModel::kLinkProcedure); }

@@ -17,6 +17,9 @@
 #include <QCoro/QCoroTimer>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QPointer>
+
+#include <utility>
 
 namespace orvo::test::representation_walk {
 
@@ -28,6 +31,8 @@ struct LinkPress
     QUuid unlinked;
     int step = 0;
     ShownOutcome shown;
+    // Saved again from the editor with another scope after an unclear end.
+    bool retry = false;
 };
 
 // How a press of the editor's save (or its agent removal) ended, as the
@@ -60,6 +65,9 @@ public:
     // A write's answer lost before it is made, a colleague's change landing
     // meanwhile: its check must not take that change for the operator's.
     bool drawsUnappliedLoss() const override { return true; }
+    // The record read held while a colleague rescopes a link, a newer read
+    // answered first: the held answer must not put the older links back.
+    bool drawsNewerReads() const override { return true; }
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
@@ -98,6 +106,23 @@ public:
              },
              {}},
         };
+    }
+
+    // A link or an agent change pressed under a lost answer: it has no check
+    // of its own, so its end stays unclear until the editor saves again.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("link"), QStringLiteral("link")}, {QStringLiteral("change-agent"), QStringLiteral("link")}};
+    }
+
+    // The editor left up after an unclear save, its input changed and saved
+    // again: the earlier send is settled first, so one editor makes one
+    // link, holding what the last save showed saved.
+    std::vector<WalkAction> changedRetries() override
+    {
+        return {{QStringLiteral("save-rescoped"), [this](WalkRandom &r) { return saveRescoped(r); },
+                 [this] { return m_unclearEditor && m_unclearEditor->isVisible() && m_screen->editor() == m_unclearEditor; },
+                 false, WalkColleagueRole::change, QStringLiteral("link"), QStringLiteral("link")}};
     }
 
     std::vector<WalkAction> colleagueActions() override
@@ -152,6 +177,13 @@ public:
             for (const QJsonValue &l : links())
                 count += l.toObject().value("person").toObject().value("name").toString() == name;
             checks.expect(WalkRule::once, count <= 1, QStringLiteral("%1 is linked %2 times").arg(name).arg(count));
+        }
+        for (const QStringList &named : m_editorsNamed) {
+            int count = 0;
+            for (const QJsonValue &l : links())
+                count += named.contains(l.toObject().value("person").toObject().value("name").toString());
+            checks.expect(WalkRule::once, count <= 1,
+                          QStringLiteral("one editor's saves of %1 made %2 links").arg(named.join(u'/')).arg(count));
         }
     }
 
@@ -366,7 +398,17 @@ private:
             co_return;
         press.shown = end.closed ? ShownOutcome::success() : shownFromErrorText(end.error);
         m_ended.push_back(press);
+        if (press.shown.kind == ShownOutcome::Kind::unclear) {
+            m_unclearEditor = editor;
+            m_unclearName = name;
+            m_oneEditor.clear();
+        }
     }
+
+    // The editor whose save ended unclear, its input changed and saved
+    // again: a link's scope typed anew, an agent change's person chosen anew
+    // (RepresentationWalkRetry.cpp).
+    QCoro::Task<void> saveRescoped(WalkRandom &random);
 
     // The agent change's sheet opened on an agent and its REMOVE AGENT
     // confirmed.
@@ -479,6 +521,11 @@ private:
                               press.what + QStringLiteral(" shown saved, and the stand-in's scope is \"%1\", not \"%2\"")
                                                .arg(held->value("scope").toString(), press.scope));
             }
+        } else if (press.shown.kind == ShownOutcome::Kind::failure && press.retry && !press.scope.isEmpty()) {
+            // The earlier save of this editor may stand: only this scope is not made.
+            checks.expect(WalkRule::shownIsTrue, !held || !walkHoldsText(held->value("scope"), press.scope),
+                          press.what + QStringLiteral(" of ") + press.name + QStringLiteral(" is on the stand-in, and shown ")
+                              + press.shown.text);
         } else if (press.shown.kind == ShownOutcome::Kind::failure) {
             checks.expect(WalkRule::shownIsTrue, !held.has_value(),
                           press.what + QStringLiteral(" of ") + press.name + QStringLiteral(" is on the stand-in, and shown ") + press.shown.text);
@@ -497,6 +544,13 @@ private:
     QStringList m_endedByOperator;
     std::vector<LinkPress> m_ended;
     int m_colleagueAt = -1;
+    // The editor whose last save ended unclear, and the person it links.
+    QPointer<RepresentationLinkEditorView> m_unclearEditor;
+    QString m_unclearName;
+    // The people one editor's saves named, while its retries go on, and
+    // those of editors whose retries ended.
+    QStringList m_oneEditor;
+    std::vector<QStringList> m_editorsNamed;
 };
 
 } // namespace orvo::test::representation_walk

@@ -62,6 +62,14 @@ QWidget *relationshipPageRepresentativeEditor(const RelationshipPageAreaSeams &a
         auto awaited = co_await held->persistLink(operation, std::move(details), std::nullopt);
         co_return awaited;
     };
+    editor.inputs.persistAfterUnclear = [held](QUuid operation, EditorialJSON::Object details,
+                                               QUuid earlier) -> QCoro::Task<WriteOutcome> {
+        if (!held)
+            co_return WriteOutcome::refused(QStringLiteral("The link could not be saved."));
+        QCoro::Task<WriteOutcome> write = held->persistLinkAfter(earlier, operation, std::move(details), std::nullopt);
+        auto awaited = co_await std::move(write);
+        co_return awaited;
+    };
     QWidget *view = area.linkEditor(editor, parent);
     if (!view) {
         delete model;

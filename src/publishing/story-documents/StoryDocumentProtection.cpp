@@ -6,10 +6,9 @@
 #include "publishing/story-documents/StoryDocumentSheets.h"
 
 #include "appstate/AppState.h"
+#include "editorial/EditorialJournalErase.h"
 #include "editorial/EditorialService.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QPointer>
 
 #include <utility>
@@ -124,38 +123,17 @@ QCoro::Task<void> StoryDocumentState::eraseForSignOut()
     emit changed();
     // One keychain call at a time, each only while the store is there.
     QPointer<StoryDocumentState> self(this);
+    const EditorialJournalAt journal = [self]() -> EditorialJournal * { return self ? &self->m_journal : nullptr; };
     QStringList keys = scopes;
     for (const auto &[tenant, actor] : operators) {
-        const QString index = EditorialJournal::documentsIndexKey(tenant, actor);
-        std::optional<QByteArray> listed;
-        bool read = false;
-        // A keychain that missed one read gets another; an index that never
-        // reads is kept for the next sign-out.
-        for (int attempt = 0; attempt < kSignOutReads && !read; ++attempt) {
-            try {
-                QCoro::Task<std::optional<QByteArray>> reading = m_journal.read(index);
-                listed = co_await std::move(reading);
-                read = true;
-            } catch (const std::exception &) {
-            }
-            if (!self)
-                co_return;
-        }
-        if (!read)
-            continue;
-        if (listed) {
-            for (const QJsonValue &key : QJsonDocument::fromJson(*listed).array())
-                if (key.isString() && !keys.contains(key.toString()))
-                    keys.append(key.toString());
-        }
-        keys.append(index);
-    }
-    for (const QString &key : keys) {
-        QCoro::Task<void> discarding = m_journal.discard(key);
-        co_await std::move(discarding);
+        QCoro::Task<QStringList> listing = editorialKeysListedIn(
+            journal, EditorialJournal::documentsIndexKey(tenant, actor), std::move(keys), kSignOutReads);
+        keys = co_await std::move(listing);
         if (!self)
             co_return;
     }
+    QCoro::Task<void> discarding = discardEditorialKeys(journal, std::move(keys));
+    co_await std::move(discarding);
 }
 
 void StoryDocumentState::scheduleProtection()

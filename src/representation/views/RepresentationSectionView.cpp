@@ -118,6 +118,17 @@ QCoro::Task<WriteOutcome> sectionPersist(QPointer<RepresentationSectionModel> se
     co_return awaited;
 }
 
+QCoro::Task<WriteOutcome> sectionPersistAfter(QPointer<RepresentationSectionModel> section, QUuid earlier,
+                                              QUuid operation, EditorialJSON::Object details,
+                                              std::optional<SectionLink> replacing)
+{
+    if (!section)
+        co_return WriteOutcome::unclear();
+    QCoro::Task<WriteOutcome> write = section->persistLinkAfter(earlier, operation, std::move(details), std::move(replacing));
+    auto awaited = co_await std::move(write);
+    co_return awaited;
+}
+
 QCoro::Task<WriteOutcome> sectionRemoveAgent(QPointer<RepresentationSectionModel> section, SectionLink link)
 {
     if (!section)
@@ -244,6 +255,9 @@ QWidget *RepresentationSectionView::buildEditor(QDialog &dialog, std::optional<P
     editor.saved = [section, replaces] { return sectionEditorSaved(section, replaces); };
     editor.persist = [section, replacing](QUuid operation, EditorialJSON::Object details) {
         return sectionPersist(section, operation, std::move(details), replacing);
+    };
+    editor.persistAfterUnclear = [section, replacing](QUuid operation, EditorialJSON::Object details, QUuid earlier) {
+        return sectionPersistAfter(section, earlier, operation, std::move(details), replacing);
     };
     if (replacing)
         editor.removeCurrentAgent = [section, link = *replacing] { return sectionRemoveAgent(section, link); };

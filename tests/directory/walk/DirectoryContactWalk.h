@@ -139,7 +139,21 @@ public:
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
-        return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput});
+        // No screen of its own for rules 6 and 7, yet the contact form's sheet
+        // is typed into key by key: a first draft is drawn (firstDraft()).
+        std::vector<WalkMoveLeftOut> out;
+        for (WalkMoveLeftOut &move : walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput})) {
+            if (move.move != QLatin1String("signOut:draft") && move.move != QLatin1String("ended:draft"))
+                out.push_back(std::move(move));
+        }
+        return out;
+    }
+
+    // A new contact's last name typed key by key while the session ends or
+    // the operator signs out: back from a sign-in, the form holds it.
+    std::optional<WalkAction> firstDraft() override
+    {
+        return WalkAction{QStringLiteral("draft"), [this](WalkRandom &r) { return typeDraft(r); }, {}};
     }
 
     void open() override;
@@ -207,6 +221,16 @@ private:
     // --- the operator ---
     QCoro::Task<void> openContact(WalkRandom &random);
     QCoro::Task<void> openNew(WalkRandom &random);
+    QCoro::Task<void> typeDraft(WalkRandom &random);
+    // The first draft as the field took it and the form it was typed into,
+    // until judged once the shell's cover is gone.
+    struct Draft
+    {
+        std::shared_ptr<Form> form;
+        QString text;
+    };
+    std::optional<Draft> m_draft;
+    void checkDraft(WalkChecks &checks);
     // The form's sheet on screen, or null.
     LegacyContactFormView *formView() { return m_screens.shown<LegacyContactFormView>(); }
 

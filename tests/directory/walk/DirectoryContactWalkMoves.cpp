@@ -4,6 +4,14 @@
 
 #include <QPushButton>
 
+#include "appstate/AppState.h"
+#include "backend/TovelSessionGate.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+#include <utility>
+
 namespace orvo::test::directory_contact_walk {
 
 QCoro::Task<void> DirectoryContactWalkStore::openContact(WalkRandom &random)
@@ -19,8 +27,49 @@ QCoro::Task<void> DirectoryContactWalkStore::openNew(WalkRandom &random)
     co_return;
 }
 
+QCoro::Task<void> DirectoryContactWalkStore::typeDraft(WalkRandom &random)
+{
+    open(std::nullopt);
+    const std::shared_ptr<Form> form = m_form;
+    LegacyContactFormView *view = form ? form->view.data() : nullptr;
+    LabeledTextField *labeled = view ? view->field(F::lastName) : nullptr;
+    QPointer<QLineEdit> line = labeled ? labeled->lineEdit() : nullptr;
+    if (!line || !line->isEnabled())
+        co_return;
+    m_screens.forget(line.data());
+    line->setFocus();
+    line->selectAll();
+    const int typedAt = step();
+    QCoro::Task<void> typing = walkTypeSlowly(line.data(), walk_values::name(random, 24).replace(u'\n', u' '));
+    co_await std::move(typing);
+    // The form gone meanwhile is judged too: the draft is lost with it.
+    if (line && m_form == form) {
+        m_screens.note(line.data(), columnOf(int(F::lastName)), typedAt);
+        form->typed[int(F::lastName)] = form->model->text(F::lastName);
+    }
+    m_draft = Draft{form, line ? line->text() : form->model->text(F::lastName)};
+}
+
+void DirectoryContactWalkStore::checkDraft(WalkChecks &checks)
+{
+    const AppState *app = m_store.appState();
+    const TovelSessionGate gate = app ? app->sessionGate() : TovelSessionGate::open;
+    if (!m_draft || gate == TovelSessionGate::signInRequired || gate == TovelSessionGate::storageUnavailable)
+        return;
+    const Draft draft = *std::exchange(m_draft, std::nullopt);
+    LegacyContactFormView *view = draft.form->view.data();
+    checks.expect(WalkRule::inputKept, view && view->isVisible() && m_form == draft.form,
+                  QStringLiteral("the new contact's first draft of the last name \"%1\" is gone with its form").arg(draft.text));
+    if (view && m_form == draft.form)
+        checks.expect(WalkRule::inputKept, draft.form->model->text(F::lastName) == draft.text,
+                      QStringLiteral("the new contact's first draft of the last name \"%1\" reads \"%2\"")
+                          .arg(draft.text, draft.form->model->text(F::lastName)));
+}
+
 void DirectoryContactWalkStore::open(std::optional<QUuid> contact)
 {
+    // The operator's own change of the form: the draft is no longer held to.
+    m_draft.reset();
     for (int i = 0; i < 3 && m_screens.shownSheet(); ++i)
         m_screens.escape();
     m_form.reset();
@@ -69,6 +118,8 @@ void DirectoryContactWalkStore::open(std::optional<QUuid> contact)
 
 void DirectoryContactWalkStore::type(int field, const QString &text)
 {
+    // The operator's own change of the form: the draft is no longer held to.
+    m_draft.reset();
     const std::shared_ptr<Form> form = m_form;
     LegacyContactFormView *view = form ? form->view : nullptr;
     if (!view)
@@ -132,6 +183,8 @@ QCoro::Task<void> DirectoryContactWalkStore::tickDietary(WalkRandom &random)
 
 QCoro::Task<void> DirectoryContactWalkStore::closeForm()
 {
+    // The operator's own change of the form: the draft is no longer held to.
+    m_draft.reset();
     if (formView())
         m_screens.escape();
     if (!formView())
@@ -141,6 +194,8 @@ QCoro::Task<void> DirectoryContactWalkStore::closeForm()
 
 QCoro::Task<void> DirectoryContactWalkStore::press(bool twice)
 {
+    // The operator's own change of the form: the draft is no longer held to.
+    m_draft.reset();
     std::shared_ptr<Form> form = m_form;
     if (!form || !form->view || !form->view->saveButton()->isEnabled())
         co_return;

@@ -94,6 +94,7 @@ std::vector<WalkRequest> DirectoryContactWalkStore::requests()
 void DirectoryContactWalkStore::held(const WalkView &view, WalkChecks &checks)
 {
     (void)view;
+    checkDraft(checks);
     for (const std::shared_ptr<Save> &save : m_saves) {
         if (save->judged || !save->ledgerTo)
             continue;
@@ -144,6 +145,7 @@ QCoro::Task<void> DirectoryContactWalkStore::settle()
 void DirectoryContactWalkStore::settled(const WalkView &view, WalkChecks &checks)
 {
     (void)view;
+    checkDraft(checks);
     for (const std::shared_ptr<Save> &save : m_saves) {
         checks.expect(WalkRule::settles, !save->model->saving(), QStringLiteral("a save is still running"));
     }

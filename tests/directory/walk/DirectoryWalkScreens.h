@@ -280,6 +280,11 @@ public:
         if (!field)
             return;
         walkTypeInto(field, text);
+        note(field, what, step);
+    }
+    // A field the operator typed into some other way (key by key, slowly): held to as it reads now.
+    void note(QLineEdit *field, const QString &what, int step)
+    {
         m_typed.erase(std::remove_if(m_typed.begin(), m_typed.end(), [field](const WalkTypedField &t) { return t.field == field; }),
                       m_typed.end());
         m_typed.push_back({field, what, field->text(), field->cursorPosition(), step});

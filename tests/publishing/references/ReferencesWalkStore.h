@@ -125,6 +125,16 @@ public:
         };
     }
 
+    // A folder made or an item attached under a lost answer, its check often
+    // unable to read: a change not made is never shown made.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("new-folder"), QStringLiteral("organise")}, {QStringLiteral("attach"), QStringLiteral("upload")}};
+    }
+    // The collection read held while a colleague changes a folder, a newer
+    // read answered first: the held answer must not put the older one back.
+    bool drawsNewerReads() const override { return true; }
+
     std::vector<WalkRequest> requests() override
     {
         const auto post = [](const QString &under) {

@@ -9,9 +9,14 @@
 
 #include "design/controls/AddressAutocompleteField.h"
 #include "design/document/DocumentKit.h"
+#include "backend/TovelSessionGate.h"
 
+#include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
+
+#include <utility>
 
 namespace orvo::test::story_document_walk {
 
@@ -267,6 +272,52 @@ QCoro::Task<void> StoryDocumentWalkStore::openLetter(WalkRandom &r)
     walkFillBlanksUntilOn(*composer, composer->primaryButton(), r);
     QCoro::Task<void> issuing = issue(false, false);
     co_await std::move(issuing);
+}
+
+QCoro::Task<void> StoryDocumentWalkStore::typeDraft(WalkRandom &r)
+{
+    // Into the new letter open now, else one opened for it.
+    if (!editing() || editor()->operation) {
+        if (editor())
+            co_return;
+        QCoro::Task<bool> up = documentsUp();
+        if (!co_await std::move(up))
+            co_return;
+        const bool made = pickPrepare(QStringLiteral("Letter of Responsibility"));
+        m_intents += made ? 1 : 0;
+        QCoro::Task<void> opening = pressed(made);
+        co_await std::move(opening);
+    }
+    LetterComposer *composer = editing() && !editor()->operation ? letterComposer() : nullptr;
+    LORLabeledField *field = composer ? composer->field(QStringLiteral("projectTitle")) : nullptr;
+    QPointer<QLineEdit> line = field ? field->field() : nullptr;
+    if (!line || !line->isEnabled())
+        co_return;
+    line->setFocus();
+    line->selectAll();
+    QCoro::Task<void> typing = walkTypeSlowly(line.data(), QStringLiteral("Draft ") + walk_values::name(r, 24).replace(u'\n', u' '));
+    co_await std::move(typing);
+    if (line)
+        m_draft = line->text();
+}
+
+void StoryDocumentWalkStore::checkDraft(WalkChecks &checks)
+{
+    const TovelSessionGate gate = m_t.appState().sessionGate();
+    // Judged once the documents have read their protected input again (a
+    // keychain read with no busy flag up).
+    if (!m_draft || gate == TovelSessionGate::signInRequired || gate == TovelSessionGate::storageUnavailable || !docs()
+        || EditorialJournal::callsInFlight() > 0)
+        return;
+    const QString typed = *std::exchange(m_draft, std::nullopt);
+    const StoryDocumentPublishingLetters *letters = letterStore();
+    std::optional<QString> held;
+    if (letters && letters->composerOpen())
+        held = letters->draft().projectTitle;
+    else if (editor() && editor()->letter)
+        held = editor()->letter->projectTitle;
+    checks.expect(WalkRule::inputKept, held == typed,
+                  QStringLiteral("the new letter's first draft \"%1\" reads \"%2\"").arg(typed, held.value_or(QStringLiteral("(gone)"))));
 }
 
 ShownOutcome StoryDocumentWalkStore::shown() const

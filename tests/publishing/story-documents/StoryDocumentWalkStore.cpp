@@ -372,6 +372,7 @@ void StoryDocumentWalkStore::held(const WalkView &, WalkChecks &checks)
     for (const QString &wrong : m_wrong)
         checks.fail(WalkRule::inputKept, wrong);
     m_wrong.clear();
+    checkDraft(checks);
     checks.expect(WalkRule::once, letters <= m_intents,
                   QStringLiteral("%1 letters issued for %2 letters opened").arg(letters).arg(m_intents));
     checks.expect(WalkRule::once, int(sheets.size()) <= m_sheetIntents,
@@ -435,6 +436,10 @@ QCoro::Task<void> StoryDocumentWalkStore::settle()
             QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(5));
             co_await std::move(turn);
         }
+        // The documents read their protected input again once the session is
+        // back (a keychain read, no busy flag): what it restores is settled too.
+        QCoro::Task<void> quiet = untilQuiet();
+        co_await std::move(quiet);
         // Input held off the page is brought back with the section's
         // "[ RESUME DOCUMENT ]" first.
         if (editor() && !docsVisible()) {
@@ -476,6 +481,7 @@ bool StoryDocumentWalkStore::busy() const { return docsBusy(); }
 
 void StoryDocumentWalkStore::settled(const WalkView &, WalkChecks &checks)
 {
+    checkDraft(checks);
     const std::optional<StoryDocumentEditor> &editor = this->editor();
     checks.expect(WalkRule::settles, !docsBusy(), QStringLiteral("still busy after the settle"));
     checks.expect(WalkRule::settles, !(editor && editor->operation && !editor->saved),

@@ -50,7 +50,38 @@ public:
     // meanwhile: its check must not take that change for the operator's.
     bool drawsUnappliedLoss() const override { return true; }
     // What its walk is without leaves those moves nothing to act on.
-    std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::saysNo}); }
+    std::vector<KnownFault> knownFaults() const override
+    {
+        return {{WalkRule::inputKept, QStringLiteral("the new letter's first draft"),
+                 "a Story letter's title typed key by key while its issue is on its way (the composer's field still "
+                 "takes keys) and the server ends the session is gone once the operator signs in again: the issue "
+                 "lands, its PDF is rendered on the way back, and StoryDocumentState::letterRendered closes the saved "
+                 "editor and discards its protected copy, with the title typed since (trace "
+                 "ANewLettersFirstDraftOutlivesTheSessionsEnd)"}};
+    }
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::saysNo});
+        // A save left unclear holds both composers' saves until CHECK or
+        // RETRY SAME SAVE settles it; other input goes only once the check
+        // found it missing.
+        out.push_back({QStringLiteral("changed"),
+                       QStringLiteral("a save left unclear holds the letter's and the sheet's saves until it is checked or "
+                                      "sent again as it was: no retry goes with other input")});
+        return out;
+    }
+    // The letter's issue pressed under a lost answer: the page's review
+    // settles it.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("issue"), QStringLiteral("save")}};
+    }
+    // A new letter's title typed key by key while the session ends or the
+    // operator signs out: back from a sign-in, the Story's documents hold it.
+    std::optional<WalkAction> firstDraft() override
+    {
+        return WalkAction{QStringLiteral("draft"), [this](WalkRandom &r) { return typeDraft(r); }, {}};
+    }
     void open() override;
     std::vector<WalkAction> operatorActions() override;
     std::vector<WalkRequest> requests() override
@@ -98,6 +129,10 @@ private:
     };
 
     QCoro::Task<void> openLetter(WalkRandom &r);
+    QCoro::Task<void> typeDraft(WalkRandom &r);
+    // Once the Story's documents show again out of the shell's cover: the
+    // first draft is what the letter holds.
+    void checkDraft(WalkChecks &checks);
     // The Story sheet closed with Escape, as the operator leaves it.
     QCoro::Task<void> closeStory();
     QCoro::Task<void> issue(bool twice, bool leave);
@@ -183,6 +218,8 @@ private:
     bool m_leaveWithClose = false;
     // A composer gone while its send ran.
     QStringList m_wrong;
+    // The first draft's title as its field took it, until judged.
+    std::optional<QString> m_draft;
 };
 
 // The demo workspace with the desk's Story, its documents and shoot day on

@@ -35,6 +35,17 @@ INSTANTIATE_TEST_SUITE_P(StoryDocuments, StoryDocumentWalkTest, ::testing::Value
 
 // What the walk found, each as the trace that showed it.
 const NamedWalkTrace kStoryDocumentWalkCases[] = {
+    // A letter's issue lost, then the sign-in asked for: back from it, the
+    // documents read their protected input again from the keychain with no
+    // busy flag up, and the settle had ended before the letter and its
+    // unclear save showed again; it waits for that read now.
+    // A letter's title typed key by key as the server ends the session, its
+    // issue on its way: signed in again, what was typed must not be gone
+    // (a known fault of the store's for now).
+    {"ANewLettersFirstDraftOutlivesTheSessionsEnd",
+     "seed 7: net:RefusedWithCode@save; op:open-letter; session:ended; op:refresh"},
+    {"TheSettleWaitsForTheProtectedInputReadAgain",
+     "seed 2780999942: net:LostWhileAnotherChanges@save; op:open-letter; session:back; session:signInRequired"},
     // A sheet's save left unclear, typed on while it was pending; the check
     // found it not made under a changed context, and taking the current
     // context put the sheet back as it was first sent: what was typed since

@@ -96,6 +96,9 @@ public:
     // A write's answer lost before it is made while another operator changes
     // the record: its check must not take their change for the desk's own.
     bool drawsUnappliedLoss() const override { return true; }
+    // A list read held while another operator changes a record, and a newer
+    // read answered first: the held answer must not put the older list back.
+    bool drawsNewerReads() const override { return true; }
     std::vector<WalkControl> controls() override;
     void held(const WalkView &view, WalkChecks &checks) override;
     QCoro::Task<void> settle() override;

@@ -1,0 +1,52 @@
+#include "editorial/EditorialJournalErase.h"
+
+#include "editorial/EditorialJournal.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+
+#include <exception>
+#include <optional>
+
+namespace orvo {
+
+QCoro::Task<QStringList> editorialKeysListedIn(EditorialJournalAt journal, QString index, QStringList keys, int attempts)
+{
+    std::optional<QByteArray> listed;
+    bool read = false;
+    for (int attempt = 0; attempt < attempts && !read; ++attempt) {
+        EditorialJournal *at = journal();
+        if (!at)
+            co_return keys;
+        try {
+            QCoro::Task<std::optional<QByteArray>> reading = at->read(index);
+            listed = co_await std::move(reading);
+            read = true;
+        } catch (const std::exception &) {
+        }
+    }
+    if (!read)
+        co_return keys;
+    if (listed) {
+        for (const QJsonValue &key : QJsonDocument::fromJson(*listed).array())
+            if (key.isString() && !keys.contains(key.toString()))
+                keys.append(key.toString());
+    }
+    keys.append(index);
+    co_return keys;
+}
+
+QCoro::Task<void> discardEditorialKeys(EditorialJournalAt journal, QStringList keys)
+{
+    for (const QString &key : keys) {
+        EditorialJournal *at = journal();
+        if (!at)
+            co_return;
+        QCoro::Task<void> discarding = at->discard(key);
+        co_await std::move(discarding);
+    }
+}
+
+} // namespace orvo

@@ -1,0 +1,162 @@
+// A link whose answer was lost, saved again from the same editor with other
+// input: the earlier send is settled before the new input goes, so one editor
+// makes one link, and a colleague's equal link is never taken for it.
+#include "representation/RepresentationFixture.h"
+
+#include "support/Await.h"
+#include "backend/TovelSessionGate.h"
+#include "localbackend/Fault.h"
+#include "localbackend/HttpRequest.h"
+#include "localbackend/RequestMatch.h"
+
+#include <QJsonArray>
+
+namespace orvo::test {
+namespace {
+
+struct LinkRetryRow
+{
+    const char *name;
+    bool earlierMade;     // the lost send was applied before its answer was lost
+    bool colleagueEqual;  // meanwhile another operator links the same person, role and scope
+    bool checkUnreadable; // the read that settles the earlier send fails
+};
+
+class RepresentationLinkRetryTest : public RepresentationEditorTest, public ::testing::WithParamInterface<LinkRetryRow>
+{
+protected:
+    QJsonArray heldLinks() const
+    {
+        return directory->representations.value(uuidText(contact).toLower()).value(QStringLiteral("links")).toArray();
+    }
+    // The scopes of the links held for the representative, sorted.
+    QStringList scopesOf(const QString &name) const
+    {
+        QStringList scopes;
+        for (const QJsonValue &link : heldLinks()) {
+            const QJsonObject held = link.toObject();
+            if (held.value(QStringLiteral("person")).toObject().value(QStringLiteral("name")).toString() == name)
+                scopes.append(held.value(QStringLiteral("scope")).toString());
+        }
+        scopes.sort();
+        return scopes;
+    }
+    // Another operator's link of the same contact as agent for Europe.
+    void colleagueLinksEqually(const EditorialIdentity &theo)
+    {
+        QJsonObject &record = directory->representations[uuidText(contact).toLower()];
+        QJsonArray links = record.value(QStringLiteral("links")).toArray();
+        links.append(QJsonObject{{QStringLiteral("id"), uuidText(QUuid::createUuid()).toLower()},
+                                 {QStringLiteral("revision"), 1},
+                                 {QStringLiteral("capacity"), QStringLiteral("agent")},
+                                 {QStringLiteral("scope"), QStringLiteral("Europe")},
+                                 {QStringLiteral("person"),
+                                  QJsonObject{{QStringLiteral("state"), QStringLiteral("available")},
+                                              {QStringLiteral("kind"), QStringLiteral("directory")},
+                                              {QStringLiteral("contact_id"), uuidText(*theo.contactId).toLower()},
+                                              {QStringLiteral("name"), theo.name},
+                                              {QStringLiteral("in_directory"), true}}}});
+        record.insert(QStringLiteral("links"), links);
+        ++directory->relationshipVersion;
+    }
+};
+
+TEST_P(RepresentationLinkRetryTest, OneEditorMakesOneLink)
+{
+    const LinkRetryRow &row = GetParam();
+    auto section = model(true);
+    await(section->load(false), kStandInFinishes);
+    auto links = editor(*section);
+    const EditorialIdentity theo = representative();
+    links->choose(theo);
+    ASSERT_TRUE(waitUntil([&links] { return links->canSave(); }, kStandInFinishes)) << "the agency choices load";
+    links->scope = QStringLiteral("Europe");
+    // The connection drops after the write was made, or before it.
+    const localbackend::Fault lost = row.earlierMade ? localbackend::Fault::applyThenDrop() : localbackend::Fault::drop();
+    const quint64 dropping = standIn.addFault(StandIn::rpcMatch(linkProcedure()), lost.persistent());
+    await(links->save(), kStandInFinishes);
+    ASSERT_EQ(links->error(), QString::fromUtf8(WriteOutcome::kUnclearText));
+    standIn.removeFault(dropping);
+    // The lost answer sent the session to recovering; the operator retries
+    // once the connection is back.
+    if (appState().sessionGate() == TovelSessionGate::recovering)
+        await(appState().handleRecovered(), kStandInFinishes);
+
+    if (row.colleagueEqual)
+        colleagueLinksEqually(theo);
+    if (row.checkUnreadable)
+        standIn.addFault(StandIn::rpcMatch(readProcedure()), localbackend::Fault::drop().persistent());
+    links->scope = QStringLiteral("Worldwide");
+    await(links->save(), kStandInFinishes);
+
+    QStringList expected;
+    if (row.colleagueEqual)
+        expected.append(QStringLiteral("Europe"));
+    if (row.checkUnreadable) {
+        // Nothing goes out while the earlier send cannot be settled, and the
+        // editor says why.
+        if (row.earlierMade)
+            expected.append(QStringLiteral("Europe"));
+        EXPECT_EQ(saves, 0);
+        ASSERT_TRUE(links->error());
+        EXPECT_EQ(*links->error(), RepresentationLinkEditorModel::earlierUnsettledText());
+        standIn.clearFaults();
+        if (appState().sessionGate() == TovelSessionGate::recovering)
+            await(appState().handleRecovered(), kStandInFinishes);
+        // Once it can be read, the next press settles it.
+        await(links->save(), kStandInFinishes);
+        if (row.earlierMade)
+            expected.removeOne(QStringLiteral("Europe"));
+    }
+    expected.append(QStringLiteral("Worldwide"));
+    expected.sort();
+    EXPECT_EQ(scopesOf(theo.name), expected);
+    EXPECT_EQ(saves, 1);
+    // The manager link beside them is untouched.
+    EXPECT_EQ(scopesOf(QStringLiteral("Mira Holt")), QStringList{QStringLiteral("Europe")});
+    ASSERT_TRUE(section->record());
+    EXPECT_EQ(section->record()->links.size(), heldLinks().size());
+}
+
+// Each save's answer lost after it was made, the scope changed before each
+// press: the link the first made is replaced, then that one, so one stays.
+TEST_F(RepresentationLinkRetryTest, EverySaveLostStillLeavesOneLink)
+{
+    auto section = model(true);
+    await(section->load(false), kStandInFinishes);
+    auto links = editor(*section);
+    const EditorialIdentity theo = representative();
+    links->choose(theo);
+    ASSERT_TRUE(waitUntil([&links] { return links->canSave(); }, kStandInFinishes)) << "the agency choices load";
+    for (const char *scope : {"Europe", "Nordics"}) {
+        links->scope = QString::fromLatin1(scope);
+        // Only this press's send loses its answer, not the settling of the last.
+        localbackend::RequestMatch thisSend = StandIn::rpcMatch(linkProcedure());
+        thisSend.where = [scope = links->scope](const localbackend::HttpRequest &request) {
+            return request.jsonBody().toObject().value(QStringLiteral("p_details")).toObject().value(QStringLiteral("scope"))
+                   == scope;
+        };
+        const quint64 dropping = standIn.addFault(thisSend, localbackend::Fault::applyThenDrop().persistent());
+        await(links->save(), kStandInFinishes);
+        ASSERT_EQ(links->error(), QString::fromUtf8(WriteOutcome::kUnclearText)) << scope;
+        standIn.removeFault(dropping);
+        if (appState().sessionGate() == TovelSessionGate::recovering)
+            await(appState().handleRecovered(), kStandInFinishes);
+    }
+    links->scope = QStringLiteral("Worldwide");
+    await(links->save(), kStandInFinishes);
+    EXPECT_EQ(scopesOf(theo.name), QStringList{QStringLiteral("Worldwide")});
+    EXPECT_EQ(saves, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Representation, RepresentationLinkRetryTest,
+                         ::testing::Values(LinkRetryRow{"Made", true, false, false},
+                                           LinkRetryRow{"NotMade", false, false, false},
+                                           LinkRetryRow{"MadeBesideAColleaguesEqualLink", true, true, false},
+                                           LinkRetryRow{"NotMadeBesideAColleaguesEqualLink", false, true, false},
+                                           LinkRetryRow{"MadeCheckUnreadable", true, false, true},
+                                           LinkRetryRow{"NotMadeCheckUnreadable", false, false, true}),
+                         [](const ::testing::TestParamInfo<LinkRetryRow> &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace orvo::test
