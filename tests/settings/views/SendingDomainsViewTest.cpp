@@ -8,11 +8,14 @@
 #include "design/confirm/OrvoRemovalSheet.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/sheet/SheetHost.h"
+#include "localbackend/HttpRequest.h"
 #include "settings/views/ContactEmailEditor.h"
 #include "settings/views/ProfileView.h"
 #include "settings/views/SendingDomainForm.h"
 #include "settings/views/SendingDomainSection.h"
 #include "settings/views/SettingsLayout.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QClipboard>
@@ -331,6 +334,35 @@ TEST_F(SendingDomainsViewTest, CheckingTheStatusShowsTheAnswer)
                                          ? QStringLiteral("VERIFIED")
                                          : QStringLiteral("PENDING VERIFICATION"));
     EXPECT_EQ(find("sendingVerify") != nullptr, text("sendingStatus") != QLatin1String("VERIFIED"));
+}
+
+// The registration made but its answer lost: the check finds the domain
+// registered, and the page shows it so (its steps and records), not the
+// REGISTER step again over a domain that already is.
+TEST_F(SendingDomainsViewTest, ARegistrationFoundMadeAfterItsAnswerWasLostShowsTheDomainRegistered)
+{
+    patchTenantRow({{"sender_domain", kDemoDomain}, {"resend_domain_id", QJsonValue::Null}, {"domain_status", QJsonValue::Null}});
+    page();
+    ASSERT_TRUE(visible("sendingRegister"));
+    const qsizetype calls = functionCalls("orvo-resend-domain");
+    standIn.addFault(domainFunction(), Fault::applyThenDrop());
+    find("sendingRegister")->click();
+    settle();
+    ASSERT_FALSE(tenantRow().value("resend_domain_id").toString().isEmpty()) << "the stand-in made it";
+    EXPECT_EQ(text("sendingStatus"), QStringLiteral("PENDING VERIFICATION"));
+    EXPECT_FALSE(visible("sendingRegister")) << "not offered again";
+    EXPECT_TRUE(visible("sendingVerify"));
+    ASSERT_TRUE(waitUntil([&] { return visible("sendingRecords"); }, kStandInFinishes));
+    EXPECT_EQ(shown->findChildren<QWidget *>(QStringLiteral("dnsRecord")).size(), 3);
+    EXPECT_FALSE(visible("sendingDomainError")) << "found made: no failure said";
+    // The check read the profile; the registration was not sent again. The
+    // records' read after it is a status action of its own.
+    const QList<localbackend::HttpRequest> requests = standIn.requests();
+    const qsizetype registers = std::count_if(requests.cbegin(), requests.cend(), [](const localbackend::HttpRequest &r) {
+        return r.path.endsWith(QLatin1String("orvo-resend-domain")) && r.body.contains("\"register\"");
+    });
+    EXPECT_EQ(registers, 1);
+    EXPECT_GT(functionCalls("orvo-resend-domain"), calls);
 }
 
 TEST_F(SendingDomainsViewTest, TheExportWritesTheInstructionsOrSaysItCouldNot)
