@@ -2,6 +2,8 @@
 // form and its steps, the brand cards.
 #include "settings/SettingsWalkStore.h"
 
+#include <QCoreApplication>
+
 namespace orvo::test::settings_walk {
 
 QList<QPointer<QAbstractButton>> SettingsWalkStore::screenRowButtons(const QString &rowPrefix) const
