@@ -272,6 +272,55 @@ TEST_F(InboxAttentionTest, APressWhileItsActionIsProtectedIsBusyAndASecondStarts
     waitUntil([] { return EditorialJournal::callsInFlight() == 0; }, kStandInFinishes);
 }
 
+// A press that first clears the kept copy of a mark already done: the inbox
+// reset (signed out, another workspace) while that clear is out, the press
+// ends there. No mark is sent or kept for the workspace left: back in it,
+// nothing is offered as unfinished.
+TEST_F(InboxAttentionTest, ResetWhileTheDoneCopyIsClearedLeavesNoMarkSentOrKept)
+{
+    DelayedKeychain slow(keychain, std::chrono::milliseconds(150));
+    ContextDraftQueue queue(slow);
+    std::unique_ptr<ContextInboxAttention> slowAttention = makeAttention(keychainInputHooks(queue));
+    configured(*slowAttention);
+    // Done, but the keychain refused the clear: the next press clears it first.
+    const QMetaObject::Connection refuse =
+        QObject::connect(slowAttention.get(), &WorkspaceStore::changed, slowAttention.get(), [&] {
+            if (slowAttention->pending())
+                keychain.setWritesRefused(true);
+        });
+    await(slowAttention->markAllRead(transport()), kStandInFinishes);
+    QObject::disconnect(refuse);
+    keychain.setWritesRefused(false);
+    ASSERT_EQ(applied(), 1);
+    const std::optional<ContextSavedInput> kept = protectedInput(scope());
+    ASSERT_TRUE(kept && kept->pending) << "the clear failed";
+    const auto sent = [this] {
+        qsizetype count = 0;
+        for (const localbackend::HttpRequest &request : standIn.requests())
+            count += request.path.endsWith(QLatin1String("/orvo_tovel_mark_conversations_read"));
+        return count;
+    };
+    const qsizetype before = sent();
+
+    Started press(slowAttention->markAllRead(transport()));
+    ASSERT_TRUE(slowAttention->busy());
+    slowAttention->reset();
+    ASSERT_TRUE(press.finish());
+
+    EXPECT_EQ(sent(), before);
+    EXPECT_EQ(applied(), 1);
+    EXPECT_FALSE(slowAttention->busy());
+    EXPECT_FALSE(slowAttention->pending());
+    EXPECT_FALSE(slowAttention->notice().has_value());
+    const std::optional<ContextSavedInput> left = protectedInput(scope());
+    ASSERT_TRUE(left);
+    EXPECT_FALSE(left->pending.has_value()) << "no new mark kept after the reset";
+    configured(*slowAttention);
+    EXPECT_FALSE(slowAttention->pending());
+    EXPECT_EQ(sent(), before);
+    slowAttention.reset();
+}
+
 TEST_F(InboxAttentionTest, ResetDuringTheCallDropsItsCompletion)
 {
     configured(*attention);

@@ -41,6 +41,9 @@ void SettingsWalkStore::held(const WalkView &view, WalkChecks &checks)
         if (outcome.shown.kind == ShownOutcome::Kind::success) {
             checks.expect(WalkRule::shownIsTrue, holds || outcome.colleagueSince(),
                           outcome.what + QStringLiteral(" shown saved, and the stand-in does not hold it"));
+            if (holds && outcome.pageShowsDone && !outcome.colleagueSince())
+                checks.expect(WalkRule::shownIsTrue, outcome.pageShowsDone(),
+                              outcome.what + QStringLiteral(" done and held, and the page still offers it"));
         } else if (outcome.shown.kind == ShownOutcome::Kind::failure) {
             checks.expect(WalkRule::shownIsTrue, !holds || outcome.heldBefore || outcome.colleagueSince(),
                           outcome.what + QStringLiteral(" shown not saved (") + shown + QStringLiteral("), and the stand-in holds it"));

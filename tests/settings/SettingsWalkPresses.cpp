@@ -2,6 +2,8 @@
 // form and its steps, the brand cards.
 #include "settings/SettingsWalkStore.h"
 
+#include <QCoreApplication>
+
 namespace orvo::test::settings_walk {
 
 QList<QPointer<QAbstractButton>> SettingsWalkStore::screenRowButtons(const QString &rowPrefix) const
@@ -383,8 +385,27 @@ QCoro::Task<void> SettingsWalkStore::screenDomainForm(WalkRandom &r)
         }
         return made <= 1;
     };
+    // The save registers the domain after it.
+    const bool offered = registerOfferedOverARegisteredDomain();
+    outcome.pageShowsDone = [offered] { return !offered; };
     const std::optional<WriteOutcome> &ended = m_store.slot(K::sendingDomain).outcome();
     land(std::move(outcome), K::sendingDomain, ended && ended->isApplied(), press);
+}
+
+bool SettingsWalkStore::registerOfferedOverARegisteredDomain()
+{
+    // A registration made (answered, or found by the check after a lost
+    // answer) is read back: the page does not offer REGISTER over it.
+    if (textOf(tenantRow().value(QStringLiteral("resend_domain_id"))).isEmpty())
+        return false;
+    QCoreApplication::processEvents();
+    SendingDomainSection *now = m_screen->sending();
+    if (!now)
+        return false;
+    for (QAbstractButton *again : now->findChildren<QAbstractButton *>(QStringLiteral("sendingRegister")))
+        if (again->isVisible())
+            return true;
+    return false;
 }
 
 QCoro::Task<void> SettingsWalkStore::screenDomainStep(WalkRandom &r)
@@ -455,6 +476,10 @@ QCoro::Task<void> SettingsWalkStore::screenDomainStep(WalkRandom &r)
         co_return;
     QCoro::Task<void> waiting = whileBusy([this] { return m_store.domainActionInProgress(); });
     co_await std::move(waiting);
+    if (!verify) {
+        const bool offered = registerOfferedOverARegisteredDomain();
+        outcome.pageShowsDone = [offered] { return !offered; };
+    }
     const std::optional<WriteOutcome> &ended = m_store.slot(K::domainAction).outcome();
     land(std::move(outcome), K::domainAction, ended && ended->isApplied(), press);
 }

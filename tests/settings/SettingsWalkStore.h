@@ -178,6 +178,9 @@ private:
         bool provable = false;
         bool heldBefore = false;
         bool checked = false;
+        // Shown done and held: whether the page then showed it done (empty:
+        // not judged), taken as the press ended.
+        std::function<bool()> pageShowsDone;
     };
 
     // A colleague's change, held while no later one of the same key replaced it.
@@ -218,6 +221,8 @@ private:
     static QString textOf(const QJsonValue &value) { return value.isString() ? value.toString() : QString(); }
 
     bool hasDomain() const;
+    // The page offers REGISTER though the stand-in holds the domain registered.
+    bool registerOfferedOverARegisteredDomain();
 
     // Slots whose artwork the page shows (with the ink menu), or only the wordmarks (which can be removed).
     QList<BrandSlot> shownArtwork(bool withMark) const;

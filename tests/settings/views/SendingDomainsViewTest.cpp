@@ -1,128 +1,10 @@
 // The sending and domains page over the demo workspace on the stand-in: the
 // frame's states, the domain's states with their steps, the DMARC advice,
 // the DNS export, the domain form and its removal, and the contact e-mail.
-#include "settings/SettingsStateTestSupport.h"
-
-#include "appstate/AppState.h"
-#include "backend/TovelSessionGate.h"
-#include "design/confirm/OrvoRemovalSheet.h"
-#include "design/controls/DeskButtonChrome.h"
-#include "design/sheet/SheetHost.h"
-#include "settings/views/ContactEmailEditor.h"
-#include "settings/views/ProfileView.h"
-#include "settings/views/SendingDomainForm.h"
-#include "settings/views/SendingDomainSection.h"
-#include "settings/views/SettingsLayout.h"
-
-#include <QApplication>
-#include <QClipboard>
-#include <QDialog>
-#include <QFile>
-#include <QLabel>
-#include <QLineEdit>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QTemporaryDir>
-#include <QTest>
+#include "settings/views/SendingDomainsViewFixture.h"
 
 namespace orvo::test {
 namespace {
-
-using localbackend::Fault;
-using localbackend::HttpResponse;
-using localbackend::RequestMatch;
-
-const QString kDemoDomain = QStringLiteral("studio.orvo-tovel.test");
-
-class SendingDomainsViewTest : public SettingsStateTest
-{
-protected:
-    void TearDown() override
-    {
-        shown.reset();
-        SettingsStateTest::TearDown();
-    }
-
-    // The page as the frame builds it, on screen, its profile and DNS reads done.
-    ProfileView &page(bool readOnly = false, const QString &role = QStringLiteral("owner"),
-                      SettingsProfileSlice slice = SettingsProfileSlice::sending)
-    {
-        m_context = session->context();
-        m_context.isReadOnly = readOnly;
-        m_context.operatorRole = role;
-        store().adoptContext(m_context);
-        ProfileInputs inputs;
-        inputs.state = &store();
-        inputs.appState = &session->appState();
-        inputs.context = [this] { return m_context; };
-        inputs.slice = slice;
-        inputs.chooseExportFile = [this](QWidget *, const QString &proposed) {
-            proposedName = proposed;
-            return exportPath;
-        };
-        shown = std::make_unique<ProfileView>(std::move(inputs));
-        shown->resize(1100, 900);
-        shown->show();
-        // The page's own read is under way; this one ends after it.
-        if (ProfileView::isSettingsManager(m_context))
-            run(store().loadProfile(true));
-        settle();
-        return *shown;
-    }
-    void settle()
-    {
-        EXPECT_TRUE(waitUntil([&] { return !store().profileLoading() && !store().domainActionInProgress(); },
-                              kStandInFinishes));
-        // The DNS records and the DMARC check follow the profile (their read starts as it lands).
-        EXPECT_TRUE(waitUntil([&] { return !store().dnsRecordsLoading(); }, kStandInFinishes));
-        // What the last answers posted (a page laid out again, parts deleted) is done before a look.
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    static RequestMatch domainFunction()
-    {
-        return RequestMatch::exact(QStringLiteral("POST"), QStringLiteral("/functions/v1/orvo-resend-domain"));
-    }
-    static RequestMatch profileRead()
-    {
-        return RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_tenants"), QStringLiteral("GET"));
-    }
-    qsizetype profileReads()
-    {
-        qsizetype count = 0;
-        for (const localbackend::HttpRequest &request : standIn.requests())
-            count += request.method == QLatin1String("GET") && request.path == QLatin1String("/rest/v1/orvo_tenants");
-        return count;
-    }
-    template <typename W = QAbstractButton>
-    W *find(const char *name) const
-    {
-        // A part built again leaves its hidden old copy until the event loop deletes it.
-        if (!shown)
-            return nullptr;
-        const QList<W *> found = shown->findChildren<W *>(QLatin1String(name));
-        for (W *widget : found)
-            if (widget->isVisible())
-                return widget;
-        return found.isEmpty() ? nullptr : found.first();
-    }
-    QString text(const char *name) const
-    {
-        auto *label = find<QLabel>(name);
-        return label ? label->text() : QString();
-    }
-    bool visible(const char *name) const
-    {
-        QWidget *widget = find<QWidget>(name);
-        return widget && widget->isVisible();
-    }
-    SendingDomainSection *section() const { return find<SendingDomainSection>("sendingDomainSection"); }
-
-    TenantContext m_context;
-    std::unique_ptr<ProfileView> shown;
-    QString proposedName;
-    QString exportPath;
-};
 
 // The domain's states as the demo's organisation row holds them.
 TEST_F(SendingDomainsViewTest, EachDomainStateShowsItsLabelAndItsSteps)
@@ -317,20 +199,6 @@ TEST_F(SendingDomainsViewTest, TurningReadOnlyLeavesThePageWhereTheOperatorWas)
             << "back on it once writable, not on " << (now ? now->objectName().toStdString() : "nothing");
         EXPECT_EQ(bar->value(), at);
     }
-}
-
-TEST_F(SendingDomainsViewTest, CheckingTheStatusShowsTheAnswer)
-{
-    page();
-    const qsizetype calls = functionCalls("orvo-resend-domain");
-    find("sendingCheckStatus")->click();
-    settle();
-    EXPECT_EQ(functionCalls("orvo-resend-domain"), calls + 1);
-    // The demo's domain verifies after a few status reads.
-    EXPECT_EQ(text("sendingStatus"), tenantRow().value("domain_status").toString() == QLatin1String("verified")
-                                         ? QStringLiteral("VERIFIED")
-                                         : QStringLiteral("PENDING VERIFICATION"));
-    EXPECT_EQ(find("sendingVerify") != nullptr, text("sendingStatus") != QLatin1String("VERIFIED"));
 }
 
 TEST_F(SendingDomainsViewTest, TheExportWritesTheInstructionsOrSaysItCouldNot)
@@ -567,69 +435,6 @@ TEST_F(SendingDomainsViewTest, TheFrameShowsTheStaleNoticeOrTheFailurePanel)
     find("profileFailureRetry")->click();
     settle();
     EXPECT_GT(profileReads(), reads);
-}
-
-// The records' quiet read failing: the page says so where the records go
-// (not an empty list, the status as the profile holds it), and asks again on
-// a press, on coming back to the page, or once the session is back.
-TEST_F(SendingDomainsViewTest, AFailedRecordsReadSaysSoAndIsAskedAgain)
-{
-    enum class Again { press, comeBack, reconnect };
-    const struct
-    {
-        const char *name;
-        bool statusPasses; // the status read answers; the DMARC check's fails
-        Fault fault;
-        const char *says;
-        Again again;
-    } cases[] = {
-        {"the status read answers 503", false, Fault::status(503), "The DNS records could not be read.", Again::press},
-        {"the status read says no", false,
-         Fault::respond(HttpResponse::json(200, QJsonObject{{"success", false}, {"message", "Resend is busy & slow"}})),
-         "The DNS records could not be read. Resend is busy & slow", Again::comeBack},
-        {"the status read is dropped", false, Fault::drop(), "The DNS records could not be read.", Again::reconnect},
-        {"the DMARC check answers 503", true, Fault::status(503), "The DMARC check could not be read.", Again::press},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        shown.reset();
-        store().adoptContext(TenantContext{}); // nothing of the last case kept
-        patchTenantRow({{"sender_domain", kDemoDomain}, {"resend_domain_id", "dom_demo_7f3a"}, {"domain_status", "pending"}});
-        if (c.statusPasses)
-            standIn.addFault(domainFunction(), Fault::delay(std::chrono::milliseconds(0)));
-        standIn.addFault(domainFunction(), c.fault);
-        page();
-        ASSERT_TRUE(waitUntil([&] { return visible("sendingDnsReadError"); }, kStandInFinishes))
-            << "the failed read is shown";
-        EXPECT_TRUE(text("sendingDnsReadError").startsWith(QLatin1String(c.says))) << text("sendingDnsReadError").toStdString();
-        EXPECT_EQ(text("sendingStatus"), QStringLiteral("PENDING VERIFICATION")) << "the status stays the profile's";
-        EXPECT_EQ(visible("sendingRecords"), c.statusPasses);
-        EXPECT_FALSE(visible("sendingDmarc"));
-        switch (c.again) {
-        case Again::press:
-            ASSERT_NE(find("sendingDnsRetry"), nullptr);
-            find("sendingDnsRetry")->click();
-            break;
-        case Again::comeBack:
-            shown->hide();
-            QCoreApplication::processEvents();
-            shown->show();
-            break;
-        case Again::reconnect: {
-            AppState &app = session->appState();
-            app.setSessionGate(TovelSessionGate::recovering);
-            ASSERT_TRUE(waitUntil([&] { return find("sendingDnsRetry") && !find("sendingDnsRetry")->isEnabled(); },
-                                  kStandInFinishes));
-            EXPECT_FALSE(find("sendingDnsRetry")->toolTip().isEmpty()) << "off, saying why";
-            app.setSessionGate(TovelSessionGate::open);
-            break;
-        }
-        }
-        ASSERT_TRUE(waitUntil([&] { return visible("sendingRecords") && visible("sendingDmarc"); }, kStandInFinishes))
-            << "asked again, the records and the DMARC check show";
-        EXPECT_FALSE(visible("sendingDnsReadError"));
-        EXPECT_EQ(shown->findChildren<QWidget *>(QStringLiteral("dnsRecord")).size(), 3);
-    }
 }
 
 TEST_F(SendingDomainsViewTest, OnlyExactlyOwnerOrAdminReadsTheProfile)

@@ -8,6 +8,7 @@
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
+#include "localbackend/Fault.h"
 #include "platform/async/SleepFor.h"
 #include "settings/views/TeamInvites.h"
 #include "settings/views/TeamView.h"
@@ -483,15 +484,29 @@ TEST_F(TeamViewTest, AnInvitationLeavingPendingEndsTheFollowUps)
     EXPECT_EQ(inviteLoads(), loads);
 }
 
-TEST_F(TeamViewTest, AFailedLoadKeepsTheLastMembersReadOnly)
+// A failed read keeps the last members, read only; its [ RETRY ] reads the
+// team again and, answered, gives the page back.
+TEST_F(TeamViewTest, AFailedLoadKeepsTheLastMembersReadOnlyUntilItsRetryReadsThem)
 {
     auto shown = page();
-    standIn.fail(QStringLiteral("orvo_console_list_team_members"), QStringLiteral("42501"), QStringLiteral("denied"));
+    const quint64 refused = standIn.addFault(
+        StandIn::rpcMatch(QStringLiteral("orvo_console_list_team_members")),
+        localbackend::Fault::status(403, QByteArrayLiteral(R"({"code":"42501","message":"denied"})")).persistent());
     run(store().loadTeam());
     QTest::qWait(5);
     EXPECT_NE(shown->findChild<QWidget *>(QStringLiteral("teamFailure")), nullptr);
     EXPECT_EQ(shown->findChild<QWidget *>(QStringLiteral("teamInvite")), nullptr);
     EXPECT_EQ(shown->findChild<QWidget *>(QStringLiteral("teamInvitesGroup")), nullptr);
+
+    standIn.removeFault(refused);
+    auto *retry = shown->findChild<QAbstractButton *>(QStringLiteral("teamFailureRetry"));
+    ASSERT_NE(retry, nullptr);
+    retry->click();
+    ASSERT_TRUE(waitUntil([&] {
+        return store().teamLoadState().kind == SettingsState::TeamLoadState::Kind::loaded
+            && shown->findChild<QWidget *>(QStringLiteral("teamInvite")) != nullptr;
+    }, kStandInFinishes)) << "the retry read the team and the page is back";
+    EXPECT_EQ(shown->findChild<QWidget *>(QStringLiteral("teamFailure")), nullptr);
 }
 
 } // namespace
