@@ -83,6 +83,22 @@ public:
     // What edits a draft only, or reads a receipt.
     QStringList notWriteControls() const override { return storyDeskNotWriteControls(); }
     std::vector<WalkMidRead> closesMidRead() override;
+    // A new call sheet's title typed key by key while the session ends or
+    // the operator signs out (its protected copy's write may still be out):
+    // the composer holds it after.
+    std::optional<WalkAction> firstDraft() override
+    {
+        return WalkAction{QStringLiteral("draft"), [this](WalkRandom &r) { return typeDraft(r); }, {}};
+    }
+    // A call sheet's save left unclear, checked, found not made, kept on
+    // with its fields typed anew and saved again: a new save of its own,
+    // since the earlier one is settled first.
+    std::vector<WalkAction> changedRetries() override
+    {
+        return {{QStringLiteral("save-edited"), [this](WalkRandom &r) { return saveEdited(r); },
+                 [this] { return !docsBusy() && editor() && editor()->sheet && editor()->operation && !editor()->saved; },
+                 false, WalkColleagueRole::change, QStringLiteral("save-sheet"), QStringLiteral("save")}};
+    }
 
 private:
     struct Press
@@ -102,6 +118,12 @@ private:
     QCoro::Task<void> closeStory();
     QCoro::Task<void> issue(bool twice, bool leave);
     QCoro::Task<void> check();
+    QCoro::Task<void> saveEdited(WalkRandom &r);
+    QCoro::Task<void> typeDraft(WalkRandom &r);
+    // The first draft's title as its field took it, until judged once the
+    // session's move is over.
+    std::optional<QString> m_draft;
+    void checkDraft(WalkChecks &checks);
 
     // ---- the screen: the Story opened through the shell, its Documents
     // section and the page over it. The Story sheet makes its document
@@ -149,6 +171,8 @@ private:
     // Types into the composer's fields and notes what changed of those its
     // save sends.
     void typeSheet(WalkRandom &r, bool all);
+    // Notes in m_typed what the composer's fields changed since `before`.
+    void noteSheetTyped(const WalkFields &before);
     WalkFields sheetFieldsShown() const;
     bool sheetEditing() const;
     std::optional<QUuid> dayDraft() const;

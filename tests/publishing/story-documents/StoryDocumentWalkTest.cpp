@@ -35,6 +35,21 @@ INSTANTIATE_TEST_SUITE_P(StoryDocuments, StoryDocumentWalkTest, ::testing::Value
 
 // What the walk found, each as the trace that showed it.
 const NamedWalkTrace kStoryDocumentWalkCases[] = {
+    // A new call sheet's title typed while the server ended the session:
+    // the documents' editor is let go until the sign-in is back, and the
+    // composer's store holds the title meanwhile.
+    {"AFirstDraftOutlivesTheSessionsEnd", "seed 7572922866: session:readOnly; op:open-sheet; session:ended"},
+    // A letter's issue lost before it was made, then the session ended: the
+    // way back pressed nothing while the Story read its held letter back
+    // from the keychain, and ended with the issue still unclear.
+    {"TheWayBackWaitsForTheHeldInputReadBack",
+     "seed 8351894995: net:ServerErrorNotApplied@save; op:open-letter; session:ended"},
+    // ... and saved once the sign-in is back: the save holds the keys typed
+    // while the composer was in sight, and no more (keys sent to it hidden
+    // under the cover are none an operator could type).
+    {"AFirstDraftCutShortIsWhatTheSaveHolds", "seed 7572922866: session:readOnly; op:open-sheet; session:ended"},
+    {"AFirstDraftAfterALetterOutlivesTheSessionsEnd",
+     "seed 9311994433: session:ended; session:back; op:open-letter; session:ended"},
     // A sheet's save left unclear, typed on while it was pending; the check
     // found it not made under a changed context, and taking the current
     // context put the sheet back as it was first sent: what was typed since
