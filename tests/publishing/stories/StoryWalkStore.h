@@ -156,6 +156,9 @@ public:
     // A write's answer lost before it is made, a colleague's change landing
     // meanwhile: its check must not take that change for the operator's.
     bool drawsUnappliedLoss() const override { return true; }
+    // A desk read held while a colleague changes a Story, a newer read
+    // answered before it lands: the held answer must not take it back.
+    bool drawsNewerReads() const override { return true; }
     // What its walk is without leaves those moves nothing to act on.
     // A change left unclear stays pending as sent, and the desk takes no
     // other until it is checked, retried or kept: no retry goes with other input.

@@ -49,6 +49,9 @@ public:
     // A write's answer lost before it is made, a colleague's change landing
     // meanwhile: its check must not take that change for the operator's.
     bool drawsUnappliedLoss() const override { return true; }
+    // A documents read held while a colleague changes the Story's sheet, a
+    // newer read answered before it lands: the held answer must not take it back.
+    bool drawsNewerReads() const override { return true; }
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::saysNo}); }
     void open() override;
@@ -83,6 +86,16 @@ public:
     // What edits a draft only, or reads a receipt.
     QStringList notWriteControls() const override { return storyDeskNotWriteControls(); }
     std::vector<WalkMidRead> closesMidRead() override;
+    // Found by the walk, not fixed yet.
+    std::vector<KnownFault> knownFaults() const override
+    {
+        return {{WalkRule::inputKept,
+                 QStringLiteral("after the sign-out the keychain still holds saved input (orvo-tovel.editorial.pending"),
+                 "a call sheet opened while the keychain refused writes, the sign-in then lost and the keychain "
+                 "answering again: after the sign-out the Story's documents' protected copy and its index are still "
+                 "in the keychain (StoryDocumentState::eraseForSignOut leaves what was written once the keychain "
+                 "took writes again)"}};
+    }
     // A new call sheet's title typed key by key while the session ends or
     // the operator signs out (its protected copy's write may still be out):
     // the composer holds it after.

@@ -35,6 +35,13 @@ INSTANTIATE_TEST_SUITE_P(StoryDocuments, StoryDocumentWalkTest, ::testing::Value
 
 // What the walk found, each as the trace that showed it.
 const NamedWalkTrace kStoryDocumentWalkCases[] = {
+    // A call sheet opened while the keychain refused its writes, the sign-in
+    // lost, the keychain back, then the sign-out: the Story's documents'
+    // protected copy and its index outlive the sign-out (known, not fixed:
+    // the store's knownFaults()).
+    {"TheSignOutErasesWhatARefusingKeychainLaterTook",
+     "seed 6496659734: keychain:refusing; keychain:slow; op:open-sheet; session:signInRequired; keychain:ok; "
+     "session:signOut"},
     // A new call sheet's title typed while the server ended the session:
     // the documents' editor is let go until the sign-in is back, and the
     // composer's store holds the title meanwhile.
