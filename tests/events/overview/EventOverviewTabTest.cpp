@@ -280,6 +280,41 @@ TEST_F(OverviewTabTest, AConfirmedCancellationShowsProgressThenItsFailureInTheTa
     EXPECT_EQ(tab->cancellationReason(), QStringLiteral("The roof is unsafe.")) << "the reason stays typed";
 }
 
+// A sheet the operator opened before the workspace turned read-only: its
+// confirm goes off and says why, and comes back once writes do.
+TEST_F(OverviewTabTest, AnOpenConfirmationFollowsTheWorkspacesWrites)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Night Market"));
+    auto tab = openTab(eventId);
+    const auto writable = qScopeGuard([] { ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false); });
+    struct Sheet
+    {
+        const char *button;
+        SheetHost *sheet;
+    };
+    for (const Sheet &s : {Sheet{"cancelEvent", tab->cancelSheet()}, Sheet{"archiveEvent", tab->archiveSheet()},
+                           Sheet{"deleteEvent", tab->deleteSheet()}}) {
+        SCOPED_TRACE(s.button);
+        tab->button(QString::fromLatin1(s.button))->click();
+        ASSERT_TRUE(waitUntil([&] { return s.sheet->isShown(); }, std::chrono::seconds(5)));
+        QWidget *content = s.sheet->content();
+        auto *confirm = content->findChild<QAbstractButton *>(QStringLiteral("confirmAction"));
+        ASSERT_TRUE(confirm);
+        if (auto *reason = content->findChild<QPlainTextEdit *>(QStringLiteral("cancellationReason")))
+            reason->setPlainText(QStringLiteral("The roof is unsafe."));
+        ASSERT_TRUE(confirm->isEnabled());
+        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
+        emit appState().phaseChanged();
+        EXPECT_FALSE(confirm->isEnabled());
+        EXPECT_EQ(confirm->toolTip(), QStringLiteral("This workspace is read-only."));
+        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+        emit appState().phaseChanged();
+        EXPECT_TRUE(confirm->isEnabled());
+        s.sheet->dialog()->reject();
+        ASSERT_TRUE(waitUntil([&] { return !s.sheet->isShown(); }, std::chrono::seconds(5)));
+    }
+}
+
 TEST_F(OverviewTabTest, DeletingGoesThroughTheWarningAndNoKeyConfirmsIt)
 {
     const QUuid eventId = addEvent(QStringLiteral("Pop-up “Nº 5” ✨"));

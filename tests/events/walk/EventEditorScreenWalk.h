@@ -167,6 +167,22 @@ public:
     {
         return {{QStringLiteral("edit"), QStringLiteral("update-event")}};
     }
+    // A new event's create whose answer was lost, pressed again from the
+    // same sheet with its title and venue typed anew first: the earlier
+    // create is settled before anything goes out, so one sheet makes one
+    // event at most, holding what one of its presses sent.
+    std::vector<WalkAction> changedRetries() override
+    {
+        return {{QStringLiteral("create-edited"), [this](WalkRandom &r) { return createEdited(r); },
+                 [this] { return retryOffered(); }, false, WalkColleagueRole::change, QStringLiteral("create"),
+                 QStringLiteral("create-event")}};
+    }
+    // A new event's title typed key by key while the session ends or the
+    // operator signs out: the create sheet holds it after.
+    std::optional<WalkAction> firstDraft() override
+    {
+        return WalkAction{QStringLiteral("draft"), [this](WalkRandom &r) { return typeDraft(r); }, {}};
+    }
     QWidget *screen() override
     {
         if (QWidget *content = sheetContent())
@@ -222,6 +238,9 @@ private:
         WalkFields fields;  // the columns typed and their values
         std::optional<EditorReading> start;
         QString zone;
+        // What the sheet held at each earlier press, typed anew since (a
+        // changed retry): the event made holds one of them, or `fields`.
+        std::vector<std::pair<QString, WalkFields>> earlier;
     };
 
     CreatePress *pendingCreate() const;
@@ -251,6 +270,18 @@ private:
     QStringList madeBy(const CreatePress &press) const;
 
     void checkCreates(WalkChecks &checks) const;
+
+    // --- a changed retry and a first draft (EventEditorScreenWalkRetries.cpp) ---
+    bool retryOffered() const;
+    QCoro::Task<void> createEdited(WalkRandom &random);
+    QCoro::Task<void> typeDraft(WalkRandom &random);
+    // The create sheet shown from the list's NEW EVENT (the detail left
+    // first); null when it cannot show now.
+    QWidget *openCreateSheet();
+    // The first draft's title as its field took it, until judged once the
+    // session's move is over.
+    std::optional<QString> m_draft;
+    void checkDraft(WalkChecks &checks);
 
     // --- edits ---
     struct EditPress

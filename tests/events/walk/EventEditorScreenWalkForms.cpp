@@ -162,21 +162,8 @@ QString fieldText(QWidget *field)
 
 QCoro::Task<void> EventsEditorWalkStore::create(WalkRandom &random)
 {
-    // From the detail, its way back to the list, then the list's NEW EVENT.
-    auto *module = qobject_cast<EventsModuleView *>(m_hooks.module());
-    if (!module || !leaveFormSheet())
-        co_return;
-    dismissResult();
-    if (module->area() == EventsModuleView::Area::detail) {
-        if (!walkPress(module->backButton()))
-            co_return;
-        waitUntil([&] { return module->area() == EventsModuleView::Area::list; }, screen_walk::kScreenAppears);
-    }
-    if (!walkPress(module->newEventButton())
-        || !waitUntil([&] { return createView() != nullptr || m_hooks.sheetCannotShowNow(); }, screen_walk::kScreenAppears))
-        co_return;
     // Typing may let the sheet close (a session ending): gone, it reads as none.
-    const QPointer<QWidget> sheet = createView();
+    const QPointer<QWidget> sheet = openCreateSheet();
     if (!sheet)
         co_return;
     auto press = std::make_shared<CreatePress>();
@@ -261,10 +248,13 @@ ShownOutcome EventsEditorWalkStore::createShown(const CreateEventForm &form)
 
 QStringList EventsEditorWalkStore::madeBy(const CreatePress &press) const
 {
+    QSet<QString> titles{press.title};
+    for (const auto &[title, fields] : press.earlier)
+        titles.insert(title);
     QStringList ids;
     for (const QJsonObject &row : m_events->events) {
         const QString id = row.value(QStringLiteral("id")).toString().toLower();
-        if (row.value(QStringLiteral("title")).toString() == press.title && !m_colleagueEvents.contains(id))
+        if (titles.contains(row.value(QStringLiteral("title")).toString()) && !m_colleagueEvents.contains(id))
             ids.append(id);
     }
     return ids;
@@ -294,7 +284,14 @@ void EventsEditorWalkStore::checkCreates(WalkChecks &checks) const
             checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" shown made, and the stand-in holds no such event"));
             continue;
         }
-        for (const auto &[column, typed] : press->fields) {
+        // After a changed retry the event holds what one of the presses
+        // sent: judged against the press whose title it has.
+        const WalkFields *sent = &press->fields;
+        for (const auto &[title, fields] : press->earlier) {
+            if (row->value(QStringLiteral("title")).toString() == title)
+                sent = &fields;
+        }
+        for (const auto &[column, typed] : *sent) {
             checks.expect(WalkRule::shownIsTrue, walkHoldsText(row->value(column), typed),
                           QStringLiteral("%1 shown made, and its %2 is \"%3\", not \"%4\"")
                               .arg(what, column, row->value(column).toVariant().toString(), typed));

@@ -111,6 +111,7 @@ void EventsEditorWalkStore::held(const WalkView &view, WalkChecks &checks)
 {
     (void)view;
     checkCreates(checks);
+    checkDraft(checks);
     // A save still out may yet apply what was typed: the book waits for it.
     if (!landEndedEdits())
         m_book.check(ledger(), [this](const QString &, const QString &id) { return m_events->event(id); }, checks);

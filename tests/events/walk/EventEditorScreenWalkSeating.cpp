@@ -84,9 +84,12 @@ QCoro::Task<void> EventsEditorWalkStore::pressSeatingTool(const QString &tool)
     co_await std::move(waiting);
     // The canvas brings what changed into view; once it rests the operator
     // goes back to the event's overview (the plan held across refreshes and
-    // the session's moves is the seating screen's own walk's).
+    // the session's moves is the seating screen's own walk's). A change the
+    // editor says was not made is read where it says so first: the
+    // operator stays on the plan.
     untilSeatingCanvasAt([this] { return seatingEditor(); }, std::nullopt);
-    m_hooks.openOn(m_scene.eventId, EventDetailTab::overview);
+    if (!m_store.seatingError)
+        m_hooks.openOn(m_scene.eventId, EventDetailTab::overview);
 }
 
 // The toolkit's "ROUND TABLE": the editor names and places it.

@@ -289,6 +289,11 @@ const NamedWalkTrace kEditorTraces[] = {
     {"TheWayBackWaitsForAnEventStillLoading",
      "seed 1015: net:AppliedThen504@issue-std; net:release; session:ended; net:ReadFails@events; op:open-event; "
      "session:back; op:create"},
+    // A table's capacity change and a new table, each refused with the
+    // service's code: the walk left the plan for the overview at once, so
+    // the editor's reason was never read where it stands.
+    {"ACapacityRefusalSaysWhy", "seed 6083800045: net:RefusedWithCode@element-capacity; op:capacity"},
+    {"ATableRefusalSaysWhy", "seed 6083800045: net:RefusedWithCode@create-element; op:add-table"},
     {"AColleaguesChangeKeepsTheFocusAndTheScroll",
      "seed 136: net:ReadFails@events; op:edit; session:back; stale:reload@send-invitations-twice; "
      "colleague:create-alike; colleague:edit-description"},

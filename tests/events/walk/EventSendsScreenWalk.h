@@ -76,6 +76,21 @@ public:
                 {QStringLiteral("std-hero"), QStringLiteral("std-hero")}};
     }
     bool drawsUnappliedLoss() const override { return true; }
+    // A move whose notice was left unclear, saved again from the same sheet
+    // with another day and time typed first: a move of its own, told to the
+    // guests once.
+    std::vector<WalkAction> changedRetries() override
+    {
+        return {{QStringLiteral("reschedule-edited"), [this](WalkRandom &r) { return rescheduleEdited(r); },
+                 [this] { return m_form && !*m_form->saved && !m_form->form->isSaving && editView(); }, false,
+                 WalkColleagueRole::change, QStringLiteral("reschedule"), QStringLiteral("reschedule-mail")}};
+    }
+    // A cancellation's reason typed key by key while the session ends or
+    // the operator signs out: the cancel sheet holds it after.
+    std::optional<WalkAction> firstDraft() override
+    {
+        return WalkAction{QStringLiteral("draft"), [this](WalkRandom &r) { return typeDraft(r); }, {}};
+    }
     std::vector<WalkControl> controls() override;
     void held(const WalkView &view, WalkChecks &checks) override;
     QCoro::Task<void> settle() override;
@@ -141,6 +156,13 @@ private:
     QCoro::Task<void> rescheduleAgain();
     QCoro::Task<void> saveMoved(std::shared_ptr<FormPress> press);
     QCoro::Task<bool> pressSaveAndEmail(std::shared_ptr<FormPress> press);
+    // A changed retry and a first draft (EventSendsScreenWalkRetries.cpp).
+    QCoro::Task<void> rescheduleEdited(WalkRandom &random);
+    QCoro::Task<void> typeDraft(WalkRandom &random);
+    // The first draft's reason as its box took it, until judged once the
+    // session's move is over.
+    std::optional<QString> m_draft;
+    void checkDraft(WalkChecks &checks);
     QCoro::Task<void> stdMembers(WalkRandom &random);
     QCoro::Task<bool> confirmMembers(QPointer<QWidget> sheet);
     QCoro::Task<void> stdHero(WalkRandom &random);

@@ -215,6 +215,7 @@ void EventSendsScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
     judgeEnded(checks);
     judgeNoticesEnded(checks);
     checkNoticesOnce(checks, m_scene.spares, m_scene.movedEvent, m_reschedules);
+    checkDraft(checks);
     // A move whose save did not go through keeps the day and time typed on
     // its sheet.
     if (m_form && !*m_form->saved && !m_form->form->isSaving) {
@@ -252,7 +253,10 @@ QCoro::Task<void> EventSendsScreenWalkStore::settle()
         SheetHost *sheet = m_t.shownSheet();
         if (sheet->dialog())
             QTest::keyClick(sheet->dialog(), Qt::Key_Escape);
-        if (sheet->discardQuestion())
+        // A sheet with typed input asks first; a confirmation's Escape is
+        // its [ NOT NOW ], pressed as a click is, a moment later.
+        waitUntil([&] { return !m_t.shownSheet() || sheet->discardQuestion(); }, kScreenAppears);
+        if (m_t.shownSheet() && sheet->discardQuestion())
             answerDiscardQuestion(*sheet, true);
         QCoreApplication::processEvents();
     }
@@ -462,6 +466,14 @@ const NamedWalkTrace kEventSendsTraces[] = {
     // press's receipt for the refused one's.
     {"ACancelRefusedBesideTheEventsCancelIsNoFailureOfItsReceipt",
      "seed 1261: net:GateRecovering@std-activate; stale:reload@cancel; op:switch-event; op:cancel"},
+    // A cancellation's reason typed while the server ended the session: the
+    // tab keeps it for its sheet, held back until the sign-in; the way back
+    // had closed that sheet with Escape pressed thrice at once, so its
+    // [ NOT NOW ], clicked a moment after the key, came too late.
+    {"ACancellationsReasonOutlivesTheSessionsEnd", "seed 4940602332: session:ended"},
+    // The cancel sheet kept over the sign-in, then the workspace turned
+    // read-only: its [ CONFIRM CANCELLATION ] stayed on, saying nothing.
+    {"AnOpenCancelSheetFollowsTheWorkspacesWrites", "seed 4940602332: session:ended; session:back; session:readOnly"},
 };
 
 class EventSendsScreenWalkTraceTest : public EventSendsScreenWalkTest, public ::testing::WithParamInterface<NamedWalkTrace>

@@ -69,7 +69,18 @@ public:
 
     QString name() const override { return QStringLiteral("event-changes"); }
     // What its walk is without leaves those moves nothing to act on.
-    std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::keptInput}); }
+    // Its changes take no typed input (a status, a switch, archive, restore,
+    // delete): nothing to change before a retry, nor a field for a draft.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::keptInput});
+        const std::vector<WalkMoveLeftOut> untyped = walkMovesLeftOut(
+            {QStringLiteral("changed"), QStringLiteral("signOut:draft"), QStringLiteral("ended:draft")},
+            QStringLiteral("its writes send no typed input (a status, the wallet switch, archive, restore, delete): "
+                           "nothing to change before a retry, no field to type a first draft into"));
+        out.insert(out.end(), untyped.cbegin(), untyped.cend());
+        return out;
+    }
 
     void open() override
     {

@@ -74,9 +74,18 @@ public:
     // meanwhile: its check must not take that change for the operator's.
     bool drawsUnappliedLoss() const override { return true; }
     // What its walk is without leaves those moves nothing to act on.
+    // The plan's changes take no typed input (lock, share, a table's
+    // delete, a layout made): nothing to change before a retry, nor a field
+    // for a draft.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
-        return walkMovesLeftOutFor({WalkLacks::keptInput, WalkLacks::saysNo});
+        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::keptInput, WalkLacks::saysNo});
+        const std::vector<WalkMoveLeftOut> untyped = walkMovesLeftOut(
+            {QStringLiteral("changed"), QStringLiteral("signOut:draft"), QStringLiteral("ended:draft")},
+            QStringLiteral("its writes send no typed input (lock, share, a table's delete, a layout made): nothing "
+                           "to change before a retry, no field to type a first draft into"));
+        out.insert(out.end(), untyped.cbegin(), untyped.cend());
+        return out;
     }
     void open() override;
     QWidget *screen() override

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvo::test::story_walk {
 
@@ -43,6 +44,45 @@ QCoro::Task<void> StoryWalkStore::newStory(WalkRandom &random)
     const QList<QAction *> issues = sheet->issueChoices()->actions();
     if (!issues.isEmpty() && random.chance(50))
         walkPick(issues.at(random.below(issues.size())), *sheet->issueField()->button());
+}
+
+QCoro::Task<void> StoryWalkStore::typeDraft(WalkRandom &random)
+{
+    if (!storySheetOpen()) {
+        EditorialDeskView *desk = deskView();
+        if (!desk || !walkPress(walkButton(*desk, QStringLiteral("Add Story"))))
+            co_return;
+        QCoro::Task<void> opening = untilEndedOrQuiet([this] { return storySheetOpen(); });
+        co_await std::move(opening);
+    }
+    const QPointer<EditorialNewStoryFormView> sheet = newStoryView();
+    if (!sheet || !walk_screen_detail::shownAndOn(*sheet->titleField()))
+        co_return;
+    QPointer<QLineEdit> title = sheet->titleField();
+    const QString before = title->text();
+    title->setFocus();
+    title->selectAll();
+    QCoro::Task<void> typing = walkTypeSlowly(
+        title.data(), (QStringLiteral("S%1 Draft ").arg(m_createTitles.size() + 1) + walk_values::name(random, 60)).trimmed());
+    co_await std::move(typing);
+    if (!sheet || !title || title->text() == before)
+        co_return;
+    m_storyTitle = sheet->form().title();
+    m_draft = m_storyTitle;
+}
+
+void StoryWalkStore::checkDraft(WalkChecks &checks)
+{
+    if (!m_draft)
+        return;
+    const QString typed = *std::exchange(m_draft, std::nullopt);
+    EditorialNewStoryFormView *sheet = newStoryView();
+    if (!sheet) {
+        checks.fail(WalkRule::inputKept, QStringLiteral("the new Story's first draft \"%1\" is gone").arg(typed));
+        return;
+    }
+    checks.expect(WalkRule::inputKept, sheet->form().title() == typed,
+                  QStringLiteral("the new Story's first draft \"%1\" reads \"%2\"").arg(typed, sheet->form().title()));
 }
 
 QCoro::Task<void> StoryWalkStore::typeConcept(WalkRandom &random)

@@ -111,6 +111,7 @@ void StoryWalkStore::held(const WalkView &view, WalkChecks &checks)
     for (const StoryPress &press : m_ended)
         judge(press, checks);
     m_ended.clear();
+    checkDraft(checks);
     // Once: each new Story the operator started is made at most once.
     for (const QString &title : m_createTitles) {
         const int made = storiesTitled(m_data->stories, title);

@@ -156,8 +156,26 @@ public:
     // A write's answer lost before it is made, a colleague's change landing
     // meanwhile: its check must not take that change for the operator's.
     bool drawsUnappliedLoss() const override { return true; }
+    // A desk read held while a colleague changes a Story, a newer read
+    // answered before it lands: the held answer must not take it back.
+    bool drawsNewerReads() const override { return true; }
     // What its walk is without leaves those moves nothing to act on.
-    std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::saysNo}); }
+    // A change left unclear stays pending as sent, and the desk takes no
+    // other until it is checked, retried or kept: no retry goes with other input.
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::saysNo});
+        out.push_back({QStringLiteral("changed"),
+                       QStringLiteral("a change left unclear stays pending as sent and turns every other change off "
+                                      "until it is checked, retried or kept: no retry goes with other input")});
+        return out;
+    }
+    // A new Story's title typed key by key while the session ends or the
+    // operator signs out: the new-Story sheet holds it after.
+    std::optional<WalkAction> firstDraft() override
+    {
+        return WalkAction{QStringLiteral("draft"), [this](WalkRandom &r) { return typeDraft(r); }, {}};
+    }
 
     void open() override;
 
@@ -208,6 +226,11 @@ private:
     // A replayed trace may name a move the state no longer offers: it does nothing then.
     QCoro::Task<void> typeConcept(WalkRandom &random);
     QCoro::Task<void> closeStory(WalkRandom &random);
+    QCoro::Task<void> typeDraft(WalkRandom &random);
+    // The first draft's title as its field took it, until judged once the
+    // session's move is over.
+    std::optional<QString> m_draft;
+    void checkDraft(WalkChecks &checks);
     QCoro::Task<void> createStory(bool twice);
     // The Story sheet's item sheet shown for its request now (hidden while
     // the session gate is closed), its content as `View`; null otherwise.

@@ -156,6 +156,11 @@ void StoryDocumentWalkStore::typeSheet(WalkRandom &r, bool all)
                 walkTypeIntoField(field, walk_values::text(r));
         }
     }
+    noteSheetTyped(before);
+}
+
+void StoryDocumentWalkStore::noteSheetTyped(const WalkFields &before)
+{
     for (const auto &field : sheetFieldsShown()) {
         const QString &column = field.first;
         const QString &value = field.second;
@@ -274,7 +279,7 @@ QCoro::Task<void> StoryDocumentWalkStore::openLetter(WalkRandom &r)
     co_await std::move(issuing);
 }
 
-QCoro::Task<void> StoryDocumentWalkStore::typeDraft(WalkRandom &r)
+QCoro::Task<void> StoryDocumentWalkStore::typeLetterDraft(WalkRandom &r)
 {
     // Into the new letter open now, else one opened for it.
     if (!editing() || editor()->operation) {
@@ -298,18 +303,18 @@ QCoro::Task<void> StoryDocumentWalkStore::typeDraft(WalkRandom &r)
     QCoro::Task<void> typing = walkTypeSlowly(line.data(), QStringLiteral("Draft ") + walk_values::name(r, 24).replace(u'\n', u' '));
     co_await std::move(typing);
     if (line)
-        m_draft = line->text();
+        m_letterDraft = line->text();
 }
 
-void StoryDocumentWalkStore::checkDraft(WalkChecks &checks)
+void StoryDocumentWalkStore::checkLetterDraft(WalkChecks &checks)
 {
     const TovelSessionGate gate = m_t.appState().sessionGate();
     // Judged once the documents have read their protected input again (a
     // keychain read with no busy flag up).
-    if (!m_draft || gate == TovelSessionGate::signInRequired || gate == TovelSessionGate::storageUnavailable || !docs()
+    if (!m_letterDraft || gate == TovelSessionGate::signInRequired || gate == TovelSessionGate::storageUnavailable || !docs()
         || EditorialJournal::callsInFlight() > 0)
         return;
-    const QString typed = *std::exchange(m_draft, std::nullopt);
+    const QString typed = *std::exchange(m_letterDraft, std::nullopt);
     const StoryDocumentPublishingLetters *letters = letterStore();
     std::optional<QString> held;
     if (letters && letters->composerOpen())
@@ -436,6 +441,104 @@ QCoro::Task<void> StoryDocumentWalkStore::check()
 {
     QCoro::Task<void> checking = pressed(pressReview(QStringLiteral("[ CHECK SAVE ]")));
     co_await std::move(checking);
+}
+
+QCoro::Task<void> StoryDocumentWalkStore::saveEdited(WalkRandom &r)
+{
+    QCoro::Task<void> checking = check();
+    co_await std::move(checking);
+    if (!checkedMissing())
+        co_return;
+    QCoro::Task<void> keeping = pressed(pressReview(QStringLiteral("[ KEEP EDITING ]")));
+    co_await std::move(keeping);
+    if (!sheetEditing())
+        co_return;
+    typeSheet(r, true);
+    QCoro::Task<void> saving = saveSheet(false, false);
+    co_await std::move(saving);
+}
+
+QCoro::Task<void> StoryDocumentWalkStore::typeSheetDraft(WalkRandom &r)
+{
+    if (!editor()) {
+        QCoro::Task<bool> up = documentsUp();
+        if (!co_await std::move(up))
+            co_return;
+        const bool starts = !dayDraft();
+        const bool made = pickPrepare(QStringLiteral("Call Sheet"));
+        if (made && starts)
+            ++m_sheetIntents;
+        QCoro::Task<void> opening = pressed(made);
+        co_await std::move(opening);
+        if (!made)
+            co_return;
+        if (editor() && editor()->sheet) {
+            m_typed.clear();
+            m_typedAt = step();
+        }
+    }
+    CallSheetComposerView *composer = sheetEditing() ? sheetComposer() : nullptr;
+    LORLabeledField *field = composer ? composer->field(QStringLiteral("Title")) : nullptr;
+    QPointer<QLineEdit> line = field ? field->field() : nullptr;
+    if (!line || !line->isEnabled())
+        co_return;
+    const QString was = line->text();
+    line->setFocus();
+    line->selectAll();
+    // Key by key as the console goes on; the operator's keys stop once the
+    // composer is out of sight (the session's cover over it).
+    const QString text = QStringLiteral("Draft ") + walk_values::name(r, 24).replace(u'\n', u' ');
+    for (qsizetype i = 0; i < text.size() && line && line->isVisible(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        walkKeys(line.data(), text.mid(i, length));
+        i += length - 1;
+        QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(1), CancelToken());
+        co_await std::move(turn);
+    }
+    // The typing ends early when the composer goes with the session: what
+    // its store took of the keys is what a save sends later.
+    const CallSheetState *sheets = sheetStore();
+    const QString took = sheets ? sheets->draft.productionTitle : QString();
+    if (!sheets || took == was)
+        co_return;
+    const auto at = std::find_if(m_typed.begin(), m_typed.end(),
+                                 [](const auto &f) { return f.first == QLatin1String("production_title"); });
+    if (at != m_typed.end())
+        at->second = took;
+    else
+        m_typed.append({QStringLiteral("production_title"), took});
+    m_sheetDraft = took;
+}
+
+void StoryDocumentWalkStore::checkSheetDraft(WalkChecks &checks)
+{
+    if (!m_sheetDraft)
+        return;
+    const QString typed = *std::exchange(m_sheetDraft, std::nullopt);
+    const CallSheetState *sheets = sheetStore();
+    // The composer's store holds what it shows; the documents' editor is let
+    // go while the sign-in is lost and taken up again from its protected
+    // copy once it is back.
+    if (!sheets) {
+        checks.fail(WalkRule::inputKept, QStringLiteral("the call sheet's first draft \"%1\" is gone").arg(typed));
+        return;
+    }
+    checks.expect(WalkRule::inputKept, sheets->draft.productionTitle == typed,
+                  QStringLiteral("the call sheet's first draft \"%1\" reads \"%2\"").arg(typed, sheets->draft.productionTitle));
+}
+
+QCoro::Task<void> StoryDocumentWalkStore::typeDraft(WalkRandom &r)
+{
+    // Into the composer open now; with none, one of the two by the seed.
+    const bool sheet = sheetEditing() || (!editing() && !editor() && r.below(2) == 1);
+    QCoro::Task<void> typing = sheet ? typeSheetDraft(r) : typeLetterDraft(r);
+    co_await std::move(typing);
+}
+
+void StoryDocumentWalkStore::checkDraft(WalkChecks &checks)
+{
+    checkLetterDraft(checks);
+    checkSheetDraft(checks);
 }
 
 } // namespace orvo::test::story_document_walk

@@ -359,6 +359,7 @@ std::vector<WalkAction> StoryDocumentWalkStore::colleagueActions()
 
 void StoryDocumentWalkStore::held(const WalkView &, WalkChecks &checks)
 {
+    checkDraft(checks);
     // Once: no more letters issued than the operator opened, no more sheets
     // made than the operator started.
     int letters = 0;
@@ -372,7 +373,6 @@ void StoryDocumentWalkStore::held(const WalkView &, WalkChecks &checks)
     for (const QString &wrong : m_wrong)
         checks.fail(WalkRule::inputKept, wrong);
     m_wrong.clear();
-    checkDraft(checks);
     checks.expect(WalkRule::once, letters <= m_intents,
                   QStringLiteral("%1 letters issued for %2 letters opened").arg(letters).arg(m_intents));
     checks.expect(WalkRule::once, int(sheets.size()) <= m_sheetIntents,
@@ -431,7 +431,11 @@ QCoro::Task<void> StoryDocumentWalkStore::settle()
             co_await std::move(opening);
         }
         // The operator waits for what still runs (an opening or a save let go
-        // with the faults) before pressing anything: a press meanwhile does nothing.
+        // with the faults, the Story's held input read back from the keychain
+        // as it binds again after a sign-in) before pressing anything: a
+        // press meanwhile does nothing.
+        QCoro::Task<void> quiet = untilQuiet();
+        co_await std::move(quiet);
         for (int waited = 0; docsBusy() && waited < 2000; ++waited) {
             QCoro::Task<void> turn = QCoro::sleepFor(std::chrono::milliseconds(5));
             co_await std::move(turn);

@@ -49,6 +49,9 @@ public:
     // A write's answer lost before it is made, a colleague's change landing
     // meanwhile: its check must not take that change for the operator's.
     bool drawsUnappliedLoss() const override { return true; }
+    // A documents read held while a colleague changes the Story's sheet, a
+    // newer read answered before it lands: the held answer must not take it back.
+    bool drawsNewerReads() const override { return true; }
     // What its walk is without leaves those moves nothing to act on.
     std::vector<KnownFault> knownFaults() const override
     {
@@ -57,18 +60,17 @@ public:
                  "takes keys) and the server ends the session is gone once the operator signs in again: the issue "
                  "lands, its PDF is rendered on the way back, and StoryDocumentState::letterRendered closes the saved "
                  "editor and discards its protected copy, with the title typed since (trace "
-                 "ANewLettersFirstDraftOutlivesTheSessionsEnd)"}};
+                 "ANewLettersFirstDraftOutlivesTheSessionsEnd)"},
+                {WalkRule::inputKept,
+                 QStringLiteral("after the sign-out the keychain still holds saved input (orvo-tovel.editorial.pending"),
+                 "a call sheet opened while the keychain refused writes, the sign-in then lost and the keychain "
+                 "answering again: after the sign-out the Story's documents' protected copy and its index are still "
+                 "in the keychain (StoryDocumentState::eraseForSignOut leaves what was written once the keychain "
+                 "took writes again)"}};
     }
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
-        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::saysNo});
-        // A save left unclear holds both composers' saves until CHECK or
-        // RETRY SAME SAVE settles it; other input goes only once the check
-        // found it missing.
-        out.push_back({QStringLiteral("changed"),
-                       QStringLiteral("a save left unclear holds the letter's and the sheet's saves until it is checked or "
-                                      "sent again as it was: no retry goes with other input")});
-        return out;
+        return walkMovesLeftOutFor({WalkLacks::saysNo});
     }
     // The letter's issue pressed under a lost answer: the page's review
     // settles it.
@@ -76,8 +78,10 @@ public:
     {
         return {{QStringLiteral("issue"), QStringLiteral("save")}};
     }
-    // A new letter's title typed key by key while the session ends or the
-    // operator signs out: back from a sign-in, the Story's documents hold it.
+    // A new letter's or call sheet's title typed key by key while the
+    // session ends or the operator signs out: back from a sign-in, the
+    // Story's documents hold it (the sheet's protected copy's write may
+    // still be out).
     std::optional<WalkAction> firstDraft() override
     {
         return WalkAction{QStringLiteral("draft"), [this](WalkRandom &r) { return typeDraft(r); }, {}};
@@ -114,6 +118,15 @@ public:
     // What edits a draft only, or reads a receipt.
     QStringList notWriteControls() const override { return storyDeskNotWriteControls(); }
     std::vector<WalkMidRead> closesMidRead() override;
+    // A call sheet's save left unclear, checked, found not made, kept on
+    // with its fields typed anew and saved again: a new save of its own,
+    // since the earlier one is settled first.
+    std::vector<WalkAction> changedRetries() override
+    {
+        return {{QStringLiteral("save-edited"), [this](WalkRandom &r) { return saveEdited(r); },
+                 [this] { return !docsBusy() && editor() && editor()->sheet && editor()->operation && !editor()->saved; },
+                 false, WalkColleagueRole::change, QStringLiteral("save-sheet"), QStringLiteral("save")}};
+    }
 
 private:
     struct Press
@@ -129,14 +142,23 @@ private:
     };
 
     QCoro::Task<void> openLetter(WalkRandom &r);
+    // One of the two drafts, by the seed.
     QCoro::Task<void> typeDraft(WalkRandom &r);
+    QCoro::Task<void> typeLetterDraft(WalkRandom &r);
+    QCoro::Task<void> typeSheetDraft(WalkRandom &r);
     // Once the Story's documents show again out of the shell's cover: the
-    // first draft is what the letter holds.
+    // first draft is what the letter or the sheet holds.
     void checkDraft(WalkChecks &checks);
+    void checkLetterDraft(WalkChecks &checks);
+    void checkSheetDraft(WalkChecks &checks);
     // The Story sheet closed with Escape, as the operator leaves it.
     QCoro::Task<void> closeStory();
     QCoro::Task<void> issue(bool twice, bool leave);
     QCoro::Task<void> check();
+    QCoro::Task<void> saveEdited(WalkRandom &r);
+    // The call sheet's first draft's title as its field took it, until
+    // judged once the session's move is over.
+    std::optional<QString> m_sheetDraft;
 
     // ---- the screen: the Story opened through the shell, its Documents
     // section and the page over it. The Story sheet makes its document
@@ -184,6 +206,8 @@ private:
     // Types into the composer's fields and notes what changed of those its
     // save sends.
     void typeSheet(WalkRandom &r, bool all);
+    // Notes in m_typed what the composer's fields changed since `before`.
+    void noteSheetTyped(const WalkFields &before);
     WalkFields sheetFieldsShown() const;
     bool sheetEditing() const;
     std::optional<QUuid> dayDraft() const;
@@ -218,8 +242,8 @@ private:
     bool m_leaveWithClose = false;
     // A composer gone while its send ran.
     QStringList m_wrong;
-    // The first draft's title as its field took it, until judged.
-    std::optional<QString> m_draft;
+    // The letter's first draft's title as its field took it, until judged.
+    std::optional<QString> m_letterDraft;
 };
 
 // The demo workspace with the desk's Story, its documents and shoot day on

@@ -46,6 +46,28 @@ const NamedWalkTrace kStoryDocumentWalkCases[] = {
      "seed 7: net:RefusedWithCode@save; op:open-letter; session:ended; op:refresh"},
     {"TheSettleWaitsForTheProtectedInputReadAgain",
      "seed 2780999942: net:LostWhileAnotherChanges@save; op:open-letter; session:back; session:signInRequired"},
+    // A call sheet opened while the keychain refused its writes, the sign-in
+    // lost, the keychain back, then the sign-out: the Story's documents'
+    // protected copy and its index outlive the sign-out (known, not fixed:
+    // the store's knownFaults()).
+    {"TheSignOutErasesWhatARefusingKeychainLaterTook",
+     "seed 6496659734: keychain:refusing; keychain:slow; op:open-sheet; session:signInRequired; keychain:ok; "
+     "session:signOut"},
+    // A new call sheet's title typed while the server ended the session:
+    // the documents' editor is let go until the sign-in is back, and the
+    // composer's store holds the title meanwhile.
+    {"AFirstDraftOutlivesTheSessionsEnd", "seed 7572922866: session:readOnly; op:open-sheet; session:ended"},
+    // A letter's issue lost before it was made, then the session ended: the
+    // way back pressed nothing while the Story read its held letter back
+    // from the keychain, and ended with the issue still unclear.
+    {"TheWayBackWaitsForTheHeldInputReadBack",
+     "seed 8351894995: net:ServerErrorNotApplied@save; op:open-letter; session:ended"},
+    // ... and saved once the sign-in is back: the save holds the keys typed
+    // while the composer was in sight, and no more (keys sent to it hidden
+    // under the cover are none an operator could type).
+    {"AFirstDraftCutShortIsWhatTheSaveHolds", "seed 7572922866: session:readOnly; op:open-sheet; session:ended"},
+    {"AFirstDraftAfterALetterOutlivesTheSessionsEnd",
+     "seed 9311994433: session:ended; session:back; op:open-letter; session:ended"},
     // A sheet's save left unclear, typed on while it was pending; the check
     // found it not made under a changed context, and taking the current
     // context put the sheet back as it was first sent: what was typed since

@@ -4,6 +4,7 @@
 #include "design/access/HeldFocus.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -13,6 +14,7 @@
 #include "events/views/overview/EventOverviewTexts.h"
 #include "workspace/WorkspaceWrites.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -332,7 +334,7 @@ QWidget *EventOverviewTab::archiveConfirmation(QDialog &dialog)
         "The event moves to the archive and disappears from the active list. It can be restored at any time.");
     confirm.confirmText = QStringLiteral("[ ARCHIVE EVENT ]");
     QPointer<QDialog> sheet(&dialog);
-    return eventConfirmation(
+    QWidget *content = eventConfirmation(
         dialog, confirm, [sheet] { if (sheet) sheet->reject(); },
         [this, sheet, id = event.id] {
             // The sheet closes first; the tab shows the progress and any failure.
@@ -340,6 +342,8 @@ QWidget *EventOverviewTab::archiveConfirmation(QDialog &dialog)
                 sheet->accept();
             m_actions->archive(id);
         });
+    followWrites(*content, {});
+    return content;
 }
 
 QWidget *EventOverviewTab::deleteConfirmation(QDialog &dialog)
@@ -347,13 +351,15 @@ QWidget *EventOverviewTab::deleteConfirmation(QDialog &dialog)
     const EventRow event = shownEvent();
     const EventConfirmation confirm = deleteEventConfirmation(event.title);
     QPointer<QDialog> sheet(&dialog);
-    return eventConfirmation(
+    QWidget *content = eventConfirmation(
         dialog, confirm, [sheet] { if (sheet) sheet->reject(); },
         [this, sheet, id = event.id] {
             if (sheet)
                 sheet->accept();
             m_actions->remove(id);
         });
+    followWrites(*content, {});
+    return content;
 }
 
 QWidget *EventOverviewTab::cancelConfirmation(QDialog &dialog)
@@ -395,16 +401,29 @@ QWidget *EventOverviewTab::cancelConfirmation(QDialog &dialog)
     reasonColumn->addWidget(editor);
     static_cast<QVBoxLayout *>(content->layout())->insertWidget(2, reasonBlock);
 
-    auto *confirmButton = content->findChild<QAbstractButton *>(QStringLiteral("confirmAction"));
-    auto syncReason = [this, editor, confirmButton] {
+    // A reason is required: blanks and line breaks alone are none.
+    const std::function<void()> gate =
+        followWrites(*content, [this] { return !m_cancellationReason.trimmed().isEmpty(); });
+    connect(editor, &QPlainTextEdit::textChanged, content, [this, editor, gate] {
         m_cancellationReason = editor->toPlainText();
-        // A reason is required: blanks and line breaks alone are none.
-        if (confirmButton)
-            confirmButton->setEnabled(!m_cancellationReason.trimmed().isEmpty());
-    };
-    connect(editor, &QPlainTextEdit::textChanged, content, syncReason);
-    syncReason();
+        gate();
+    });
+    m_cancellationReason = editor->toPlainText();
+    gate();
     return content;
+}
+
+std::function<void()> EventOverviewTab::followWrites(QWidget &content, std::function<bool()> ready)
+{
+    const QPointer<QAbstractButton> confirm = content.findChild<QAbstractButton *>(QStringLiteral("confirmAction"));
+    const auto apply = [this, confirm, ready = std::move(ready)] {
+        if (confirm)
+            setWriteControlState(*confirm, !ready || ready(),
+                                 workspaceWriteRefusalSentence(m_state ? m_state->appState() : nullptr));
+    };
+    apply();
+    followWorkspaceWrites(m_state ? m_state->appState() : nullptr, &content, apply);
+    return apply;
 }
 
 void EventOverviewTab::editMedia()

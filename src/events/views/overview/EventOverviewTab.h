@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QAbstractButton;
@@ -81,6 +82,10 @@ private:
     QWidget *archiveConfirmation(QDialog &dialog);
     QWidget *deleteConfirmation(QDialog &dialog);
     QWidget *cancelConfirmation(QDialog &dialog);
+    // A sheet's confirm follows the workspace's writes while the sheet is up
+    // (off, saying why, while they are refused) and `ready` (empty: always);
+    // answers the check, to run again when `ready` may have changed.
+    std::function<void()> followWrites(QWidget &content, std::function<bool()> ready);
     void editMedia();
 
     QPointer<EventsState> m_state;
