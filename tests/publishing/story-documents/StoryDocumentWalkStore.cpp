@@ -442,8 +442,8 @@ QCoro::Task<void> StoryDocumentWalkStore::settle()
         }
         // The documents read their protected input again once the session is
         // back (a keychain read, no busy flag): what it restores is settled too.
-        QCoro::Task<void> quiet = untilQuiet();
-        co_await std::move(quiet);
+        QCoro::Task<void> quietAgain = untilQuiet();
+        co_await std::move(quietAgain);
         // Input held off the page is brought back with the section's
         // "[ RESUME DOCUMENT ]" first.
         if (editor() && !docsVisible()) {
