@@ -2,6 +2,7 @@
 
 #include "backend/TovelSessionPausedError.h"
 #include "platform/async/CancelledError.h"
+#include "platform/backend/AnswerRefusal.h"
 #include "platform/backend/BackendError.h"
 #include "platform/json/JsonError.h"
 
@@ -105,6 +106,13 @@ TovelRequestFacts TovelRequestFacts::fromError(std::exception_ptr error, bool ha
         // Storage answers 400 for every logical 4xx; its body says which.
         const bool logical = e.httpStatus() < 500 && e.statusCode() >= 100 && e.statusCode() <= 599;
         setAnswer(facts, logical ? e.statusCode() : e.httpStatus(), e.code(), e.message());
+    } catch (const ChangeRefusedError &e) {
+        // A 2xx answer's own no: its code says why, the console's sentence
+        // stands for a code nobody knows.
+        facts.origin = Origin::console;
+        facts.httpStatus = 200;
+        facts.code = e.code();
+        facts.message = e.description();
     } catch (const BackendError &e) {
         // A service's own typed error: its text is written for the operator.
         facts.origin = Origin::console;

@@ -48,8 +48,8 @@ LegacyContactError::LegacyContactError(Case value)
 {
 }
 
-DirectoryWriteRefusedError::DirectoryWriteRefusedError(QString procedure)
-    : BackendError(QStringLiteral("The change was not saved. Please try again."))
+DirectoryWriteRefusedError::DirectoryWriteRefusedError(QString procedure, QString code)
+    : ChangeRefusedError(QStringLiteral("The change was not saved. Please try again."), std::move(code))
     , m_procedure(std::move(procedure))
 {
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/backend/AnswerRefusal.h"
 #include "platform/backend/BackendError.h"
 
 namespace orvo {
@@ -45,11 +46,12 @@ private:
 };
 
 // A write procedure answered false: the backend did not apply it. Carried as
-// a failure so that nobody reports it as done.
-class DirectoryWriteRefusedError : public BackendError
+// a failure so that nobody reports it as done; the code the answer named, if
+// any, says why.
+class DirectoryWriteRefusedError : public ChangeRefusedError
 {
 public:
-    explicit DirectoryWriteRefusedError(QString procedure);
+    explicit DirectoryWriteRefusedError(QString procedure, QString code = {});
     const QString &procedure() const noexcept { return m_procedure; }
 
 private:

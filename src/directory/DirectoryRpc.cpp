@@ -1,5 +1,6 @@
 #include "directory/DirectoryRpc.h"
 
+#include "platform/backend/AnswerRefusal.h"
 #include "platform/backend/rest/PostgrestClient.h"
 
 #include <QJsonDocument>
@@ -54,16 +55,10 @@ QString text(const QByteArray &body)
     return JsonNode(parseJson(body), QString()).toString();
 }
 
-bool saysNo(const QByteArray &body)
+void refuseIfSaysNo(const QByteArray &body, const QString &procedure)
 {
-    if (body.trimmed() == "false")
-        return true;
-    const QJsonDocument answer = QJsonDocument::fromJson(body);
-    if (!answer.isObject())
-        return false;
-    const QJsonObject object = answer.object();
-    const QJsonValue error = object.value(QStringLiteral("error"));
-    return object.value(QStringLiteral("success")) == QJsonValue(false) || (!error.isUndefined() && !error.isNull());
+    if (const std::optional<AnswerRefusal> refusal = answerRefusal(body))
+        throw DirectoryWriteRefusedError(procedure, refusal->code);
 }
 
 } // namespace orvo::directory_rpc

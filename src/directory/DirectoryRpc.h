@@ -61,7 +61,8 @@ bool boolean(const QByteArray &body);
 QString text(const QByteArray &body);
 
 // A procedure's own "no": false, a record whose success is false, or one
-// that carries an error. A write answered so was refused, not lost.
-bool saysNo(const QByteArray &body);
+// that carries an error. A write answered so was refused, not lost: throws
+// DirectoryWriteRefusedError for the procedure with the code the answer named.
+void refuseIfSaysNo(const QByteArray &body, const QString &procedure);
 
 } // namespace orvo::directory_rpc

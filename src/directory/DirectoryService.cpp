@@ -68,15 +68,16 @@ QCoro::Task<void> callExpectingTrue(BackendHttp http, QString procedure, QJsonOb
 {
     QCoro::Task<QByteArray> pending = directory_rpc::call(http, procedure, std::move(params), std::move(token));
     const QByteArray body = co_await std::move(pending);
+    directory_rpc::refuseIfSaysNo(body, procedure);
     if (!directory_rpc::boolean(body))
         throw DirectoryWriteRefusedError(procedure);
 }
 
-// The mark as stored; no row, or the procedure's own "no", stored nothing.
+// The mark as stored; no row stored nothing, and the procedure's own "no"
+// is a refusal with its code.
 std::optional<TenantMemberMeta> memberMetaUnlessRefused(const QByteArray &body)
 {
-    if (directory_rpc::saysNo(body))
-        return std::nullopt;
+    directory_rpc::refuseIfSaysNo(body, QString::fromLatin1(DirectoryService::kUpsertMemberMetaProcedure));
     return directory_rpc::firstRowOptional<TenantMemberMeta>(body);
 }
 

@@ -1,5 +1,7 @@
 #include "directory/LegacyContactsService.h"
 
+#include "platform/backend/AnswerRefusal.h"
+
 #include "backend/SupabaseManager.h"
 #include "directory/DirectoryRpc.h"
 #include "platform/backend/BackendClient.h"
@@ -51,6 +53,7 @@ QCoro::Task<void> legacyCallExpectingTrue(BackendHttp http, QString procedure, Q
 {
     QCoro::Task<QByteArray> pending = directory_rpc::call(http, procedure, std::move(params), std::move(token));
     const QByteArray body = co_await std::move(pending);
+    directory_rpc::refuseIfSaysNo(body, procedure);
     if (!directory_rpc::boolean(body))
         throw DirectoryWriteRefusedError(procedure);
 }
@@ -59,8 +62,7 @@ QCoro::Task<void> legacyCallExpectingTrue(BackendHttp http, QString procedure, Q
 // is a refusal, never an answer to check like a lost one.
 QList<LegacyContactDietaryStamp> dietaryStampsUnlessRefused(const QByteArray &body)
 {
-    if (directory_rpc::saysNo(body))
-        throw DirectoryWriteRefusedError(procedureName(LegacyContactsService::kSaveDietaryProcedure));
+    directory_rpc::refuseIfSaysNo(body, procedureName(LegacyContactsService::kSaveDietaryProcedure));
     return directory_rpc::allRows<LegacyContactDietaryStamp>(body);
 }
 
@@ -247,11 +249,12 @@ QCoro::Task<QString> upload(BackendHttp http, QUuid contactId, QString path, QBy
     const QString procedure = procedureName(LegacyContactsService::kSetAvatarProcedure);
     QCoro::Task<QByteArray> recording = directory_rpc::call(http, procedure, params, token);
     const QByteArray body = co_await std::move(recording);
-    const bool recorded = directory_rpc::boolean(body);
+    const std::optional<AnswerRefusal> refused = answerRefusal(body);
+    const bool recorded = !refused && directory_rpc::boolean(body);
     diagnostic(QStringLiteral("LegacyContacts"), QStringLiteral("Avatar URL set in DB: ")
                                                      + (recorded ? QStringLiteral("true") : QStringLiteral("false")));
     if (!recorded)
-        throw DirectoryWriteRefusedError(procedure);
+        throw DirectoryWriteRefusedError(procedure, refused ? refused->code : QString());
     co_return path;
 }
 

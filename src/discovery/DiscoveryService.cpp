@@ -45,6 +45,10 @@ QCoro::Task<bool> booleanAnswer(BackendHttp http, QJsonObject params, CancelToke
     QCoro::Task<QByteArray> pending = callProcedure(std::move(http), DiscoveryService::kWithdrawConnectionProcedure,
                                                     std::move(params), std::move(token));
     const QByteArray body = co_await std::move(pending);
+    // A record that says no is a refusal with the code it names; a bare
+    // false is the answer itself.
+    if (body.trimmed() != "false")
+        directory_rpc::refuseIfSaysNo(body, QString::fromLatin1(DiscoveryService::kWithdrawConnectionProcedure));
     co_return directory_rpc::boolean(body);
 }
 

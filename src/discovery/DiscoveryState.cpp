@@ -1,7 +1,9 @@
 #include "discovery/DiscoveryState.h"
 
 #include "appstate/AppState.h"
+#include "backend/BackendFailureText.h"
 #include "backend/TenantService.h"
+#include "backend/TovelRequestFacts.h"
 #include "directory/DirectoryErrors.h"
 #include "discovery/DiscoveryCooldown.h"
 #include "platform/async/CancelledError.h"
@@ -81,6 +83,12 @@ void DiscoveryState::dismissActionError()
 
 QString DiscoveryState::failureText(std::exception_ptr failure)
 {
+    const QString general = QStringLiteral("Something went wrong. Please try again.");
+    // A service's answer says why by its code (its known sentence), never in
+    // the server's own words.
+    const TovelRequestFacts facts = TovelRequestFacts::fromError(failure, true);
+    if (facts.origin == TovelRequestFacts::Origin::answer || !facts.code.isEmpty())
+        return backend_failure_text::forFacts(facts, {}, general);
     try {
         if (failure)
             std::rethrow_exception(failure);
@@ -90,7 +98,7 @@ QString DiscoveryState::failureText(std::exception_ptr failure)
         return DirectoryError().description();
     } catch (...) {
     }
-    return QStringLiteral("Something went wrong. Please try again.");
+    return general;
 }
 
 QCoro::Task<void> DiscoveryState::search()

@@ -1,5 +1,6 @@
 #include "editorial/EditorialMutation.h"
 
+#include "platform/backend/AnswerRefusal.h"
 #include "platform/backend/BackendError.h"
 #include "platform/json/JsonReader.h"
 #include "editorial/EditorialReader.h"
@@ -51,19 +52,9 @@ EditorialReceipt EditorialReceipt::decode(QByteArrayView body)
 
 void refuseAnswerThatSaysNo(QByteArrayView body)
 {
-    const QJsonDocument answer = QJsonDocument::fromJson(body.toByteArray());
-    if (answer.isObject()) {
-        const QJsonObject object = answer.object();
-        const QJsonValue error = object.value(QStringLiteral("error"));
-        if (object.value(QStringLiteral("success")) == QJsonValue(false) || (!error.isUndefined() && !error.isNull())) {
-            const QString code = error.isObject() ? error.toObject().value(QStringLiteral("code")).toString()
-                                                  : object.value(QStringLiteral("code")).toString();
-            throw PostgrestError(200, code.isEmpty() ? QStringLiteral("refused") : code, QString(), std::nullopt,
-                                 std::nullopt);
-        }
-    } else if (body.trimmed() == "false") {
-        throw PostgrestError(200, QStringLiteral("refused"), QString(), std::nullopt, std::nullopt);
-    }
+    if (const std::optional<AnswerRefusal> refusal = answerRefusal(body))
+        throw PostgrestError(200, refusal->code.isEmpty() ? QStringLiteral("refused") : refusal->code, QString(),
+                             std::nullopt, std::nullopt);
 }
 
 ORVO_EDITORIAL_DEFINE_CODING(EditorialOperationStatus)

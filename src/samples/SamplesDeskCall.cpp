@@ -1,5 +1,6 @@
 #include "samples/SamplesDeskCall.h"
 
+#include "platform/backend/AnswerRefusal.h"
 #include "platform/backend/FailedWith.h"
 
 #include <QJsonDocument>
@@ -21,16 +22,10 @@ SamplesFailure samplesFailureOf(const std::exception_ptr &error, bool writing)
 
 std::optional<SamplesFailure> samplesAnswerRefusal(QByteArrayView answer)
 {
-    const QJsonObject object = QJsonDocument::fromJson(answer.toByteArray()).object();
-    const QJsonValue error = object.value(QStringLiteral("error"));
-    const bool refused = (!error.isUndefined() && !error.isNull()) || object.value(QStringLiteral("success")) == false;
-    if (!refused)
+    const std::optional<AnswerRefusal> refusal = answerRefusal(answer);
+    if (!refusal)
         return std::nullopt;
-    QString code = error.isObject() ? error.toObject().value(QStringLiteral("code")).toString()
-                                    : object.value(QStringLiteral("code")).toString();
-    if (code.isEmpty())
-        code = QStringLiteral("refused");
-    return SamplesFailure(code, false);
+    return SamplesFailure(refusal->code.isEmpty() ? QStringLiteral("refused") : refusal->code, false);
 }
 
 QJsonValue samplesTextOrNull(const QString &text)

@@ -3,6 +3,7 @@
 #include "backend/BackendFailureText.h"
 #include "backend/TovelRequestFacts.h"
 #include "platform/async/CancelledError.h"
+#include "platform/backend/AnswerRefusal.h"
 #include "platform/backend/BackendError.h"
 #include "platform/backend/FailedWith.h"
 #include "platform/json/JsonError.h"
@@ -102,6 +103,10 @@ WriteOutcome WriteOutcome::ofFailure(const std::exception_ptr &failure)
         if (statusLeavesWriteUnclear(e.httpStatus()))
             return unclear();
         return refusedOrUnclear(e.statusCode(), failure);
+    } catch (const ChangeRefusedError &e) {
+        // The answer's own no: its known code's sentence, else the service's.
+        const TovelRequestFacts facts = TovelRequestFacts::fromError(failure, true);
+        return refused(backend_failure_text::forFacts(facts), codeOrNone(e.code()));
     } catch (const BackendError &e) {
         // A service's own typed error: its text is written for the operator.
         return refused(e.description());

@@ -103,6 +103,7 @@ const std::vector<KeyboardRowEntry> &CommunicationsKeyboardTest::rows()
         {"ConversationOpen",
          [](KeyboardConsole &console) {
              KeyboardRow row;
+             row.signInReturnFault = "the conversation is read in the inbox panel, which the sign-in cover puts away and does not show again: the keys are on nothing";
              row.open = [&console]() -> QWidget * {
                  ContextDiscussionView *thread = openConversation(console);
                  return thread ? thread->window() : nullptr;
@@ -115,6 +116,7 @@ const std::vector<KeyboardRowEntry> &CommunicationsKeyboardTest::rows()
         {"DiscussionEdit",
          [](KeyboardConsole &console) {
              KeyboardRow row;
+             row.signInReturnFault = "the conversation is read in the inbox panel, which the sign-in cover puts away and does not show again: the keys are on nothing";
              row.open = [&console]() -> QWidget * {
                  ContextDiscussionView *thread = openEdit(console);
                  return thread ? thread->window() : nullptr;

@@ -1,6 +1,9 @@
 #include "directory/DirectoryServiceTestSupport.h"
 #include "directory/LegacyContactsService.h"
 
+#include "backend/BackendFailureText.h"
+#include "backend/TovelRequestFacts.h"
+
 #include "localbackend/Fault.h"
 #include "localbackend/storage/StorageService.h"
 #include "platform/diagnostics/Diagnostics.h"
@@ -254,6 +257,76 @@ TEST_F(LegacyContactsServiceTest, BooleanWritesFailWhenTheBackendAnswersFalse)
     EXPECT_TRUE(runExpecting<DirectoryWriteRefusedError>(legacy().linkLegacyToMember(kContact, QUuid::createUuid())));
     standIn.answer(legacyProcedure(LegacyContactsService::kDeleteProcedure), false);
     EXPECT_TRUE(runExpecting<DirectoryWriteRefusedError>(legacy().deleteLegacyContact(kContact)));
+}
+
+// A procedure's own "no" keeps the code it names, beside it or inside its
+// error object, and the operator reads that code's sentence; a "no" with no
+// code, or one nobody knows, says the console's own.
+TEST_F(LegacyContactsServiceTest, EveryWriteRefusedInItsAnswerKeepsTheCodeItNamed)
+{
+    using Call = std::function<std::optional<DirectoryWriteRefusedError>()>;
+    LegacyUpdateParams update;
+    update.contactId = uuidText(kContact);
+    update.fields.notes = QStringLiteral("met in Milan");
+    directory->connections.append(QJsonObject{{QStringLiteral("member_id"), QStringLiteral("m1")},
+                                              {QStringLiteral("tenant_id"), uuidText(kDirectoryTenant)},
+                                              {QStringLiteral("relationship_status"), QStringLiteral("pending")}});
+    const struct
+    {
+        const char *procedure;
+        Call call;
+    } calls[] = {
+        {LegacyContactsService::kUpdateProcedure,
+         [&] { return runExpecting<DirectoryWriteRefusedError>(legacy().updateLegacyContact(update)); }},
+        {LegacyContactsService::kArchiveProcedure,
+         [&] { return runExpecting<DirectoryWriteRefusedError>(legacy().archiveLegacyContact(kContact, true)); }},
+        {LegacyContactsService::kDeleteProcedure,
+         [&] { return runExpecting<DirectoryWriteRefusedError>(legacy().deleteLegacyContact(kContact)); }},
+        {LegacyContactsService::kLinkProcedure,
+         [&] { return runExpecting<DirectoryWriteRefusedError>(legacy().linkLegacyToMember(kContact, QUuid::createUuid())); }},
+        {LegacyContactsService::kUnlinkProcedure,
+         [&] { return runExpecting<DirectoryWriteRefusedError>(legacy().unlinkLegacyFromMember(kContact)); }},
+        {LegacyContactsService::kSaveDietaryProcedure,
+         [&] {
+             return runExpecting<DirectoryWriteRefusedError>(legacy().saveLegacyContactDietary(
+                 kContact, QStringLiteral("record"), {QStringLiteral("vegan")}, std::nullopt, std::nullopt));
+         }},
+        {DirectoryService::kWithdrawConnectionProcedure,
+         [&] { return runExpecting<DirectoryWriteRefusedError>(service().withdrawConnectionRequest(QStringLiteral("m1"))); }},
+        {DirectoryService::kUpsertMemberMetaProcedure,
+         [&] { return runExpecting<DirectoryWriteRefusedError>(service().upsertMemberMeta(QStringLiteral("m1"), true)); }},
+    };
+    const QString notSaved = QStringLiteral("The change was not saved. Please try again.");
+    const struct
+    {
+        const char *name;
+        QJsonValue answer;
+        QString code;
+        QString shown;
+    } answers[] = {
+        {"success false with a known code", QJsonObject{{"success", false}, {"code", "42501"}}, QStringLiteral("42501"),
+         QString::fromUtf8(backend_failure_text::kAccessDenied)},
+        {"an error object's code",
+         QJsonObject{{"error", QJsonObject{{"code", "23505"}, {"message", "duplicate key uq_x"}}}},
+         QStringLiteral("23505"), *backend_failure_text::forCode(QStringLiteral("23505"))},
+        {"a code beside the error's words", QJsonObject{{"error", "No."}, {"code", "PT409"}}, QStringLiteral("PT409"),
+         *backend_failure_text::forCode(QStringLiteral("PT409"))},
+        {"a code of the procedure's own", QJsonObject{{"success", false}, {"code", "contact_locked"}},
+         QStringLiteral("contact_locked"), notSaved},
+        {"a bare false", false, QString(), notSaved},
+    };
+    for (const auto &c : calls) {
+        for (const auto &a : answers) {
+            SCOPED_TRACE(std::string(c.procedure) + ": " + a.name);
+            standIn.answer(legacyProcedure(c.procedure), a.answer);
+            const std::optional<DirectoryWriteRefusedError> refused = c.call();
+            ASSERT_TRUE(refused.has_value());
+            EXPECT_EQ(refused->code(), a.code);
+            const TovelRequestFacts facts = TovelRequestFacts::fromError(std::make_exception_ptr(*refused), true);
+            EXPECT_EQ(facts.code, a.code);
+            EXPECT_EQ(backend_failure_text::forFacts(facts), a.shown);
+        }
+    }
 }
 
 TEST_F(LegacyContactsServiceTest, ContactsOfAnotherWorkspaceAreRefused)

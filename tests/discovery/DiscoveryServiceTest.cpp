@@ -115,6 +115,15 @@ TEST_F(DiscoveryServiceTest, WithdrawalAnswersTheBoolean)
     EXPECT_EQ(bodiesOf(DiscoveryService::kWithdrawConnectionProcedure).last(), (QJsonObject{{"p_member_id", "m-1"}}));
     standIn.fail(name, QStringLiteral("42501"), QStringLiteral("permission denied"));
     EXPECT_TRUE(runExpecting<PostgrestError>(service().withdrawConnectionRequest(QStringLiteral("m-1"))));
+    // A record that says no keeps the code it names, beside it or in its error.
+    for (const QJsonObject &no : {QJsonObject{{"success", false}, {"code", "42501"}},
+                                  QJsonObject{{"error", QJsonObject{{"code", "42501"}, {"message", "policy"}}}}}) {
+        standIn.answer(name, no);
+        const std::optional<DirectoryWriteRefusedError> refused =
+            runExpecting<DirectoryWriteRefusedError>(service().withdrawConnectionRequest(QStringLiteral("m-1")));
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->code(), QStringLiteral("42501"));
+    }
 }
 
 } // namespace

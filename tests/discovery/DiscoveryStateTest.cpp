@@ -1,6 +1,8 @@
 // The discovery store against the stand-in's member network.
 #include "DiscoveryTestSupport.h"
 
+#include "backend/BackendFailureText.h"
+
 #include "support/Await.h"
 
 #include <QLocale>
@@ -93,7 +95,8 @@ TEST_F(DiscoveryStateTest, FailedSearchesKeepWhatWasLoaded)
     standIn.fail(search, QStringLiteral("XX000"), QStringLiteral("search is down"));
     run(state->search());
     EXPECT_FALSE(state->hasLoaded());
-    EXPECT_EQ(state->errorMessage(), QStringLiteral("search is down"));
+    // The server's words are for diagnostics: a code nobody knows says the general sentence.
+    EXPECT_EQ(state->errorMessage(), QStringLiteral("Something went wrong. Please try again."));
     EXPECT_FALSE(state->isLoading());
 
     standIn.answer(search, QJsonArray{networkRow("m-1", "Ada")});
@@ -248,9 +251,13 @@ TEST_F(DiscoveryStateTest, WithdrawalAnsweredFalseIsAFailure)
     EXPECT_EQ(searchCalls().size(), 1);
     EXPECT_EQ(newestCalls().size(), 1);
 
+    // A refusal says its code's sentence, raised or answered as a record.
     standIn.fail(withdraw, QStringLiteral("42501"), QStringLiteral("not allowed"));
     EXPECT_FALSE(run(state->withdrawConnectionRequest(QStringLiteral("m-1"))));
-    EXPECT_EQ(state->actionError(), QStringLiteral("not allowed"));
+    EXPECT_EQ(state->actionError(), QString::fromUtf8(backend_failure_text::kAccessDenied));
+    standIn.answer(withdraw, QJsonObject{{"success", false}, {"code", "PT409"}});
+    EXPECT_FALSE(run(state->withdrawConnectionRequest(QStringLiteral("m-1"))));
+    EXPECT_EQ(state->actionError(), backend_failure_text::forCode(QStringLiteral("PT409")));
 }
 
 } // namespace

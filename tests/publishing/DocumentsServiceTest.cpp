@@ -1,5 +1,6 @@
 #include "DocumentsServiceTestSupport.h"
 
+#include "backend/BackendFailureText.h"
 #include "directory/records/LegacyContact.h"
 #include "editorial/EditorialFailure.h"
 #include "localbackend/Fault.h"
@@ -13,8 +14,11 @@
 #include "publishing/records/LetterRecords.h"
 #include "publishing/services/PublishingErrors.h"
 #include "publishing/records/StationeryRecords.h"
+#include "workspace/WriteOutcome.h"
 
 #include <QJsonArray>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +78,71 @@ TEST_F(DocumentsServiceTest, AnIssueAnsweringNoRowFails)
         runExpecting<PublishingError>(service->issueCredential(kRecipient, issuableDraft()));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->description(), QStringLiteral("The letter could not be issued."));
+}
+
+// A procedure's own "no" keeps the code it names, beside it or inside its
+// error object: the operator reads that code's sentence, or the console's
+// own for a code nobody knows or none.
+TEST_F(DocumentsServiceTest, EveryProcedureRefusedInItsAnswerKeepsTheCodeItNamed)
+{
+    using Call = std::function<std::optional<PublishingChangeRefusedError>()>;
+    const QUuid id = QUuid::createUuid();
+    const struct
+    {
+        const char *procedure;
+        Call call;
+    } calls[] = {
+        {"orvo_verify_issue_credential",
+         [&] { return runExpecting<PublishingChangeRefusedError>(service->issueCredential(kRecipient, issuableDraft())); }},
+        {"orvo_verify_update_credential",
+         [&] {
+             return runExpecting<PublishingChangeRefusedError>(service->updateCredential(id, kRecipient, issuableDraft()));
+         }},
+        {"orvo_verify_archive_credential",
+         [&] { return runExpecting<PublishingChangeRefusedError>(service->setCredentialArchived(id, true)); }},
+        {"orvo_verify_delete_credential",
+         [&] { return runExpecting<PublishingChangeRefusedError>(service->deleteCredential(id)); }},
+        {"orvo_tovel_activate_lor_holding",
+         [&] { return runExpecting<PublishingChangeRefusedError>(service->activateHolding(id)); }},
+        {"orvo_verify_activate_call_sheet",
+         [&] { return runExpecting<PublishingChangeRefusedError>(service->activateCallSheet(id)); }},
+        {"orvo_verify_cancel_call_sheet",
+         [&] { return runExpecting<PublishingChangeRefusedError>(service->cancelCallSheet(id, std::nullopt)); }},
+        {"orvo_verify_remove_call_sheet_recipient",
+         [&] { return runExpecting<PublishingChangeRefusedError>(service->removeCallSheetRecipient(id)); }},
+        {"orvo_verify_set_letterhead_footer",
+         [&] { return runExpecting<PublishingChangeRefusedError>(service->setLetterheadFooter(QStringLiteral("Milan"))); }},
+    };
+    const QString notSaved = QString::fromUtf8(WriteOutcome::kNotSavedText);
+    const struct
+    {
+        const char *name;
+        QJsonValue answer;
+        QString code;
+        QString shown;
+    } answers[] = {
+        {"success false with a known code", QJsonObject{{"success", false}, {"code", "42501"}}, QStringLiteral("42501"),
+         QString::fromUtf8(backend_failure_text::kAccessDenied)},
+        {"an error object's code", QJsonObject{{"error", QJsonObject{{"code", "55000"}, {"message", "row lock x"}}}},
+         QStringLiteral("55000"), *backend_failure_text::forCode(QStringLiteral("55000"))},
+        {"a code beside the error's words", QJsonObject{{"error", "No."}, {"code", "PT409"}}, QStringLiteral("PT409"),
+         *backend_failure_text::forCode(QStringLiteral("PT409"))},
+        {"a code of the procedure's own", QJsonObject{{"success", false}, {"code", "letter_locked"}},
+         QStringLiteral("letter_locked"), notSaved},
+        {"a bare false", false, QString(), notSaved},
+    };
+    for (const auto &c : calls) {
+        for (const auto &a : answers) {
+            SCOPED_TRACE(std::string(c.procedure) + ": " + a.name);
+            standIn.answer(QString::fromLatin1(c.procedure), a.answer);
+            const std::optional<PublishingChangeRefusedError> refused = c.call();
+            ASSERT_TRUE(refused.has_value());
+            EXPECT_EQ(refused->code(), a.code);
+            const WriteOutcome outcome = WriteOutcome::ofFailure(std::make_exception_ptr(*refused));
+            EXPECT_EQ(outcome.kind(), WriteOutcome::Kind::refused);
+            EXPECT_EQ(outcome.message(), a.shown);
+        }
+    }
 }
 
 TEST_F(DocumentsServiceTest, TheLetterListIsPagedPastTheAnswerCap)
@@ -221,6 +290,7 @@ TEST_F(DocumentsRendererTest, AnswersBecomeTheirSentences)
         bool letterRender;
         QString message;
         int code;
+        QString serviceCode = {};
     } cases[] = {
         {"302 with a location", {302, "https://elsewhere.example.org/x", {}}, false,
          QStringLiteral("The renderer moved to https://elsewhere.example.org/x") + moved, 302},
@@ -231,6 +301,15 @@ TEST_F(DocumentsRendererTest, AnswersBecomeTheirSentences)
         {"500 with an error text", {500, {}, R"({"error":"layout failed"})"}, false, QStringLiteral("layout failed"), 500},
         {"500 empty to a preview", {500, {}, {}}, false, QStringLiteral("preview_failed"), 500},
         {"500 empty to the render", {500, {}, {}}, true, QStringLiteral("render_failed"), 500},
+        // A refusal's code is kept to say why by, wherever the answer puts it.
+        {"400 with a code and no error", {400, {}, R"({"code":"22023","message":"Refused."})"}, true,
+         QStringLiteral("render_failed"), 400, QStringLiteral("22023")},
+        {"413 with words and a code", {413, {}, R"({"error":"Too long.","code":"document_too_large"})"}, false,
+         QStringLiteral("Too long."), 413, QStringLiteral("document_too_large")},
+        {"403 with an error object", {403, {}, R"({"error":{"code":"42501","message":"policy"}})"}, true,
+         QStringLiteral("render_failed"), 403, QStringLiteral("42501")},
+        {"200 that says no with a code", {200, {}, R"({"success":false,"code":"55000"})"}, true,
+         QStringLiteral("render_failed"), 200, QStringLiteral("55000")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,6 +320,7 @@ TEST_F(DocumentsRendererTest, AnswersBecomeTheirSentences)
         ASSERT_TRUE(error);
         EXPECT_EQ(error->description(), c.message);
         EXPECT_EQ(error->code(), c.code);
+        EXPECT_EQ(error->serviceCode(), c.serviceCode);
     }
     EXPECT_TRUE(standIn.requestsTo(QStringLiteral("/elsewhere")).isEmpty());
     documents->rendererPlans.push_back({500, {}, {}});
@@ -281,10 +361,13 @@ TEST_F(DocumentsServiceTest, SendOutcomes)
         {"2xx success false", 200, R"({"success":false})", std::nullopt, 200, QStringLiteral("The letter could not be sent.")},
         {"409 with code", 409, R"({"success":false,"code":"send_in_progress","error":"Busy."})",
          QStringLiteral("send_in_progress"), 409, QStringLiteral("Busy.")},
-        {"409 without success", 409, R"({"code":"send_in_progress","error":"Busy."})", std::nullopt, 409,
+        // A refusal keeps its code whatever else its body holds or lacks.
+        {"409 without success", 409, R"({"code":"send_in_progress","error":"Busy."})",
+         QStringLiteral("send_in_progress"), 409, QStringLiteral("Busy.")},
+        {"409 with a code but no error", 409, R"({"success":false,"code":"x"})", QStringLiteral("x"), 409,
          QStringLiteral("The letter could not be sent.")},
-        {"409 with a code but no error", 409, R"({"success":false,"code":"x"})", std::nullopt, 409,
-         QStringLiteral("The letter could not be sent.")},
+        {"409 with an error object", 409, R"({"error":{"code":"sender_domain_unverified","message":"No."}})",
+         QStringLiteral("sender_domain_unverified"), 409, QStringLiteral("The letter could not be sent.")},
         {"500 html", 500, "<html>oops</html>", std::nullopt, 500, QStringLiteral("The letter could not be sent.")},
     };
     for (const Case &c : cases) {

@@ -12,6 +12,8 @@
 #include "support/ConsoleStates.h"
 #include "support/KeyboardChecks.h"
 #include "support/KeyboardReadings.h"
+#include "support/KeyboardSignInKnown.h"
+#include "support/KeyboardSignInReturn.h"
 #include "support/ShellSheetStage.h"
 #include "support/StandIn.h"
 
@@ -88,6 +90,9 @@ struct KeyboardRow
     // must have one.
     QString dialog;
     std::vector<KeyboardKnownFault> knownFaults;
+    // Why the focus does not come back from a lost sign-in yet, for a screen
+    // of the shell whose owner has not fixed that: reported, not failed.
+    const char *signInReturnFault = nullptr;
 };
 
 // The console a row runs in: the stand-in with its demo workspace, signed in
@@ -120,6 +125,7 @@ public:
         return m_stage->shell();
     }
     ShellSheetStage &stage() { return *m_stage; }
+    bool inShell() const { return m_stage != nullptr; }
     WorkspaceSession &session() { return *m_session; }
 
 private:
@@ -513,7 +519,18 @@ inline void runKeyboardCase(const std::vector<KeyboardRowEntry> &rows, std::size
 {
     const KeyboardRowEntry &entry = rows.at(index);
     KeyboardConsole console;
-    runKeyboardRow(entry.make(console), entry.name);
+    const KeyboardRow row = entry.make(console);
+    runKeyboardRow(row, entry.name);
+    // A screen of the shell: the focus comes back from a lost sign-in.
+    if (::testing::Test::HasFatalFailure() || !console.inShell())
+        return;
+    const char *known = row.signInReturnFault ? row.signInReturnFault
+                                              : keyboardSignInKnown(keyboardRowTitle(entry.name));
+    if (known)
+        std::cout << "[ KNOWN    ] " << entry.name << ": the way back from the sign-in is left out: " << known
+                  << std::endl;
+    else
+        expectFocusBackFromTheSignIn(console.stage());
 }
 
 // How an area's test reads:

@@ -1,5 +1,7 @@
 #include "app/shell/TovelShellView.h"
 
+#include "app/shell/CoverFocusReturn.h"
+
 #include "settings/views/OperatorPhotoWelcome.h"
 
 #include "app/launch/LoginView.h"
@@ -269,6 +271,10 @@ void TovelShellView::buildNormal()
     layout->addWidget(m_toolbar);
 
     m_frame = new QWidget(this);
+    m_focusUnderCover = new CoverFocusReturn(*this, [this] {
+        const TovelSessionGate gate = m_state.sessionGate();
+        return gate == TovelSessionGate::open || gate == TovelSessionGate::recovering;
+    });
     auto *frameLayout = new QHBoxLayout(m_frame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
     frameLayout->setSpacing(0);

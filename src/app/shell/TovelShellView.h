@@ -21,6 +21,8 @@ class QStackedWidget;
 
 namespace orvo {
 
+class CoverFocusReturn;
+
 class AppState;
 class CalendarShootDetail;
 class CallSheetState;
@@ -193,7 +195,7 @@ private:
     std::map<TovelModule, QPointer<QWidget>> m_keptColumns;
     QWidget *m_signInOverlay = nullptr;
     QWidget *m_storagePanel = nullptr;
-    QPointer<QWidget> m_focusUnderCover;
+    CoverFocusReturn *m_focusUnderCover = nullptr;
     QWidget *m_frame = nullptr;
     QWidget *m_conversations = nullptr;
     QWidget *m_seatingOverlay = nullptr;

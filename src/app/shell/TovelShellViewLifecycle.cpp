@@ -4,6 +4,7 @@
 #include "app/shell/TovelShellView.h"
 
 #include "app/session/WorkspaceSession.h"
+#include "app/shell/CoverFocusReturn.h"
 #include "design/kit/ShownNow.h"
 
 #include <QApplication>
@@ -79,17 +80,15 @@ void TovelShellView::resizeEvent(QResizeEvent *event)
 
 void TovelShellView::noteFocusUnderCover()
 {
-    // The window's focus widget, also while another window is active.
-    QWidget *focused = window()->focusWidget();
-    m_focusUnderCover = focused && isAncestorOf(focused) ? focused : nullptr;
+    if (m_focusUnderCover)
+        m_focusUnderCover->note();
 }
 
 void TovelShellView::returnFocusFromCover()
 {
-    QPointer<QWidget> back = std::exchange(m_focusUnderCover, nullptr);
-    // Gone, or no longer shown (another module's, say): the focus stays where Qt put it.
-    if (back && back->isVisible() && back->isEnabled() && back->focusPolicy() != Qt::NoFocus)
-        back->setFocus(Qt::OtherFocusReason);
+    // Back to where the operator was, once that is shown again (CoverFocusReturn).
+    if (m_focusUnderCover)
+        m_focusUnderCover->giveBack();
 }
 
 bool TovelShellView::focusNextPrevChild(bool next)

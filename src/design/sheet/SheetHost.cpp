@@ -22,6 +22,19 @@ namespace orvo {
 namespace {
 // The dialog's link back to its sheet, cleared as the dialog stops being it.
 constexpr char kHostProperty[] = "orvoSheetHost";
+// The control the operator was last in while the gate was open: a closed
+// gate turns the sheet's controls off (the focus moves on) and hides it.
+constexpr char kGateFocusName[] = "orvoSheetGateFocus";
+class GateFocus : public QObject
+{
+public:
+    explicit GateFocus(QObject *dialog)
+        : QObject(dialog)
+    {
+        setObjectName(QLatin1String(kGateFocusName));
+    }
+    QPointer<QWidget> widget;
+};
 constexpr char kReturnFieldName[] = "orvoSheetReturnField";
 
 // The field the window's keys were in as the sheet opened, with its caret and
@@ -321,6 +334,13 @@ void SheetHost::sync()
             placeOverWindow(*m_dialog, *m_host->window());
             m_dialog->raise();
             m_dialog->activateWindow();
+            // Its controls turned off and the dialog hidden, the focus went
+            // on: the control the operator was in takes it back.
+            if (auto *held = m_dialog->findChild<QObject *>(QLatin1String(kGateFocusName), Qt::FindDirectChildrenOnly)) {
+                QWidget *back = static_cast<GateFocus *>(held)->widget;
+                if (back && back->isVisible() && back->isEnabled())
+                    back->setFocus(Qt::OtherFocusReason);
+            }
         }
     } else if (show) {
         auto *dialog = new QDialog(m_host->window());
@@ -333,6 +353,16 @@ void SheetHost::sync()
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->installEventFilter(this);
         dialog->setProperty(kHostProperty, QVariant::fromValue<QObject *>(this));
+        auto *gateFocus = new GateFocus(dialog);
+        connect(qApp, &QApplication::focusChanged, gateFocus,
+                [self = QPointer<SheetHost>(this), dialog, gateFocus](QWidget *old, QWidget *now) {
+                    // Pushed on by a control turned off or hidden, the focus
+                    // is not the operator's move: the control stays noted.
+                    if (old && gateFocus->widget == old && (!old->isEnabled() || !old->isVisible()))
+                        return;
+                    if (self && now && dialog->isAncestorOf(now) && self->gateOpen())
+                        gateFocus->widget = now;
+                });
         lendQuit(dialog);
         hearBlockedWindowCloses();
         m_doubleClicks->watch(dialog);

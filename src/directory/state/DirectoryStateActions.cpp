@@ -30,7 +30,10 @@ QCoro::Task<bool> archivedOrRefused(LegacyContactsService contacts, QUuid contac
     try {
         QCoro::Task<void> archiving = contacts.archiveLegacyContact(contactId, archived, std::move(token));
         co_await std::move(archiving);
-    } catch (const DirectoryWriteRefusedError &) {
+    } catch (const DirectoryWriteRefusedError &refused) {
+        // A no that names its code says why itself.
+        if (!refused.code().isEmpty())
+            throw;
         co_return false;
     }
     co_return true;

@@ -2,6 +2,7 @@
 #include "backend/BackendFailureText.h"
 
 #include "events/service/EventsServiceErrors.h"
+#include "platform/backend/AnswerRefusal.h"
 #include "platform/backend/functions/FunctionsClient.h"
 #include "platform/backend/rest/PostgrestClient.h"
 #include "platform/backend/rest/PostgrestQuery.h"
@@ -58,30 +59,24 @@ QCoro::Task<void> procedureIgnoringAnswer(BackendHttp http, EventsName name, QJs
 
 bool saysChangeRefused(const QByteArray &body)
 {
-    const QJsonDocument answer = QJsonDocument::fromJson(body);
-    if (answer.isObject()) {
-        const QJsonObject object = answer.object();
-        const QJsonValue error = object.value(QStringLiteral("error"));
-        return object.value(QStringLiteral("success")) == QJsonValue(false)
-            || (!error.isUndefined() && !error.isNull());
-    }
-    // A bare boolean is no document: read as text.
-    return body.trimmed() == "false";
+    return answerRefusal(body).has_value();
+}
+
+void throwIfProcedureRefused(const QByteArray &body, const QString &procedure)
+{
+    const std::optional<AnswerRefusal> refusal = answerRefusal(body);
+    if (!refusal)
+        return;
+    // The code of the no, beside it or inside its error object, says why
+    // when it is a known one; the server's own words are never shown.
+    if (const std::optional<QString> known = backend_failure_text::forCode(refusal->code))
+        throw EventsChangeRefusedError(procedure, *known);
+    throw EventsChangeRefusedError(procedure);
 }
 
 void throwIfChangeRefused(const QByteArray &body, EventsName name)
 {
-    if (!saysChangeRefused(body))
-        return;
-    // The code of the no, beside it or inside its error object, says why
-    // when it is a known one; the server's own words are never shown.
-    const QJsonObject object = QJsonDocument::fromJson(body).object();
-    QJsonValue code = object.value(QStringLiteral("code"));
-    if (!code.isString() && object.value(QStringLiteral("error")).isObject())
-        code = object.value(QStringLiteral("error")).toObject().value(QStringLiteral("code"));
-    if (const std::optional<QString> known = backend_failure_text::forCode(code.toString()))
-        throw EventsChangeRefusedError(QString::fromLatin1(name.data()), *known);
-    throw EventsChangeRefusedError(QString::fromLatin1(name.data()));
+    throwIfProcedureRefused(body, QString::fromLatin1(name.data()));
 }
 
 QCoro::Task<QByteArray> function(BackendHttp http, EventsName name, QJsonObject body, CancelToken token)

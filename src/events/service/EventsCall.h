@@ -79,6 +79,8 @@ QCoro::Task<void> procedureIgnoringAnswer(BackendHttp http, EventsName name, QJs
 // it did not apply the change: `false`, or an object whose success is false
 // or that names an error. Any other answer passes.
 void throwIfChangeRefused(const QByteArray &body, EventsName name);
+// The same for a procedure named at run time.
+void throwIfProcedureRefused(const QByteArray &body, const QString &procedure);
 // Whether such an answer says no.
 bool saysChangeRefused(const QByteArray &body);
 

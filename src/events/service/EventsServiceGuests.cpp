@@ -1,7 +1,9 @@
 // Guests, RSVP answers, companions and door check-in.
+#include "backend/BackendFailureText.h"
 #include "events/records/EventContactSearch.h"
 #include "events/service/EventsService.h"
 #include "events/service/EventsServiceRecords.h"
+#include "platform/backend/AnswerRefusal.h"
 #include "platform/json/UuidText.h"
 
 #include <QJsonDocument>
@@ -21,7 +23,8 @@ QString setRsvpMissing()
 // The procedure answered one boolean; false means it did not apply the change.
 void requireTrue(const QByteArray &body, const char *procedure)
 {
-    if (events_call::saysChangeRefused(body) || !events_call::boolean(body))
+    events_call::throwIfProcedureRefused(body, QString::fromLatin1(procedure));
+    if (!events_call::boolean(body))
         throw EventsChangeRefusedError(QString::fromLatin1(procedure));
 }
 
@@ -35,6 +38,10 @@ bool confirmedOrRefused(const QByteArray &body)
         if (message.isString() && !message.toString().trimmed().isEmpty())
             throw EventsChangeRefusedError(QString::fromLatin1(EventsService::kConfirmDirectoryContactProcedure),
                                            message.toString());
+        // Without words, a known code still says why.
+        if (const std::optional<QString> known =
+                backend_failure_text::forCode(refusalCodeOf(QJsonDocument::fromJson(body).object())))
+            throw EventsChangeRefusedError(QString::fromLatin1(EventsService::kConfirmDirectoryContactProcedure), *known);
         return false;
     }
     return events_call::boolean(body);
@@ -43,8 +50,7 @@ bool confirmedOrRefused(const QByteArray &body)
 template <typename Result>
 Result storedRsvp(const QByteArray &body, const char *procedure)
 {
-    if (events_call::saysChangeRefused(body))
-        throw EventsChangeRefusedError(QString::fromLatin1(procedure));
+    events_call::throwIfProcedureRefused(body, QString::fromLatin1(procedure));
     Result row = events_call::requiredFirstRow<Result>(body, setRsvpMissing());
     if (!row.success)
         throw EventsChangeRefusedError(QString::fromLatin1(procedure));

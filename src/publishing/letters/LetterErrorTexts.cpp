@@ -2,6 +2,7 @@
 
 #include "backend/BackendFailureText.h"
 #include "backend/TovelRequestFacts.h"
+#include "platform/backend/AnswerRefusal.h"
 #include "platform/backend/BackendError.h"
 #include "publishing/services/PublishingErrors.h"
 #include "workspace/WriteOutcome.h"
@@ -62,10 +63,16 @@ FailureFacts factsOf(const std::exception_ptr &failure)
     } catch (const LetterSendRefusal &error) {
         facts.search = error.code().value_or(QString()) + QLatin1Char(' ') + error.message();
         facts.description = error.message();
+    } catch (const ChangeRefusedError &error) {
+        // A procedure's own no: its code picks a rule, else says why by its
+        // known sentence.
+        facts.search = error.code();
+        facts.description = backend_failure_text::forFacts(TovelRequestFacts::fromError(failure, true), {},
+                                                           error.description());
     } catch (const SignatureLeftUnrestored &error) {
         return factsOf(error.refusal());
     } catch (const PublishingError &error) {
-        facts.search = error.description();
+        facts.search = error.serviceCode() + QLatin1Char(' ') + error.description();
         facts.description = error.description();
     } catch (const BackendError &error) {
         // No code of its own: only its sentence is shown.

@@ -3,10 +3,14 @@
 #include "publishing/letters/PublishingState.h"
 #include "workspace/WorkspaceStoreTasks.h"
 
+#include "backend/BackendFailureText.h"
 #include "platform/async/CancelledError.h"
+#include "platform/backend/AnswerRefusal.h"
+#include "platform/backend/FailedWith.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "publishing/letters/LetterErrorTexts.h"
 #include "publishing/letters/PublishingLetterWrites.h"
+#include "publishing/services/PublishingErrors.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include <QPointer>
@@ -80,6 +84,21 @@ QCoro::Task<bool> composerFindAmended(PublishingService calls, QUuid tenant, QUu
     if (made)
         *found = id;
     co_return made;
+}
+
+// A build the renderer refused: the sentence, with the reason its known
+// code gives (the renderer's words are never shown here).
+QString renderFailedText(const std::exception_ptr &failure)
+{
+    QString text = QString::fromUtf8(PublishingState::kRenderFailedText);
+    QString code;
+    if (const std::optional<PublishingError> refused = failedWith<PublishingError>(failure))
+        code = refused->serviceCode();
+    else if (const std::optional<ChangeRefusedError> no = failedWith<ChangeRefusedError>(failure))
+        code = no->code();
+    if (const std::optional<QString> reason = backend_failure_text::forCode(code))
+        text += QLatin1Char(' ') + *reason;
+    return text;
 }
 
 } // namespace
@@ -483,7 +502,7 @@ QCoro::Task<void> PublishingState::renderDocument(QUuid id, TenantContext contex
         m_composer.pdfErrorLetter = id;
         m_composer.pdfError = result.outcome.isUnsettled()
                                   ? QString::fromUtf8(WriteOutcome::kUnclearText)
-                                  : (*box ? guardRefusalText(*box) : std::nullopt).value_or(QString::fromUtf8(kRenderFailedText));
+                                  : (*box ? guardRefusalText(*box) : std::nullopt).value_or(renderFailedText(*box));
         m_composer.rendering = false;
         emit changed();
         co_return;

@@ -1,6 +1,7 @@
 #include "publishing/references/EditorialAssetService.h"
 
 #include "platform/async/CancelledError.h"
+#include "platform/backend/AnswerRefusal.h"
 #include "platform/backend/BackendHttp.h"
 #include "platform/json/IsoDateTime.h"
 #include "platform/json/JsonParse.h"
@@ -130,15 +131,14 @@ QCoro::Task<QByteArray> sendAsset(std::shared_ptr<AssetCore> core, AssetRequest 
     if (core->epoch != epoch || core->context != bound)
         failAsset("context_changed");
     if (response.isSuccess()) {
-        // A 200 that says no (`false`, or a record whose success is false) is
-        // the service's refusal with its code, never an unreadable answer.
-        const QJsonDocument answer = QJsonDocument::fromJson(response.body);
-        const bool saysNo = (answer.isObject() && answer.object().value(QStringLiteral("success")) == QJsonValue(false))
-                            || response.body.trimmed() == "false";
-        if (!saysNo)
+        // A 200 that says no (`false`, a record whose success is false or
+        // one with an error) is the service's refusal with its code, never
+        // an unreadable answer.
+        const std::optional<AnswerRefusal> refused = answerRefusal(response.body);
+        if (!refused)
             co_return response.body;
-        const QString refused = answer.object().value(QStringLiteral("code")).toString();
-        throw EditorialAssetFailure(refused.isEmpty() ? QStringLiteral("request_failed") : refused, response.status);
+        throw EditorialAssetFailure(refused->code.isEmpty() ? QStringLiteral("request_failed") : refused->code,
+                                    response.status);
     }
     if (response.status == 401 || response.status == 403) {
         core->reset();
@@ -148,12 +148,9 @@ QCoro::Task<QByteArray> sendAsset(std::shared_ptr<AssetCore> core, AssetRequest 
     const QJsonDocument document = QJsonDocument::fromJson(response.body);
     if (document.isObject()) {
         const QJsonValue error = document.object().value(QStringLiteral("error"));
-        const QJsonValue named = document.object().value(QStringLiteral("code"));
-        // The function's own word, else a code the gateway or database gave.
-        if (error.isString())
-            code = error.toString();
-        else if (named.isString())
-            code = named.toString();
+        // The function's own word, else a code the gateway or database gave
+        // (beside the error or inside its object).
+        code = error.isString() ? error.toString() : refusalCodeOf(document.object());
     }
     if (code.isEmpty())
         code = QStringLiteral("request_failed");

@@ -174,8 +174,8 @@ QCoro::Task<CallSheetCreated> PublishingService::createCallSheet(CallSheetDraft 
     const auto callAnswer = co_await std::move(call);
     // Its own "no" (false, success false, an error) is a refusal: nothing to
     // look for, as there would be after a lost answer.
-    if (refusalInAnswer(callAnswer))
-        throw PublishingChangeRefusedError();
+    if (const std::optional<WriteOutcome> refused = refusalInAnswer(callAnswer))
+        throw PublishingChangeRefusedError(refused->code().value_or(QString()));
     const QList<CreateSheetRow> rows = decodeAll<CreateSheetRow>(callAnswer);
     if (rows.isEmpty())
         throw PublishingError(QStringLiteral("The call sheet was not saved."));
@@ -211,8 +211,8 @@ QCoro::Task<CallSheetUpdateResult> PublishingService::updateCallSheet(QUuid id, 
     const QJsonObject params = CallSheetWriteParams(copy, id).toJson();
     QCoro::Task<QJsonValue> call = procedure(service.connection().http, QStringLiteral("orvo_verify_update_call_sheet"), params);
     const auto callAnswer = co_await std::move(call);
-    if (refusalInAnswer(callAnswer))
-        throw PublishingChangeRefusedError();
+    if (const std::optional<WriteOutcome> refused = refusalInAnswer(callAnswer))
+        throw PublishingChangeRefusedError(refused->code().value_or(QString()));
     const QList<UpdateSheetRow> rows = decodeAll<UpdateSheetRow>(callAnswer);
     CallSheetUpdateResult result{false, 0, {}};
     if (!rows.isEmpty())
@@ -334,8 +334,8 @@ QCoro::Task<RepresentationSheetReceipt> PublishingService::saveRepresentedCallSh
     QCoro::Task<QJsonValue> call =
         procedure(c->http, QStringLiteral("orvo_tovel_save_represented_call_sheet"), EditorialJSON::toJsonObject(params));
     const auto callAnswer = co_await std::move(call);
-    if (refusalInAnswer(callAnswer))
-        throw PublishingChangeRefusedError();
+    if (const std::optional<WriteOutcome> refused = refusalInAnswer(callAnswer))
+        throw PublishingChangeRefusedError(refused->code().value_or(QString()));
     co_return wire::decodeObject<RepresentationSheetReceipt>(callAnswer);
 }
 

@@ -1,5 +1,6 @@
 #include "publishing/services/PublishingCalls.h"
 
+#include "platform/backend/AnswerRefusal.h"
 #include "platform/backend/BackendError.h"
 #include "platform/backend/rest/PostgrestClient.h"
 #include "platform/diagnostics/Diagnostics.h"
@@ -33,18 +34,8 @@ QCoro::Task<void> procedureIgnoringAnswer(BackendHttp http, QString name, QJsonO
     const PostgrestClient rest(std::move(http));
     QCoro::Task<QByteArray> call = rest.rpcBody(name, params);
     const QByteArray body = co_await std::move(call);
-    if (answerSaysRefused(body))
-        throw PublishingChangeRefusedError();
-}
-
-bool answerSaysRefused(const QByteArray &body)
-{
-    const QJsonDocument answer = QJsonDocument::fromJson(body);
-    if (!answer.isObject())
-        return body.trimmed() == "false"; // a bare boolean is no document
-    const QJsonObject object = answer.object();
-    const QJsonValue error = object.value(QStringLiteral("error"));
-    return object.value(QStringLiteral("success")) == QJsonValue(false) || (!error.isUndefined() && !error.isNull());
+    if (const std::optional<AnswerRefusal> refused = answerRefusal(body))
+        throw PublishingChangeRefusedError(refused->code);
 }
 
 QCoro::Task<QJsonArray> allRows(PostgrestQuery query)

@@ -30,12 +30,9 @@ inline constexpr qint64 kAnswerRowCap = 1000;
 
 QCoro::Task<QJsonValue> procedure(BackendHttp http, QString name, QJsonObject params);
 // A successful answer completes the call, unless it says the change was
-// refused: then it throws PublishingChangeRefusedError.
+// refused (answerRefusal): then it throws PublishingChangeRefusedError with
+// the code it named.
 QCoro::Task<void> procedureIgnoringAnswer(BackendHttp http, QString name, QJsonObject params);
-
-// Whether a 2xx answer says the change was not made: `false`, or an object
-// whose success is false or that names an error.
-bool answerSaysRefused(const QByteArray &body);
 
 // Every row of a view read, in pages of the answer cap, each record once
 // (by its "id") when one is made between two pages; the query must name an

@@ -6,15 +6,16 @@
 
 namespace orvo {
 
-PublishingError::PublishingError(QString description, int code)
+PublishingError::PublishingError(QString description, int code, QString serviceCode)
     : m_description(std::move(description))
     , m_code(code)
+    , m_serviceCode(std::move(serviceCode))
     , m_what(m_description.toUtf8())
 {
 }
 
-PublishingChangeRefusedError::PublishingChangeRefusedError()
-    : BackendError(QStringLiteral("The change was not saved. Please try again."))
+PublishingChangeRefusedError::PublishingChangeRefusedError(QString code)
+    : ChangeRefusedError(QStringLiteral("The change was not saved. Please try again."), std::move(code))
 {
 }
 

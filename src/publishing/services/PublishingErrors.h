@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/backend/AnswerRefusal.h"
 #include "platform/backend/BackendError.h"
 
 #include <QByteArray>
@@ -12,21 +13,24 @@
 namespace orvo {
 
 // A failure the publishing service raises itself: the domain "Orvo", a code
-// (-1, or the renderer's HTTP status) and the sentence shown unchanged.
+// (-1, or the renderer's HTTP status) and the sentence shown unchanged. A
+// refusal of the renderer keeps the code its answer named (`serviceCode`).
 class PublishingError : public std::exception
 {
 public:
     static constexpr char kDomain[] = "Orvo";
 
-    explicit PublishingError(QString description, int code = -1);
+    explicit PublishingError(QString description, int code = -1, QString serviceCode = {});
 
     int code() const noexcept { return m_code; }
+    const QString &serviceCode() const noexcept { return m_serviceCode; }
     const QString &description() const noexcept { return m_description; }
     const char *what() const noexcept override { return m_what.constData(); }
 
 private:
     QString m_description;
     int m_code;
+    QString m_serviceCode;
     QByteArray m_what;
 };
 
@@ -35,11 +39,12 @@ private:
 inline constexpr char kEditorialSaveUnclearCode[] = "unclear";
 
 // A procedure answered that it did not make the change (`false`, success
-// false, an error): a definite refusal, in the console's own sentence.
-class PublishingChangeRefusedError : public BackendError
+// false, an error): a definite refusal, its code's sentence when the answer
+// named a known one, else the console's own.
+class PublishingChangeRefusedError : public ChangeRefusedError
 {
 public:
-    PublishingChangeRefusedError();
+    explicit PublishingChangeRefusedError(QString code = {});
 };
 
 // The stationery or document-service read answered no row.

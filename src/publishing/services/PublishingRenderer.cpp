@@ -2,6 +2,7 @@
 #include "publishing/services/PublishingService.h"
 
 #include "backend/SupabaseManager.h"
+#include "platform/backend/AnswerRefusal.h"
 #include "platform/backend/BackendError.h"
 #include "platform/backend/functions/FunctionsClient.h"
 #include "platform/backend/storage/StorageClient.h"
@@ -44,18 +45,6 @@ constexpr RenderEndpoint kSheetRender{"api/verify/render-call-sheet", "sheet-ren
 constexpr RenderEndpoint kCatering{"api/verify/call-sheet-catering-pdf", "catering", "The PDF could not be built.",
                                    "The PDF could not be built.", true, false};
 
-// The error body the renderer may answer: {"error": text}.
-struct RenderError
-{
-    std::optional<QString> error;
-
-    template <typename R = RenderError>
-    static auto wireFields()
-    {
-        return std::tuple{wire::field(u"error", &R::error)};
-    }
-};
-
 // The mail function's answer; "success" is required.
 struct MailAnswer
 {
@@ -92,16 +81,6 @@ struct CallSheetMailAnswer
                           field(u"sent", &R::sent),       field(u"pushed", &R::pushed), field(u"failed", &R::failed)};
     }
 };
-
-template <typename Record>
-std::optional<Record> decodedBody(const QByteArray &body)
-{
-    try {
-        return wire::decodeObject<Record>(parseJson(body));
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
-}
 
 bool backendIsLocal(const QUrl &base)
 {
@@ -180,10 +159,14 @@ QCoro::Task<QByteArray> renderRequest(std::shared_ptr<const PublishingService::C
     }
     if (response.status >= 200 && response.status < 300)
         co_return response.body;
-    logStage(stage, response.status);
-    const std::optional<RenderError> error = decodedBody<RenderError>(response.body);
-    throw PublishingError(error && error->error ? *error->error : QString::fromUtf8(endpoint.fallback),
-                          response.status);
+    // Its words when it gave them, and its code (beside them or inside an
+    // error object) to say why by.
+    const QJsonObject refusal = QJsonDocument::fromJson(response.body).object();
+    const QJsonValue error = refusal.value(QStringLiteral("error"));
+    const QString code = refusalCodeOf(refusal);
+    logStage(stage, response.status, code);
+    throw PublishingError(error.isString() ? error.toString() : QString::fromUtf8(endpoint.fallback),
+                          response.status, code);
 }
 
 QJsonObject letterPreviewBody(const LORDraft &draft, const std::optional<QString> &issuedOn)
@@ -219,9 +202,9 @@ QCoro::Task<void> PublishingService::renderCredential(QUuid id) const
     QCoro::Task<QByteArray> render = renderRequest(m_connection, kLetterRender, body);
     const QByteArray answer = co_await std::move(render);
     // A 200 that says no built nothing.
-    if (answerSaysRefused(answer)) {
-        logStage(QString::fromLatin1(kLetterRender.stage), 200);
-        throw PublishingError(QString::fromUtf8(kLetterRender.fallback), 200);
+    if (const std::optional<AnswerRefusal> refused = answerRefusal(answer)) {
+        logStage(QString::fromLatin1(kLetterRender.stage), 200, refused->code);
+        throw PublishingError(QString::fromUtf8(kLetterRender.fallback), 200, refused->code);
     }
 }
 
@@ -280,11 +263,13 @@ QCoro::Task<LetterDelivery> PublishingService::sendCredential(QUuid id, QUuid se
             functions.invoke(QString::fromLatin1(kSendFunction), FunctionInvocation::json(body));
         response = co_await std::move(call);
     } catch (const FunctionsHttpError &e) {
-        logStage(QStringLiteral("send"), e.status());
-        const std::optional<MailAnswer> answer = decodedBody<MailAnswer>(e.body());
-        if (answer && answer->error)
-            throw LetterSendRefusal(answer->code, e.status(), *answer->error);
-        throw LetterSendRefusal(std::nullopt, e.status(), fallback);
+        // Its code, beside its words or inside an error object, says why.
+        const QJsonObject refusal = QJsonDocument::fromJson(e.body()).object();
+        const QString code = refusalCodeOf(refusal);
+        logStage(QStringLiteral("send"), e.status(), code);
+        const QJsonValue error = refusal.value(QStringLiteral("error"));
+        throw LetterSendRefusal(code.isEmpty() ? std::nullopt : std::optional<QString>(code), e.status(),
+                                error.isString() ? error.toString() : fallback);
     }
     // A 2xx body without "success" is an unknown outcome: the decoding failure passes on.
     const MailAnswer answer = wire::decodeObject<MailAnswer>(parseJson(response.body));
@@ -318,9 +303,9 @@ QCoro::Task<CallSheetSendCounts> PublishingService::sendCallSheet(CallSheetSendR
             functions.invoke(QString::fromLatin1(kCallSheetSendFunction), FunctionInvocation::json(request.body()));
         response = co_await std::move(call);
     } catch (const FunctionsHttpError &e) {
-        logStage(QStringLiteral("sheet-send"), e.status());
-        const std::optional<CallSheetMailAnswer> answer = decodedBody<CallSheetMailAnswer>(e.body());
-        throw LetterSendRefusal(answer ? answer->code : std::nullopt, e.status(), fallback);
+        const QString code = refusalCodeOf(QJsonDocument::fromJson(e.body()).object());
+        logStage(QStringLiteral("sheet-send"), e.status(), code);
+        throw LetterSendRefusal(code.isEmpty() ? std::nullopt : std::optional<QString>(code), e.status(), fallback);
     }
     const QJsonValue parsed = parseJson(response.body);
     // An error without `success: true` did not send, whatever else it says
@@ -328,12 +313,9 @@ QCoro::Task<CallSheetSendCounts> PublishingService::sendCallSheet(CallSheetSendR
     const QJsonObject raw = parsed.toObject();
     if (raw.value(QStringLiteral("success")) != QJsonValue(true) && raw.contains(QStringLiteral("error"))
         && !raw.value(QStringLiteral("error")).isNull()) {
-        // Its code beside the error, else inside the error object.
-        QJsonValue code = raw.value(QStringLiteral("code"));
-        if (!code.isString() && raw.value(QStringLiteral("error")).isObject())
-            code = raw.value(QStringLiteral("error")).toObject().value(QStringLiteral("code"));
-        logStage(QStringLiteral("sheet-send"), 200, code.toString());
-        throw LetterSendRefusal(code.isString() ? std::optional<QString>(code.toString()) : std::nullopt, 200, fallback);
+        const QString code = refusalCodeOf(raw);
+        logStage(QStringLiteral("sheet-send"), 200, code);
+        throw LetterSendRefusal(code.isEmpty() ? std::nullopt : std::optional<QString>(code), 200, fallback);
     }
     const CallSheetMailAnswer answer = wire::decodeObject<CallSheetMailAnswer>(parsed);
     if (answer.success == false) {

@@ -203,8 +203,8 @@ QCoro::Task<IssueCredentialResult> PublishingService::issueCredential(QUuid reci
     const auto callAnswer = co_await std::move(call);
     // Its own "no" (false, success false, an error) is a refusal: nothing to
     // look for, as there would be after a lost answer.
-    if (refusalInAnswer(callAnswer))
-        throw PublishingChangeRefusedError();
+    if (const std::optional<WriteOutcome> refused = refusalInAnswer(callAnswer))
+        throw PublishingChangeRefusedError(refused->code().value_or(QString()));
     const QList<IssueCredentialResult> rows = decodeAll<IssueCredentialResult>(callAnswer);
     if (rows.isEmpty())
         throw PublishingError(QStringLiteral("The letter could not be issued."));

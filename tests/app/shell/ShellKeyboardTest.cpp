@@ -190,6 +190,7 @@ const std::vector<KeyboardRowEntry> &ShellKeyboardTest::rows()
         {"NewContactDiscard",
          [](KeyboardConsole &console) {
              KeyboardRow row;
+             row.signInReturnFault = "the discard question over the contact form is put away under the sign-in cover; back, the form's close takes the keys";
              // Escape over a form holding what was typed asks first.
              row.open = [&console]() -> QWidget * {
                  SheetHost *sheet = openContactForm(console);
@@ -210,12 +211,14 @@ const std::vector<KeyboardRowEntry> &ShellKeyboardTest::rows()
         {"NotificationsPanel",
          [](KeyboardConsole &console) {
              KeyboardRow row;
+             row.signInReturnFault = "a toolbar panel is put away under the sign-in cover and not shown again, and no window takes the activation back: the keys are on nothing";
              row.open = [&console] { return openToolbarPanel<NotificationsPanel>(console, "notificationsBell"); };
              return row;
          }},
         {"ConversationsPanel",
          [](KeyboardConsole &console) {
              KeyboardRow row;
+             row.signInReturnFault = "a toolbar panel is put away under the sign-in cover and not shown again, and no window takes the activation back: the keys are on nothing";
              row.open = [&console] {
                  return openToolbarPanel<ContextConversationsPanel>(console, "conversationsEntry");
              };

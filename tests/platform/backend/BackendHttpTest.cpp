@@ -306,18 +306,24 @@ TEST_F(BackendHttpTest, ACertificateNotValidYetSaysTheClockIsWrong)
     }
 }
 
+// An answer whose connection closes before the bytes its head states is no
+// answer, even when Qt ends it as complete (its close and last read race).
+// A HEAD answer states the length of a body it never carries.
 TEST_F(BackendHttpTest, AnAnswerCutOffMidBodyIsATransportError)
 {
     // The stand-in always answers whole, so a raw server sends a status line
-    // and a promise of 100 bytes, then hangs up after 5.
+    // and a promise of 100 bytes, then hangs up after 4.
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
         QTcpSocket *socket = server.nextPendingConnection();
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-            if (!socket->readAll().contains("\r\n\r\n"))
+            const QByteArray asked = socket->readAll();
+            if (!asked.contains("\r\n\r\n"))
                 return;
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n[1,2");
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n");
+            if (!asked.startsWith("HEAD"))
+                socket->write("[1,2");
             socket->disconnectFromHost();
         });
     });
@@ -325,9 +331,33 @@ TEST_F(BackendHttpTest, AnAnswerCutOffMidBodyIsATransportError)
                       qtHttpTransport(network.get()));
 
     const auto error = runExpecting<TransportError>(plain.send(get(QStringLiteral("/rest/v1/t"))));
-
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), NetworkError::RemoteHostClosedError);
+
+    BackendRequest head = get(QStringLiteral("/rest/v1/t"));
+    head.method = "HEAD";
+    const BackendResponse headAnswer = run(plain.send(head));
+    EXPECT_EQ(headAnswer.status, 200);
+    EXPECT_TRUE(headAnswer.body.isEmpty());
+}
+
+// An answer Qt decodes (gzip) comes whole as its decoded body: the length
+// it stated counts the encoded bytes and holds nothing against the decoded.
+TEST_F(BackendHttpTest, AGzipAnswerComesWholeAsItsDecodedBody)
+{
+    // {"rows":[1,2,3],"note":"whole"}, gzip-encoded (51 bytes).
+    const QByteArray encoded("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xab\x56\x2a\xca\x2f\x2f\x56\xb2\x8a\x36"
+                             "\xd4\x31\xd2\x31\x8e\xd5\x51\xca\xcb\x2f\x49\x55\xb2\x52\x2a\xcf\xc8\xcf\x49\x55"
+                             "\xaa\x05\x00\x83\xb5\x7b\xeb\x1f\x00\x00\x00",
+                             51);
+    HttpResponse gzip = HttpResponse::text(200, encoded, "application/json");
+    gzip.setHeader("Content-Encoding", "gzip");
+    backend->answer(RequestMatch::prefix("/rest/v1/packed"), gzip);
+
+    const BackendResponse answer = run(http->send(get(QStringLiteral("/rest/v1/packed"))));
+
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, QByteArray(R"({"rows":[1,2,3],"note":"whole"})"));
 }
 
 // A limit on the answer ends the call as soon as the answer is known to pass

@@ -3,6 +3,7 @@
 #include "publishing/letters/PublishingStateFixture.h"
 
 #include "support/Await.h"
+#include "backend/BackendFailureText.h"
 #include "localbackend/Fault.h"
 #include "localbackend/HttpResponse.h"
 #include "platform/backend/BackendError.h"
@@ -17,16 +18,41 @@
 namespace orvo::test {
 namespace {
 
+// A build the renderer refused says so; a refusal with a known code says
+// why by that code's sentence, never in the renderer's words.
 TEST_F(PublishingStateTest, ARenderFailureIsToldAndTheLetterStaysSaved)
 {
+    const QString failed = QString::fromUtf8(PublishingState::kRenderFailedText);
+    const struct
+    {
+        const char *name;
+        localbackend::DocumentsStandIn::RendererAnswer answer;
+        QString shown;
+    } cases[] = {
+        {"a 502 with words only", {502, {}, R"({"error":"down"})"}, failed},
+        {"a 400 with a known code",
+         {400, {}, R"({"code":"22023","message":"bad date"})"},
+         failed + QLatin1Char(' ') + *backend_failure_text::forCode(QStringLiteral("22023"))},
+        {"a 200 whose error object names a known code",
+         {200, {}, R"({"success":false,"error":{"code":"42501","message":"policy"}})"},
+         failed + QLatin1Char(' ') + QString::fromUtf8(backend_failure_text::kAccessDenied)},
+        {"a 413 with a code nobody knows", {413, {}, R"({"error":"Too long.","code":"document_too_large"})"}, failed},
+    };
     load();
-    documents->rendererPlans.push_back({502, {}, R"({"error":"down"})"});
-    store->openComposer(LORSheetMode::issue(), validDraft());
-    EXPECT_TRUE(run(store->submit(context(), LORSheetMode::issue())));
-    ASSERT_TRUE(waitUntil([&] { return store->composer().pdfError.has_value(); }, kStandInFinishes));
-    EXPECT_EQ(*store->composer().pdfError, QString::fromUtf8(PublishingState::kRenderFailedText));
-    EXPECT_EQ(store->composer().pdfEpoch, 0);
-    EXPECT_TRUE(store->selectedCredential());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        documents->rendererPlans.push_back(c.answer);
+        const qsizetype rendersBefore = documents->renderRequests.size();
+        store->openComposer(LORSheetMode::issue(), validDraft());
+        EXPECT_TRUE(run(store->submit(context(), LORSheetMode::issue())));
+        ASSERT_TRUE(waitUntil([&] {
+            return documents->renderRequests.size() > rendersBefore && !store->composer().rendering
+                && store->composer().pdfError.has_value();
+        }, kStandInFinishes));
+        EXPECT_EQ(*store->composer().pdfError, c.shown);
+        EXPECT_EQ(store->composer().pdfEpoch, 0);
+        EXPECT_TRUE(store->selectedCredential());
+    }
 }
 
 TEST_F(PublishingStateTest, FilingActsOnTheLetterNamedWhenTheConfirmationOpened)
