@@ -13,9 +13,12 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvo {
 
@@ -60,10 +63,55 @@ private:
     int m_caret;
 };
 
-// Centred over the window, its top never above the window's.
+constexpr char kOwnMinimumHeight[] = "orvoSheetOwnMinimumHeight";
+
+// The content's least height as it was made, kept on it the first time, so
+// a window that grows again gives it back.
+void fitContentHeight(QWidget &content, int most)
+{
+    QVariant own = content.property(kOwnMinimumHeight);
+    if (!own.isValid()) {
+        own = std::max(content.minimumHeight(), content.minimumSizeHint().height());
+        content.setProperty(kOwnMinimumHeight, own);
+    }
+    const int least = std::min(own.toInt(), most);
+    if (content.minimumHeight() != least)
+        content.setMinimumHeight(least);
+}
+
+// Where a sheet may stand: its window under the window's own menu bar.
+QRect sheetArea(const QWidget &window)
+{
+    QRect area = window.geometry();
+    if (const auto *main = qobject_cast<const QMainWindow *>(&window)) {
+        if (const QWidget *menu = main->menuWidget(); menu && menu->isVisible())
+            area.setTop(area.top() + menu->height());
+    }
+    return area;
+}
+
+// Centred over the window under its menu bar, its top never above that and
+// never taller than it: a longer sheet's body scrolls, its buttons stay in
+// view. A window that grows again gives the sheet back its own height.
 void placeOverWindow(QDialog &dialog, const QWidget &window)
 {
-    const QRect over = window.geometry();
+    const QRect over = sheetArea(window);
+    const int frameExtra = dialog.frameGeometry().height() - dialog.height();
+    const int most = std::max(0, over.height() - frameExtra);
+    if (dialog.maximumHeight() != most)
+        dialog.setMaximumHeight(most);
+    // A content made to a height of its own (often fixed) gives way to the
+    // window's: its body scrolls, its foot stays.
+    for (QWidget *content : dialog.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!content->isWindow() && dialog.layout() && dialog.layout()->indexOf(content) >= 0)
+            fitContentHeight(*content, most);
+    }
+    // The dialog's least height follows now, not on the next turn.
+    if (dialog.layout())
+        dialog.layout()->activate();
+    const int height = std::min(dialog.sizeHint().height(), most);
+    if (dialog.height() != height)
+        dialog.resize(dialog.width(), height);
     QRect frame = dialog.frameGeometry();
     frame.moveCenter(over.center());
     if (frame.top() < over.top())
@@ -71,6 +119,51 @@ void placeOverWindow(QDialog &dialog, const QWidget &window)
     if (frame.topLeft() != dialog.frameGeometry().topLeft())
         dialog.move(frame.topLeft());
 }
+
+// While a sheet shows, the window under it is dimmed (black at 45 %, as under
+// the window's questions): a light sheet over a light page stood apart by
+// nothing. Clicks go through to the window, which the modal sheet holds.
+class SheetBackdrop final : public QObject
+{
+public:
+    SheetBackdrop(QDialog &dialog, QWidget &window)
+        : QObject(&dialog)
+        , m_window(&window)
+        , m_shade(new QWidget(&window))
+    {
+        m_shade->setObjectName(QStringLiteral("sheetBackdrop"));
+        m_shade->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_shade->setAttribute(Qt::WA_StyledBackground, false);
+        m_shade->setAutoFillBackground(true);
+        QPalette shade = m_shade->palette();
+        shade.setColor(QPalette::Window, QColor(0, 0, 0, 115));
+        m_shade->setPalette(shade);
+        m_shade->hide();
+        dialog.installEventFilter(this);
+        window.installEventFilter(this);
+    }
+    ~SheetBackdrop() override { delete m_shade.data(); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_shade || !m_window)
+            return false;
+        if (watched == m_window && event->type() == QEvent::Resize) {
+            m_shade->setGeometry(m_window->rect());
+        } else if (watched == parent() && event->type() == QEvent::Show) {
+            m_shade->setGeometry(m_window->rect());
+            m_shade->raise();
+            m_shade->show();
+        } else if (watched == parent() && event->type() == QEvent::Hide) {
+            m_shade->hide();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_shade;
+};
 
 void putBackReturnField(const QDialog &dialog)
 {
@@ -332,6 +425,7 @@ void SheetHost::sync()
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->installEventFilter(this);
+        new SheetBackdrop(*dialog, *m_host->window());
         dialog->setProperty(kHostProperty, QVariant::fromValue<QObject *>(this));
         lendQuit(dialog);
         hearBlockedWindowCloses();
@@ -371,6 +465,7 @@ void SheetHost::sync()
             m_window->installEventFilter(this);
         }
         dialog->open();
+        placeOverWindow(*dialog, *m_host->window());
     } else if (m_dialog && m_requested && m_host) {
         // The gate closed: hidden, not answered, so nothing typed is lost.
         // The window under it takes the activation, as it does when a sheet
