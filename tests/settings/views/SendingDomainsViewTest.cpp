@@ -14,6 +14,7 @@
 #include "settings/views/SendingDomainSection.h"
 #include "settings/views/SettingsLayout.h"
 
+#include <QDir>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -344,6 +345,8 @@ TEST_F(SendingDomainsViewTest, TheExportWritesTheInstructionsOrSaysItCouldNot)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(written.readAll()), store().dnsInstructionsText());
     EXPECT_FALSE(visible("sendingExportError"));
+    ASSERT_TRUE(visible("sendingExportSaved")) << "a written export says where it went";
+    EXPECT_EQ(text("sendingExportSaved"), QStringLiteral("Saved to ") + QDir::toNativeSeparators(exportPath) + '.');
 
     // A folder that is not there: the page says so, nothing else changes.
     exportPath = dir.filePath(QStringLiteral("missing/chosen.txt"));
@@ -351,6 +354,7 @@ TEST_F(SendingDomainsViewTest, TheExportWritesTheInstructionsOrSaysItCouldNot)
     QTest::qWait(10);
     ASSERT_TRUE(visible("sendingExportError"));
     EXPECT_EQ(text("sendingExportError"), QStringLiteral("The DNS instructions could not be written to that file."));
+    EXPECT_FALSE(visible("sendingExportSaved")) << "a failed export is not said to be saved";
 
     // Cancelling writes nothing and clears nothing.
     exportPath.clear();
