@@ -129,23 +129,36 @@ TEST_F(LettersPageTest, SegmentsListTheirLettersAndTheArrowKeysStep)
     EXPECT_EQ(detail().titleText(), QStringLiteral("Summer Linen"));
 }
 
-// A letter issued from a Story after the page read its list is opened with
-// the page shown (as the Story's notice opens it): listed once read again
-// and selected, its detail shown. The page's older list lacked it, and the
-// page let go of a selection it could not find among its rows.
+// A letter issued from a Story after the letters were read is opened (as the
+// Story's notice opens it): listed once read again and selected, its detail
+// shown, whether the page was up or is made as the module turns to it while
+// the letters are read again. Made then, the page found the letter missing
+// from the older list and let go of the selection.
 TEST_F(LettersPageTest, ALetterIssuedAfterTheListWasReadOpensSelected)
 {
     addLetter({{"project_title", "Summer Linen"}});
     addLetter({{"project_title", "Night Tailoring"}});
-    makePage();
-    const QUuid issued = addLetter({{"project_title", "From the Story"}});
-    run(store->showLetter(context(), issued));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(titles().contains(QStringLiteral("From the Story")));
-    EXPECT_EQ(store->selectedCredentialId, issued) << "the page shows \"Select a letter\"";
-    EXPECT_FALSE(page->letterDetail()->showsPlaceholder());
-    ASSERT_TRUE(detail().letter());
-    EXPECT_EQ(detail().letter()->id, issued);
+    for (const bool pageMadeDuringTheRead : {false, true}) {
+        SCOPED_TRACE(pageMadeDuringTheRead ? "the page made during the read" : "the page up");
+        makePage();
+        const QUuid issued = addLetter({{"project_title", "From the Story"}});
+        if (pageMadeDuringTheRead) {
+            page.reset();
+            QCoro::Task<void> showing = store->showLetter(context(), issued);
+            page = std::make_unique<PublishingDocumentsPage>(*store, callSheets, context(), nullptr);
+            page->resize(1200, 900);
+            page->show();
+            run(std::move(showing));
+        } else {
+            run(store->showLetter(context(), issued));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(titles().contains(QStringLiteral("From the Story")));
+        EXPECT_EQ(store->selectedCredentialId, issued) << "the page shows \"Select a letter\"";
+        EXPECT_FALSE(page->letterDetail()->showsPlaceholder());
+        ASSERT_TRUE(detail().letter());
+        EXPECT_EQ(detail().letter()->id, issued);
+    }
 }
 
 TEST_F(LettersPageTest, TheDetailFollowsTheLettersState)
