@@ -592,7 +592,8 @@ TEST_F(ShellChromeTest, TheOperatorsNameShowsAtTheFootWhicheverModuleIsOpen)
             for (const Appearance appearance : {Appearance::Dark, Appearance::Light}) {
                 ScopedAppearance look(appearance);
                 QCoreApplication::processEvents();
-                EXPECT_TRUE(saveScreenshot(top.grab(), QDir(dir).filePath(
+                // The column alone: the stand-in-less session's sign-in cover lies over the window.
+                EXPECT_TRUE(saveScreenshot(sidebar->grab(), QDir(dir).filePath(
                     QStringLiteral("sidebar-foot-%1-%2x%3-%4.png").arg(module).arg(window.width()).arg(window.height())
                         .arg(appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light")))));
             }

@@ -3,6 +3,11 @@
 #include "design/confirm/OrvoConfirmationCard.h"
 #include "design/confirm/OrvoConfirmationSheet.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
+#include "design/theme/Palette.h"
+#include "design/theme/ThemeManager.h"
+#include "support/ScreenshotGuard.h"
 #include "support/Await.h"
 #include "support/DiscardQuestion.h"
 
@@ -10,10 +15,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QPlainTextEdit>
@@ -284,6 +292,57 @@ TEST(SheetHostTest, TheWindowUnderAShownSheetIsDimmedOnlyWhileItShows)
     expectDimmed(true, "opened again");
     sheet.setRequested(false);
     expectDimmed(false, "withdrawn");
+}
+
+// Pictures for people to look at: a long sheet over the smallest window, in
+// both looks, the window dimmed under it (the sheet drawn where it stands).
+TEST(SheetHostTest, ASheetOverTheSmallestWindowInBothLooks)
+{
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/sheet"));
+    QDir().mkpath(dir);
+    const QString previous = ThemeManager::shared().mode();
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        ThemeManager::shared().setMode(mode);
+        QMainWindow window;
+        window.menuBar()->addMenu(QStringLiteral("Orvo Tovel"));
+        window.menuBar()->addMenu(QStringLiteral("Go"));
+        auto *page = new QWidget;
+        setThemedBackground(page, palette::entry(palette::Name::canvas));
+        auto *pageLayout = new QVBoxLayout(page);
+        pageLayout->addWidget(new QLabel(QStringLiteral("The page under the sheet")));
+        window.setCentralWidget(page);
+        window.resize(960, 600);
+        window.show();
+        SheetHostTestGate gate;
+        SheetHost sheet(page, &gate, [](QDialog &dialog) {
+            auto *content = new QWidget(&dialog);
+            content->setFixedSize(600, 824);
+            setThemedBackground(content, palette::entry(palette::Name::surface));
+            auto *layout = new QVBoxLayout(content);
+            layout->addWidget(sheetHeader(QStringLiteral("NEW CONTACT"), QStringLiteral("Add contact"), content).widget);
+            auto *body = new QScrollArea(content);
+            auto *fields = new QWidget;
+            auto *column = new QVBoxLayout(fields);
+            for (int i = 1; i <= 14; ++i)
+                column->addWidget(new QLineEdit(QStringLiteral("Field %1").arg(i)));
+            body->setWidget(fields);
+            body->setWidgetResizable(true);
+            layout->addWidget(body, 1);
+            const SheetButtonRow buttons = sheetButtonRow(content);
+            buttons.row->addWidget(new QPushButton(QStringLiteral("[ CREATE CONTACT ]")));
+            layout->addLayout(buttons.row);
+            return content;
+        }, {});
+        sheet.setRequested(true);
+        ASSERT_TRUE(sheet.isShown());
+        QApplication::processEvents();
+        QPixmap picture = window.grab();
+        QPainter painter(&picture);
+        painter.drawPixmap(sheet.dialog()->geometry().topLeft() - window.geometry().topLeft(), sheet.dialog()->grab());
+        painter.end();
+        EXPECT_TRUE(test::saveScreenshot(picture, QDir(dir).filePath(QStringLiteral("long-sheet-960x600-%1.png").arg(mode))));
+    }
+    ThemeManager::shared().setMode(previous);
 }
 
 // A sheet over a field the operator was in, closed by the operator or its
