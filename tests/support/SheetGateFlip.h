@@ -11,9 +11,9 @@
 #include "support/Await.h"
 #include "support/Census.h"
 #include "support/LiveKeychains.h"
+#include "support/SheetFit.h"
 
 #include <QAbstractButton>
-#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QCheckBox>
@@ -31,7 +31,6 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -183,41 +182,6 @@ inline void settle()
 {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// The sheet at the console's smallest window (960 by 600, the window's menu
-// bar included): it stands inside the window under that bar, and every
-// button not in its scrolling body is inside it, not cut at its foot. The
-// window goes back to its size after.
-inline void expectFitsTheSmallestWindow(SheetHost &sheet)
-{
-    QDialog *dialog = sheet.dialog();
-    ASSERT_NE(dialog, nullptr);
-    QWidget *window = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
-    ASSERT_NE(window, nullptr);
-    const QSize before = window->size();
-    window->resize(960, 600);
-    settle();
-    QRect area = window->geometry();
-    if (const auto *main = qobject_cast<const QMainWindow *>(window); main && main->menuWidget()
-                                                                     && main->menuWidget()->isVisible())
-        area.setTop(area.top() + main->menuWidget()->height());
-    EXPECT_TRUE(area.contains(dialog->frameGeometry()))
-        << "at 960x600 the sheet stands past its window or over its menu bar: " << dialog->height() << " tall";
-    for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
-        if (!button->isVisibleTo(dialog))
-            continue;
-        bool scrolls = false;
-        for (const QWidget *at = button->parentWidget(); at && at != dialog && !scrolls; at = at->parentWidget())
-            scrolls = qobject_cast<const QAbstractScrollArea *>(at) != nullptr;
-        if (scrolls)
-            continue;
-        const QRect at(button->mapTo(dialog, QPoint()), button->size());
-        EXPECT_TRUE(dialog->rect().contains(at))
-            << "at 960x600 the sheet's button \"" << button->text().toStdString() << "\" is cut";
-    }
-    window->resize(before);
-    settle();
 }
 
 // Where a field sits in the sheet: the names of its named ancestors up to
@@ -390,7 +354,7 @@ inline void runSheetGateFlipRow(const SheetGateFlipStage &stage, const SheetGate
     QPointer<SheetHost> sheet = row.open();
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(sheet->isShown());
-    sheet_gate_detail::expectFitsTheSmallestWindow(*sheet);
+    expectSheetFitsTheSmallestWindow(*sheet);
     if (sheet->content())
         censusRecord(QStringLiteral("gateflip-sheet"),
                      {QString::fromLatin1(sheet->content()->metaObject()->className()), QString::fromUtf8(row.name)});

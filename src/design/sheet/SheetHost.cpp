@@ -63,20 +63,55 @@ private:
     int m_caret;
 };
 
+// A part's least size as it was made, kept on it the first time it gave way.
 constexpr char kOwnMinimumHeight[] = "orvoSheetOwnMinimumHeight";
+constexpr char kOwnMinimumWidth[] = "orvoSheetOwnMinimumWidth";
 
-// The content's least height as it was made, kept on it the first time, so
-// a window that grows again gives it back.
-void fitContentHeight(QWidget &content, int most)
+int leastOf(const QWidget &part, Qt::Orientation along, bool content)
 {
-    QVariant own = content.property(kOwnMinimumHeight);
+    const bool tall = along == Qt::Vertical;
+    const int set = tall ? part.minimumHeight() : part.minimumWidth();
+    if (!content)
+        return set;
+    return std::max(set, tall ? part.minimumSizeHint().height() : part.minimumSizeHint().width());
+}
+
+// A part made to a least size of its own beyond the window's room (a form set
+// to a fixed size, the sheet's content or a panel in it) gives it up while
+// the window is small: its layout gives way (a scrolling body scrolls)
+// instead of the part running past the sheet's edge. Its own size is kept on
+// it the first time, so a window that grows again gives it back.
+void fitPart(QWidget &part, int most, Qt::Orientation along, bool content)
+{
+    const bool tall = along == Qt::Vertical;
+    const char *name = tall ? kOwnMinimumHeight : kOwnMinimumWidth;
+    QVariant own = part.property(name);
     if (!own.isValid()) {
-        own = std::max(content.minimumHeight(), content.minimumSizeHint().height());
-        content.setProperty(kOwnMinimumHeight, own);
+        const int made = leastOf(part, along, content);
+        if (made <= most)
+            return;
+        own = made;
+        part.setProperty(name, own);
     }
-    const int least = std::min(own.toInt(), most);
-    if (content.minimumHeight() != least)
-        content.setMinimumHeight(least);
+    const int least = own.toInt() <= most ? own.toInt() : std::min(own.toInt(), content ? most : 1);
+    if (tall && part.minimumHeight() != least)
+        part.setMinimumHeight(least);
+    if (!tall && part.minimumWidth() != least)
+        part.setMinimumWidth(least);
+}
+
+// Every part of the dialog fitted to `most` along one direction.
+void fitParts(QDialog &dialog, int most, Qt::Orientation along)
+{
+    const char *name = along == Qt::Vertical ? kOwnMinimumHeight : kOwnMinimumWidth;
+    for (QWidget *part : dialog.findChildren<QWidget *>()) {
+        if (part->isWindow())
+            continue;
+        const bool content = part->parentWidget() == &dialog && dialog.layout() && dialog.layout()->indexOf(part) >= 0;
+        if (!content && leastOf(*part, along, false) <= most && !part->property(name).isValid())
+            continue;
+        fitPart(*part, most, along, content);
+    }
 }
 
 // Where a sheet may stand: its window under the window's own menu bar.
@@ -91,27 +126,25 @@ QRect sheetArea(const QWidget &window)
 }
 
 // Centred over the window under its menu bar, its top never above that and
-// never taller than it: a longer sheet's body scrolls, its buttons stay in
-// view. A window that grows again gives the sheet back its own height.
+// never taller or wider than it: a longer sheet's body scrolls, its buttons
+// stay in view. A window that grows again gives the sheet back its own size.
 void placeOverWindow(QDialog &dialog, const QWidget &window)
 {
     const QRect over = sheetArea(window);
-    const int frameExtra = dialog.frameGeometry().height() - dialog.height();
-    const int most = std::max(0, over.height() - frameExtra);
+    const int most = std::max(0, over.height() - (dialog.frameGeometry().height() - dialog.height()));
+    const int widest = std::max(0, over.width() - (dialog.frameGeometry().width() - dialog.width()));
     if (dialog.maximumHeight() != most)
         dialog.setMaximumHeight(most);
-    // A content made to a height of its own (often fixed) gives way to the
-    // window's: its body scrolls, its foot stays.
-    for (QWidget *content : dialog.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (!content->isWindow() && dialog.layout() && dialog.layout()->indexOf(content) >= 0)
-            fitContentHeight(*content, most);
-    }
-    // The dialog's least height follows now, not on the next turn.
+    if (dialog.maximumWidth() != widest)
+        dialog.setMaximumWidth(widest);
+    fitParts(dialog, most, Qt::Vertical);
+    fitParts(dialog, widest, Qt::Horizontal);
+    // The dialog's least size follows now, not on the next turn.
     if (dialog.layout())
         dialog.layout()->activate();
-    const int height = std::min(dialog.sizeHint().height(), most);
-    if (dialog.height() != height)
-        dialog.resize(dialog.width(), height);
+    const QSize size(std::min(dialog.sizeHint().width(), widest), std::min(dialog.sizeHint().height(), most));
+    if (dialog.size() != size)
+        dialog.resize(size);
     QRect frame = dialog.frameGeometry();
     frame.moveCenter(over.center());
     if (frame.top() < over.top())
