@@ -44,6 +44,28 @@ TEST_F(ContextDiscussionViewTest, WithoutAPageEachPhaseShowsItsStateAndOnlyAFail
     }
 }
 
+// "@" and part of a name typed in the field list the colleagues whose name
+// holds it, by the caret: in a discussion with notes and in one with none
+// yet (whose field offered no one; only the "@" menu listed them).
+TEST_F(ContextDiscussionViewTest, TypingAtAndPartOfANameListsTheMatchingColleagues)
+{
+    for (const char *key : {"coast", "dunes"}) {
+        SCOPED_TRACE(key);
+        auto view = makeView(key);
+        showAndSettle(*view);
+        ASSERT_EQ(view->store().phase(), Phase::loaded);
+        ASSERT_TRUE(waitUntil([&] { return view->store().inputReady(); }, kStandInFinishes));
+        view->activateWindow();
+        type(*view, QStringLiteral("Note for @Rh"));
+        const ComposerMentionPanel *panel = view->composer()->field()->mentionPanel();
+        ASSERT_TRUE(panel && panel->isVisible()) << "no colleague offered for \"@Rh\"";
+        QStringList names;
+        for (const MentionCandidate &choice : panel->choices())
+            names.append(choice.name);
+        EXPECT_EQ(names, QStringList{QStringLiteral("Rhea Vance")});
+    }
+}
+
 TEST_F(ContextDiscussionViewTest, TypedTextIsProtectedAndLeavesTheFieldOnlyOnceSent)
 {
     auto view = makeView("coast");

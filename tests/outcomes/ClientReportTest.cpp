@@ -98,7 +98,8 @@ TEST_F(ClientReportTest, TheExportIsA4PagesWithItsTextReadable)
 {
     const QString path = files.filePath(preview->fileName());
     ASSERT_TRUE(await(preview->exportTo(path), kStandInFinishes));
-    EXPECT_FALSE(preview->exportMessage()->isVisible());
+    EXPECT_FALSE(preview->exportMessage()->isHidden()) << "a saved PDF says where it went";
+    EXPECT_EQ(preview->exportMessage()->text(), QStringLiteral("Saved to ") + QDir::toNativeSeparators(path) + '.');
     QPdfDocument pdf;
     ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
     ASSERT_GE(pdf.pageCount(), 1);

@@ -362,14 +362,24 @@ TEST_F(LeadsViewTest, InlineStepInTheList)
     page.resize(1200, 700);
     page.show();
     LeadInlineStep *cell = page.inlineStep();
-    // One click on the step cell opens it in place and selects nothing.
+    // One click on the step's text opens it in place and selects nothing; a
+    // click elsewhere in its cell (mid-row) selects the lead, opening nothing.
     QAbstractItemView *list = page.table()->listView();
     const QRectF firstRow = list->visualRect(list->model()->index(0, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, LeadListModel::cells(firstRow).step.center().toPoint());
+    const QRectF label = page.model()->stepLabel(0, firstRow);
+    const QRectF stepCell = LeadListModel::cells(firstRow).step;
+    ASSERT_LT(label.right() + 20, stepCell.right()) << "the fixture's step text fills its cell";
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, label.center().toPoint());
     EXPECT_TRUE(cell->isVisible());
     EXPECT_FALSE(navigation.selected);
     QTest::keyClick(cell, Qt::Key_Escape);
     EXPECT_FALSE(cell->isVisible());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPointF(label.right() + 12, stepCell.center().y()).toPoint());
+    EXPECT_FALSE(cell->isVisible()) << "a click beside the step's text opened the editor";
+    EXPECT_EQ(navigation.selected, page.rows().first().id()) << "a click on the row selects it";
+    navigation.selected.reset();
+    navigation.notify();
 
     ASSERT_TRUE(page.beginInlineStep(0));
     EXPECT_TRUE(cell->isVisible());

@@ -11,6 +11,7 @@
 #include "support/Await.h"
 #include "support/Census.h"
 #include "support/LiveKeychains.h"
+#include "support/SheetFit.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -353,6 +354,7 @@ inline void runSheetGateFlipRow(const SheetGateFlipStage &stage, const SheetGate
     QPointer<SheetHost> sheet = row.open();
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(sheet->isShown());
+    expectSheetFitsTheSmallestWindow(*sheet);
     if (sheet->content())
         censusRecord(QStringLiteral("gateflip-sheet"),
                      {QString::fromLatin1(sheet->content()->metaObject()->className()), QString::fromUtf8(row.name)});

@@ -104,7 +104,9 @@ TovelShellView::TovelShellView(AppState &state, TenantContext context, std::opti
 void TovelShellView::build()
 {
     setObjectName(QStringLiteral("shell"));
-    setMinimumSize(960, 600);
+    // The window holds the console's smallest size; the shell's height is
+    // what the window leaves under its own menu bar.
+    setMinimumWidth(960);
     ensureSymbolTheme();
     m_samples = &m_session->samplesState();
     m_directory = &m_session->directoryState();

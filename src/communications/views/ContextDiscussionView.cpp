@@ -218,6 +218,9 @@ void ContextDiscussionView::refresh()
         for (const ContextPerson &person : page->people)
             if (person.id == m_inputs.actor)
                 author = person.name;
+    // Who "@" offers follows the page, with notes or none yet.
+    if (page)
+        offerMentions(*page);
     if (hasFeed)
         showFeed(*page, visibleNote, author);
     m_feed->setVisible(hasFeed);

@@ -169,6 +169,8 @@ private:
     std::optional<QUuid> target() const;
     void sendNote();
     void wireFeed();
+    // The colleagues the field offers after "@".
+    void offerMentions(const ContextPage &page);
     void showFeed(const ContextPage &page, const std::optional<ContextDiscussionState::SendingNote> &note,
                   const QString &author);
     QString loadStateText() const;

@@ -371,12 +371,6 @@ void ContextDiscussionView::showFeed(const ContextPage &page,
     const std::optional<QString> refusal = rowRefusal();
     const bool canWrite = !refusal && s.canWrite();
     const QList<ContextPerson> candidates = mentionCandidates(page, m_inputs.actor);
-    {
-        QList<MentionCandidate> offered;
-        for (const ContextPerson &person : candidates)
-            offered.append(MentionCandidate{person.id, person.name});
-        m_composer->field()->setMentionCandidates(offered);
-    }
     ContextFeedContent content;
     content.note = note;
     content.noteAuthor = author;
@@ -426,6 +420,14 @@ void ContextDiscussionView::showFeed(const ContextPage &page,
             editing.append(MentionCandidate{token.id, token.label});
         m_feed->editor()->setMentions(editing);
     }
+}
+
+void ContextDiscussionView::offerMentions(const ContextPage &page)
+{
+    QList<MentionCandidate> offered;
+    for (const ContextPerson &person : mentionCandidates(page, m_inputs.actor))
+        offered.append(MentionCandidate{person.id, person.name});
+    m_composer->field()->setMentionCandidates(offered);
 }
 
 QList<ContextPerson> ContextDiscussionView::mentionCandidates(const ContextPage &page, const QUuid &actor)

@@ -1,5 +1,6 @@
 #include "design/kit/ActionText.h"
 
+#include <QDir>
 #include <QKeySequence>
 
 namespace orvo {
@@ -12,6 +13,11 @@ QString plainActionText(QString text)
 QString shortcutText(const QKeySequence &keys)
 {
     return keys.toString(QKeySequence::NativeText);
+}
+
+QString savedToFileText(const QString &path)
+{
+    return QStringLiteral("Saved to ") + QDir::toNativeSeparators(path) + QLatin1Char('.');
 }
 
 } // namespace orvo

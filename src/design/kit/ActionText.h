@@ -16,4 +16,8 @@ QString plainActionText(QString text);
 // tips that name a shortcut.
 QString shortcutText(const QKeySequence &keys);
 
+// What a save to a file the operator chose says once it is written: where it
+// went ("Saved to /home/ana/Letter.pdf."), since nothing else shows it.
+QString savedToFileText(const QString &path);
+
 } // namespace orvo

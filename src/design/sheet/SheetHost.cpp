@@ -13,9 +13,12 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvo {
 
@@ -73,10 +76,88 @@ private:
     int m_caret;
 };
 
-// Centred over the window, its top never above the window's.
+// A part's least size as it was made, kept on it the first time it gave way.
+constexpr char kOwnMinimumHeight[] = "orvoSheetOwnMinimumHeight";
+constexpr char kOwnMinimumWidth[] = "orvoSheetOwnMinimumWidth";
+
+int leastOf(const QWidget &part, Qt::Orientation along, bool content)
+{
+    const bool tall = along == Qt::Vertical;
+    const int set = tall ? part.minimumHeight() : part.minimumWidth();
+    if (!content)
+        return set;
+    return std::max(set, tall ? part.minimumSizeHint().height() : part.minimumSizeHint().width());
+}
+
+// A part made to a least size of its own beyond the window's room (a form set
+// to a fixed size, the sheet's content or a panel in it) gives it up while
+// the window is small: its layout gives way (a scrolling body scrolls)
+// instead of the part running past the sheet's edge. Its own size is kept on
+// it the first time, so a window that grows again gives it back.
+void fitPart(QWidget &part, int most, Qt::Orientation along, bool content)
+{
+    const bool tall = along == Qt::Vertical;
+    const char *name = tall ? kOwnMinimumHeight : kOwnMinimumWidth;
+    QVariant own = part.property(name);
+    if (!own.isValid()) {
+        const int made = leastOf(part, along, content);
+        if (made <= most)
+            return;
+        own = made;
+        part.setProperty(name, own);
+    }
+    const int least = own.toInt() <= most ? own.toInt() : std::min(own.toInt(), content ? most : 1);
+    if (tall && part.minimumHeight() != least)
+        part.setMinimumHeight(least);
+    if (!tall && part.minimumWidth() != least)
+        part.setMinimumWidth(least);
+}
+
+// Every part of the dialog fitted to `most` along one direction.
+void fitParts(QDialog &dialog, int most, Qt::Orientation along)
+{
+    const char *name = along == Qt::Vertical ? kOwnMinimumHeight : kOwnMinimumWidth;
+    for (QWidget *part : dialog.findChildren<QWidget *>()) {
+        if (part->isWindow())
+            continue;
+        const bool content = part->parentWidget() == &dialog && dialog.layout() && dialog.layout()->indexOf(part) >= 0;
+        if (!content && leastOf(*part, along, false) <= most && !part->property(name).isValid())
+            continue;
+        fitPart(*part, most, along, content);
+    }
+}
+
+// Where a sheet may stand: its window under the window's own menu bar.
+QRect sheetArea(const QWidget &window)
+{
+    QRect area = window.geometry();
+    if (const auto *main = qobject_cast<const QMainWindow *>(&window)) {
+        if (const QWidget *menu = main->menuWidget(); menu && menu->isVisible())
+            area.setTop(area.top() + menu->height());
+    }
+    return area;
+}
+
+// Centred over the window under its menu bar, its top never above that and
+// never taller or wider than it: a longer sheet's body scrolls, its buttons
+// stay in view. A window that grows again gives the sheet back its own size.
 void placeOverWindow(QDialog &dialog, const QWidget &window)
 {
-    const QRect over = window.geometry();
+    const QRect over = sheetArea(window);
+    const int most = std::max(0, over.height() - (dialog.frameGeometry().height() - dialog.height()));
+    const int widest = std::max(0, over.width() - (dialog.frameGeometry().width() - dialog.width()));
+    if (dialog.maximumHeight() != most)
+        dialog.setMaximumHeight(most);
+    if (dialog.maximumWidth() != widest)
+        dialog.setMaximumWidth(widest);
+    fitParts(dialog, most, Qt::Vertical);
+    fitParts(dialog, widest, Qt::Horizontal);
+    // The dialog's least size follows now, not on the next turn.
+    if (dialog.layout())
+        dialog.layout()->activate();
+    const QSize size(std::min(dialog.sizeHint().width(), widest), std::min(dialog.sizeHint().height(), most));
+    if (dialog.size() != size)
+        dialog.resize(size);
     QRect frame = dialog.frameGeometry();
     frame.moveCenter(over.center());
     if (frame.top() < over.top())
@@ -84,6 +165,51 @@ void placeOverWindow(QDialog &dialog, const QWidget &window)
     if (frame.topLeft() != dialog.frameGeometry().topLeft())
         dialog.move(frame.topLeft());
 }
+
+// While a sheet shows, the window under it is dimmed (black at 45 %, as under
+// the window's questions): a light sheet over a light page stood apart by
+// nothing. Clicks go through to the window, which the modal sheet holds.
+class SheetBackdrop final : public QObject
+{
+public:
+    SheetBackdrop(QDialog &dialog, QWidget &window)
+        : QObject(&dialog)
+        , m_window(&window)
+        , m_shade(new QWidget(&window))
+    {
+        m_shade->setObjectName(QStringLiteral("sheetBackdrop"));
+        m_shade->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_shade->setAttribute(Qt::WA_StyledBackground, false);
+        m_shade->setAutoFillBackground(true);
+        QPalette shade = m_shade->palette();
+        shade.setColor(QPalette::Window, QColor(0, 0, 0, 115));
+        m_shade->setPalette(shade);
+        m_shade->hide();
+        dialog.installEventFilter(this);
+        window.installEventFilter(this);
+    }
+    ~SheetBackdrop() override { delete m_shade.data(); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_shade || !m_window)
+            return false;
+        if (watched == m_window && event->type() == QEvent::Resize) {
+            m_shade->setGeometry(m_window->rect());
+        } else if (watched == parent() && event->type() == QEvent::Show) {
+            m_shade->setGeometry(m_window->rect());
+            m_shade->raise();
+            m_shade->show();
+        } else if (watched == parent() && event->type() == QEvent::Hide) {
+            m_shade->hide();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_shade;
+};
 
 void putBackReturnField(const QDialog &dialog)
 {
@@ -352,6 +478,7 @@ void SheetHost::sync()
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->installEventFilter(this);
+        new SheetBackdrop(*dialog, *m_host->window());
         dialog->setProperty(kHostProperty, QVariant::fromValue<QObject *>(this));
         auto *gateFocus = new GateFocus(dialog);
         connect(qApp, &QApplication::focusChanged, gateFocus,
@@ -401,6 +528,7 @@ void SheetHost::sync()
             m_window->installEventFilter(this);
         }
         dialog->open();
+        placeOverWindow(*dialog, *m_host->window());
     } else if (m_dialog && m_requested && m_host) {
         // The gate closed: hidden, not answered, so nothing typed is lost.
         // The window under it takes the activation, as it does when a sheet

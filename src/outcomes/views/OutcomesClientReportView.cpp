@@ -2,6 +2,7 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ActionText.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -149,8 +150,10 @@ QCoro::Task<bool> OutcomesClientReportView::exportTo(QString path)
     if (!self)
         co_return false;
     const std::optional<QString> failure = writeClientReportPdf(m_page, path);
-    m_message->setText(failure ? QStringLiteral("The PDF could not be saved: ") + *failure : QString());
-    m_message->setVisible(failure.has_value());
+    // Saved, it says where, as every save to a file does; a failure in red.
+    setThemedLabelColor(m_message, palette::entry(failure ? palette::Name::danger : palette::Name::textSecondary));
+    m_message->setText(failure ? QStringLiteral("The PDF could not be saved: ") + *failure : savedToFileText(path));
+    m_message->setVisible(true);
     co_return !failure;
 }
 

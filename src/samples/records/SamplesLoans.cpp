@@ -167,8 +167,9 @@ bool samplesLoanOverdue(const SamplesLoan &loan, QDate today)
     const std::optional<QDate> due = parseDayDate(QStringView(*loan.requestedReturnOn).left(10));
     if (!due || !today.isValid() || today <= *due)
         return false;
-    // Units at the agency (awaiting inspection or settled) are back in time.
-    static const QStringList back{QStringLiteral("agency_received"), QStringLiteral("received_uninspected"),
+    // Units the borrower handed back, or at the agency (awaiting inspection
+    // or settled), are back in time: what is left is the agency's own step.
+    static const QStringList back{QStringLiteral("return_handed"), QStringLiteral("agency_received"), QStringLiteral("received_uninspected"),
                                   QStringLiteral("inspected_released"), QStringLiteral("exception"),
                                   QStringLiteral("lost")};
     return loan.units.isEmpty()

@@ -265,7 +265,8 @@ std::optional<SamplesMovementDraft> samplesPrepareMovement(const SamplesLoan &lo
                                                            const QSet<QUuid> &selection);
 
 // Whether the loan is overdue on `today` (the console's calendar day): its
-// return day has passed and a unit of it has not come back to the agency.
+// return day has passed and a unit of it is neither handed back by the
+// borrower nor back at the agency.
 bool samplesLoanOverdue(const SamplesLoan &loan, QDate today);
 // The loan's status as the operator reads it on `today`: "Overdue" for an
 // overdue loan, else its status's words.

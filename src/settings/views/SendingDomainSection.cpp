@@ -1,6 +1,7 @@
 #include "settings/views/SendingDomainSection.h"
 
 #include "appstate/AppState.h"
+#include "design/kit/ActionText.h"
 #include "design/kit/AccessibleControl.h"
 #include "design/confirm/OrvoRemovalSheet.h"
 #include "design/controls/DeskButtonChrome.h"
@@ -416,7 +417,14 @@ QWidget *SendingDomainSection::configuredView(QWidget *parent)
                << shownOrNone(p.resendDomainId) << shownOrNone(p.domainStatus) << m_state->dnsRecords().isEmpty();
         return key;
     }, [this](QWidget *host) { return actionRow(host); });
-    part([this] { return m_exportFailure; }, [this](QWidget *host) -> QWidget * {
+    part([this] { return m_exportFailure + u'\n' + m_exportSaved; }, [this](QWidget *host) -> QWidget * {
+        if (!m_exportSaved.isEmpty()) {
+            QLabel *saved = themedLabel(m_exportSaved, interFont(12), palette::entry(palette::Name::textSecondary),
+                                        host, QStringLiteral("sendingExportSaved"));
+            saved->setTextFormat(Qt::PlainText);
+            saved->setWordWrap(true);
+            return saved;
+        }
         if (m_exportFailure.isEmpty())
             return nullptr;
         m_exportError = themedLabel(m_exportFailure, monoFont(10), settingsAlertRed(), host,
@@ -580,6 +588,7 @@ void SendingDomainSection::exportInstructions()
     const QByteArray text = m_state->dnsInstructionsText().toUtf8();
     const bool written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
     m_exportFailure = written ? QString() : QStringLiteral("The DNS instructions could not be written to that file.");
+    m_exportSaved = written ? savedToFileText(path) : QString();
     sync();
 }
 

@@ -83,6 +83,8 @@ private:
     QLabel *m_error = nullptr;
     QLabel *m_exportError = nullptr;
     QString m_exportFailure;
+    // Where the last export went, said once it is written.
+    QString m_exportSaved;
     QString m_refusedPress;
     std::optional<QString> m_shownKey;
     SheetHost *m_removal = nullptr;

@@ -3,6 +3,11 @@
 #include "app/root/RootTestSupport.h"
 #include "backend/TovelModule.h"
 #include "backend/TovelModuleAvailability.h"
+#include "app/root/MainWindow.h"
+#include "app/shell/TovelShellView.h"
+
+#include <QMainWindow>
+#include <QMenuBar>
 
 #include <optional>
 
@@ -27,6 +32,32 @@ protected:
     {
         return states.readyState(context, std::move(availability));
     }
+};
+
+// The shell as the console's window holds it: under the window's own menu
+// bar ("Orvo Tovel", "Go"), the window at the size asked for and no smaller
+// than the console's. A shell sized alone to the window's size has the
+// menu bar's height more than the real one.
+class ShellInWindow
+{
+public:
+    ShellInWindow(AppState &state, const TenantContext &context, QSize size)
+        : m_shell(new TovelShellView(state, context))
+    {
+        m_window.setMinimumSize(MainWindow::minimumWindowSize);
+        m_window.menuBar()->addMenu(QStringLiteral("Orvo Tovel"));
+        m_window.menuBar()->addMenu(QStringLiteral("Go"));
+        m_window.setCentralWidget(m_shell);
+        m_window.resize(size);
+        m_window.show();
+    }
+
+    QMainWindow &window() { return m_window; }
+    TovelShellView &shell() { return *m_shell; }
+
+private:
+    QMainWindow m_window;
+    TovelShellView *m_shell;
 };
 
 } // namespace orvo::test

@@ -503,9 +503,8 @@ TEST_F(ShellChromeTest, TheOperatorNameShowsWholeOrShortenedWithTheFullNameToHov
             TenantContext context = sampleContext();
             context.operatorName = c.name;
             AppState &s = readyState(context);
-            TovelShellView shell(s, context);
-            shell.resize(window);
-            shell.show();
+            ShellInWindow real(s, context, window);
+            TovelShellView &shell = real.shell();
             QCoreApplication::processEvents();
             auto *label = shell.sidebar()->findChild<QLabel *>(QStringLiteral("sidebarOperatorName"));
             ASSERT_NE(label, nullptr);
@@ -546,9 +545,10 @@ TEST_F(ShellChromeTest, TheOperatorsNameShowsAtTheFootWhicheverModuleIsOpen)
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/shell"));
     QDir().mkpath(dir);
     for (const QSize window : {QSize(960, 600), QSize(1280, 800)}) {
-        TovelShellView shell(s, context);
-        shell.resize(window);
-        shell.show();
+        ShellInWindow real(s, context, window);
+        TovelShellView &shell = real.shell();
+        QWidget &top = real.window();
+        ASSERT_EQ(top.size(), window);
         SidebarView *sidebar = shell.sidebar();
         auto *name = sidebar->findChild<QLabel *>(QStringLiteral("sidebarOperatorName"));
         auto *caption = sidebar->findChild<QWidget *>(QStringLiteral("operatorCaption"));
@@ -573,26 +573,27 @@ TEST_F(ShellChromeTest, TheOperatorsNameShowsAtTheFootWhicheverModuleIsOpen)
             }, kStandInFinishes));
             for (int i = 0; i < 3; ++i)
                 QCoreApplication::processEvents();
-            const QRect inWindow(name->mapTo(&shell, QPoint()), name->size());
-            const QRect column(sidebar->mapTo(&shell, QPoint()), sidebar->size());
+            const QRect inWindow(name->mapTo(&top, QPoint()), name->size());
+            const QRect column(sidebar->mapTo(&top, QPoint()), sidebar->size());
             EXPECT_TRUE(name->isVisible());
-            EXPECT_TRUE(QRect(QPoint(), shell.size()).contains(inWindow)) << "the name is cut by the window's edge";
+            EXPECT_TRUE(QRect(QPoint(), top.size()).contains(inWindow)) << "the name is cut by the window's edge";
             EXPECT_TRUE(column.contains(inWindow)) << "the name is outside its column";
             EXPECT_GE(name->height(), name->fontMetrics().height()) << "the name's line is squeezed";
-            const QRect captionAt(caption->mapTo(&shell, QPoint()), caption->size());
+            const QRect captionAt(caption->mapTo(&top, QPoint()), caption->size());
             EXPECT_GE(inWindow.top(), captionAt.bottom()) << "the name stands over its caption";
             EXPECT_EQ(name->text(), QStringLiteral("DEMO OWNER"));
             for (QToolButton *other : sidebar->findChildren<QToolButton *>()) {
                 if (!other->isVisible())
                     continue;
                 // A row scrolled out of its column shows only its visible part.
-                const QRect shown = other->visibleRegion().boundingRect().translated(other->mapTo(&shell, QPoint()));
+                const QRect shown = other->visibleRegion().boundingRect().translated(other->mapTo(&top, QPoint()));
                 EXPECT_FALSE(shown.intersects(inWindow)) << other->objectName().toStdString() << " covers the name";
             }
             for (const Appearance appearance : {Appearance::Dark, Appearance::Light}) {
                 ScopedAppearance look(appearance);
                 QCoreApplication::processEvents();
-                EXPECT_TRUE(saveScreenshot(shell.grab(), QDir(dir).filePath(
+                // The column alone: the stand-in-less session's sign-in cover lies over the window.
+                EXPECT_TRUE(saveScreenshot(sidebar->grab(), QDir(dir).filePath(
                     QStringLiteral("sidebar-foot-%1-%2x%3-%4.png").arg(module).arg(window.width()).arg(window.height())
                         .arg(appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light")))));
             }

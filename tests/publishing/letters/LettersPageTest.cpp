@@ -129,6 +129,38 @@ TEST_F(LettersPageTest, SegmentsListTheirLettersAndTheArrowKeysStep)
     EXPECT_EQ(detail().titleText(), QStringLiteral("Summer Linen"));
 }
 
+// A letter issued from a Story after the letters were read is opened (as the
+// Story's notice opens it): listed once read again and selected, its detail
+// shown, whether the page was up or is made as the module turns to it while
+// the letters are read again. Made then, the page found the letter missing
+// from the older list and let go of the selection.
+TEST_F(LettersPageTest, ALetterIssuedAfterTheListWasReadOpensSelected)
+{
+    addLetter({{"project_title", "Summer Linen"}});
+    addLetter({{"project_title", "Night Tailoring"}});
+    for (const bool pageMadeDuringTheRead : {false, true}) {
+        SCOPED_TRACE(pageMadeDuringTheRead ? "the page made during the read" : "the page up");
+        makePage();
+        const QUuid issued = addLetter({{"project_title", "From the Story"}});
+        if (pageMadeDuringTheRead) {
+            page.reset();
+            QCoro::Task<void> showing = store->showLetter(context(), issued);
+            page = std::make_unique<PublishingDocumentsPage>(*store, callSheets, context(), nullptr);
+            page->resize(1200, 900);
+            page->show();
+            run(std::move(showing));
+        } else {
+            run(store->showLetter(context(), issued));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(titles().contains(QStringLiteral("From the Story")));
+        EXPECT_EQ(store->selectedCredentialId, issued) << "the page shows \"Select a letter\"";
+        EXPECT_FALSE(page->letterDetail()->showsPlaceholder());
+        ASSERT_TRUE(detail().letter());
+        EXPECT_EQ(detail().letter()->id, issued);
+    }
+}
+
 TEST_F(LettersPageTest, TheDetailFollowsTheLettersState)
 {
     struct Case
@@ -381,7 +413,8 @@ TEST_F(LettersPageTest, SavingThePdfNamesItSafelyAndSaysWhenItFails)
     QFile written(dir.filePath(suggested));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().startsWith("%PDF-"));
-    EXPECT_TRUE(detail().localNotice().isEmpty());
+    EXPECT_EQ(detail().localNotice(), QStringLiteral("Saved to ") + QDir::toNativeSeparators(written.fileName()) + '.')
+        << "a saved PDF says where it went";
 
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into any folder";
@@ -423,7 +456,9 @@ TEST_F(LettersPageTest, OpeningAPdfWithNoAppToOpenItSaysSoAndOffersToSaveIt)
     detail().chooseSavePath = [&](const QString &name) { return dir.filePath(name); };
     detail().primaryButton()->click();
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(dir.filePath(suggested)); }, kStandInFinishes));
-    EXPECT_TRUE(waitUntil([&] { return detail().localNotice().isEmpty(); }, kStandInFinishes));
+    const QString saved = QStringLiteral("Saved to ") + QDir::toNativeSeparators(dir.filePath(suggested)) + '.';
+    EXPECT_TRUE(waitUntil([&] { return detail().localNotice() == saved; }, kStandInFinishes))
+        << "saved, the notice says where instead: " << detail().localNotice().toStdString();
 }
 
 // A document whose address cannot be signed, or whose bytes cannot be

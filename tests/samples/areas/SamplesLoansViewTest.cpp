@@ -401,13 +401,16 @@ TEST_F(SamplesLoanShapesTest, TheReviewSaysWhatMovesWhatStaysAndWhatIsRecorded)
         return SamplesLoan{};
     };
 
-    // A dispatch of one unit of two: the other stays.
+    // A dispatch of one unit of two: the other stays, told apart by its size
+    // (two units of one piece read alike without it).
     const SamplesLoan preparing = loanToPrepare();
     review(preparing, QStringLiteral("dispatch"), 1);
     EXPECT_EQ(child<QLabel>("sheetTitle")->text(), "Review dispatch");
     EXPECT_EQ(child<QLabel>("movementObserved")->text(), "The observed time is taken from this desk when you confirm.");
-    EXPECT_EQ(texts("stayingUnit"),
-              QStringList{preparing.units[1].pieceName.value_or(QString()) + " · " + samplesStatusLabel(preparing.units[1].phase)});
+    const SamplesLoanUnit &stays = preparing.units[1];
+    ASSERT_TRUE(stays.size);
+    EXPECT_EQ(texts("stayingUnit"), QStringList{stays.pieceName.value_or(QString()) + " · " + *stays.size + " · "
+                                                + samplesStatusLabel(stays.phase)});
     EXPECT_TRUE(qobject_cast<OrvoPrimaryButton *>(child<QAbstractButton>("confirmMovement")));
     EXPECT_EQ(child<QAbstractButton>("confirmMovement")->text(), "[ CONFIRM ]");
     EXPECT_TRUE(child<QAbstractButton>("cancelMovement")->isVisible());

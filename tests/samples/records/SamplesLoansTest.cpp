@@ -207,8 +207,9 @@ TEST(SamplesLoans, PreparingAReturnTakesTheOpenManifestsOtherUnits)
     EXPECT_EQ(SamplesMovementUnit::of(SamplesLoanUnit::fromJson(JsonReader::fromValue(nameless))).pieceName, "Piece");
 }
 
-// A loan past its return day reads overdue while a unit has not come back,
-// whatever its status code says; its return day itself is not overdue.
+// A loan past its return day reads overdue while a unit has not come back
+// (a unit the borrower handed back has), whatever its status code says; its
+// return day itself is not overdue.
 TEST(SamplesLoans, OverdueOnceTheReturnDayPassedWithAUnitNotBack)
 {
     struct Case
@@ -227,6 +228,10 @@ TEST(SamplesLoans, OverdueOnceTheReturnDayPassedWithAUnitNotBack)
         {"on its return day", "open", "2027-01-02", {"out"}, due, "Open"},
         {"every unit back at the agency", "partial_back", "2027-01-02", {"agency_received", "inspected_released"},
          QDate(2027, 1, 4), "Partly returned"},
+        {"every unit handed back by the borrower", "open", "2027-01-02", {"return_handed", "return_handed"},
+         QDate(2027, 1, 4), "Open"},
+        {"one unit handed back, one still out", "open", "2027-01-02", {"return_handed", "out"}, QDate(2027, 1, 4),
+         "Overdue"},
         {"closed", "closed", "2027-01-02", {"inspected_released"}, QDate(2027, 1, 4), "Closed"},
         {"no return day", "open", std::nullopt, {"out"}, QDate(2027, 1, 4), "Open"},
         {"an unreadable return day", "open", "2027-13-45", {"out"}, QDate(2027, 1, 4), "Open"},

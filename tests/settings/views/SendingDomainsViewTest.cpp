@@ -3,6 +3,8 @@
 // the DNS export, the domain form and its removal, and the contact e-mail.
 #include "settings/views/SendingDomainsViewFixture.h"
 
+#include <QDir>
+
 namespace orvo::test {
 namespace {
 
@@ -212,6 +214,8 @@ TEST_F(SendingDomainsViewTest, TheExportWritesTheInstructionsOrSaysItCouldNot)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(written.readAll()), store().dnsInstructionsText());
     EXPECT_FALSE(visible("sendingExportError"));
+    ASSERT_TRUE(visible("sendingExportSaved")) << "a written export says where it went";
+    EXPECT_EQ(text("sendingExportSaved"), QStringLiteral("Saved to ") + QDir::toNativeSeparators(exportPath) + '.');
 
     // A folder that is not there: the page says so, nothing else changes.
     exportPath = dir.filePath(QStringLiteral("missing/chosen.txt"));
@@ -219,6 +223,7 @@ TEST_F(SendingDomainsViewTest, TheExportWritesTheInstructionsOrSaysItCouldNot)
     QTest::qWait(10);
     ASSERT_TRUE(visible("sendingExportError"));
     EXPECT_EQ(text("sendingExportError"), QStringLiteral("The DNS instructions could not be written to that file."));
+    EXPECT_FALSE(visible("sendingExportSaved")) << "a failed export is not said to be saved";
 
     // Cancelling writes nothing and clears nothing.
     exportPath.clear();

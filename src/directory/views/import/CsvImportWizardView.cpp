@@ -1,6 +1,7 @@
 #include "directory/views/import/CsvImportWizardView.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ActionText.h"
 #include "design/kit/WriteControl.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
@@ -307,7 +308,8 @@ void CsvImportWizardView::saveTemplate()
     const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     // A template that could not be written is said so, never dropped silently.
     setThemedLabelColor(m_templateNote, written ? wc::grey() : wc::red());
-    m_templateNote->setText(written ? QStringLiteral("Template saved.")
+    // Saved, it says where, as every save to a file does.
+    m_templateNote->setText(written ? savedToFileText(*path)
                                     : QStringLiteral("Could not save the template: ") + file.errorString());
 }
 

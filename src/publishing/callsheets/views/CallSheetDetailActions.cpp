@@ -1,5 +1,7 @@
 #include "publishing/callsheets/views/CallSheetDetailView.h"
 
+#include "design/kit/ActionText.h"
+
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentFiles.h"
 #include "design/kit/ThemedWidgets.h"
@@ -268,7 +270,7 @@ void CallSheetDetailView::savePDF(bool catering)
         if (const std::optional<QString> failure = writePdfFile(path, *data))
             self->setLocalNotice(*failure);
         else
-            self->setLocalNotice(QStringLiteral("Saved to ") + QDir::toNativeSeparators(path) + u'.', false);
+            self->setLocalNotice(savedToFileText(path), false);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentFiles.h"
 #include "design/document/DocumentKit.h"
+#include "design/kit/ActionText.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
@@ -444,7 +445,11 @@ void LetterDetailView::saveDocument()
                                                                 QStringLiteral("PDF (*.pdf)"));
         if (!self || path.isEmpty())
             return;
-        self->setLocalNotice(writePdfFile(path, *data).value_or(QString()));
+        // Saved, it says where, as every save to a file does.
+        if (const std::optional<QString> failure = writePdfFile(path, *data))
+            self->setLocalNotice(*failure);
+        else
+            self->setLocalNotice(savedToFileText(path), false);
     });
 }
 

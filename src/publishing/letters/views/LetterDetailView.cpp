@@ -521,8 +521,9 @@ QString LetterDetailView::footerText() const { return m_footer->text(); }
 bool LetterDetailView::showsLetterPlate() const { return !m_letterPlateHost->isHidden(); }
 QString LetterDetailView::localNotice() const { return m_localNotice->isHidden() ? QString() : m_localNotice->text(); }
 
-void LetterDetailView::setLocalNotice(const QString &text)
+void LetterDetailView::setLocalNotice(const QString &text, bool warning)
 {
+    setThemedLabelColor(m_localNotice, palette::entry(warning ? palette::Name::warning : palette::Name::textSecondary));
     m_localNotice->setText(text);
     m_localNotice->setVisible(!text.isEmpty());
 }

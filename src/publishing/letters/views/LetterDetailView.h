@@ -105,7 +105,8 @@ private:
     void openDocument();
     void saveDocument();
     void openAddress(const std::optional<QUrl> &address);
-    void setLocalNotice(const QString &text);
+    // A warning (amber) unless it only says what went well.
+    void setLocalNotice(const QString &text, bool warning = true);
 
     PublishingState &m_state;
     TenantContext m_context;

@@ -300,7 +300,10 @@ void PublishingDocumentsPage::refresh()
 
 void PublishingDocumentsPage::reconcileSelection(const QList<DocumentsListRow> &rows)
 {
-    if (!hasLoaded())
+    // While the list is read again a selection it lacks may be one the read
+    // brings (a letter just issued, opened from its Story): the rows are
+    // looked at once the read ends.
+    if (!hasLoaded() || busy())
         return;
     const std::optional<QUuid> selected = lettersShown() ? m_letters.selectedCredentialId : m_sheets.selectedCallSheetId;
     for (const DocumentsListRow &row : rows) {

@@ -180,8 +180,8 @@ void EditorialLeadsView::makeList(TovelRelationshipState &state)
                 return openStageMenu(row);
             if (m_model->tierChip(row, rect).contains(at))
                 return openTierMenu(row);
-            return LeadListModel::cells(rect, m_navigation.kind == QLatin1String("talent")).step.contains(at)
-                   && beginInlineStep(row);
+            // Only the step's own text opens it; elsewhere the click selects the row.
+            return m_model->stepLabel(row, rect).contains(at) && beginInlineStep(row);
         },
         [this](int row, QPoint at) {
             const QRectF rect = m_table->listView()->visualRect(m_model->index(row));

@@ -107,6 +107,7 @@ public:
     const QList<LeadRow> &rows() const noexcept { return m_rows; }
     bool ready() const;
     PaintedTable *table() const { return m_table; }
+    const LeadListModel *model() const { return m_model; }
     DeskSearchToolbar *toolbar() const { return m_toolbar; }
     TovelInspectorSplit *split() const { return m_split; }
     LeadInspectorView *inspector() const { return m_inspector; }

@@ -257,6 +257,21 @@ QRectF LeadListModel::tierChip(int at, const QRectF &rect) const
     return QRectF(cell.left(), cell.center().y() - 10, width, 20);
 }
 
+QRectF LeadListModel::stepLabel(int at, const QRectF &rect) const
+{
+    if (at < 0 || at >= m_rows.size())
+        return {};
+    const LeadRow &row = m_rows.at(at);
+    const QRectF cell = cells(rect, row.rel.kind == QLatin1String("talent")).step;
+    if (cell.width() <= 0)
+        return {};
+    const TovelLeadStep entry = m_steps.value(row.id());
+    const QFontMetricsF metrics(interFont(12));
+    const qreal width = std::min(cell.width(), metrics.horizontalAdvance(entry.listText.value_or(QStringLiteral("—"))));
+    // A few points round the text, so a click on its edge still opens it.
+    return QRectF(cell.left(), cell.center().y() - metrics.height() / 2, width, metrics.height()).adjusted(-2, -4, 4, 4);
+}
+
 void LeadListModel::paintRow(QPainter &painter, const QRectF &rect, int at, const QDateTime &now,
                              OperatorPortraitSource *owners) const
 {

@@ -65,6 +65,9 @@ public:
     // in a row's cells: a press inside opens the row's menu.
     QRectF stageChip(int row, const QRectF &rect) const;
     QRectF tierChip(int row, const QRectF &rect) const;
+    // The next step's drawn text (or its "—") in row `row` at `rect`: the
+    // control a click opens in place; the rest of the cell is the row's.
+    QRectF stepLabel(int row, const QRectF &rect) const;
 
     explicit LeadListModel(QObject *parent = nullptr);
 

@@ -133,8 +133,11 @@ SamplesMovementReview::SamplesMovementReview(SamplesState &state, SamplesMovemen
     } else {
         column->addWidget(label(QStringLiteral("These stay on the loan:"), interFont(12, FontWeight::Bold),
                                 palette::Name::textPrimary, page));
+        // Each with its size, as the moving units have: two units of one
+        // piece are otherwise the same line.
         for (const SamplesLoanUnit &unit : staying)
             column->addWidget(label(unit.pieceName.value_or(QStringLiteral("Piece")) + QStringLiteral(" · ")
+                                        + unit.size.value_or(QStringLiteral("No size")) + QStringLiteral(" · ")
                                         + samplesStatusLabel(unit.phase),
                                     interFont(12), palette::Name::textPrimary, page, QStringLiteral("stayingUnit")));
     }

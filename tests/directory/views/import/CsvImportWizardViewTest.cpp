@@ -10,6 +10,7 @@
 #include "directory/views/module/DirectoryModule.h"
 #include "localbackend/Fault.h"
 
+#include <QDir>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
@@ -73,7 +74,9 @@ TEST_F(CsvWizardViewTest, EachStepOfAnImportInBothAppearances)
         await(wizard.readCsvFile(dir.filePath(QStringLiteral("missing.csv"))), kStandInFinishes);
         EXPECT_TRUE(labelText(view, "parseError").startsWith(QStringLiteral("Could not read file: ")));
         view.saveTemplate();
-        EXPECT_EQ(labelText(view, "templateNote"), QStringLiteral("Template saved."));
+        EXPECT_EQ(labelText(view, "templateNote"),
+                  QStringLiteral("Saved to ") + QDir::toNativeSeparators(dir.filePath(QStringLiteral("t.csv"))) + '.')
+            << "a saved template says where it went";
         EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("t.csv"))));
         EXPECT_TRUE(settledScreenshot(view, QStringLiteral("import-1-file-") + mode));
 
