@@ -10,6 +10,7 @@
 #include "samples/views/SamplesAccessSheet.h"
 #include "samples/views/SamplesCollectionSheet.h"
 #include "samples/views/SamplesCreateSheet.h"
+#include "samples/views/SamplesFrame.h"
 #include "samples/views/SamplesImportSheet.h"
 #include "samples/import/SamplesImport.h"
 #include "samples/views/SamplesItemSheet.h"
@@ -137,6 +138,15 @@ TEST_F(SamplesHostileTextTest, TheInventoryHoldsTheWorldsText)
                    return new SamplesInventoryView(state, &window);
                });
     }
+}
+
+TEST_F(SamplesHostileTextTest, TheFrameHoldsTheWorldsText)
+{
+    // The module's frame as it opens, its area bar and notices around the
+    // inventory.
+    runRow("SamplesFrame", [](SamplesState &state, QWidget &window) -> QWidget * {
+        return new SamplesFrame(state, nullptr, &window);
+    });
 }
 
 TEST_F(SamplesHostileTextTest, TheRequestsHoldTheWorldsText)
