@@ -1,13 +1,17 @@
 // The Leads page with a lead's record open, the opportunity editor and the
 // new-opportunity sheet, with the world's text in every field they show: the
 // brand's name, the leads' titles, summaries and next steps, the history's
-// notes and who wrote them, the Issues and the brand's contacts. Each keeps to its pane, cuts with "…", starts right-to-left text at
+// notes and who wrote them, the Issues and the brand's contacts; and a
+// lead's Story links over the desk's Stories and their Issues. Each keeps to its pane, cuts with "…", starts right-to-left text at
 // the leading edge and keeps its controls (stage, tier, log, edit) in view.
+#include "LeadUpdateFixture.h"
 #include "LeadsViewFixture.h"
 
+#include "relationships/leads/TovelOpportunityLinks.h"
 #include "relationships/views/leads/EditorialLeadsView.h"
 #include "relationships/views/leads/LeadInspectorView.h"
 #include "relationships/views/leads/NewOpportunityView.h"
+#include "relationships/views/leads/OpportunityLinksView.h"
 #include "relationships/views/leads/OpportunityEditorView.h"
 #include "support/HostileTextTable.h"
 
@@ -130,6 +134,39 @@ TEST_F(LeadsHostileTextTest, TheNewOpportunitySheetHoldsTheWorldsText)
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         auto *view = new NewOpportunityView(model.get(), &window);
+        layout->addWidget(view);
+        return view;
+    };
+    runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));
+}
+
+class LeadLinksHostileTextTest : public LeadUpdateTest
+{
+};
+
+TEST_F(LeadLinksHostileTextTest, TheStoryLinksHoldTheWorldsText)
+{
+    // The lead's title from the stand-in, and the desk's Stories with their
+    // Issues, the first of them linked.
+    HostileTextRow row;
+    row.name = "LeadsStoryLinks";
+    row.smallest = QSize(640, 560);
+    row.standard = QSize(640, 560);
+    std::unique_ptr<TovelOpportunityLinks> links;
+    row.open = [&](QWidget &window, const HostileTextSet &set) -> QWidget * {
+        int field = 0;
+        const auto next = [&] { return hostileText(set, field++); };
+        data->opportunities.first().insert(QStringLiteral("title"), next());
+        if (!loaded())
+            return nullptr;
+        QList<LeadLinkStory> stories;
+        for (const QString &id : {kUpdateStoryCoast, kUpdateStoryNight, kUpdateStoryOld})
+            stories.append({QUuid(id), next(), id == kUpdateStoryOld, next()});
+        desk.list = stories;
+        links = std::make_unique<TovelOpportunityLinks>(&desk, *store, stateLead(), [] {});
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *view = new OpportunityLinksView(links.get(), &window);
         layout->addWidget(view);
         return view;
     };
