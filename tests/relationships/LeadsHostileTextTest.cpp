@@ -1,18 +1,24 @@
-// The Leads page with a lead's record open and the opportunity editor, with
-// the world's text in every field they show: the brand's name, the leads'
-// titles, summaries and next steps, and the history's notes and who wrote
-// them. Each keeps to its pane, cuts with "…", starts right-to-left text at
+// The Leads page with a lead's record open, the opportunity editor and the
+// new-opportunity sheet, with the world's text in every field they show: the
+// brand's name, the leads' titles, summaries and next steps, the history's
+// notes and who wrote them, the Issues and the brand's contacts; and a
+// lead's Story links over the desk's Stories and their Issues. Each keeps to its pane, cuts with "…", starts right-to-left text at
 // the leading edge and keeps its controls (stage, tier, log, edit) in view.
+#include "LeadUpdateFixture.h"
 #include "LeadsViewFixture.h"
 
+#include "relationships/leads/TovelOpportunityLinks.h"
 #include "relationships/views/leads/EditorialLeadsView.h"
 #include "relationships/views/leads/LeadInspectorView.h"
+#include "relationships/views/leads/NewOpportunityView.h"
+#include "relationships/views/leads/OpportunityLinksView.h"
 #include "relationships/views/leads/OpportunityEditorView.h"
 #include "support/HostileTextTable.h"
 
 #include <QDir>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace orvo::test {
@@ -35,6 +41,14 @@ protected:
         for (QJsonObject &event : data->events) {
             for (const char *key : {"title", "detail", "actor_name"})
                 event.insert(QLatin1String(key), next());
+        }
+        for (QJsonObject &issue : data->issues)
+            issue.insert("name", next());
+        for (QJsonObject &link : data->associations) {
+            link.insert("role_title", next());
+            QJsonObject person = link.value("identity").toObject();
+            person.insert("name", next());
+            link.insert("identity", person);
         }
     }
 };
@@ -85,6 +99,74 @@ TEST_F(LeadsHostileTextTest, TheOpportunityEditorHoldsTheWorldsText)
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         auto *view = new OpportunityEditorView(editor.get(), hooks().owners(), &window);
+        layout->addWidget(view);
+        return view;
+    };
+    runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));
+}
+
+TEST_F(LeadsHostileTextTest, TheNewOpportunitySheetHoldsTheWorldsText)
+{
+    // A brand lead for a brand with contacts, chosen from the suggestions for
+    // its name, with a kept title and next step: the subject, the angle, the
+    // step, the Issue and the primary contact.
+    HostileTextRow row;
+    row.name = "LeadsNewOpportunity";
+    row.smallest = QSize(640, 720);
+    row.standard = QSize(640, 720);
+    std::unique_ptr<TovelNewOpportunity> model;
+    row.open = [&](QWidget &window, const HostileTextSet &set) -> QWidget * {
+        giveTheWorldsText(set);
+        issueFilter = QUuid(kLeadIssue);
+        if (!loaded())
+            return nullptr;
+        model = form("brand");
+        const auto brand = std::find_if(data->brands.cbegin(), data->brands.cend(),
+                                        [](const QJsonObject &b) { return b.value("id").toString() == kLeadNouveau; });
+        if (brand == data->brands.cend())
+            return nullptr;
+        model->setName(brand->value("name").toString());
+        model->chooseSuggestion(kLeadNouveau.toUpper());
+        if (model->brand != QUuid(kLeadNouveau))
+            return nullptr;
+        model->title = hostileText(set, 0);
+        model->nextStep = hostileText(set, 1);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *view = new NewOpportunityView(model.get(), &window);
+        layout->addWidget(view);
+        return view;
+    };
+    runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));
+}
+
+class LeadLinksHostileTextTest : public LeadUpdateTest
+{
+};
+
+TEST_F(LeadLinksHostileTextTest, TheStoryLinksHoldTheWorldsText)
+{
+    // The lead's title from the stand-in, and the desk's Stories with their
+    // Issues, the first of them linked.
+    HostileTextRow row;
+    row.name = "LeadsStoryLinks";
+    row.smallest = QSize(640, 560);
+    row.standard = QSize(640, 560);
+    std::unique_ptr<TovelOpportunityLinks> links;
+    row.open = [&](QWidget &window, const HostileTextSet &set) -> QWidget * {
+        int field = 0;
+        const auto next = [&] { return hostileText(set, field++); };
+        data->opportunities.first().insert(QStringLiteral("title"), next());
+        if (!loaded())
+            return nullptr;
+        QList<LeadLinkStory> stories;
+        for (const QString &id : {kUpdateStoryCoast, kUpdateStoryNight, kUpdateStoryOld})
+            stories.append({QUuid(id), next(), id == kUpdateStoryOld, next()});
+        desk.list = stories;
+        links = std::make_unique<TovelOpportunityLinks>(&desk, *store, stateLead(), [] {});
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *view = new OpportunityLinksView(links.get(), &window);
         layout->addWidget(view);
         return view;
     };

@@ -2,6 +2,7 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "samples/SamplesState.h"
@@ -164,9 +165,11 @@ void SamplesAccessSheet::rebuildRows()
         line->setSpacing(20);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(6);
-        texts->addWidget(themedLabel(row.brandName.toUpper(), monoFont(10), samplesColour(palette::Name::textMuted), box));
-        texts->addWidget(themedLabel(row.collectionName, interFont(15, FontWeight::Bold),
-                                     samplesColour(palette::Name::textPrimary), box));
+        // A row's names take one line each, cut with "…", beside the box.
+        texts->addWidget(new ElidedLabel(row.brandName.toUpper(), monoFont(10), samplesColour(palette::Name::textMuted),
+                                         Qt::ElideRight, box));
+        texts->addWidget(new ElidedLabel(row.collectionName, interFont(15, FontWeight::Bold),
+                                         samplesColour(palette::Name::textPrimary), Qt::ElideRight, box));
         QLabel *status = themedLabel({}, interFont(11), samplesColour(palette::Name::textMuted), box);
         texts->addWidget(status);
         line->addLayout(texts, 1);

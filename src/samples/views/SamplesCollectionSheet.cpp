@@ -2,6 +2,8 @@
 
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ElidedLabel.h"
+#include "design/kit/FieldText.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "samples/SamplesState.h"
@@ -53,8 +55,8 @@ SamplesCollectionSheet::SamplesCollectionSheet(SamplesState &desk, bool brandOnl
         column->addWidget(themedLabel(QStringLiteral("This name is shared by every collection under the brand."),
                                       interFont(12), samplesColour(palette::Name::textMuted), m_form));
     } else {
-        m_brandLine = themedLabel({}, monoFont(10), samplesColour(palette::Name::textMuted), m_form,
-                                  QStringLiteral("samplesCollectionBrand"));
+        m_brandLine = new ElidedLabel({}, monoFont(10), samplesColour(palette::Name::textMuted), Qt::ElideRight, m_form,
+                                      QStringLiteral("samplesCollectionBrand"));
         column->addWidget(m_brandLine);
     }
     auto *name = new SamplesField(brandOnly ? QStringLiteral("Brand name") : QStringLiteral("Collection name"), m_form);
@@ -155,10 +157,10 @@ void SamplesCollectionSheet::sync()
     const SamplesEditFields &fields = desk.editFields();
     const QString &name = m_brandOnly ? fields.brandName : fields.collectionName;
     if (m_name->text() != name)
-        m_name->setText(name);
+        showFieldText(*m_name, name);
     m_name->setEnabled(!isLocked);
     if (m_brandLine)
-        m_brandLine->setText(fields.brandName.toUpper());
+        m_brandLine->setFullText(fields.brandName.toUpper());
     if (m_lor) {
         m_lor->setChecked(fields.lorRequired);
         m_lor->setEnabled(!isLocked);

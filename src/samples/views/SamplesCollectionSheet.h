@@ -14,6 +14,7 @@ class QLineEdit;
 class QStackedWidget;
 
 namespace orvo {
+class ElidedLabel;
 
 class OrvoConfirmation;
 class SamplesSheetHeading;
@@ -50,7 +51,7 @@ private:
     QWidget *m_waiting = nullptr;
     SamplesStatus *m_failed = nullptr;
     QWidget *m_form = nullptr;
-    QLabel *m_brandLine = nullptr;
+    ElidedLabel *m_brandLine = nullptr;
     QLineEdit *m_name = nullptr;
     QCheckBox *m_lor = nullptr;
     QAbstractButton *m_cancel = nullptr;

@@ -2,6 +2,7 @@
 
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/FieldText.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "samples/SamplesState.h"
@@ -27,6 +28,10 @@ QComboBox *picker(const QString &name, const QString &objectName, QWidget *paren
     box->setObjectName(objectName);
     box->setAccessibleName(name);
     box->setFont(interFont(13));
+    // Its options are records' names: the picker keeps to its column and
+    // cuts them, rather than growing to the longest.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(12);
     return box;
 }
 
@@ -255,7 +260,7 @@ void SamplesCreateSheet::sync()
     };
     for (const auto &[edit, state] : fields) {
         if (edit->text() != state.first)
-            edit->setText(state.first);
+            showFieldText(*edit, state.first);
         edit->setEnabled(!isPending && !state.second);
     }
 

@@ -2,6 +2,7 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "samples/SamplesState.h"
@@ -86,10 +87,10 @@ SamplesImportSheet::SamplesImportSheet(SamplesState &desk, std::function<void()>
         chosen->setContentsMargins(0, 0, 0, 0);
         chosen->setSpacing(20);
         auto *fileLine = new QHBoxLayout;
-        m_filename = themedLabel({}, withTracking(monoFont(10), 0.8), samplesColour(palette::Name::textPrimary), m_chosen,
-                                 QStringLiteral("samplesImportFilename"));
-        fileLine->addWidget(m_filename);
-        fileLine->addStretch(1);
+        // A file's name is outside text: cut in its middle, keeping ".CSV".
+        m_filename = new ElidedLabel({}, withTracking(monoFont(10), 0.8), samplesColour(palette::Name::textPrimary),
+                                     Qt::ElideMiddle, m_chosen, QStringLiteral("samplesImportFilename"));
+        fileLine->addWidget(m_filename, 1);
         m_chooseAnother =
             new OrvoCompactButton(QStringLiteral("[ CHOOSE ANOTHER FILE… ]"), OrvoCompactButton::Kind::secondary, m_chosen);
         m_chooseAnother->setObjectName(QStringLiteral("samplesImportChooseAnother"));
@@ -250,17 +251,18 @@ void SamplesImportSheet::rebuildRows()
         auto *cells = new QHBoxLayout(line);
         cells->setContentsMargins(0, 6, 0, 6);
         cells->setSpacing(14);
-        QLabel *reference = themedLabel(row.draft.reference.isEmpty() ? QStringLiteral("—") : row.draft.reference,
-                                        interFont(12), samplesColour(palette::Name::textPrimary), line);
+        // The file's cells are cut with "…" to their columns.
+        auto *reference = new ElidedLabel(row.draft.reference.isEmpty() ? QStringLiteral("—") : row.draft.reference,
+                                          interFont(12), samplesColour(palette::Name::textPrimary), Qt::ElideRight, line);
         reference->setFixedWidth(125);
         cells->addWidget(reference, 0, Qt::AlignTop);
         auto *piece = new QVBoxLayout;
         piece->setSpacing(5);
-        piece->addWidget(themedLabel(row.draft.size.isEmpty() ? row.draft.piece
-                                                              : row.draft.piece + QStringLiteral(" · ") + row.draft.size,
-                                     interFont(12), samplesColour(palette::Name::textPrimary), line));
-        piece->addWidget(themedLabel(row.draft.brand + QStringLiteral(" / ") + row.draft.collection, interFont(11),
-                                     samplesColour(palette::Name::textMuted), line));
+        piece->addWidget(new ElidedLabel(row.draft.size.isEmpty() ? row.draft.piece
+                                                                  : row.draft.piece + QStringLiteral(" · ") + row.draft.size,
+                                         interFont(12), samplesColour(palette::Name::textPrimary), Qt::ElideRight, line));
+        piece->addWidget(new ElidedLabel(row.draft.brand + QStringLiteral(" / ") + row.draft.collection, interFont(11),
+                                         samplesColour(palette::Name::textMuted), Qt::ElideRight, line));
         cells->addLayout(piece, 1);
         QLabel *result = themedLabel(row.explanation, interFont(12), samplesColour(resultColour(row.outcome)), line,
                                      QStringLiteral("samplesImportResult"));
@@ -287,7 +289,7 @@ void SamplesImportSheet::sync()
     m_empty->setVisible(!chosen);
     m_chosen->setVisible(chosen);
     m_chooseFirst->setEnabled(!locked && !blocker);
-    m_filename->setText(import.filename().toUpper());
+    m_filename->setFullText(import.filename().toUpper());
     m_chooseAnother->setEnabled(!locked && imported == 0 && !desk.creator() && !blocker);
     m_loading->setVisible(import.loading());
     m_review->setVisible(!import.loading() && !import.rows().isEmpty());

@@ -15,6 +15,7 @@ class QLabel;
 class QVBoxLayout;
 
 namespace orvo {
+class ElidedLabel;
 
 class SamplesImport;
 class SamplesSheetHeading;
@@ -62,7 +63,7 @@ private:
     QWidget *m_empty = nullptr;
     QAbstractButton *m_chooseFirst = nullptr;
     QWidget *m_chosen = nullptr;
-    QLabel *m_filename = nullptr;
+    ElidedLabel *m_filename = nullptr;
     QAbstractButton *m_chooseAnother = nullptr;
     QWidget *m_loading = nullptr;
     QWidget *m_review = nullptr;

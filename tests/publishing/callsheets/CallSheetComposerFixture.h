@@ -17,7 +17,9 @@
 #include <memory>
 
 namespace orvo::test {
-namespace {
+
+// Named, not in an unnamed namespace: the test files that share it make one
+// fixture class, as gtest requires of one suite across files.
 
 class CallSheetComposerViewTest : public CallSheetStoreTest
 {
@@ -64,5 +66,4 @@ protected:
     std::unique_ptr<CallSheetComposerView> composer;
 };
 
-} // namespace
 } // namespace orvo::test

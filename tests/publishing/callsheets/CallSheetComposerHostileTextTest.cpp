@@ -1,10 +1,12 @@
 // The call-sheet composer editing a stored sheet with the world's text in
-// every field it shows: the production, its places, the schedule's lines,
-// the crew on their slots, safety and notes, beside the preview. The form
-// keeps to its column, its captions and the team's cards cut with "…" or
-// wrap, and its controls stay in view.
+// every field it shows: the production, its places, the day's production and
+// location contacts, the schedule's lines, the crew on their slots, safety
+// and notes, beside the stand-in's rendering of them. The form keeps to its
+// column, its captions and the team's cards cut with "…" or wrap, and its
+// controls stay in view.
 #include "publishing/callsheets/CallSheetComposerFixture.h"
 
+#include "design/document/LivePDFPreview.h"
 #include "support/HostileTextTable.h"
 
 #include <QDir>
@@ -34,6 +36,8 @@ TEST_F(CallSheetComposerHostileTextTest, TheComposerHoldsTheWorldsText)
                                 "location_notes", "hospital_name", "hospital_address", "weather_note", "general_notes"})
             facts.insert(QLatin1String(key), next());
         facts.insert("locations", QJsonArray{QJsonObject{{"label", next()}, {"address", next()}}});
+        facts.insert("contacts", QJsonArray{QJsonObject{{"name", next()}, {"role", "production"}, {"phone", "+33 6 11 11 11 11"}},
+                                            QJsonObject{{"name", next()}, {"role", "location"}, {"phone", "+33 6 22 22 22 22"}}});
         facts.insert("schedule", QJsonArray{QJsonObject{{"label", next()}, {"time", "08:00"}},
                                             QJsonObject{{"label", next()}, {"time", "12:30"}}});
         const QUuid sheet = addSheet(facts);
@@ -50,6 +54,12 @@ TEST_F(CallSheetComposerHostileTextTest, TheComposerHoldsTheWorldsText)
         layout->setContentsMargins(0, 0, 0, 0);
         auto *composer = new CallSheetComposerView(*store, context(), nullptr, &window);
         layout->addWidget(composer);
+        // The preview pane holds the stand-in's rendering of these texts,
+        // not its placeholder.
+        window.show();
+        LivePDFPreview *preview = composer->livePreview();
+        if (!preview || !waitUntil([&] { return preview->hasPreview() && !preview->isLoading(); }, kStandInFinishes))
+            return nullptr;
         return composer;
     };
     runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));

@@ -53,7 +53,9 @@
 #include <gtest/gtest.h>
 
 namespace orvo::test {
-namespace {
+
+// Named, not in an unnamed namespace: the test files that share it make one
+// fixture class, as gtest requires of one suite across files.
 
 // The call-sheet list and detail offscreen over the store and the stand-in.
 class CallSheetViewsTest : public CallSheetStoreTest
@@ -105,5 +107,4 @@ protected:
     std::unique_ptr<CallSheetDetailColumn> column;
 };
 
-} // namespace
 } // namespace orvo::test

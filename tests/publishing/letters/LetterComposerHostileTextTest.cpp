@@ -1,11 +1,12 @@
 // The letter composer with the world's text in every field it shows: the
 // bearer, the project and its issue, the shoot, the place, the body and the
-// signatory, beside the preview. The form keeps to its column, its captions
+// signatory, beside the stand-in's rendering of them. The form keeps to its column, its captions
 // and notices wrap or cut with "…", and its controls stay in view.
 #include "publishing/letters/PublishingStateFixture.h"
 
 #include "design/document/KeepInDirectoryToggle.h"
 #include "publishing/letters/views/LetterComposer.h"
+#include "publishing/letters/views/LetterLivePreview.h"
 #include "support/HostileTextTable.h"
 
 #include <QCheckBox>
@@ -51,6 +52,12 @@ TEST_F(LetterComposerHostileTextTest, TheComposerHoldsTheWorldsText)
         layout->setContentsMargins(0, 0, 0, 0);
         auto *composer = new LetterComposer(*store, context(), nullptr, keep, &window);
         layout->addWidget(composer);
+        // The preview pane holds the stand-in's rendering of these texts,
+        // not its placeholder.
+        window.show();
+        LetterLivePreview *preview = composer->livePreview();
+        if (!preview || !waitUntil([&] { return preview->hasPreview() && !preview->isLoading(); }, kStandInFinishes))
+            return nullptr;
         return composer;
     };
     runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));

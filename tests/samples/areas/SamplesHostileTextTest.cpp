@@ -2,9 +2,17 @@
 // inventory (brands, collections, pieces, units), the requests (a brief, the
 // member, the message, the shoot's terms, the lines) and the loans (a brief,
 // its incidents, its units) keep to their pane, cut with "…", start
-// right-to-left text at the leading edge and keep their controls in view.
+// right-to-left text at the leading edge and keep their controls in view; so
+// do the inventory's sheets (add an item, a collection's or brand's settings,
+// an import's review, member access).
 #include "samples/state/SamplesDeskFixture.h"
 
+#include "samples/views/SamplesAccessSheet.h"
+#include "samples/views/SamplesCollectionSheet.h"
+#include "samples/views/SamplesCreateSheet.h"
+#include "samples/views/SamplesFrame.h"
+#include "samples/views/SamplesImportSheet.h"
+#include "samples/import/SamplesImport.h"
 #include "samples/views/SamplesItemSheet.h"
 #include "samples/views/SamplesOfferSheet.h"
 #include "samples/views/inventory/SamplesInventoryView.h"
@@ -16,6 +24,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QPointer>
 #include <QJsonArray>
 #include <QVBoxLayout>
@@ -128,6 +138,15 @@ TEST_F(SamplesHostileTextTest, TheInventoryHoldsTheWorldsText)
                    return new SamplesInventoryView(state, &window);
                });
     }
+}
+
+TEST_F(SamplesHostileTextTest, TheFrameHoldsTheWorldsText)
+{
+    // The module's frame as it opens, its area bar and notices around the
+    // inventory.
+    runRow("SamplesFrame", [](SamplesState &state, QWidget &window) -> QWidget * {
+        return new SamplesFrame(state, nullptr, &window);
+    });
 }
 
 TEST_F(SamplesHostileTextTest, TheRequestsHoldTheWorldsText)
@@ -255,6 +274,100 @@ TEST_F(SamplesHostileTextTest, TheMovementReviewHoldsTheWorldsText)
             return nullptr;
         },
         {}, QSize(650, 640));
+}
+
+TEST_F(SamplesHostileTextTest, TheInventorySheetsHoldTheWorldsText)
+{
+    // Each sheet over the desk's records given the set's texts: "Add a
+    // catalogue item" holding an import's next item as its draft (every
+    // field), a collection's and a brand's settings of the first unit, and
+    // member access (a row per collection).
+    struct Sheet
+    {
+        const char *name;
+        QSize size;
+        std::function<QWidget *(SamplesState &, QWidget &, const HostileTextSet &)> make;
+    };
+    const auto detailOfFirst = [this] {
+        return await(desk->loadDetail(desk->stock().value()->first().unitId, true), kStandInFinishes)
+            && waitUntil([&] { return desk->detail().value().has_value(); }, kStandInFinishes);
+    };
+    const Sheet sheets[] = {
+        {"SamplesCreateSheet", QSize(700, 620),
+         [](SamplesState &state, QWidget &window, const HostileTextSet &set) -> QWidget * {
+             SamplesCreateDraft draft;
+             int field = 0;
+             for (QString *text : {&draft.brand, &draft.collection, &draft.piece, &draft.size, &draft.description,
+                                   &draft.reference, &draft.label})
+                 *text = hostileText(set, field++);
+             if (!state.adoptCreatorDraft(draft))
+                 return nullptr;
+             return new SamplesCreateSheet(state, [] {}, &window);
+         }},
+        {"SamplesCollectionSheet", QSize(640, 400),
+         [&](SamplesState &state, QWidget &window, const HostileTextSet &) -> QWidget * {
+             return detailOfFirst() ? new SamplesCollectionSheet(state, false, [] {}, &window) : nullptr;
+         }},
+        {"SamplesBrandSheet", QSize(640, 400),
+         [&](SamplesState &state, QWidget &window, const HostileTextSet &) -> QWidget * {
+             return detailOfFirst() ? new SamplesCollectionSheet(state, true, [] {}, &window) : nullptr;
+         }},
+        {"SamplesAccessSheet", QSize(650, 640),
+         [](SamplesState &state, QWidget &window, const HostileTextSet &) -> QWidget * {
+             return new SamplesAccessSheet(state, [] {}, &window);
+         }},
+    };
+    for (const Sheet &sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        HostileTextRow row;
+        row.name = sheet.name;
+        row.smallest = row.standard = sheet.size;
+        row.open = [&](QWidget &window, const HostileTextSet &set) {
+            return openArea(
+                window, set, [&](SamplesState &state, QWidget &parent) { return sheet.make(state, parent, set); }, {});
+        };
+        runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));
+    }
+}
+
+TEST_F(SamplesHostileTextTest, TheImportReviewHoldsTheWorldsText)
+{
+    // A file whose every cell is one of the set's texts, reviewed: the file's
+    // name and each row's reference, piece, size, brand, collection and result.
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    HostileTextRow row;
+    row.name = "SamplesImportSheet";
+    row.smallest = row.standard = QSize(840, 650);
+    row.open = [&](QWidget &window, const HostileTextSet &set) -> QWidget * {
+        QPointer<SamplesImportSheet> sheet;
+        const auto make = [&sheet](SamplesState &state, QWidget &parent) -> QWidget * {
+            sheet = new SamplesImportSheet(state, [] {}, &parent);
+            return sheet;
+        };
+        if (!openArea(window, set, make, {}) || !sheet)
+            return nullptr;
+        const QString path = files.filePath(hostileText(set, 0).left(80) + QStringLiteral(".csv"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return nullptr;
+        QString csv = QStringLiteral("Sample ID,Piece,Brand,Collection,Size,Description,Label\n");
+        int field = 0;
+        for (int line = 0; line < 3; ++line) {
+            QStringList cells;
+            for (int cell = 0; cell < 7; ++cell)
+                cells.append(u'"' + hostileText(set, field++) + u'"');
+            csv += cells.join(u',') + u'\n';
+        }
+        file.write(csv.toUtf8());
+        file.close();
+        sheet->fileChosen(path);
+        if (!waitUntil([&] { return !sheet->import().loading() && !sheet->import().rows().isEmpty(); },
+                       kStandInFinishes))
+            return nullptr;
+        return sheet;
+    };
+    runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));
 }
 
 } // namespace

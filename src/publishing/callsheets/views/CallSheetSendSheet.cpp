@@ -2,6 +2,7 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/theme/Fonts.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/callsheets/views/CallSheetTexts.h"
@@ -115,7 +116,8 @@ CallSheetSendSheet::CallSheetSendSheet(Kind kind, CallSheetState &state, TenantC
                                 interFont(11), palette::entry(palette::Name::textMuted), m_emailOption));
     column->addWidget(m_emailOption);
 
-    m_error = sheetLine({}, interFont(12), palette::entry(palette::Name::warning), this);
+    // The service's words: a run without spaces breaks where it must.
+    m_error = new WrappingLabel({}, interFont(12), palette::entry(palette::Name::warning), this);
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(m_error);
 

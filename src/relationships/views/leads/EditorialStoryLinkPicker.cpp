@@ -2,8 +2,10 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialCreationSheet.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/suggestions/TovelFloatingSearchField.h"
 #include "design/theme/Fonts.h"
 #include "platform/json/UuidText.h"
@@ -34,16 +36,19 @@ EditorialStoryLinkPicker::EditorialStoryLinkPicker(Setup setup, QWidget *parent)
     if (m_setup.person) {
         auto *head = new QVBoxLayout;
         head->setSpacing(4);
-        head->addWidget(themedLabel(m_setup.person->name, interFont(16, FontWeight::Bold), kc::textPrimary(), fields,
-                                    QStringLiteral("storyLinkPerson")));
+        // Names and titles from records: one line each (two for a lead's
+        // title), cut with "…", so the sheet keeps its search in view.
+        head->addWidget(new ElidedLabel(m_setup.person->name, interFont(16, FontWeight::Bold), kc::textPrimary(),
+                                        Qt::ElideRight, fields, QStringLiteral("storyLinkPerson")));
         const QString role = m_setup.person->roleLine();
         if (!role.isEmpty())
-            head->addWidget(themedLabel(role, interFont(13), kc::textMuted(), fields, QStringLiteral("storyLinkRole")));
+            head->addWidget(
+                new ElidedLabel(role, interFont(13), kc::textMuted(), Qt::ElideRight, fields, QStringLiteral("storyLinkRole")));
         column->addLayout(head);
     } else if (!m_setup.subtitle.isEmpty()) {
-        QLabel *subtitle = themedLabel(m_setup.subtitle, interFont(14, FontWeight::Semibold), kc::textPrimary(), fields,
-                                       QStringLiteral("storyLinkSubtitle"));
-        subtitle->setWordWrap(true);
+        auto *subtitle = new WrappingLabel(m_setup.subtitle, interFont(14, FontWeight::Semibold), kc::textPrimary(), fields,
+                                           QStringLiteral("storyLinkSubtitle"));
+        subtitle->setMaximumLines(2);
         column->addWidget(subtitle);
     }
 

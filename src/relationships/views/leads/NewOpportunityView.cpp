@@ -1,5 +1,7 @@
 #include "relationships/views/leads/NewOpportunityView.h"
 
+#include "design/kit/FieldText.h"
+
 #include "design/confirm/DiscardPrompt.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
@@ -186,6 +188,10 @@ NewOpportunityView::NewOpportunityView(TovelNewOpportunity *model, QWidget *pare
         m_model->owner = id.toUuid();
         sync();
     });
+    // Names from records (an Issue's, an owner's) are cut with "…", so the
+    // row keeps every chip in the sheet.
+    m_issue->setMaximumLabelWidth(200);
+    m_owner->setMaximumLabelWidth(140);
     for (QWidget *w : {static_cast<QWidget *>(m_issue), static_cast<QWidget *>(m_tier), static_cast<QWidget *>(m_slot),
                        static_cast<QWidget *>(m_stage), static_cast<QWidget *>(m_owner)})
         details->addWidget(w);
@@ -202,6 +208,7 @@ NewOpportunityView::NewOpportunityView(TovelNewOpportunity *model, QWidget *pare
             m_model->chooseRepresentative(at >= 0 && at < candidates.size() ? std::optional(candidates.at(at)) : std::nullopt);
         }
     });
+    m_contact->setMaximumLabelWidth(420);
     column->addWidget(m_contact, 0, Qt::AlignLeft);
 
     if (m_model->state())
@@ -306,7 +313,7 @@ void NewOpportunityView::sync()
     m_subject->setAccessibleName(brand ? QStringLiteral("Brand name") : QStringLiteral("Talent name"));
     for (const auto &[field, text] : {std::pair{m_subject, f.name}, std::pair{m_title, f.title}, std::pair{m_step, f.nextStep}})
         if (field->text() != text)
-            field->setText(text);
+            showFieldText(*field, text);
     m_suggestions->clear();
     if (f.suggestionsPresented)
         for (const TovelOpportunitySubject &s : f.suggestions()) {
