@@ -50,15 +50,6 @@ public:
     // meanwhile: its check must not take that change for the operator's.
     bool drawsUnappliedLoss() const override { return true; }
     // What its walk is without leaves those moves nothing to act on.
-    std::vector<KnownFault> knownFaults() const override
-    {
-        return {{WalkRule::inputKept, QStringLiteral("the new letter's first draft"),
-                 "a Story letter's title typed key by key while its issue is on its way (the composer's field still "
-                 "takes keys) and the server ends the session is gone once the operator signs in again: the issue "
-                 "lands, its PDF is rendered on the way back, and StoryDocumentState::letterRendered closes the saved "
-                 "editor and discards its protected copy, with the title typed since (trace "
-                 "ANewLettersFirstDraftOutlivesTheSessionsEnd)"}};
-    }
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
         std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::saysNo});
