@@ -21,6 +21,8 @@
 #include <QJsonArray>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace orvo::test {
 namespace {
 
@@ -393,6 +395,41 @@ TEST_F(BrandLibraryModelTest, AnAssociationTheServerCommittedIsNeverShownAsRefus
         }
         standIn.clearFaults();
     }
+}
+
+// The same editor saved again with other input while its first link's
+// answer is lost: the store holds that link until it is checked, so nothing
+// else goes out, the editor is not told it linked, and one association stands.
+TEST_F(BrandLibraryModelTest, AChangedLinkWhileTheFirstIsUnclearSendsNothing)
+{
+    ASSERT_TRUE(loaded());
+    data->associations.clear();
+    TovelAssociationEditor form(*store, TovelAssociationEditor::Organisation{store->data()->brands.first(), TovelOrganisationKind::brand()},
+                                std::nullopt, [] {});
+    EditorialJSON::Object values{{QStringLiteral("person"), modelContact(kModelPersonContact, QString()).payload()},
+                                 {QStringLiteral("association"), relText("works_for")},
+                                 {QStringLiteral("role_title"), relText("Stylist")}};
+    standIn.addFault(mutateMatch(), Fault::applyThenDrop());
+    const WriteOutcome lost = await(form.formInputs().persist(QUuid::createUuid(), values), kBackendFinishes);
+    ASSERT_TRUE(lost.isUnsettled()) << lost.message().toStdString();
+    standIn.clearFaults();
+    ASSERT_TRUE(store->pending());
+    const QUuid first = store->pending()->id;
+    const auto sends = [&] {
+        const QList<localbackend::HttpRequest> seen = standIn.requests();
+        return std::count_if(seen.cbegin(), seen.cend(), [&](const auto &r) { return mutateMatch().matches(r); });
+    };
+    const auto sent = sends();
+
+    values.insert(QStringLiteral("role_title"), relText("Lead stylist"));
+    const WriteOutcome again = await(form.formInputs().persist(QUuid::createUuid(), values), kBackendFinishes);
+    EXPECT_FALSE(again.isApplied());
+    EXPECT_FALSE(again.message().isEmpty()) << "the editor says why";
+    EXPECT_EQ(sends(), sent) << "nothing sent";
+    ASSERT_TRUE(store->pending());
+    EXPECT_EQ(store->pending()->id, first) << "the first link is still the one to check";
+    ASSERT_EQ(data->associations.size(), 1);
+    EXPECT_EQ(data->associations.first().value(QStringLiteral("role_title")).toString(), QStringLiteral("Stylist"));
 }
 
 TEST_F(BrandLibraryModelTest, TheListFiltersByArchiveAndNameAndSortsNumerically)

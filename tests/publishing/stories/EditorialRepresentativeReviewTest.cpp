@@ -68,6 +68,34 @@ TEST_F(EditorialRepresentativeReviewTest, FailuresNameTheirCause)
     EXPECT_TRUE(desk().pending()) << "a conflict is held for review";
 }
 
+// Linked again with other input while the first link's answer is lost: the
+// desk holds that change until it is checked, so nothing else goes out, the
+// editor is not told it linked, and the candidate has one representative.
+TEST_F(EditorialRepresentativeReviewTest, AChangedLinkWhileTheFirstIsUnclearSendsNothing)
+{
+    loaded();
+    EditorialRepresentativeReview review(desk(), desk().storyData()->candidates[0]);
+    await(review.comeOnScreen(), kStandInFinishes);
+    RepresentationLinkEditorModel::Inputs in = review.editorInputs({});
+    standIn.addFault(rpc(EditorialDeskState::kMutateProcedure), localbackend::Fault::applyThenDrop());
+    ASSERT_FALSE(await(in.persist(QUuid::createUuid(), representativePayload()), kStandInFinishes).isApplied());
+    standIn.clearFaults();
+    recoverIfNeeded();
+    ASSERT_TRUE(desk().pending());
+    const QUuid first = desk().pending()->id;
+    const qsizetype sent = calls(EditorialDeskState::kMutateProcedure);
+
+    EditorialJSON::Object changed = representativePayload();
+    changed.insert(QStringLiteral("scope"), EditorialJSON::string(QStringLiteral("Europe")));
+    const WriteOutcome again = await(in.persist(QUuid::createUuid(), changed), kStandInFinishes);
+    EXPECT_FALSE(again.isApplied());
+    EXPECT_FALSE(again.message().isEmpty()) << "the editor says why";
+    EXPECT_EQ(calls(EditorialDeskState::kMutateProcedure), sent) << "nothing sent";
+    ASSERT_TRUE(desk().pending());
+    EXPECT_EQ(desk().pending()->id, first) << "the first change is still the one to check";
+    EXPECT_EQ(data->candidates[0].value(QStringLiteral("representatives")).toArray().size(), 1);
+}
+
 // What the shared link editor is given: it may only link an existing
 // contact, and only on frozen revisions; its persist answers the outcome.
 TEST_F(EditorialRepresentativeReviewTest, EditorLinksOnlyOnFrozenRevisions)

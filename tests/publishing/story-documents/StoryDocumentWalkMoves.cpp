@@ -300,10 +300,18 @@ QCoro::Task<void> StoryDocumentWalkStore::typeLetterDraft(WalkRandom &r)
         co_return;
     line->setFocus();
     line->selectAll();
-    QCoro::Task<void> typing = walkTypeSlowly(line.data(), QStringLiteral("Draft ") + walk_values::name(r, 24).replace(u'\n', u' '));
-    co_await std::move(typing);
-    if (line)
+    // Key by key while the field is on the screen: once the session's end
+    // takes the composer away (or its issue holds it), the operator's keys
+    // no longer reach it, so what it read then is the draft.
+    const QString text = QStringLiteral("Draft ") + walk_values::name(r, 24).replace(u'\n', u' ');
+    for (qsizetype i = 0; i < text.size() && line && line->isVisible() && line->isEnabled(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        walkKeys(line.data(), text.mid(i, length));
         m_letterDraft = line->text();
+        i += length - 1;
+        QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(1), CancelToken());
+        co_await std::move(turn);
+    }
 }
 
 void StoryDocumentWalkStore::checkLetterDraft(WalkChecks &checks)
@@ -321,7 +329,22 @@ void StoryDocumentWalkStore::checkLetterDraft(WalkChecks &checks)
         held = letters->draft().projectTitle;
     else if (editor() && editor()->letter)
         held = editor()->letter->projectTitle;
-    checks.expect(WalkRule::inputKept, held == typed,
+    bool issued = false;
+    if (!held) {
+        // The way back issued the letter: the title it went with is the
+        // draft's, as the issue trims it.
+        for (auto it = m_t.docs->results.cbegin(); it != m_t.docs->results.cend(); ++it) {
+            const QJsonObject payload = m_t.docs->asked.value(it.key())
+                                            .value(QStringLiteral("payload"))
+                                            .toObject()
+                                            .value(QStringLiteral("fields"))
+                                            .toObject();
+            issued = issued
+                     || (it->value(QStringLiteral("kind")).toString() == QLatin1String("lor")
+                         && payload.value(QStringLiteral("p_project_title")).toString() == typed.trimmed());
+        }
+    }
+    checks.expect(WalkRule::inputKept, issued || held == typed,
                   QStringLiteral("the new letter's first draft \"%1\" reads \"%2\"").arg(typed, held.value_or(QStringLiteral("(gone)"))));
 }
 

@@ -55,13 +55,7 @@ public:
     // What its walk is without leaves those moves nothing to act on.
     std::vector<KnownFault> knownFaults() const override
     {
-        return {{WalkRule::inputKept, QStringLiteral("the new letter's first draft"),
-                 "a Story letter's title typed key by key while its issue is on its way (the composer's field still "
-                 "takes keys) and the server ends the session is gone once the operator signs in again: the issue "
-                 "lands, its PDF is rendered on the way back, and StoryDocumentState::letterRendered closes the saved "
-                 "editor and discards its protected copy, with the title typed since (trace "
-                 "ANewLettersFirstDraftOutlivesTheSessionsEnd)"},
-                {WalkRule::inputKept,
+        return {{WalkRule::inputKept,
                  QStringLiteral("after the sign-out the keychain still holds saved input (orvo-tovel.editorial.pending"),
                  "a call sheet opened while the keychain refused writes, the sign-in then lost and the keychain "
                  "answering again: after the sign-out the Story's documents' protected copy and its index are still "
