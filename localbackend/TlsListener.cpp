@@ -195,6 +195,9 @@ void TlsListener::startHandshake(qintptr descriptor, Clock::time_point since)
         delete socket;
         return;
     }
+    // As a hosted service's server does: an answer written in several pieces
+    // (one TLS record each) never waits on the client's delayed acknowledgement.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_handshaking.insert(socket, Handshake{since, Clock::now()});
     socket->setSslConfiguration(m_configuration);
 

@@ -5,6 +5,7 @@
 #include "platform/async/CancelledError.h"
 #include "platform/net/EarlyConnection.h"
 #include "platform/net/GuardedNetworkAccessManager.h"
+#include "platform/net/LowDelay.h"
 #include "platform/net/QtNetworkError.h"
 #include "platform/net/QtTls.h"
 #include "platform/net/ReplyAwait.h"
@@ -244,6 +245,8 @@ public:
     explicit QtHttpTransport(QNetworkAccessManager *network)
         : m_network(network)
     {
+        if (network)
+            sendWithoutDelay(*network);
     }
 
     QCoro::Task<TransportOutcome> send(TransportRequest request, CancelToken token) const override

@@ -6,6 +6,7 @@
 #include "platform/net/EarlyConnection.h"
 #include "platform/net/QtHttpTransport.h"
 
+#include <QDir>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -14,6 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace orvo::test {
@@ -425,6 +431,84 @@ TEST_F(BackendHttpTest, AWriteWhoseAnswerIsLostReachesTheServerOnceAndEndsUnclea
         ASSERT_EQ(received.size(), 1);
         EXPECT_EQ(received.first().body, c.body.value_or(QByteArray()));
     }
+}
+
+// Writes one after another on the connection the first one opened: each body
+// reaches the server once and whole, from a byte to several TLS records.
+TEST_F(BackendHttpTest, WritesInARowEachArriveOnceWithTheirWholeBody)
+{
+    struct Case {
+        const char *method;
+        QByteArray body;
+    };
+    QByteArray records(70 * 1024, '\0');
+    for (qsizetype i = 0; i < records.size(); ++i)
+        records[i] = char('a' + i % 26);
+    const Case cases[] = {
+        {"POST", QByteArray(R"({"p_emails":["ada@example.org"]})")},
+        {"POST", QByteArray("x")},
+        {"PATCH", QByteArray(R"({"title":"R\u00e9union & d\u00eener"})")},
+        {"POST", records},
+        {"PUT", records.left(16 * 1024 + 1)},
+        {"POST", QByteArray(R"({"p_ids":[1,2,3]})")},
+    };
+    const QString path = QStringLiteral("/rest/v1/rpc/write");
+    backend->answer(RequestMatch::prefix(path), HttpResponse::json(200, QJsonObject{{"ok", true}}));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " of " + std::to_string(c.body.size()) + " bytes");
+        backend->clearRequests();
+        BackendRequest request;
+        request.method = c.method;
+        request.path = path;
+        request.body = c.body;
+
+        const BackendResponse response = run(http->send(request));
+
+        EXPECT_EQ(response.status, 200);
+        const QList<HttpRequest> received = backend->requests(path);
+        ASSERT_EQ(received.size(), 1);
+        EXPECT_EQ(received.first().method.toStdString(), c.method);
+        // The log keeps a body's first 16 KiB and its whole size.
+        EXPECT_EQ(received.first().bodySize, c.body.size());
+        EXPECT_TRUE(received.first().body == c.body.left(received.first().body.size()));
+        EXPECT_GE(received.first().body.size(), std::min<qsizetype>(c.body.size(), 16 * 1024));
+    }
+}
+
+// The connections the transport opens carry each piece of a request as it is
+// written: with Nagle's coalescing on, a body's last piece waited for the
+// server's delayed acknowledgement of the piece before it (40 ms and more).
+TEST_F(BackendHttpTest, TheTransportsConnectionsSendEachPieceAtOnce)
+{
+    const QString path = QStringLiteral("/rest/v1/rpc/write");
+    backend->answer(RequestMatch::prefix(path), HttpResponse::json(200, QJsonObject{}));
+    BackendRequest request;
+    request.method = "POST";
+    request.path = path;
+    request.body = QByteArray(R"({"p_emails":["ada@example.org"]})");
+    ASSERT_EQ(run(http->send(request)).status, 200);
+
+    const auto port = quint16(backend->url(path).port());
+    int connections = 0;
+    int coalescing = 0;
+    QDir fds(QStringLiteral("/proc/self/fd"));
+    if (!fds.exists())
+        GTEST_SKIP() << "this system does not list a process's descriptors";
+    for (const QString &name : fds.entryList(QDir::Files | QDir::System)) {
+        const int fd = name.toInt();
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) != 0 || peer.ss_family != AF_INET
+            || ntohs(reinterpret_cast<const sockaddr_in &>(peer).sin_port) != port)
+            continue;
+        int noDelay = 0;
+        socklen_t size = sizeof noDelay;
+        ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &size), 0);
+        ++connections;
+        coalescing += noDelay ? 0 : 1;
+    }
+    EXPECT_GE(connections, 1) << "no connection to the server was found";
+    EXPECT_EQ(coalescing, 0);
 }
 
 // A read may be repeated: Qt sends it again on a new connection and the
