@@ -223,7 +223,8 @@ inline QString keyboardRowTitle(const std::string &row)
 // and the role of what it does, says it is focused, shows a ring of 3:1 in
 // both themes (pictures under screenshots/keyboard) and a push button
 // takes Return; the row's labels are names of the window's elements, its
-// controls names of elements one acts on, and its decorations are hidden.
+// controls names of elements one acts on, every control's name reads as words
+// (no brackets or glyphs as drawn), and its decorations are hidden.
 inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
 {
     using namespace keyboard_detail;
@@ -432,6 +433,16 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
                                    .arg(role == QAccessible::Graphic ? QStringLiteral("picture")
                                                                      : QStringLiteral("text")));
         }
+    }
+    for (QAccessibleInterface *element : tree) {
+        if (!element->isValid() || !isActingRole(element->role()) || element->state().invisible)
+            continue;
+        auto *widget = qobject_cast<QWidget *>(element->object());
+        if (widget && !widget->isVisible())
+            continue;
+        const QString name = element->text(QAccessible::Name).trimmed();
+        if (const QString drawn = drawnNameFault(name); !drawn.isEmpty())
+            report(widget, QStringLiteral("its name \"%1\" is read as drawn (%2), not as words").arg(name, drawn));
     }
     for (const QString &label : row.labels) {
         if (names.contains(label))

@@ -5,6 +5,7 @@
 #include "design/confirm/OrvoConfirmationPresenter.h"
 #include "design/confirm/OrvoConfirmationSheet.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
@@ -98,6 +99,7 @@ void OrvoWindowConfirmation::ask()
     auto *card = new OrvoConfirmationCard({m_title, m_message, m_confirm, m_cancel, m_destructive, std::nullopt});
     connect(card, &OrvoConfirmationCard::dismissTriggered, this, [this] { answer(false); });
     connect(card, &OrvoConfirmationCard::confirmTriggered, this, [this] { answer(true); });
+    m_focusBefore = QApplication::focusWidget();
     m_sheet = new OrvoConfirmationSheet(card, m_view->window());
     m_sheet->show();
 }
@@ -111,6 +113,13 @@ void OrvoWindowConfirmation::withdraw()
     if (OrvoConfirmationSheet *sheet = m_sheet) {
         m_sheet = nullptr;
         sheet->closeSheet();
+        // The field the question came from has the keys again, so what is
+        // typed next lands in it.
+        if (QWidget *field = m_focusBefore; field && field->isVisible() && field->isEnabled()) {
+            field->window()->activateWindow();
+            field->setFocus(Qt::OtherFocusReason);
+        }
+        m_focusBefore = nullptr;
     }
 }
 
