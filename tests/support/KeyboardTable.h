@@ -87,6 +87,9 @@ struct KeyboardRow
     // The name a sheet's dialog is read by (its title); any sheet's dialog
     // must have one.
     QString dialog;
+    // The dialog's name when it is known only once the screen opened (a
+    // Story's title): it stands for `dialog`.
+    std::function<QString()> dialogOnceOpen = {};
     std::vector<KeyboardKnownFault> knownFaults;
 };
 
@@ -456,7 +459,8 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
         else
             report(nullptr, QStringLiteral("no control is named \"%1\"").arg(control));
     }
-    if (const QString fault = dialogFault(*window, row.dialog); !fault.isEmpty())
+    if (const QString fault = dialogFault(*window, row.dialogOnceOpen ? row.dialogOnceOpen() : row.dialog);
+        !fault.isEmpty())
         report(nullptr, fault);
     for (const RepeatedName &repeated : repeatedControlNames(tree))
         report(repeated.first, QStringLiteral("%1 controls are named \"%2\": a screen reader cannot tell whose each is")
