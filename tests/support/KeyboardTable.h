@@ -16,6 +16,7 @@
 #include "support/StandIn.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
@@ -323,9 +324,16 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
         ++reach.stopsLooked;
         focusAsTabDoes(*stop);
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(stop);
-        // A widget that paints its items is read by the item it focuses.
-        if (QAccessibleInterface *item = stop ? focusedItem(*stop) : nullptr)
+        // A widget that paints its items is read by the item it focuses,
+        // and (unless it is the toolkit's item view, whose current item is
+        // read as its active descendant) says nothing of a focus of its own
+        // meanwhile.
+        if (QAccessibleInterface *item = stop ? focusedItem(*stop) : nullptr) {
+            if (iface && iface->state().focused && !qobject_cast<QAbstractItemView *>(stop.data()))
+                report(stop, QStringLiteral("says it is focused along with its item \"%1\"")
+                                 .arg(item->text(QAccessible::Name)));
             iface = item;
+        }
         if (!iface) {
             report(stop, QStringLiteral("no accessible element"));
             continue;
