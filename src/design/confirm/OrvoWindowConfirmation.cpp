@@ -113,19 +113,23 @@ void OrvoWindowConfirmation::withdraw()
     if (OrvoConfirmationSheet *sheet = m_sheet) {
         m_sheet = nullptr;
         sheet->closeSheet();
-        // The field the question came from has the keys again, so what is
-        // typed next lands in it.
-        if (QWidget *field = m_focusBefore; field && field->isVisible() && field->isEnabled()) {
-            field->window()->activateWindow();
-            field->setFocus(Qt::OtherFocusReason);
-        }
-        m_focusBefore = nullptr;
     }
 }
 
 void OrvoWindowConfirmation::answer(bool confirmedAnswer)
 {
+    const bool fromSheet = m_sheet;
     withdraw(); // closes the sheet; the presenter already emptied its slot
+    // Kept on (Escape, its cancel), the field the question came from has the
+    // keys again, so what is typed next lands in it. Confirmed or withdrawn,
+    // the keys go where the view that asked, or whatever took the question
+    // away, puts them.
+    if (QWidget *field = m_focusBefore;
+        fromSheet && !confirmedAnswer && field && field->isVisible() && field->isEnabled()) {
+        field->window()->activateWindow();
+        field->setFocus(Qt::OtherFocusReason);
+    }
+    m_focusBefore = nullptr;
     if (!m_presented)
         return;
     m_presented = false;

@@ -79,7 +79,7 @@ private:
     QPointer<OrvoConfirmationPresenter> m_askedPresenter;
     QPointer<OrvoConfirmationSheet> m_sheet;
     // Where the keys were when the fallback sheet opened: they go back there
-    // once it ends (no window manager hands the activation back).
+    // once it is answered (no window manager hands the activation back).
     QPointer<QWidget> m_focusBefore;
 };
 
