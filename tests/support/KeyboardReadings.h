@@ -84,6 +84,22 @@ inline QList<RepeatedName> repeatedControlNames(const std::vector<QAccessibleInt
     return repeated;
 }
 
+// How a control's name reads when it is spelt as drawn rather than said as
+// words: brackets ("[ DONE ]"), a triangle or arrow at either end
+// ("\u25B6  More options"). Empty when it reads as words.
+inline QString drawnNameFault(const QString &name)
+{
+    if (name.contains(u'[') || name.contains(u']'))
+        return QStringLiteral("brackets");
+    const auto glyph = [](QChar c) {
+        return c.category() == QChar::Symbol_Other || (c >= u'\u2190' && c <= u'\u21FF') || c == u'\u203A'
+               || c == u'\u2039' || c == u'\u00BB' || c == u'\u00AB';
+    };
+    if (!name.isEmpty() && (glyph(name.front()) || glyph(name.back())))
+        return QStringLiteral("a drawn glyph");
+    return {};
+}
+
 // A stop matched by its object name or its accessible name.
 inline bool isStopNamed(QWidget &widget, const QString &name)
 {

@@ -18,6 +18,7 @@
 #include "support/StandIn.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
@@ -89,6 +90,9 @@ struct KeyboardRow
     // The name a sheet's dialog is read by (its title); any sheet's dialog
     // must have one.
     QString dialog;
+    // The dialog's name when it is known only once the screen opened (a
+    // Story's title): it stands for `dialog`.
+    std::function<QString()> dialogOnceOpen = {};
     std::vector<KeyboardKnownFault> knownFaults;
     // Why the focus does not come back from a lost sign-in yet, for a screen
     // of the shell whose owner has not fixed that: reported, not failed.
@@ -229,7 +233,8 @@ inline QString keyboardRowTitle(const std::string &row)
 // and the role of what it does, says it is focused, shows a ring of 3:1 in
 // both themes (pictures under screenshots/keyboard) and a push button
 // takes Return; the row's labels are names of the window's elements, its
-// controls names of elements one acts on, and its decorations are hidden.
+// controls names of elements one acts on, every control's name reads as words
+// (no brackets or glyphs as drawn), and its decorations are hidden.
 inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
 {
     using namespace keyboard_detail;
@@ -325,9 +330,16 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
         ++reach.stopsLooked;
         focusAsTabDoes(*stop);
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(stop);
-        // A widget that paints its items is read by the item it focuses.
-        if (QAccessibleInterface *item = stop ? focusedItem(*stop) : nullptr)
+        // A widget that paints its items is read by the item it focuses,
+        // and (unless it is the toolkit's item view, whose current item is
+        // read as its active descendant) says nothing of a focus of its own
+        // meanwhile.
+        if (QAccessibleInterface *item = stop ? focusedItem(*stop) : nullptr) {
+            if (iface && iface->state().focused && !qobject_cast<QAbstractItemView *>(stop.data()))
+                report(stop, QStringLiteral("says it is focused along with its item \"%1\"")
+                                 .arg(item->text(QAccessible::Name)));
             iface = item;
+        }
         if (!iface) {
             report(stop, QStringLiteral("no accessible element"));
             continue;
@@ -439,6 +451,16 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
                                                                      : QStringLiteral("text")));
         }
     }
+    for (QAccessibleInterface *element : tree) {
+        if (!element->isValid() || !isActingRole(element->role()) || element->state().invisible)
+            continue;
+        auto *widget = qobject_cast<QWidget *>(element->object());
+        if (widget && !widget->isVisible())
+            continue;
+        const QString name = element->text(QAccessible::Name).trimmed();
+        if (const QString drawn = drawnNameFault(name); !drawn.isEmpty())
+            report(widget, QStringLiteral("its name \"%1\" is read as drawn (%2), not as words").arg(name, drawn));
+    }
     for (const QString &label : row.labels) {
         if (names.contains(label))
             ++reach.designNamesFound;
@@ -451,7 +473,8 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
         else
             report(nullptr, QStringLiteral("no control is named \"%1\"").arg(control));
     }
-    if (const QString fault = dialogFault(*window, row.dialog); !fault.isEmpty())
+    if (const QString fault = dialogFault(*window, row.dialogOnceOpen ? row.dialogOnceOpen() : row.dialog);
+        !fault.isEmpty())
         report(nullptr, fault);
     for (const RepeatedName &repeated : repeatedControlNames(tree))
         report(repeated.first, QStringLiteral("%1 controls are named \"%2\": a screen reader cannot tell whose each is")

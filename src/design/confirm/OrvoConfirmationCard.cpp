@@ -6,6 +6,8 @@
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,11 +53,34 @@ void setCardTextColor(QLabel *label, const QColor &color)
     label->setPalette(palette);
 }
 
+constexpr char kCardProperty[] = "orvoConfirmationCard";
+
+// A question is a dialog to a screen reader, read by its title: over the
+// window or in a sheet of its own, it says what it asks.
+class CardAccessible final : public QAccessibleWidget
+{
+public:
+    explicit CardAccessible(QWidget *card) : QAccessibleWidget(card, QAccessible::Dialog) {}
+};
+
+QAccessibleInterface *cardFactory(const QString &, QObject *object)
+{
+    if (object && object->isWidgetType() && object->property(kCardProperty).toBool())
+        return new CardAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 OrvoConfirmationCard::OrvoConfirmationCard(const Texts &texts, QWidget *parent)
     : QWidget(parent), m_texts(texts)
 {
+    static const bool readsAsDialog = [] {
+        QAccessible::installFactory(cardFactory);
+        return true;
+    }();
+    Q_UNUSED(readsAsDialog);
+    setProperty(kCardProperty, true);
     setFixedWidth(cardWidth);
     setAccessibleName(texts.title);
     setAccessibleDescription(texts.message);

@@ -8,6 +8,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvo {
 
 OrvoConfirmationSheet::OrvoConfirmationSheet(OrvoConfirmationCard *card, QWidget *window)
@@ -21,6 +23,8 @@ OrvoConfirmationSheet::OrvoConfirmationSheet(OrvoConfirmationCard *card, QWidget
     layout->setSizeConstraint(QLayout::SetFixedSize);
     card->setParent(this);
     layout->addWidget(card);
+    if (window)
+        window->installEventFilter(this);
 }
 
 OrvoConfirmationSheet::~OrvoConfirmationSheet() = default;
@@ -44,15 +48,37 @@ void OrvoConfirmationSheet::closeEvent(QCloseEvent *event)
 
 void OrvoConfirmationSheet::showEvent(QShowEvent *event)
 {
-    // Over the window it belongs to, centred on it: a window of its own is
-    // otherwise put where the window system likes (a screen's corner).
-    if (QWidget *over = parentWidget() ? parentWidget()->window() : nullptr) {
-        adjustSize();
-        QRect frame(QPoint(), frameGeometry().size());
-        frame.moveCenter(over->frameGeometry().center());
-        move(frame.topLeft());
-    }
+    // Over the window it belongs to: a window of its own is otherwise put
+    // where the window system likes (a screen's corner).
+    placeOverWindow();
     QWidget::showEvent(event);
+}
+
+bool OrvoConfirmationSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window under it moved or changed size (a sheet placed again over
+    // a resized main window): the question stays over it, not where it was.
+    if (watched == parentWidget() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        && isVisible())
+        placeOverWindow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void OrvoConfirmationSheet::placeOverWindow()
+{
+    QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!over)
+        return;
+    adjustSize();
+    const QRect bounds = over->geometry();
+    QRect frame(QPoint(), size());
+    frame.moveCenter(bounds.center());
+    // Inside the window's edges wherever it fits, so no part hangs over them.
+    if (frame.width() <= bounds.width())
+        frame.moveLeft(std::clamp(frame.left(), bounds.left(), bounds.right() - frame.width() + 1));
+    if (frame.height() <= bounds.height())
+        frame.moveTop(std::clamp(frame.top(), bounds.top(), bounds.bottom() - frame.height() + 1));
+    move(frame.topLeft());
 }
 
 void OrvoConfirmationSheet::paintEvent(QPaintEvent *)

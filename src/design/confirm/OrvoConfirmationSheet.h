@@ -7,7 +7,8 @@ namespace orvo {
 class OrvoConfirmationCard;
 
 // A confirmation card shown as a window-modal sheet of a window, for views
-// that have no confirmation host above them, centred over that window. Opened with show(), never
+// that have no confirmation host above them, centred over that window and
+// following it when it moves or is resized. Opened with show(), never
 // exec(). It cannot be closed by the window manager or by clicking away: only
 // the card's answers (through whoever listens to it) or closeSheet() end it.
 class OrvoConfirmationSheet : public QWidget
@@ -24,11 +25,15 @@ public:
     void closeSheet();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Centred over its window and kept inside it where it fits.
+    void placeOverWindow();
+
     OrvoConfirmationCard *m_card;
     bool m_closing = false;
 };

@@ -5,6 +5,7 @@
 #include "design/confirm/OrvoConfirmationPresenter.h"
 #include "design/confirm/OrvoConfirmationSheet.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
@@ -98,6 +99,7 @@ void OrvoWindowConfirmation::ask()
     auto *card = new OrvoConfirmationCard({m_title, m_message, m_confirm, m_cancel, m_destructive, std::nullopt});
     connect(card, &OrvoConfirmationCard::dismissTriggered, this, [this] { answer(false); });
     connect(card, &OrvoConfirmationCard::confirmTriggered, this, [this] { answer(true); });
+    m_focusBefore = QApplication::focusWidget();
     m_sheet = new OrvoConfirmationSheet(card, m_view->window());
     m_sheet->show();
 }
@@ -116,7 +118,18 @@ void OrvoWindowConfirmation::withdraw()
 
 void OrvoWindowConfirmation::answer(bool confirmedAnswer)
 {
+    const bool fromSheet = m_sheet;
     withdraw(); // closes the sheet; the presenter already emptied its slot
+    // Kept on (Escape, its cancel), the field the question came from has the
+    // keys again, so what is typed next lands in it. Confirmed or withdrawn,
+    // the keys go where the view that asked, or whatever took the question
+    // away, puts them.
+    if (QWidget *field = m_focusBefore;
+        fromSheet && !confirmedAnswer && field && field->isVisible() && field->isEnabled()) {
+        field->window()->activateWindow();
+        field->setFocus(Qt::OtherFocusReason);
+    }
+    m_focusBefore = nullptr;
     if (!m_presented)
         return;
     m_presented = false;

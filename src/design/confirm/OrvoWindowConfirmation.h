@@ -78,6 +78,9 @@ private:
     // Where the pending card is: the presenter asked, or the fallback sheet.
     QPointer<OrvoConfirmationPresenter> m_askedPresenter;
     QPointer<OrvoConfirmationSheet> m_sheet;
+    // Where the keys were when the fallback sheet opened: they go back there
+    // once it is answered (no window manager hands the activation back).
+    QPointer<QWidget> m_focusBefore;
 };
 
 } // namespace orvo

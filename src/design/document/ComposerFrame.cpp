@@ -36,6 +36,8 @@ ComposerFrame ComposerFrame::build(QWidget &composer, bool hosted, const QString
     auto *header = new QHBoxLayout;
     header->setContentsMargins(32, 16, 32, 16);
     frame.title = themedLabel(title, withTracking(monoFont(11, FontWeight::Bold), 0.5), frameSecondary(), &composer);
+    // The sheet's own title names its dialog, not the largest text it shows.
+    frame.title->setObjectName(QStringLiteral("sheetTitle"));
     header->addWidget(frame.title);
     header->addStretch(1);
     frame.close = new QToolButton(&composer);

@@ -3,15 +3,18 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <QTextDocumentFragment>
+#include <QToolButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -76,19 +79,20 @@ QString shownTexts(const QWidget *widget)
     return texts.join(QStringLiteral(", "));
 }
 
-// "[ SIGN OUT ]": a caption drawn in brackets and capitals.
-bool isFramedCaption(const QString &text)
+// A glyph a caption is drawn with and a screen reader should not spell: a
+// disclosure triangle, an arrow, a chevron.
+bool isDrawnGlyph(QChar c)
 {
-    const QString trimmed = text.trimmed();
-    return trimmed.size() > 2 && trimmed.startsWith(u'[') && trimmed.endsWith(u']');
+    return c.isSpace() || c.category() == QChar::Symbol_Other || (c >= u'\u2190' && c <= u'\u21FF')
+           || c == u'\u203A' || c == u'\u2039' || c == u'\u00BB' || c == u'\u00AB';
 }
 
-// What a framed caption says, as words: "[ SIGN OUT ]" reads "Sign out".
-QString framedCaptionName(const QString &text)
+// A word of a caption drawn in capitals ("EDIT", "CLOCKS"): letters only,
+// none of them lower case; an initialism ("PDF") or a code ("SS27") is not.
+bool isCapitalWord(const QString &word)
 {
-    QString inner = text.trimmed();
-    inner = inner.mid(1, inner.size() - 2).remove(QLatin1Char('&'));
-    return nameFromCaption(inner);
+    static const QRegularExpression capital(QStringLiteral("^\\p{Lu}{2,}[.:,…]?$"));
+    return capital.match(word).hasMatch();
 }
 
 class ControlAccessible final : public QAccessibleWidget
@@ -105,19 +109,37 @@ public:
         if (t != QAccessible::Name)
             return QAccessibleWidget::text(t);
         QString name = widget()->accessibleName();
-        // A button's framed caption is its name; its tooltip says more.
-        if (const auto *button = qobject_cast<const QAbstractButton *>(widget());
-            name.isEmpty() && m_readsCaption && button && isFramedCaption(button->text()))
-            name = framedCaptionName(button->text());
-        if (name.isEmpty())
+        const auto *button = qobject_cast<const QAbstractButton *>(widget());
+        // A button's caption is its name, whatever it read when first asked
+        // (a wizard's forward button changes it); its tooltip says more.
+        if (name.isEmpty() && m_readsCaption && button)
+            name = button->text().remove(QLatin1Char('&'));
+        if (name.trimmed().isEmpty())
             name = nameFromToolTip(widget()->toolTip());
         if (name.isEmpty())
             name = shownTexts(widget());
-        if (name.isEmpty()) {
-            if (const auto *button = qobject_cast<const QAbstractButton *>(widget()))
-                name = button->text().remove(QLatin1Char('&'));
-        }
-        return name;
+        if (name.isEmpty() && button)
+            name = button->text().remove(QLatin1Char('&'));
+        return spokenName(name);
+    }
+
+    QAccessible::Role role() const override
+    {
+        // A role given later (a segment marked after its name was set, which
+        // made a reading) is the one said.
+        if (const QVariant marked = widget()->property(kRole); marked.isValid())
+            return QAccessible::Role(marked.toInt());
+        const QAccessible::Role given = QAccessibleWidget::role();
+        if (given != QAccessible::Button)
+            return given;
+        // As the toolkit's own reading does, asked each time: a button made
+        // checkable after it was first read is one choice of its group or a
+        // toggle; a tool button's menu is said.
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget()); button && button->isCheckable())
+            return button->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
+        if (const auto *tool = qobject_cast<const QToolButton *>(widget()); tool && tool->menu())
+            return QAccessible::ButtonMenu;
+        return given;
     }
 
     QAccessible::State state() const override
@@ -368,10 +390,13 @@ QAccessibleInterface *consoleFactory(const QString &, QObject *object)
     const QVariant role = widget->property(kRole);
     if (role.isValid())
         return new ControlAccessible(widget, QAccessible::Role(role.toInt()), true);
-    // A push button with a framed caption ("[ SIGN OUT ]") is read by its
-    // words, not spelt bracket by bracket in capitals.
-    if (auto *button = qobject_cast<QAbstractButton *>(widget);
-        button && !button->isCheckable() && isFramedCaption(button->text()))
+    // A button is read by the words of its caption ("[ SIGN OUT ]" reads
+    // "Sign out"), not spelt bracket by bracket in capitals, whatever
+    // caption it had when first asked. Toggles, boxes and radio buttons keep
+    // the toolkit's reading (a segment is one choice of its group).
+    if (auto *button = qobject_cast<QAbstractButton *>(widget); button && !button->isCheckable()
+                                                                && !qobject_cast<QCheckBox *>(widget)
+                                                                && !qobject_cast<QRadioButton *>(widget))
         return new ControlAccessible(widget, QAccessible::Button, true);
     return nullptr;
 }
@@ -418,7 +443,8 @@ QString nameFromCaption(const QString &caption)
     // Initialisms stay as they are said letter by letter: "Import CSV".
     static const QSet<QString> kInitialisms{QStringLiteral("CSV"), QStringLiteral("PDF"), QStringLiteral("LOR"),
                                             QStringLiteral("RSVP"), QStringLiteral("VIP"), QStringLiteral("ID"),
-                                            QStringLiteral("URL"), QStringLiteral("DNS"), QStringLiteral("HMU")};
+                                            QStringLiteral("URL"), QStringLiteral("DNS"), QStringLiteral("HMU"),
+                                            QStringLiteral("OK"), QStringLiteral("UTC")};
     QStringList words = trimmed.split(u' ');
     for (QString &word : words) {
         if (!kInitialisms.contains(word))
@@ -427,6 +453,33 @@ QString nameFromCaption(const QString &caption)
     QString name = words.join(u' ');
     name[0] = name[0].toUpper();
     return name;
+}
+
+QString spokenName(const QString &name)
+{
+    QString text = name.simplified();
+    // Framed parts read as their words: "[ DONE ]", "▶  [ MORE OPTIONS ]".
+    static const QRegularExpression framed(QStringLiteral("\\[\\s*([^\\[\\]]*?)\\s*\\]"));
+    for (QRegularExpressionMatch match = framed.match(text); match.hasMatch(); match = framed.match(text))
+        text.replace(match.capturedStart(), match.capturedLength(), nameFromCaption(match.captured(1)));
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && isDrawnGlyph(text.at(from)))
+        ++from;
+    while (to > from && isDrawnGlyph(text.at(to - 1)))
+        --to;
+    text = text.mid(from, to - from);
+    // A caption in capitals before words of the name's own ("EDIT CLOCKS
+    // for World Clocks") reads as words too.
+    QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+    qsizetype capitals = 0;
+    while (capitals < words.size() && isCapitalWord(words.at(capitals)))
+        ++capitals;
+    if (capitals > 0 && (capitals == words.size() || words.at(capitals).at(0).isLower())) {
+        const QString caption = nameFromCaption(QStringList(words.mid(0, capitals)).join(u' '));
+        text = caption + (capitals == words.size() ? QString() : u' ' + QStringList(words.mid(capitals)).join(u' '));
+    }
+    return text;
 }
 
 void installConsoleAccessibility()

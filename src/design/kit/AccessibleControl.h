@@ -18,10 +18,17 @@ QString nameFromToolTip(const QString &toolTip);
 // kept.
 QString nameFromCaption(const QString &caption);
 
+// A control's name as words, not as it is drawn: framed parts lose their
+// brackets ("[ IMPORT 30 CONTACTS ]" reads "Import 30 contacts"), glyphs at
+// either end go ("▶  [ MORE OPTIONS ]" reads "More options"), and a caption
+// in capitals before the name's own words reads as words ("EDIT CLOCKS for
+// World Clocks" reads "Edit clocks for World Clocks").
+QString spokenName(const QString &name);
+
 // How the console's own widgets read to assistive technology (the readings
 // below, a label that shows only a picture is a decoration nothing reads,
 // and a button with a framed caption without a name of its own is read by
-// its words: "[ SIGN OUT ]" reads "Sign out"); installed with the console's
+// its words, spokenName: "[ SIGN OUT ]" reads "Sign out"); installed with the console's
 // keys, before any widget is read.
 void installConsoleAccessibility();
 

@@ -37,6 +37,16 @@ int PaintedItemsAccessible::indexOfChild(const QAccessibleInterface *child) cons
     return -1;
 }
 
+QAccessible::State PaintedItemsAccessible::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    if (state.focused) {
+        if (QAccessibleInterface *item = focusChild(); item && item != this && item->isValid())
+            state.focused = false;
+    }
+    return state;
+}
+
 QAccessible::State PaintedTargetAccessible::state() const
 {
     QAccessible::State state;

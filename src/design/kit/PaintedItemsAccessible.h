@@ -19,6 +19,9 @@ public:
 
     QAccessibleInterface *child(int index) const override;
     int indexOfChild(const QAccessibleInterface *child) const override;
+    // Focused only while none of its items is: a screen reader hears the
+    // item the keys are on, not the whole area along with it.
+    QAccessible::State state() const override;
 
 protected:
     virtual QAccessibleInterface *makeChild(int index) const = 0;

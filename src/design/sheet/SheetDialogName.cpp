@@ -12,6 +12,7 @@ namespace orvo {
 namespace {
 
 constexpr char kNamedSheet[] = "orvoNamedSheetDialog";
+constexpr char kSheetTitle[] = "orvoSheetTitle";
 
 // "[ NEW EVENT ]", "// GUESTS" read as the words they frame.
 QString withoutFrame(QString text)
@@ -19,9 +20,7 @@ QString withoutFrame(QString text)
     text = text.simplified();
     if (text.startsWith(QLatin1String("//")))
         text = text.mid(2).trimmed();
-    if (text.startsWith(u'[') && text.endsWith(u']'))
-        text = text.mid(1, text.size() - 2).trimmed();
-    return nameFromCaption(text);
+    return spokenName(text);
 }
 
 bool readable(const QLabel &label, const QWidget &content)
@@ -43,8 +42,29 @@ public:
             return widget()->accessibleName();
         if (!widget()->windowTitle().isEmpty())
             return widget()->windowTitle();
-        return shownSheetTitle(*widget());
+        if (const QString own = ownTitle(); !own.isEmpty())
+            return own;
+        if (m_shownName.isEmpty())
+            m_shownName = shownSheetTitle(*widget());
+        return m_shownName;
     }
+
+private:
+    // The title the sheet gives itself: one it marked, else its header's.
+    QString ownTitle() const
+    {
+        for (const QWidget *shown : widget()->findChildren<QWidget *>()) {
+            if (const QVariant title = shown->property(kSheetTitle); title.isValid() && shown->isVisibleTo(widget()))
+                return withoutFrame(title.toString());
+        }
+        for (const QLabel *label : widget()->findChildren<QLabel *>(QStringLiteral("sheetTitle"))) {
+            if (readable(*label, *widget()))
+                return withoutFrame(label->text());
+        }
+        return {};
+    }
+
+    mutable QString m_shownName;
 };
 
 QAccessibleInterface *sheetDialogFactory(const QString &, QObject *object)
@@ -77,6 +97,11 @@ QString shownSheetTitle(const QWidget &content)
             largest = label;
     }
     return largest ? withoutFrame(largest->text()) : QString();
+}
+
+void setSheetTitle(QWidget &shown, const QString &title)
+{
+    shown.setProperty(kSheetTitle, title);
 }
 
 void nameSheetDialog(QDialog &dialog)

@@ -13,9 +13,16 @@ namespace orvo {
 // the brackets or slashes it is drawn with. Empty when it shows no text.
 QString shownSheetTitle(const QWidget &content);
 
+// Marks `shown` as what shows the sheet's own title (a title drawn as a
+// button one presses to edit it, say), read as the dialog's name whatever
+// else the sheet shows.
+void setSheetTitle(QWidget &shown, const QString &title);
+
 // Reads `dialog` as a dialog named by its accessible name, else its window
-// title, else the title its content shows now (asked each time, so a title
-// filled in after a read is the one heard).
+// title, else its content's own title (setSheetTitle, else its header's
+// "sheetTitle", asked each time so a title filled in after a read is the
+// one heard). Only when it has none is it named by what it shows, taken
+// once, so a page or heading shown later never renames it.
 void nameSheetDialog(QDialog &dialog);
 
 } // namespace orvo

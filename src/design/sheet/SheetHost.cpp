@@ -414,6 +414,20 @@ bool SheetHost::eventFilter(QObject *watched, QEvent *event)
         }
         return QObject::eventFilter(watched, event);
     }
+    // The window under a shown sheet took the activation (a click beside
+    // the sheet, with no window manager to refuse it): the sheet takes it
+    // back, so the keys stay inside it and never reach what it covers.
+    if (event->type() == QEvent::WindowActivate && watched == m_window && m_dialog && m_dialog->isVisible()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_dialog && m_dialog->isVisible() && m_window && m_window->isActiveWindow()) {
+                    m_dialog->raise();
+                    m_dialog->activateWindow();
+                }
+            },
+            Qt::QueuedConnection);
+    }
     // The sheet stays over its window as the window is resized or moved:
     // left where the larger window had it, it stood partly off the window.
     if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && watched == m_window && m_dialog

@@ -402,6 +402,8 @@ QWidget *draftsFailedRow(const QString &text, const std::function<void()> &retry
     if (retry) {
         auto *button = new OrvoCompactButton(QStringLiteral("RETRY"), OrvoCompactButton::Kind::secondary, rowWidget);
         button->setObjectName(QStringLiteral("retry"));
+        // Heard with what failed, so one Retry tells from another.
+        button->setAccessibleDescription(text);
         QObject::connect(button, &QAbstractButton::clicked, rowWidget, [retry] { retry(); });
         row->addWidget(button);
     }

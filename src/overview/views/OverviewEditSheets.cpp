@@ -93,7 +93,8 @@ OverviewAddWidgetSheet::OverviewAddWidgetSheet(QList<OverviewWidgetDefinition> a
     auto *header = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     titles->setSpacing(6);
-    titles->addWidget(themedLabel(QStringLiteral("Add Widget"), interFont(24, FontWeight::Bold), kc::textPrimary(), this));
+    titles->addWidget(themedLabel(QStringLiteral("Add Widget"), interFont(24, FontWeight::Bold), kc::textPrimary(), this,
+                                  QStringLiteral("sheetTitle")));
     titles->addWidget(themedLabel(QStringLiteral("A little help, at a glance."), interFont(13), kc::textSecondary(), this));
     header->addLayout(titles);
     header->addStretch(1);

@@ -160,8 +160,8 @@ void readTheShellOverTheBus()
             && role != QStringLiteral("table cell"))
             EXPECT_FALSE(name.trimmed().isEmpty()) << "a " << role.toStdString() << " without a name";
     }
-    for (const char *label : {"Settings", "Notifications", "Organisation", "Orvo — Overview", "OVERVIEW", "DIRECTORY",
-                              "SETTINGS"})
+    // The sidebar's rows read as the modules' titles, not as their captions in capitals.
+    for (const char *label : {"Settings", "Notifications", "Organisation", "Orvo — Overview", "Overview", "Directory"})
         EXPECT_TRUE(treeNames.contains(QString::fromUtf8(label))) << "the bus reads \"" << label << '"';
 
     // Tab through the bus's keyboard: each press focuses the next stop, read

@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -118,6 +120,53 @@ TEST(ConsoleAccessibilityTest, ACardReadsAsAButtonNamedByItsTexts)
     ASSERT_NE(reading->actionInterface(), nullptr);
     reading->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(card.pressed, 1);
+}
+
+// A button reads as the words of its caption, not as it is drawn: brackets,
+// a disclosure triangle and capitals are not spelt, whether the caption was
+// there when the button was first read or came later (a wizard's forward
+// button turns "[ CONTINUE ]" into "[ IMPORT 30 CONTACTS ]").
+TEST(ConsoleAccessibilityTest, AButtonReadsAsTheWordsOfItsCaption)
+{
+    struct Case
+    {
+        QString caption;
+        QString accessibleName;
+        QString heard;
+    };
+    const Case cases[] = {
+        {QStringLiteral("[ CONTINUE ]"), {}, QStringLiteral("Continue")},
+        {QStringLiteral("[ IMPORT 30 CONTACTS ]"), {}, QStringLiteral("Import 30 contacts")},
+        {QStringLiteral("\u25B6  [ MORE OPTIONS ]"), {}, QStringLiteral("More options")},
+        {QStringLiteral("[ SAVING\u2026 ]"), {}, QStringLiteral("Saving\u2026")},
+        {QStringLiteral("[ EXPORT PDF ]"), {}, QStringLiteral("Export PDF")},
+        {QStringLiteral("EDIT"), QStringLiteral("EDIT CLOCKS for World Clocks"),
+         QStringLiteral("Edit clocks for World Clocks")},
+        {QStringLiteral("[ REMOVE ]"), QStringLiteral("Remove Ana Souza"), QStringLiteral("Remove Ana Souza")},
+        {QStringLiteral("Open SS27"), {}, QStringLiteral("Open SS27")},
+        {QStringLiteral("OK"), {}, QStringLiteral("OK")},
+    };
+    for (const Case &c : cases) {
+        for (const bool captionLater : {false, true}) {
+            QPushButton button(captionLater ? QString() : c.caption);
+            button.setAccessibleName(c.accessibleName);
+            button.show();
+            QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(&button);
+            ASSERT_NE(reading, nullptr);
+            (void)reading->text(QAccessible::Name);
+            if (captionLater)
+                button.setText(c.caption);
+            EXPECT_EQ(reading->text(QAccessible::Name), c.heard)
+                << qPrintable(c.caption) << (captionLater ? " (caption set after the first read)" : "");
+            EXPECT_EQ(reading->role(), QAccessible::Button) << qPrintable(c.caption);
+        }
+    }
+
+    QToolButton icon;
+    icon.setToolTip(QStringLiteral("Settings (Ctrl+,)"));
+    icon.show();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&icon)->text(QAccessible::Name), QStringLiteral("Settings"))
+        << "a button without a caption reads as its tooltip";
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 #include "support/Await.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -343,6 +346,50 @@ TEST(OrvoWindowConfirmationSheetTest, TheQuestionOpensOverItsOwnWindow)
         question.setPresented(false);
         ASSERT_TRUE(test::waitUntil([&] { return !question.sheet(); }));
     }
+}
+
+// The question over a sheet without a host: a screen reader hears a dialog
+// named by what it asks; it stays inside its window when the window is
+// placed again at another size (the main window shrank and the sheet with
+// it); and after Escape the field it was asked from has the keys, so a
+// typed letter lands there.
+TEST(OrvoWindowConfirmationSheetTest, TheQuestionIsANamedDialogInsideItsWindowAndGivesTheKeysBack)
+{
+    QWidget window;
+    window.resize(760, 560);
+    window.move(400, 100);
+    auto *layout = new QVBoxLayout(&window);
+    auto *field = new QLineEdit(&window);
+    layout->addWidget(field);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return QApplication::activeWindow() == &window; }));
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("Ana"));
+    OrvoWindowConfirmation question(field, QStringLiteral("Discard this input?"), QString(), QStringLiteral("Discard"),
+                                    QStringLiteral("Keep editing"), true);
+    question.setPresented(true);
+    ASSERT_NE(question.sheet(), nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return question.sheet()->isVisible(); }));
+
+    QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(question.sheet()->card());
+    ASSERT_NE(reading, nullptr);
+    EXPECT_EQ(reading->role(), QAccessible::Dialog);
+    EXPECT_EQ(reading->text(QAccessible::Name), QStringLiteral("Discard this input?"));
+
+    window.setGeometry(180, 60, 440, 500);
+    ASSERT_TRUE(test::waitUntil([&] { return window.geometry().width() == 440; }));
+    EXPECT_TRUE(test::waitUntil([&] { return window.geometry().contains(question.sheet()->geometry()); }))
+        << "the question stays inside its window";
+
+    question.sheet()->activateWindow();
+    QApplication::setActiveWindow(question.sheet());
+    QTest::keyClick(question.sheet()->card(), Qt::Key_Escape);
+    ASSERT_FALSE(question.isPresented());
+    ASSERT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() == field; }))
+        << "the field the question came from has the keys again";
+    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_X);
+    EXPECT_EQ(field->text(), QStringLiteral("Anax"));
 }
 
 } // namespace

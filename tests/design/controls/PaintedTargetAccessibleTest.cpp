@@ -3,6 +3,11 @@
 // target is gone.
 #include "design/kit/PaintedItemsAccessible.h"
 
+#include "support/Await.h"
+
+#include <QApplication>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 namespace orvo {
@@ -71,6 +76,75 @@ TEST(PaintedTargetAccessibleTest, StateAndActionsFollowTheWidget)
         EXPECT_EQ(target.presses, c.pressesDone);
         EXPECT_EQ(target.focuses, c.focusesDone);
     }
+}
+
+// A widget painting two items, one of them holding its focus while the
+// widget has the keys.
+class PaintedPair final : public QWidget
+{
+public:
+    int focusedItem = -1;
+};
+
+class PairItem final : public PaintedTargetAccessible
+{
+public:
+    PairItem(PaintedPair *pair, int index, QAccessibleInterface *parent) : m_pair(pair), m_index(index), m_parent(parent) {}
+    bool isValid() const override { return true; }
+    QWindow *window() const override { return m_parent->window(); }
+    QAccessibleInterface *parent() const override { return m_parent; }
+    QString text(QAccessible::Text) const override { return QStringLiteral("Item %1").arg(m_index); }
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+
+protected:
+    bool targetEnabled() const override { return true; }
+    bool targetFocused() const override { return m_pair->hasFocus() && m_pair->focusedItem == m_index; }
+    void pressTarget() override {}
+    void focusTarget() override {}
+
+private:
+    PaintedPair *m_pair;
+    int m_index;
+    QAccessibleInterface *m_parent;
+};
+
+class PairAccessible final : public PaintedItemsAccessible
+{
+public:
+    explicit PairAccessible(PaintedPair *pair) : PaintedItemsAccessible(pair, QAccessible::Pane) {}
+    int childCount() const override { return 2; }
+    QAccessibleInterface *focusChild() const override
+    {
+        return child(static_cast<PaintedPair *>(widget())->hasFocus() ? static_cast<PaintedPair *>(widget())->focusedItem : -1);
+    }
+
+protected:
+    QAccessibleInterface *makeChild(int index) const override
+    {
+        return new PairItem(static_cast<PaintedPair *>(widget()), index, const_cast<PairAccessible *>(this));
+    }
+};
+
+// The area says it is focused only while none of its items does: a screen
+// reader that hears both says the area again after each item.
+TEST(PaintedItemsAccessibleTest, TheAreaIsFocusedOnlyWhileNoneOfItsItemsIs)
+{
+    PaintedPair pair;
+    pair.setFocusPolicy(Qt::StrongFocus);
+    PairAccessible reading(&pair);
+    pair.show();
+    pair.activateWindow();
+    QApplication::setActiveWindow(&pair);
+    pair.setFocus();
+    ASSERT_TRUE(test::waitUntil([&] { return pair.hasFocus(); }));
+
+    EXPECT_TRUE(reading.state().focused) << "no item has the focus: the area has it";
+    pair.focusedItem = 1;
+    EXPECT_FALSE(reading.state().focused) << "an item has it: the area does not say so too";
+    EXPECT_TRUE(reading.state().focusable);
+    EXPECT_TRUE(reading.child(1)->state().focused);
+    EXPECT_FALSE(reading.child(0)->state().focused);
 }
 
 } // namespace

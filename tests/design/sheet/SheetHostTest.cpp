@@ -136,6 +136,43 @@ TEST(SheetHostTest, TheFieldThatHadTheKeyboardHasItWhenTheSheetReturns)
     }
 }
 
+// While a sheet is shown, the window under it taking the activation (a
+// click beside the sheet) does not take the keys: the sheet has them back,
+// in the field they were in, and what is typed next lands there.
+TEST(SheetHostTest, TheKeysStayInsideASheetWhenTheWindowUnderItIsActivated)
+{
+    QWidget host;
+    auto *behind = new QLineEdit(&host);
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &host; }));
+    behind->setFocus();
+    QLineEdit *field = nullptr;
+    SheetHost sheet(&host, nullptr, [&field](QDialog &dialog) {
+        auto *content = new QWidget(&dialog);
+        auto *layout = new QVBoxLayout(content);
+        layout->addWidget(new QLineEdit(content));
+        field = new QLineEdit(content);
+        layout->addWidget(field);
+        return content;
+    }, {});
+    sheet.setRequested(true);
+    ASSERT_TRUE(sheet.isShown());
+    sheet.dialog()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == sheet.dialog(); }));
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }));
+
+    host.activateWindow();
+    QApplication::setActiveWindow(&host);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == sheet.dialog(); }))
+        << "the sheet has the activation back";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }));
+    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_X);
+    EXPECT_EQ(field->text(), QStringLiteral("x"));
+    EXPECT_TRUE(behind->text().isEmpty()) << "nothing reaches the window under the sheet";
+}
+
 // A sheet stays over its window whatever the window's size: the window made
 // smaller, then larger, its sheet centred in it, whole inside it; the same
 // once a closed gate gave it back.

@@ -1,5 +1,6 @@
 #include "design/sheet/SheetHost.h"
 #include "events/EventsState.h"
+#include "events/views/CollapsibleEventFrame.h"
 #include "events/views/guestdetail/GuestDetailPresenter.h"
 #include "events/views/guests/GuestSheetsPresenter.h"
 #include "events/views/invitations/EventStdSection.h"
@@ -12,6 +13,7 @@
 #include "support/SheetGateFlip.h"
 #include "design/controls/DeskButtonChrome.h"
 
+#include <QApplication>
 #include <QDialog>
 
 #include <gtest/gtest.h>
@@ -196,9 +198,32 @@ const std::vector<KeyboardRowEntry> &EventsKeyboardTest::rows()
                  return detail ? detail->window() : nullptr;
              });
              row.labels = {QStringLiteral("Overview"), QStringLiteral("Guestlist")};
-             row.actions = {{"open the guest list", QStringLiteral("Guestlist"), {Qt::Key_Space}, [&console] {
-                                 return console.session().eventsState().detailTab == EventDetailTab::guests;
-                             }}};
+             const auto statusExpanded = [&console] {
+                 auto *module = console.stage().moduleView<EventsModuleView>();
+                 EventDetailView *detail = module ? module->detailView() : nullptr;
+                 return detail && detail->statusPanel() && detail->statusPanel()->isExpanded();
+             };
+             row.actions = {
+                 {"expand the event status", QStringLiteral("Event status"), {Qt::Key_Space}, statusExpanded},
+                 // Drawn again by the toggle, the status still comes where it
+                 // is shown: after the header's last control, before the tabs.
+                 {"reach the event status from the header", QStringLiteral("Edit details"), {Qt::Key_Tab},
+                  [] {
+                      QWidget *focus = QApplication::focusWidget();
+                      return focus && keyboard_detail::accessibleName(*focus) == QStringLiteral("Event status");
+                  }},
+                 {"reach the expanded status's own controls from its header", QStringLiteral("Event status"),
+                  {Qt::Key_Tab},
+                  [&console] {
+                      auto *module = console.stage().moduleView<EventsModuleView>();
+                      EventDetailView *detail = module ? module->detailView() : nullptr;
+                      QWidget *focus = QApplication::focusWidget();
+                      return detail && detail->statusPanel() && focus && detail->statusPanel()->isAncestorOf(focus)
+                             && focus->objectName() != QLatin1String("frameHeader");
+                  }},
+                 {"open the guest list", QStringLiteral("Guestlist"), {Qt::Key_Space}, [&console] {
+                      return console.session().eventsState().detailTab == EventDetailTab::guests;
+                  }}};
              return row;
          }},
         {"GuestList",

@@ -159,9 +159,12 @@ const std::vector<KeyboardRowEntry> &OverviewKeyboardTest::rows()
          }},
         {"AddWidget",
          [](KeyboardConsole &console) {
-             return overviewRow([&console] {
+             KeyboardRow made = overviewRow([&console] {
                  return editSheet(console, [](OverviewModuleView &view, OverviewState &) { view.presentAddWidget(); });
              });
+             // Read by its own title, not by the first widget it offers.
+             made.dialog = QStringLiteral("Add Widget");
+             return made;
          }},
         {"Reset",
          [](KeyboardConsole &console) {

@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 
 namespace orvo::test {
@@ -268,7 +270,19 @@ KeyboardRowEntry storyItemRow(const char *name, StorySheetItem item, std::functi
 KeyboardRowEntry storyRow(const char *name, const QString &tab, QStringList controls)
 {
     return {name, [tab, controls](KeyboardConsole &console) {
-                return row([&console, tab] { return openStory(console, "coast", tab); }, {}, controls);
+                auto title = std::make_shared<QString>();
+                KeyboardRow made = row(
+                    [&console, tab, title]() -> QWidget * {
+                        QWidget *dialog = openStory(console, "coast", tab);
+                        auto *story = dialog ? dialog->findChild<EditorialStorySheetView *>() : nullptr;
+                        if (story && story->sheet().currentStory())
+                            *title = story->sheet().currentStory()->title;
+                        return dialog;
+                    },
+                    {}, controls);
+                // Read by its Story's title on every page, not by the page's heading.
+                made.dialogOnceOpen = [title] { return *title; };
+                return made;
             }};
 }
 
@@ -332,7 +346,7 @@ const std::vector<KeyboardRowEntry> &PublishingKeyboardTest::rows()
          }},
         {"LetterComposer",
          [](KeyboardConsole &console) {
-             return row([&console]() -> QWidget * {
+             KeyboardRow made = row([&console]() -> QWidget * {
                  if (!openDocuments(console, PublishingDocumentKind::letters))
                      return nullptr;
                  console.session().publishingState().beginNewLetter(console.session().context());
@@ -345,6 +359,9 @@ const std::vector<KeyboardRowEntry> &PublishingKeyboardTest::rows()
                                });
                  });
              });
+             // Read by its own title, not by the notice it shows.
+             made.dialog = QStringLiteral("Issue letter of responsibility");
+             return made;
          }},
         {"CallSheets",
          [](KeyboardConsole &console) {

@@ -382,6 +382,7 @@ void EventDetailView::rebuild()
         m_tabContent = buildTabContent(*event, m_body);
     back.putBack(m_tabContent, 1);
     back.show();
+    orderTabThroughParts();
     // A control the keys were on, off in its new drawing while changes
     // are refused, gets them back once it works again.
     if (focusPart) {
@@ -399,6 +400,37 @@ void EventDetailView::rebuild()
         m_focusBack.reset();
     }
     retire();
+}
+
+void EventDetailView::orderTabThroughParts()
+{
+    // A part drawn again joins the window's focus chain at its end: the
+    // status panel redrawn after a toggle would come after the tabs and
+    // their content, away from where it is shown.
+    const QList<QWidget *> parts{m_header.data(), m_error.data(), m_panelHost.data(), m_stdSection.data(),
+                                 m_tabBar.data()};
+    QList<QList<QWidget *>> stops(parts.size());
+    QWidget *start = window();
+    QWidget *at = start;
+    do {
+        if ((at->focusPolicy() & Qt::TabFocus) && !at->focusProxy()) {
+            for (qsizetype i = 0; i < parts.size(); ++i) {
+                if (parts.at(i) && parts.at(i)->isAncestorOf(at)) {
+                    stops[i].append(at);
+                    break;
+                }
+            }
+        }
+        at = at->nextInFocusChain();
+    } while (at && at != start);
+    QWidget *previous = nullptr;
+    for (const QList<QWidget *> &part : std::as_const(stops)) {
+        for (QWidget *stop : part) {
+            if (previous)
+                QWidget::setTabOrder(previous, stop);
+            previous = stop;
+        }
+    }
 }
 
 QWidget *EventDetailView::buildHeader(const EventRow &event, QWidget *parent)

@@ -62,6 +62,9 @@ protected:
 private:
     void sync();
     void rebuild();
+    // Tab goes through the parts above the tab's content in the order they
+    // are shown, whichever of them was drawn again last.
+    void orderTabThroughParts();
     void loadAndSubscribe(QUuid eventId);
     QWidget *buildHeader(const EventRow &event, QWidget *parent);
     QWidget *buildActionColumn(const EventRow &event, const event_sends::SendBlockShown &sends, QWidget *parent);

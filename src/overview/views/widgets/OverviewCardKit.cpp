@@ -40,6 +40,8 @@ QWidget *cardMessage(const QString &text, std::function<void()> retry, QWidget *
     if (retry) {
         auto *button = new OrvoCompactButton(QStringLiteral("RETRY"), OrvoCompactButton::Kind::secondary, body);
         button->setObjectName(QStringLiteral("retry"));
+        // Heard with what failed, so one Retry tells from another.
+        button->setAccessibleDescription(text);
         QObject::connect(button, &QAbstractButton::clicked, body, [retry] { retry(); });
         column->addWidget(button, 0, Qt::AlignLeft);
     }

@@ -9,6 +9,7 @@
 #include "design/controls/WrappingTextButton.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/kit/WriteControl.h"
+#include "design/sheet/SheetDialogName.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/OrvoTransition.h"
 #include "design/theme/Palette.h"
@@ -357,6 +358,8 @@ QWidget *head(EditorialStorySheet &sheet, QWidget *parent, QWidget *carried)
     const EditorialStory story = *sheet.currentStory();
     auto *block = new QWidget(parent);
     block->setObjectName(QStringLiteral("storyHead"));
+    // The sheet is read by its Story's title, even while the title is edited.
+    setSheetTitle(*block, story.title);
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
