@@ -119,18 +119,19 @@ TEST_F(SeatingPickerKeysTest, TheSeatPickerIsWalkedAndPickedFromTheKeys)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     EXPECT_TRUE(picker->searchField()->hasFocus());
 
-    // Tab: the search, each seat, cancel, and round again.
+    // Tab: from the search through each seat to cancel.
     QStringList stops;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 5; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget *at = QApplication::focusWidget();
         stops.append(at == picker->cancelButton()      ? QStringLiteral("cancel")
                      : at == picker->searchField() ? QStringLiteral("search")
                                                    : focusedText());
     }
-    EXPECT_EQ(stops, (QStringList{"T1-3", "T1-4", "T1-5", "T1-6", "cancel", "search"}));
-    QTest::keyClick(picker->searchField(), Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget(), picker->cancelButton());
+    EXPECT_EQ(stops, (QStringList{"T1-3", "T1-4", "T1-5", "T1-6", "cancel"}));
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_TRUE(picker->searchField()->hasFocus()) << "Shift+Tab goes back the same way";
 
     // Closed, the keys are back on the name that opened it.
     QTest::keyClick(picker->searchField(), Qt::Key_Escape);

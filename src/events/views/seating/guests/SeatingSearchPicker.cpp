@@ -196,24 +196,19 @@ bool SeatingSearchPicker::eventFilter(QObject *watched, QEvent *event)
 
 bool SeatingSearchPicker::focusNextPrevChild(bool next)
 {
-    // The card keeps the keys while open: search, its entries, cancel, round.
-    QList<QWidget *> stops{m_search};
-    stops.append(entries());
-    stops.append(m_cancel);
-    const int at = int(stops.indexOf(QApplication::focusWidget()));
-    if (at < 0)
-        return QWidget::focusNextPrevChild(next);
-    const int count = int(stops.size());
-    for (int step = 1; step <= count; ++step) {
-        QWidget *candidate = stops[((next ? at + step : at - step) % count + count) % count];
-        if (candidate->isEnabled() && candidate->isVisible()) {
-            if (candidate->parentWidget() && m_scroll->widget() && m_scroll->widget()->isAncestorOf(candidate))
-                m_scroll->ensureWidgetVisible(candidate, 0, 0);
-            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
+    // Tab runs search, entries, cancel. The entries are built after the
+    // card and as they scroll into view, so their place in the chain is set
+    // again at each press; the card sits in the window's chain as before.
+    QWidget *previous = m_search;
+    for (QWidget *entry : entries()) {
+        setTabOrder(previous, entry);
+        previous = entry;
     }
-    return true;
+    setTabOrder(previous, m_cancel);
+    const bool moved = QWidget::focusNextPrevChild(next);
+    if (QWidget *focused = QApplication::focusWidget(); focused && m_scroll->widget() && m_scroll->widget()->isAncestorOf(focused))
+        m_scroll->ensureWidgetVisible(focused, 0, 0);
+    return moved;
 }
 
 } // namespace orvo

@@ -24,7 +24,7 @@ class SeatingLazyColumn;
 // the workspace refuses changes (the search still reads). From the keys:
 // Down in the search and Up/Down in the list move through the entries,
 // Return on one or in the search (the first match) picks it, and Tab runs
-// search, entries, cancel.
+// search, entries, cancel in the window's order.
 class SeatingSearchPicker : public QWidget
 {
     Q_OBJECT
