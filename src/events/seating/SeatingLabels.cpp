@@ -58,6 +58,15 @@ QString tableSeatsText(const SeatingElement &element)
     return QString::number(count) + QStringLiteral(" seats");
 }
 
+QString seatName(const SeatingSeat &seat)
+{
+    const QString identifier = seat.seatIdentifier.value_or(QString()).trimmed();
+    if (!identifier.isEmpty())
+        return identifier;
+    const QString label = seat.seatLabel.value_or(QString()).trimmed();
+    return label.isEmpty() ? QString::fromUtf16(kNoSeatLabel) : label;
+}
+
 QHash<QUuid, SeatingAssignment> assignmentsBySeatId(const std::optional<SeatingLayout> &layout)
 {
     QHash<QUuid, SeatingAssignment> out;
@@ -75,7 +84,7 @@ QHash<QUuid, QString> seatIdentifiersBySeatId(const std::optional<SeatingLayout>
         return out;
     for (const SeatingElement &element : *layout->elements) {
         for (const SeatingSeat &seat : element.seats.value_or(QList<SeatingSeat>()))
-            out.insert(seat.id, seat.seatIdentifier.value_or(QString::fromUtf16(kNoSeatLabel)));
+            out.insert(seat.id, seatName(seat));
     }
     return out;
 }
@@ -111,7 +120,7 @@ QString seatChipText(const SeatingSeat &seat, const std::optional<SeatingAssignm
 
 QString seatChipTooltip(const SeatingSeat &seat, const std::optional<SeatingAssignment> &assignment)
 {
-    const QString label = seat.seatIdentifier.value_or(QString::fromUtf16(kNoSeatLabel));
+    const QString label = seatName(seat);
     if (!assignment)
         return label;
     return assignment->guestName.value_or(QStringLiteral("Guest")) + QStringLiteral(" \u2014 ") + label;

@@ -25,9 +25,14 @@ QString tableDisplayName(const SeatingElement &element);
 // "8 seats": the capacity, else the number of seats in the list.
 QString tableSeatsText(const SeatingElement &element);
 
+// A seat's name wherever it is written out (the pickers, the sidebar, the
+// guest panel, the chip's hover text): its identifier when it has more than
+// blanks, else its label, else "—".
+QString seatName(const SeatingSeat &seat);
+
 // Every assignment by its seat; a later one for the same seat wins.
 QHash<QUuid, SeatingAssignment> assignmentsBySeatId(const std::optional<SeatingLayout> &layout);
-// Every seat's label ("—" without one) by its id.
+// Every seat's name by its id.
 QHash<QUuid, QString> seatIdentifiersBySeatId(const std::optional<SeatingLayout> &layout);
 
 // The colours a seat chip takes, by role; the view maps roles to the palette.

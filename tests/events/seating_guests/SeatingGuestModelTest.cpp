@@ -432,6 +432,7 @@ TEST_F(SeatingGuestTest, ClicksMoveModeAndEscape)
     // An empty seat without a caption opens the modal with an em dash.
     SeatingSeat bare = seat(3);
     bare.seatIdentifier.reset();
+    bare.seatLabel.reset();
     guests->handleSeatTap(bare, std::nullopt);
     EXPECT_EQ(guests->assignModalSeatId(), seatIds[3]);
     EXPECT_EQ(guests->assignModalSeatIdentifier(), QStringLiteral("\u2014"));

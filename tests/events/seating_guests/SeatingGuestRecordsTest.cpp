@@ -1,4 +1,5 @@
 #include "events/seating/guests/SeatingGuestRecords.h"
+#include "events/seating/SeatingLabels.h"
 #include "events/views/seating/guests/SeatingDietaryTags.h"
 
 #include <QStringList>
@@ -210,6 +211,39 @@ TEST(SeatingGuestRecords, EmptySeatsAreTheUnassignedOnesNamedAsShown)
     EXPECT_EQ(filteredEmptySeats(both, QString()).size(), 2);
     EXPECT_TRUE(filteredEmptySeats(both, QStringLiteral("x")).isEmpty());
     EXPECT_TRUE(emptySeatChoices(std::nullopt).isEmpty());
+}
+
+// A seat is named alike wherever it is written: the seat picker that offers
+// it, the sidebar and guest panel once someone sits on it, and the canvas
+// chip's hover text.
+TEST(SeatingGuestRecords, ASeatIsNamedAlikeInThePickerTheSidebarAndOnTheCanvas)
+{
+    const struct
+    {
+        std::optional<QString> identifier;
+        std::optional<QString> label;
+        QString name;
+    } rows[] = {
+        {QStringLiteral("Table 1-1"), QStringLiteral("Table 1-1"), QStringLiteral("Table 1-1")},
+        {QStringLiteral("T1S2"), QStringLiteral("Window"), QStringLiteral("T1S2")},
+        {std::nullopt, QStringLiteral("Window"), QStringLiteral("Window")},
+        {QStringLiteral("  "), QStringLiteral(" Window "), QStringLiteral("Window")},
+        {std::nullopt, std::nullopt, QStringLiteral("\u2014")},
+    };
+    for (const auto &row : rows) {
+        SeatingSeat named = seat(kSeatA, row.identifier);
+        named.seatLabel = row.label;
+        SeatingLayout layout = tableLayout({});
+        (*layout.elements)[0].seats = QList<SeatingSeat>{named};
+        const std::string at = row.name.toStdString();
+        EXPECT_EQ(seatName(named), row.name) << at;
+        ASSERT_EQ(emptySeatChoices(layout).size(), 1) << at;
+        EXPECT_EQ(emptySeatChoices(layout).first().identifier, row.name) << "picker, " << at;
+        EXPECT_EQ(seatChipTooltip(named, std::nullopt), row.name) << "canvas, " << at;
+        layout.assignments = QList<SeatingAssignment>{assignment(kSeatA, kGuest1)};
+        ASSERT_EQ(assignedGuestInfos(layout).size(), 1) << at;
+        EXPECT_EQ(assignedGuestInfos(layout).first().seatIdentifier, row.name) << "sidebar, " << at;
+    }
 }
 
 TEST(SeatingGuestRecords, DetailDataFallsThroughAssignmentThenUnassignedEntry)

@@ -5,7 +5,9 @@
 #include "events/views/seating/guests/SeatingGuestKit.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -65,6 +67,44 @@ TEST(SeatingLazyColumn, BuildsOnlyTheRowsInViewAndPlacesEveryRow)
     QApplication::processEvents();
     ASSERT_TRUE(lazyRowNamed(*column, QStringLiteral("Guest 0")));
     EXPECT_EQ(lazyRowNamed(*column, QStringLiteral("Guest 0"))->geometry(), QRect(0, 0, column->width(), 40));
+}
+
+// A row laid out by its own layout but held at a taller fixed height is
+// spaced by that height: spaced by what its layout asks, each row would lie
+// over the top of the next one's text, and a click on a row's text would
+// land on the row below it.
+TEST(SeatingLazyColumn, ARowHeldTallerThanItsLayoutAsksDoesNotOverlapTheNext)
+{
+    QWidget frame;
+    frame.resize(260, 300);
+    QScrollArea *area = seatingGuestScrollArea(&frame, QStringLiteral("lazyArea"));
+    area->setGeometry(0, 0, 260, 300);
+    auto *column = new SeatingLazyColumn(area);
+    QList<QPointer<QWidget>> rows;
+    for (int i = 0; i < 3; ++i) {
+        column->add(0, [i, &rows](QWidget *parent) {
+            auto *row = new QWidget(parent);
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->addWidget(new QLabel(QStringLiteral("Seat %1").arg(i + 1), row));
+            row->setFixedHeight(line->sizeHint().height() + 40);
+            rows.append(row);
+            return row;
+        });
+    }
+    column->finish();
+    seatingGuestReplaceList(area, column);
+    frame.show();
+    QApplication::processEvents();
+
+    ASSERT_EQ(rows.size(), 3);
+    for (int i = 0; i + 1 < rows.size(); ++i) {
+        ASSERT_TRUE(rows[i] && rows[i + 1]);
+        EXPECT_EQ(rows[i + 1]->y(), rows[i]->geometry().bottom() + 1) << "row " << i;
+        const QPoint textCentre = rows[i]->findChild<QLabel *>()->geometry().center();
+        EXPECT_EQ(column->childAt(rows[i]->mapTo(column, textCentre))->parentWidget(), rows[i].data())
+            << "a click on row " << i << "'s text reaches it";
+    }
 }
 
 } // namespace

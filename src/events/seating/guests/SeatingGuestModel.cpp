@@ -119,7 +119,7 @@ void SeatingGuestModel::handleSeatTap(const SeatingSeat &seat, const std::option
             return;
         }
         m_assignSeatId = seat.id;
-        m_assignSeatIdentifier = seat.seatIdentifier.value_or(QString::fromUtf16(kNoSeatLabel));
+        m_assignSeatIdentifier = seatName(seat);
         emit changed();
         return;
     }

@@ -121,12 +121,7 @@ QList<EmptySeatChoice> emptySeatChoices(const std::optional<SeatingLayout> &layo
                                            [&](const SeatingAssignment &a) { return a.seatId == seat.id; });
             if (taken)
                 continue;
-            QString identifier = seat.seatIdentifier.value_or(QString()).trimmed();
-            if (identifier.isEmpty())
-                identifier = seat.seatLabel.value_or(QString()).trimmed();
-            if (identifier.isEmpty())
-                identifier = QString::fromUtf16(kNoSeatLabel);
-            out.append({seat.id, identifier, element.label.value_or(QString()).trimmed()});
+            out.append({seat.id, seatName(seat), element.label.value_or(QString()).trimmed()});
         }
     }
     return out;

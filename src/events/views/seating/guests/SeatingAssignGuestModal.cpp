@@ -28,7 +28,7 @@ SeatingAssignGuestModal::SeatingAssignGuestModal(QString seatIdentifier, QList<U
                 .searchName = QStringLiteral("seatingAssignSearch"),
                 .listName = QStringLiteral("seatingAssignList"),
                 .cancelName = QStringLiteral("seatingAssignCancel"),
-                .refusedRows = {QStringLiteral("seatingAssignRow")}},
+                .refusedRows = {QStringLiteral("seatingAssignRow"), QStringLiteral("seatingGuestName")}},
           std::move(onClose), parent)
     , m_unassigned(std::move(unassigned))
     , m_onAssign(std::move(onAssign))
@@ -68,10 +68,11 @@ void SeatingAssignGuestModal::rebuildList()
             stack->setContentsMargins(0, 0, 0, 0);
             stack->setSpacing(0);
             // The whole row answers a click; it has no hover or pressed look.
-            auto *row = new SeatingGuestRow(entry, [this, guest] {
+            const auto assign = [this, guest] {
                 if (m_onAssign)
                     m_onAssign(guest);
-            });
+            };
+            auto *row = new SeatingGuestRow(entry, assign);
             row->setObjectName(QStringLiteral("seatingAssignRow"));
             setWriteControlState(*row, true, writeRefusal());
             row->setFixedHeight(rowHeight);
@@ -82,10 +83,14 @@ void SeatingAssignGuestModal::rebuildList()
                 line->addWidget(new SeatingGuestText(QStringLiteral("\u2605"), interFont(10),
                                                      palette::entry(palette::Name::warning), row,
                                                      QStringLiteral("seatingGuestVip")));
-            line->addWidget(new SeatingGuestText(guest.displayName.value_or(QStringLiteral("Unknown")).toUpper(),
-                                                 nameFont, palette::entry(palette::Name::textPrimary), row,
-                                                 QStringLiteral("seatingGuestName")),
-                            1);
+            auto *name = new SeatingGuestText(guest.displayName.value_or(QStringLiteral("Unknown")).toUpper(), nameFont,
+                                              palette::entry(palette::Name::textPrimary), row,
+                                              QStringLiteral("seatingGuestName"));
+            // The row's keyboard stop: Return on the name assigns the guest.
+            name->setOnClick(assign);
+            name->setAccessibleName(guest.displayName.value_or(QStringLiteral("Unknown")));
+            setWriteControlState(*name, true, writeRefusal());
+            line->addWidget(name, 1);
             line->addWidget(new SeatingGuestText(seating::guestKindBadge(guest.guestKind), kindFont,
                                                  palette::entry(palette::Name::textMuted).atOpacity(0.6), row,
                                                  QStringLiteral("seatingGuestKind")));
@@ -99,6 +104,12 @@ void SeatingAssignGuestModal::rebuildList()
         });
     }
     showList(list);
+}
+
+void SeatingAssignGuestModal::pickFirstMatch()
+{
+    if (!m_filtered.isEmpty() && m_onAssign && !writeRefusal())
+        m_onAssign(m_filtered.first());
 }
 
 } // namespace orvo

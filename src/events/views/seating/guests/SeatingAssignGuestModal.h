@@ -30,6 +30,7 @@ public:
 
 private:
     void rebuildList() override;
+    void pickFirstMatch() override;
 
     QList<UnassignedGuest> m_unassigned;
     QList<UnassignedGuest> m_filtered;

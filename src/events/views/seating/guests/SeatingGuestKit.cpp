@@ -295,7 +295,14 @@ void SeatingLazyColumn::finish()
     for (Entry &entry : m_entries) {
         auto found = heights.find(entry.kind);
         if (found == heights.end())
-            found = heights.insert(entry.kind, std::max(0, buildEntry(entry)->sizeHint().height()));
+        {
+            // A row's own fixed height wins over what its layout asks for:
+            // spaced by the smaller one, rows would overlap and a click on
+            // one would land on the next.
+            const QWidget *built = buildEntry(entry);
+            const int height = std::clamp(built->sizeHint().height(), built->minimumHeight(), built->maximumHeight());
+            found = heights.insert(entry.kind, std::max(0, height));
+        }
         m_tops.append(top);
         top += *found;
     }

@@ -11,11 +11,14 @@
 #include "events/views/seating/guests/SeatingSeatPickerModal.h"
 #include "events/views/seating/guests/SeatingGuestDetailPanel.h"
 #include "events/views/seating/guests/SeatingGuestKit.h"
+#include "events/views/seating/guests/SeatingGuestSidebar.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -280,6 +283,11 @@ void SeatingGuestOverlays::syncAssign()
 {
     const std::optional<QUuid> &seatId = m_guests->assignModalSeatId();
     if (!seatId) {
+        // The keys go back to the canvas the seat was chosen on.
+        if (m_assignScrim->isVisible() && m_assignScrim->isAncestorOf(QApplication::focusWidget()) && m_canvasHost) {
+            if (auto *canvas = m_canvasHost->findChild<QGraphicsView *>())
+                canvas->setFocus(Qt::OtherFocusReason);
+        }
         m_shownAssignSeat.reset();
         m_assignScrim->hide();
         m_assignScrim->setCard(nullptr);
@@ -317,6 +325,13 @@ void SeatingGuestOverlays::syncPicker()
 {
     const std::optional<UnassignedGuest> &guest = m_guests->seatPickerGuest();
     if (!guest) {
+        // The keys go back to the guest's name the picker was opened from,
+        // not to the start of the window.
+        const bool hadKeys = m_pickerScrim->isVisible() && m_pickerScrim->isAncestorOf(QApplication::focusWidget());
+        if (m_shownPickerGuest && hadKeys) {
+            if (auto *sidebar = m_editor->findChild<SeatingGuestSidebar *>())
+                sidebar->focusGuest(*m_shownPickerGuest);
+        }
         m_shownPickerGuest.reset();
         m_pickerScrim->hide();
         m_pickerScrim->setCard(nullptr);

@@ -9,6 +9,7 @@
 #include "events/views/seating/guests/SeatingGuestKit.h"
 #include "events/views/guestdetail/GuestDetailKit.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,8 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QUuid>
+#include <QVariant>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -25,6 +28,9 @@ namespace orvo {
 using namespace seating;
 
 namespace {
+
+// The guest a name or seat text belongs to, to find it again after a rebuild.
+constexpr char kGuestIdProperty[] = "seatingGuestId";
 
 DynamicColor sidebarMuted()
 {
@@ -233,6 +239,7 @@ void SeatingGuestSidebar::rebuildList()
             // The name opens the guest's seat picker; the rest of the row their panel.
             auto *name = new SeatingGuestText(guest.displayName.value_or(QStringLiteral("Unknown")).toUpper(), nameFont,
                                               sidebarInk(), row, QStringLiteral("seatingGuestName"));
+            name->setProperty(kGuestIdProperty, QVariant::fromValue(guestId));
             name->setAccessibleName(QStringLiteral("Choose a seat for ")
                                     + guest.displayName.value_or(QStringLiteral("Unknown")));
             name->setOnClick([guests, guest] {
@@ -276,6 +283,7 @@ void SeatingGuestSidebar::rebuildList()
                                               QStringLiteral("seatingGuestName"));
             name->setAccessibleName(QStringLiteral("Open ") + info.guestName);
             const QUuid guestId = info.guestId;
+            name->setProperty(kGuestIdProperty, QVariant::fromValue(guestId));
             name->setOnClick([guests, guestId] {
                 if (guests)
                     guests->setGuestDetailId(guestId);
@@ -285,6 +293,7 @@ void SeatingGuestSidebar::rebuildList()
                                               row, QStringLiteral("seatingGuestSeat"));
             const QUuid seatId = info.seatId;
             seat->setAccessibleName(QStringLiteral("Locate seat ") + info.seatIdentifier);
+            seat->setProperty(kGuestIdProperty, QVariant::fromValue(guestId));
             seat->setOnClick([guests, seatId] {
                 if (guests)
                     guests->locateSeat(seatId);
@@ -297,7 +306,42 @@ void SeatingGuestSidebar::rebuildList()
         });
     }
     list->finish();
+    // A name or seat with the keys keeps them through the rebuild, in the
+    // guest's new row if the guest changed lists; else they would fall to
+    // whatever follows in the window.
+    QWidget *focused = QApplication::focusWidget();
+    const bool keysInList = focused && m_scroll->widget() && m_scroll->widget()->isAncestorOf(focused);
+    const QUuid focusedGuest = keysInList ? focused->property(kGuestIdProperty).toUuid() : QUuid();
+    const QString focusedPart = keysInList ? focused->objectName() : QString();
     seatingGuestReplaceList(m_scroll, list);
+    if (keysInList) {
+        if (QWidget *same = guestText(focusedGuest, focusedPart))
+            same->setFocus(Qt::OtherFocusReason);
+        else
+            focusGuest(focusedGuest);
+    }
+}
+
+QWidget *SeatingGuestSidebar::guestText(const QUuid &guestId, const QString &objectName) const
+{
+    QWidget *list = m_scroll->widget();
+    if (!list || guestId.isNull())
+        return nullptr;
+    for (auto *text : list->findChildren<SeatingGuestText *>(objectName)) {
+        if (text->property(kGuestIdProperty).toUuid() == guestId)
+            return text;
+    }
+    return nullptr;
+}
+
+void SeatingGuestSidebar::focusGuest(const QUuid &guestId)
+{
+    if (QWidget *name = guestText(guestId, QStringLiteral("seatingGuestName"))) {
+        m_scroll->ensureWidgetVisible(name, 0, 0);
+        name->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_search->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace orvo

@@ -37,6 +37,9 @@ public:
     // Names of the rows shown, upper-cased as on screen, per list.
     QStringList unassignedNames() const;
     QStringList assignedNames() const;
+    // Gives the keys to the guest's name in either list (the search when the
+    // guest is not listed): where a sheet opened from it sends them back.
+    void focusGuest(const QUuid &guestId);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -44,6 +47,8 @@ protected:
 private:
     void sync();
     void rebuildList();
+    // The listed text of this name for the guest, if built.
+    QWidget *guestText(const QUuid &guestId, const QString &objectName) const;
 
     QPointer<SeatingGuestModel> m_guests;
     QLineEdit *m_search = nullptr;

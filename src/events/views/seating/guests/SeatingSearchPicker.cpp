@@ -8,12 +8,15 @@
 #include "design/theme/ThemeManager.h"
 #include "events/views/seating/guests/SeatingGuestKit.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace orvo {
@@ -83,6 +86,7 @@ SeatingSearchPicker::SeatingSearchPicker(Parts parts, std::function<void()> onCl
     m_cancel = buttons.cancel;
     column->addWidget(footer);
 
+    m_search->installEventFilter(this);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_query = text;
         rebuildList();
@@ -111,6 +115,8 @@ SeatingLazyColumn *SeatingSearchPicker::newList() const
 
 void SeatingSearchPicker::showList(SeatingLazyColumn *list) const
 {
+    // The entries' arrow keys rise to the list before its scroll area.
+    list->installEventFilter(const_cast<SeatingSearchPicker *>(this));
     list->finish();
     seatingGuestReplaceList(m_scroll, list);
 }
@@ -124,6 +130,85 @@ void SeatingSearchPicker::addEmptyNote(SeatingLazyColumn &list, int kind, const 
         label->setContentsMargins(16, 16, 16, 16);
         return label;
     });
+}
+
+QList<QWidget *> SeatingSearchPicker::entries() const
+{
+    QList<QWidget *> out;
+    QWidget *list = m_scroll->widget();
+    if (!list)
+        return out;
+    for (QWidget *child : list->findChildren<QWidget *>()) {
+        if ((child->focusPolicy() & Qt::TabFocus) && child->isVisibleTo(list))
+            out.append(child);
+    }
+    // Rows are built as they come into view, not in their order.
+    std::stable_sort(out.begin(), out.end(), [list](QWidget *a, QWidget *b) {
+        return a->mapTo(list, QPoint(0, 0)).y() < b->mapTo(list, QPoint(0, 0)).y();
+    });
+    return out;
+}
+
+bool SeatingSearchPicker::focusEntry(int index)
+{
+    const QList<QWidget *> all = entries();
+    if (index < 0 || index >= all.size())
+        return false;
+    m_scroll->ensureWidgetVisible(all[index], 0, 0);
+    all[index]->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+bool SeatingSearchPicker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QWidget::eventFilter(watched, event);
+    if (watched == m_search) {
+        switch (key->key()) {
+        case Qt::Key_Down:
+            // Kept here: it would otherwise scroll the page behind the card.
+            focusEntry(0);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            pickFirstMatch();
+            return true;
+        default:
+            return QWidget::eventFilter(watched, event);
+        }
+    }
+    if (watched == m_scroll->widget() && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)) {
+        const QList<QWidget *> all = entries();
+        const int at = int(all.indexOf(QApplication::focusWidget()));
+        if (key->key() == Qt::Key_Down)
+            focusEntry(std::min(at + 1, int(all.size()) - 1));
+        else if (at <= 0)
+            m_search->setFocus(Qt::BacktabFocusReason);
+        else
+            focusEntry(at - 1);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool SeatingSearchPicker::focusNextPrevChild(bool next)
+{
+    // Tab runs search, entries, cancel. The entries are built after the
+    // card and as they scroll into view, so their place in the chain is set
+    // again at each press; the card sits in the window's chain as before.
+    QWidget *previous = m_search;
+    for (QWidget *entry : entries()) {
+        setTabOrder(previous, entry);
+        previous = entry;
+    }
+    setTabOrder(previous, m_cancel);
+    const bool moved = QWidget::focusNextPrevChild(next);
+    if (QWidget *focused = QApplication::focusWidget(); focused && m_scroll->widget() && m_scroll->widget()->isAncestorOf(focused))
+        m_scroll->ensureWidgetVisible(focused, 0, 0);
+    return moved;
 }
 
 } // namespace orvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 
@@ -20,8 +21,10 @@ class SeatingLazyColumn;
 // height and "[ CANCEL ]". A subclass fills the list from the search
 // (rebuildList) and acts on its rows; the card keeps the search while the
 // list is replaced, and turns the rows it names off with the reason while
-// the workspace refuses changes (the search still reads). Return in the
-// search picks nothing: an entry is chosen on itself.
+// the workspace refuses changes (the search still reads). From the keys:
+// Down in the search and Up/Down in the list move through the entries,
+// Return on one or in the search (the first match) picks it, and Tab runs
+// search, entries, cancel in the window's order.
 class SeatingSearchPicker : public QWidget
 {
     Q_OBJECT
@@ -63,6 +66,11 @@ protected:
     // Lists the entries the search finds now; the subclass calls it once
     // its own members are set, and again when its entries change.
     virtual void rebuildList() = 0;
+    // Picks the first entry the search finds now, if there is one.
+    virtual void pickFirstMatch() = 0;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
     const std::optional<QString> &writeRefusal() const { return m_refusal; }
     // A new column for the list, and the column shown in its place.
@@ -72,6 +80,10 @@ protected:
     static void addEmptyNote(SeatingLazyColumn &list, int kind, const QString &text, const QString &objectName);
 
 private:
+    // The entries the keys move through, top to bottom.
+    QList<QWidget *> entries() const;
+    bool focusEntry(int index);
+
     Parts m_parts;
     std::function<void()> m_onClose;
     QString m_query;

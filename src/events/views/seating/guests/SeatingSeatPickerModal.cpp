@@ -90,4 +90,10 @@ void SeatingSeatPickerModal::rebuildList()
     showList(list);
 }
 
+void SeatingSeatPickerModal::pickFirstMatch()
+{
+    if (!m_filtered.isEmpty() && m_onPick && !writeRefusal())
+        m_onPick(m_filtered.first().seatId);
+}
+
 } // namespace orvo

@@ -29,6 +29,7 @@ public:
 
 private:
     void rebuildList() override;
+    void pickFirstMatch() override;
 
     QList<seating::EmptySeatChoice> m_seats;
     QList<seating::EmptySeatChoice> m_filtered;
