@@ -60,13 +60,7 @@ public:
                  "takes keys) and the server ends the session is gone once the operator signs in again: the issue "
                  "lands, its PDF is rendered on the way back, and StoryDocumentState::letterRendered closes the saved "
                  "editor and discards its protected copy, with the title typed since (trace "
-                 "ANewLettersFirstDraftOutlivesTheSessionsEnd)"},
-                {WalkRule::inputKept,
-                 QStringLiteral("after the sign-out the keychain still holds saved input (orvo-tovel.editorial.pending"),
-                 "a call sheet opened while the keychain refused writes, the sign-in then lost and the keychain "
-                 "answering again: after the sign-out the Story's documents' protected copy and its index are still "
-                 "in the keychain (StoryDocumentState::eraseForSignOut leaves what was written once the keychain "
-                 "took writes again)"}};
+                 "ANewLettersFirstDraftOutlivesTheSessionsEnd)"}};
     }
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
