@@ -95,6 +95,9 @@ public:
     // Removes every item the index lists, then the index, whatever happens.
     QCoro::Task<void> discardListed(QString index);
 
+    // The keychain its calls go to (another journal on it shares its turns).
+    KeychainStore &keychain() const noexcept { return m_keychain; }
+
     // Calls begun and not ended on every journal: a test lets them end
     // before the keychain under them goes.
     static int callsInFlight();

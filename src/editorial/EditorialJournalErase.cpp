@@ -8,9 +8,25 @@
 #include <QJsonValue>
 
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace orvo {
+
+EditorialJournalAt editorialJournalWhile(QPointer<const QObject> keeper, KeychainStore &keychain)
+{
+    // One journal for the erase: journals on one keychain share its turns,
+    // so this one waits for the calls the store made before.
+    auto held = std::make_shared<std::unique_ptr<EditorialJournal>>();
+    KeychainStore *store = &keychain;
+    return [keeper, store, held]() -> EditorialJournal * {
+        if (!keeper)
+            return nullptr;
+        if (!*held)
+            *held = std::make_unique<EditorialJournal>(*store);
+        return held->get();
+    };
+}
 
 QCoro::Task<QStringList> editorialKeysListedIn(EditorialJournalAt journal, QString index, QStringList keys, int attempts)
 {

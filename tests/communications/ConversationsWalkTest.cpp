@@ -53,6 +53,12 @@ const NamedWalkTrace kConversationsWalkCases[] = {
     {"AMarkIsJudgedByWhatTheInboxSaysAsItEnds",
      "seed 751: net:LostThenCheckFails@mark-all; session:recovering; session:back; net:Late@list; held:post@check; "
      "op:press-mark-all-twice; stale:refresh@press-mark-all"},
+    // MARK ALL READ pressed while the keychain refused its writes and
+    // answered slowly, the sign-in then lost and the keychain back: what the
+    // keychain took late goes with the sign-out all the same.
+    {"TheSignOutErasesWhatARefusingKeychainLaterTook",
+     "seed 6496659734: keychain:refusing; keychain:slow; op:press-mark-all; session:signInRequired; keychain:ok; "
+     "session:signOut"},
 };
 
 class ConversationsWalkCaseTest : public ConversationsWalkTest

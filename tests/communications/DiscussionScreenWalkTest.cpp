@@ -68,6 +68,12 @@ const NamedWalkTrace kDiscussionScreenCases[] = {
     // A reaction's protected action, then a sign-out: the operator's index
     // and the thread's copy outlived it.
     {"AReactionThenASignOutLeavesNoInputBehind", "seed 28: op:react; session:signOut"},
+    // A note typed while the keychain refused its writes and answered
+    // slowly, the sign-in then lost and the keychain back: what the keychain
+    // took late goes with the sign-out all the same.
+    {"TheSignOutErasesWhatARefusingKeychainLaterTook",
+     "seed 6496659734: keychain:refusing; keychain:slow; op:type; session:signInRequired; keychain:ok; "
+     "session:signOut"},
     // The keychain failed one removal during the sign-out's erase: the item
     // and the index naming it stayed.
     {"ARemovalFailedOnceDuringTheSignOutIsAskedAgain",

@@ -46,7 +46,8 @@ TEST_F(EditorialDeskTest, SignOutErasesTheShootChangesOfEveryStory)
 // The server ends the session: the lost sign-in drops the desk's access and
 // scope, and the operator signs out from the sign-in screen. Every saved
 // input of theirs still goes: the desk's booking review, a Story's shoot
-// change and a Story's document, whether their Story is open or not.
+// change and a Story's document, whether their Story is open or not, and a
+// relationship's edit (the lost sign-in reset its store's scope too).
 TEST_F(EditorialDeskTest, SignOutAfterALostSignInErasesTheSavedInput)
 {
     loaded();
@@ -57,11 +58,13 @@ TEST_F(EditorialDeskTest, SignOutAfterALostSignInErasesTheSavedInput)
     EditorialJournal journal(runs.keychain);
     const QStringList keys{EditorialJournal::bookingReviewKey(tenant, actor),
                            EditorialJournal::shootsKey(tenant, actor, story),
-                           EditorialJournal::documentsKey(tenant, actor, story)};
+                           EditorialJournal::documentsKey(tenant, actor, story),
+                           EditorialJournal::relationshipsKey(tenant, actor)};
     ASSERT_NO_THROW(await(journal.write(QByteArray("{}"), keys.at(0)), kStandInFinishes));
+    ASSERT_NO_THROW(await(journal.write(QByteArray("{}"), keys.at(3)), kStandInFinishes));
     ASSERT_NO_THROW(await(journal.enlist(EditorialJournal::shootsIndexKey(tenant, actor), keys.at(1)), kStandInFinishes));
     ASSERT_NO_THROW(await(journal.enlist(EditorialJournal::documentsIndexKey(tenant, actor), keys.at(2)), kStandInFinishes));
-    for (const QString &key : keys.mid(1))
+    for (const QString &key : keys.mid(1, 2))
         ASSERT_NO_THROW(await(journal.write(QByteArray("{}"), key), kStandInFinishes));
     const auto held = [&] {
         return std::count_if(keys.begin(), keys.end(), [&](const QString &key) {
@@ -77,7 +80,7 @@ TEST_F(EditorialDeskTest, SignOutAfterALostSignInErasesTheSavedInput)
     bool passed = false;
     QTimer::singleShot(0, &desk(), [&passed] { passed = true; });
     ASSERT_TRUE(waitUntil([&] { return passed; }, kStandInFinishes));
-    EXPECT_EQ(held(), 3) << "a lost sign-in keeps the input";
+    EXPECT_EQ(held(), 4) << "a lost sign-in keeps the input";
 
     ASSERT_NO_THROW(await(appState().signOut(), kStandInFinishes));
     session->disappear(); // the shell leaves the screen as the sign-out begins

@@ -166,6 +166,9 @@ protected:
             }
             return false;
         };
+        // A write of the session still out on a slow keychain lands first
+        // (the erasure waits behind it), so nothing held is no end yet.
+        waitUntil([&] { return m_context.keychain->callsWaiting() == 0; }, kStandInFinishes);
         // The erasure runs on after the sign-out, one slow keychain call
         // after another; it is given time to end.
         waitUntil([&] { return !holdsSome(); }, std::chrono::seconds(5));

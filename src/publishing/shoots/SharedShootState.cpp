@@ -3,6 +3,7 @@
 #include "backend/TovelRequestDisposition.h"
 #include "backend/TovelRequestFacts.h"
 #include "editorial/EditorialFailure.h"
+#include "editorial/EditorialJournalErase.h"
 #include "editorial/EditorialReader.h"
 #include "editorial/EditorialService.h"
 #include "editorial/EditorialWire.h"
@@ -327,14 +328,18 @@ QCoro::Task<void> SharedShootState::eraseForSignOut()
     const std::optional<QString> scope = m_scope;
     const std::optional<SharedShootContext> context = m_context;
     setContext(std::nullopt);
-    QPointer<SharedShootState> self(this);
-    if (scope) {
-        QCoro::Task<void> erasing = m_journal.discard(*scope);
+    // While the application state (and with it the keychain) is there, not
+    // only the store: it may close with the session while a write of its
+    // input still out on a slow keychain holds the erase back.
+    const QObject *keeper = appState() ? static_cast<const QObject *>(appState()) : this;
+    const EditorialJournalAt journal = editorialJournalWhile(QPointer<const QObject>(keeper), m_journal.keychain());
+    if (EditorialJournal *at = scope ? journal() : nullptr) {
+        QCoro::Task<void> erasing = at->discard(*scope);
         co_await std::move(erasing);
     }
     // The operator's changes on Stories not open go too.
-    if (context && self) {
-        QCoro::Task<void> erasing = self->m_journal.discardListed(EditorialJournal::shootsIndexKey(context->tenant, context->actor));
+    if (EditorialJournal *at = context ? journal() : nullptr) {
+        QCoro::Task<void> erasing = at->discardListed(EditorialJournal::shootsIndexKey(context->tenant, context->actor));
         co_await std::move(erasing);
     }
 }

@@ -121,19 +121,26 @@ QCoro::Task<void> StoryDocumentState::eraseForSignOut()
     m_phase = EditorialLoad::idle;
     m_notice.reset();
     emit changed();
-    // One keychain call at a time, each only while the store is there.
-    QPointer<StoryDocumentState> self(this);
-    const EditorialJournalAt journal = [self]() -> EditorialJournal * { return self ? &self->m_journal : nullptr; };
+    // One keychain call at a time, while the application state (and with it
+    // the keychain) is there: the store closing with the session under a
+    // slow keychain, a write of its input still out, ends no erase.
+    const EditorialJournalAt journal = erasingJournal();
     QStringList keys = scopes;
     for (const auto &[tenant, actor] : operators) {
         QCoro::Task<QStringList> listing = editorialKeysListedIn(
             journal, EditorialJournal::documentsIndexKey(tenant, actor), std::move(keys), kSignOutReads);
         keys = co_await std::move(listing);
-        if (!self)
-            co_return;
     }
     QCoro::Task<void> discarding = discardEditorialKeys(journal, std::move(keys));
     co_await std::move(discarding);
+}
+
+EditorialJournalAt StoryDocumentState::erasingJournal()
+{
+    // The store's keychain is the application state's (its sign-in's); a
+    // store on its own keeps it only while it is there.
+    const QObject *keeper = appState() ? static_cast<const QObject *>(appState()) : this;
+    return editorialJournalWhile(QPointer<const QObject>(keeper), m_journal.keychain());
 }
 
 void StoryDocumentState::scheduleProtection()

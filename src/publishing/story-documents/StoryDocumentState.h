@@ -2,6 +2,7 @@
 
 #include "editorial/EditorialJSON.h"
 #include "editorial/EditorialJournal.h"
+#include "editorial/EditorialJournalErase.h"
 #include "editorial/EditorialLoad.h"
 #include "publishing/story-documents/StoryDocumentRecords.h"
 #include "workspace/WorkspaceStore.h"
@@ -112,6 +113,8 @@ public:
     // The journal.
     QCoro::Task<void> protectInput();
     QCoro::Task<void> writeJournal();
+    // The journal the sign-out's erase calls, which outlives the store.
+    EditorialJournalAt erasingJournal();
     // Protects the live input after kProtectionQuietMs without another call.
     void scheduleProtection();
     void closeEditor();

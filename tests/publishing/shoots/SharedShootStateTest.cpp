@@ -495,5 +495,27 @@ TEST_F(SharedShootStateTest, SigningOutErasesTheSavedChange)
     EXPECT_FALSE(store->context());
 }
 
+// The same on a slow keychain, the store closing with the session's views as
+// the sign-out begins: the change of the Story not open, which the index
+// lists, goes after the open Story's all the same.
+TEST_F(SharedShootStateTest, SigningOutErasesEveryChangeAfterTheStoreCloses)
+{
+    bind();
+    store->followSignOut();
+    const QString index = EditorialJournal::shootsIndexKey(tenant(), actor);
+    runs.keychain.setItem(EditorialJournal::service(), scope(kShootsOtherStory), QByteArray("[]"));
+    runs.keychain.setItem(EditorialJournal::service(), index,
+                          QJsonDocument(QJsonArray{scope(kShootsOtherStory)}).toJson(QJsonDocument::Compact));
+    runs.keychain.setDelay(std::chrono::milliseconds(100));
+    auto signingOut = std::make_shared<detail::AwaitState<void>>();
+    detail::drive<void>(appState().signOut(), signingOut);
+    store.reset();
+
+    ASSERT_TRUE(waitUntil([&] { return signingOut->done && EditorialJournal::callsInFlight() == 0; }, kStandInFinishes));
+    runs.keychain.setDelay(std::chrono::milliseconds(0));
+    EXPECT_FALSE(journalItem(kShootsOtherStory)) << "the Story not open kept its change";
+    EXPECT_FALSE(runs.keychain.item(EditorialJournal::service(), index));
+}
+
 } // namespace
 } // namespace orvo::test

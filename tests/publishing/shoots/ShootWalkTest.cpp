@@ -75,6 +75,12 @@ const NamedWalkTrace kShootWalkCases[] = {
     {"ADiscardEndsOnceTheKeychainHasErasedTheCopy",
      "seed 1912: keychain:slow; colleague:edit-shoot; net:AppliedThen504@mutate; op:add-day; op:strip-discard; "
      "keychain:unreadable; session:ended; session:back"},
+    // A change pressed while the keychain refused its writes and answered
+    // slowly, the sign-in then lost and the keychain back: what the keychain
+    // took late goes with the sign-out all the same.
+    {"TheSignOutErasesWhatARefusingKeychainLaterTook",
+     "seed 6496659734: keychain:refusing; keychain:slow; net:AppliedThen504@mutate; op:new-shoot; "
+     "session:signInRequired; keychain:ok; session:signOut"},
 };
 
 class ShootWalkCaseTest : public ShootWalkTest

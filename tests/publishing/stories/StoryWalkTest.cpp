@@ -125,6 +125,12 @@ const NamedWalkTrace kFoundTraces[] = {
     // desk's scope, so the sign-out erased nothing.
     {"SigningOutAfterTheSessionEndedLeavesNothingSaved",
      "seed 24: op:booking-review; session:ended; session:signOut"},
+    // A booking review opened while the keychain refused its writes and
+    // answered slowly, the sign-in then lost and the keychain back: what the
+    // keychain took late goes with the sign-out all the same.
+    {"TheSignOutErasesWhatARefusingKeychainLaterTook",
+     "seed 6496659734: keychain:refusing; keychain:slow; op:booking-review; session:signInRequired; keychain:ok; "
+     "session:signOut"},
     // A booking review opened while an options read was held back ended
     // after the reason typed next: the walk took that reason for the one
     // the review restored from the kept review.

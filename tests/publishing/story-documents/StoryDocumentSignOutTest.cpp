@@ -60,5 +60,26 @@ TEST_F(StoryDocumentsTest, SigningOutErasesTheDocumentInput)
     }
 }
 
+// A write of the input still out on a slow keychain as the operator signs
+// out, and the store closing with the session's views: the erase waits
+// behind the write, then still takes the item and the index it listed.
+TEST_F(StoryDocumentsTest, SigningOutErasesAWriteStillOutAfterTheStoreCloses)
+{
+    store->followSignOut();
+    editingLetter();
+    letters.typed.projectTitle = QStringLiteral("Typed on a slow keychain");
+    keychain.inner.setDelay(std::chrono::milliseconds(150));
+    auto writing = std::make_shared<detail::AwaitState<void>>();
+    detail::drive<void>(store->protectInput(), writing);
+    auto signingOut = std::make_shared<detail::AwaitState<void>>();
+    detail::drive<void>(appState().signOut(), signingOut);
+    store.reset();
+
+    ASSERT_TRUE(waitUntil([&] { return writing->done && signingOut->done && EditorialJournal::callsInFlight() == 0; },
+                          kStandInFinishes));
+    EXPECT_FALSE(journal()) << "the input written late outlived the sign-out";
+    EXPECT_FALSE(keychain.inner.item(EditorialJournal::service(), EditorialJournal::documentsIndexKey(tenant(), kDocsActor)));
+}
+
 } // namespace
 } // namespace orvo::test

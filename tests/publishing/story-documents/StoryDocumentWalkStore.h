@@ -53,15 +53,6 @@ public:
     // newer read answered before it lands: the held answer must not take it back.
     bool drawsNewerReads() const override { return true; }
     // What its walk is without leaves those moves nothing to act on.
-    std::vector<KnownFault> knownFaults() const override
-    {
-        return {{WalkRule::inputKept,
-                 QStringLiteral("after the sign-out the keychain still holds saved input (orvo-tovel.editorial.pending"),
-                 "a call sheet opened while the keychain refused writes, the sign-in then lost and the keychain "
-                 "answering again: after the sign-out the Story's documents' protected copy and its index are still "
-                 "in the keychain (StoryDocumentState::eraseForSignOut leaves what was written once the keychain "
-                 "took writes again)"}};
-    }
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
         return walkMovesLeftOutFor({WalkLacks::saysNo});

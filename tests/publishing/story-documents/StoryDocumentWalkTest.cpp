@@ -49,9 +49,10 @@ const NamedWalkTrace kStoryDocumentWalkCases[] = {
     {"TheSettleWaitsForTheProtectedInputReadAgain",
      "seed 2780999942: net:LostWhileAnotherChanges@save; op:open-letter; session:back; session:signInRequired"},
     // A call sheet opened while the keychain refused its writes, the sign-in
-    // lost, the keychain back, then the sign-out: the Story's documents'
-    // protected copy and its index outlive the sign-out (known, not fixed:
-    // the store's knownFaults()).
+    // lost, the keychain back, then the sign-out: the protected copy's write
+    // was still out on the slow keychain, the erase waited behind it, and the
+    // Story sheet closed meanwhile ended the erase; the copy and its index
+    // outlived the sign-out.
     {"TheSignOutErasesWhatARefusingKeychainLaterTook",
      "seed 6496659734: keychain:refusing; keychain:slow; op:open-sheet; session:signInRequired; keychain:ok; "
      "session:signOut"},
