@@ -79,6 +79,13 @@ Fault Fault::applyThenStallAfter(qsizetype bodyBytes)
     return fault;
 }
 
+Fault Fault::applyThenCutAfter(qsizetype bodyBytes)
+{
+    Fault fault = applyThenStallAfter(bodyBytes);
+    fault.action = Action::ApplyThenCut;
+    return fault;
+}
+
 Fault Fault::after(std::chrono::milliseconds wait) const
 {
     Fault fault = *this;

@@ -41,6 +41,9 @@ struct Fault {
         // full length) but its body stops after `stallAfterBytes`; the rest
         // never comes and the connection stays open (a stalled download).
         ApplyThenStall,
+        // As ApplyThenStall, then the connection closes (an answer cut short
+        // of the length it stated).
+        ApplyThenCut,
     };
     static constexpr int kPersistent = -1;
 
@@ -49,7 +52,7 @@ struct Fault {
     HttpResponse response;
     int count = 1; // matching requests it applies to, or kPersistent
     std::chrono::milliseconds answerDelay{0}; // ApplyThenAnswerLate only
-    qsizetype stallAfterBytes = 0;            // ApplyThenStall only
+    qsizetype stallAfterBytes = 0;            // ApplyThenStall and ApplyThenCut only
 
     static Fault delay(std::chrono::milliseconds wait);
     static Fault status(int status, QByteArray body = {}, QByteArray contentType = "application/json");
@@ -61,6 +64,7 @@ struct Fault {
     static Fault applyThenAnswerAfter(std::chrono::milliseconds answerDelay);
     static Fault applyThenRespond(HttpResponse response);
     static Fault applyThenStallAfter(qsizetype bodyBytes);
+    static Fault applyThenCutAfter(qsizetype bodyBytes);
 
     Fault after(std::chrono::milliseconds wait) const; // wait first, then the action
     Fault times(int count) const;

@@ -190,11 +190,15 @@ void HttpConnection::respond(quint64 exchange, const HttpResponse &response)
     }
 }
 
-void HttpConnection::respondInPart(quint64 exchange, const HttpResponse &response, qsizetype bodyBytes)
+void HttpConnection::respondInPart(quint64 exchange, const HttpResponse &response, qsizetype bodyBytes,
+                                   bool thenClose)
 {
     if (!isWaiting(exchange) || m_request.webSocketUpgrade)
         return;
+    // Closing without "Connection: close": the head promised the whole body.
     writeResponse(response, false, bodyBytes);
+    if (thenClose)
+        m_socket->disconnectFromHost();
     releaseBody();
     m_request.body = QByteArray();
     m_timer->stop();

@@ -65,8 +65,9 @@ public:
     void abort(quint64 exchange);
     // Sends the answer's head with its full length and only the first
     // `bodyBytes` of its body; the connection then waits for the client to
-    // give up (nothing more is read or written on it).
-    void respondInPart(quint64 exchange, const HttpResponse &response, qsizetype bodyBytes);
+    // give up (nothing more is read or written on it), or with `thenClose`
+    // closes once those bytes are out.
+    void respondInPart(quint64 exchange, const HttpResponse &response, qsizetype bodyBytes, bool thenClose = false);
     // Releases the socket of an upgrade request (head unread, no signal of ours
     // connected, no parent). The connection deletes itself afterwards.
     QSslSocket *takeUpgradeSocket(quint64 exchange);

@@ -199,7 +199,9 @@ void LocalBackend::applyFault(const HttpRequest &request, const Responder &respo
         dispatch(request, responder);
         break;
     case Fault::Action::ApplyThenStall:
+    case Fault::Action::ApplyThenCut:
         responder.d->stallAfter = fault.stallAfterBytes;
+        responder.d->closeAfterStall = fault.action == Fault::Action::ApplyThenCut;
         dispatch(request, responder);
         break;
     }

@@ -93,7 +93,7 @@ void Responder::deliver(const HttpResponse &response) const
     } else if (d->answerInstead) {
         d->connection->respond(d->exchange, *d->answerInstead);
     } else if (d->stallAfter) {
-        d->connection->respondInPart(d->exchange, response, *d->stallAfter);
+        d->connection->respondInPart(d->exchange, response, *d->stallAfter, d->closeAfterStall);
     } else if (d->answerDelay.count() > 0) {
         // The connection stays busy with this exchange meanwhile; a client
         // that gave up and closed it gets nothing.

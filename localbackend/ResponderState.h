@@ -26,6 +26,7 @@ struct Responder::State {
     std::chrono::milliseconds answerDelay{0};
     std::optional<HttpResponse> answerInstead;
     std::optional<qsizetype> stallAfter;
+    bool closeAfterStall = false; // the connection closes once the part is sent
     // HoldAnswer: the answer, once given, waits in the backend's held list.
     bool holdAnswer = false;
 };

@@ -7,7 +7,9 @@
 #include "localbackend/HttpResponse.h"
 #include "localbackend/functions/FunctionsService.h"
 #include "localbackend/rest/RestService.h"
+#include "platform/backend/BackendError.h"
 #include "platform/json/JsonError.h"
+#include "platform/net/NetworkError.h"
 #include "publishing/records/CallSheetDraft.h"
 #include "publishing/records/CallSheetRead.h"
 #include "publishing/records/CallSheetDietary.h"
@@ -488,6 +490,39 @@ TEST_F(DocumentsServiceTest, AStoredDocumentOpensOnlyAsABoundedPdfAtItsOwnAddres
         standIn.removeFault(fault);
         ASSERT_TRUE(refused);
         EXPECT_EQ(refused->description(), c.text);
+    }
+    EXPECT_TRUE(run(service->documentData(path)).startsWith("%PDF-"));
+}
+
+// An answer whose connection closes before the length it stated is no
+// answer: a stored PDF cut after its first bytes never opens as the
+// document, and a cut renderer answer is a transport failure, not its words.
+TEST_F(DocumentsServiceTest, AnAnswerCutShortOfItsLengthIsATransportFailure)
+{
+    QJsonObject letter = documents->letterRow({{"bearer_email", "ana@example.test"}});
+    documents->storeRenderedLetter(letter);
+    documents->letters.append(letter);
+    publish();
+    const QString path = *run(service->loadCredentials(tenant())).first().pdfPath;
+    using Call = std::function<std::optional<TransportError>()>;
+    const struct
+    {
+        const char *name;
+        localbackend::RequestMatch match;
+        Call call;
+    } cases[] = {
+        {"a stored document", localbackend::RequestMatch::prefix(QStringLiteral("/storage/v1/object/sign/"), QStringLiteral("GET")),
+         [&] { return runExpecting<TransportError>(service->documentData(path)); }},
+        {"the renderer", localbackend::RequestMatch::prefix(QStringLiteral("/api/verify")),
+         [&] { return runExpecting<TransportError>(service->renderCallSheet(QUuid::createUuid())); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const quint64 fault = standIn.addFault(c.match, localbackend::Fault::applyThenCutAfter(5));
+        const std::optional<TransportError> cut = c.call();
+        standIn.removeFault(fault);
+        ASSERT_TRUE(cut);
+        EXPECT_EQ(cut->code(), NetworkError::RemoteHostClosedError);
     }
     EXPECT_TRUE(run(service->documentData(path)).startsWith("%PDF-"));
 }

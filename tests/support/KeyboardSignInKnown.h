@@ -23,38 +23,14 @@ inline constexpr char kBuiltAgain[] =
     "control";
 
 inline constexpr KeyboardSignInKnown kKeyboardSignInKnown[] = {
-    {"Publishing/StoryOverview", kSheetFirstControl},
-    {"Publishing/StoryTeam", kSheetFirstControl},
-    {"Publishing/StoryFiles", kSheetFirstControl},
-    {"Publishing/StoryCommissionReview", kSheetFirstControl},
     {"Publishing/Letters", "the letter's actions are read again after the sign-in and the keys go to the sign-in's "
                            "e-mail field left behind"},
-    {"Publishing/CallSheets", "the call sheet's team rows are built again after the sign-in; the keys go to the "
-                              "page's first tab"},
     {"Publishing/StoryDiscussion", kSheetFirstControl},
-    {"EditorialDesk/RenameIssue", kSheetFirstControl},
-    {"Events/EditEvent", kSheetFirstControl},
-    {"Events/ShareGuestList", kSheetFirstControl},
     {"Events/SaveTheDateHero", "the save-the-date sheet is not shown again after the sign-in: the keys are on nothing"},
-    {"Events/LegacyGuestDetail", "the guest's sheet is not shown again after the sign-in: the keys are on nothing"},
-    {"Events/SendInvitations", kSheetFirstControl},
-    {"Events/SendReminder", kSheetFirstControl},
-    {"Outcomes/EditEvidence", kSheetFirstControl},
-    {"Outcomes/RemoveEvidence", kSheetFirstControl},
-    {"Outcomes/RejectCandidate", kSheetFirstControl},
     {"Outcomes/ReviewQueue", "the review queue is built again after the sign-in; the keys go to its first filter"},
-    {"Overview/Reset", kSheetFirstControl},
-    {"Representation/ManualRepresentativeForm", kSheetFirstControl},
-    {"DocumentSheets/LetterWithdraw", kSheetFirstControl},
-    {"EditorialDesk/NewShoot", kSheetFirstControl},
-    {"EditorialDesk/ReleaseReview", kSheetFirstControl},
     {"Relationships/BrandLibrary", kBuiltAgain},
     {"Relationships/OrganisationCreate", kBuiltAgain},
     {"Relationships/OrganisationLink", kBuiltAgain},
-    {"Relationships/RelationshipPage", "the relationship page gives the keys to its close, not to the control the "
-                                       "operator was on"},
-    {"Relationships/RelationshipPageUpdateInEdit", "the relationship page gives the keys to its close, not to the "
-                                                   "control the operator was on"},
 };
 
 inline const char *keyboardSignInKnown(const QString &row)

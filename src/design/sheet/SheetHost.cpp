@@ -5,6 +5,7 @@
 #include "design/images/OperatorPortrait.h"
 #include "design/sheet/DoubleClickGuard.h"
 #include "design/sheet/SheetDialogName.h"
+#include "design/sheet/SheetGateFocus.h"
 #include "design/sheet/WindowManagerClose.h"
 
 #include <QAction>
@@ -25,19 +26,6 @@ namespace orvo {
 namespace {
 // The dialog's link back to its sheet, cleared as the dialog stops being it.
 constexpr char kHostProperty[] = "orvoSheetHost";
-// The control the operator was last in while the gate was open: a closed
-// gate turns the sheet's controls off (the focus moves on) and hides it.
-constexpr char kGateFocusName[] = "orvoSheetGateFocus";
-class GateFocus : public QObject
-{
-public:
-    explicit GateFocus(QObject *dialog)
-        : QObject(dialog)
-    {
-        setObjectName(QLatin1String(kGateFocusName));
-    }
-    QPointer<QWidget> widget;
-};
 constexpr char kReturnFieldName[] = "orvoSheetReturnField";
 
 // The field the window's keys were in as the sheet opened, with its caret and
@@ -476,11 +464,9 @@ void SheetHost::sync()
             m_dialog->activateWindow();
             // Its controls turned off and the dialog hidden, the focus went
             // on: the control the operator was in takes it back.
-            if (auto *held = m_dialog->findChild<QObject *>(QLatin1String(kGateFocusName), Qt::FindDirectChildrenOnly)) {
-                QWidget *back = static_cast<GateFocus *>(held)->widget;
-                if (back && back->isVisible() && back->isEnabled())
-                    back->setFocus(Qt::OtherFocusReason);
-            }
+            if (QObject *held = m_dialog->findChild<QObject *>(QLatin1String(SheetGateFocus::kObjectName),
+                                                               Qt::FindDirectChildrenOnly))
+                static_cast<SheetGateFocus *>(held)->giveBack();
         }
     } else if (show) {
         auto *dialog = new QDialog(m_host->window());
@@ -494,16 +480,7 @@ void SheetHost::sync()
         dialog->installEventFilter(this);
         new SheetBackdrop(*dialog, *m_host->window());
         dialog->setProperty(kHostProperty, QVariant::fromValue<QObject *>(this));
-        auto *gateFocus = new GateFocus(dialog);
-        connect(qApp, &QApplication::focusChanged, gateFocus,
-                [self = QPointer<SheetHost>(this), dialog, gateFocus](QWidget *old, QWidget *now) {
-                    // Pushed on by a control turned off or hidden, the focus
-                    // is not the operator's move: the control stays noted.
-                    if (old && gateFocus->widget == old && (!old->isEnabled() || !old->isVisible()))
-                        return;
-                    if (self && now && dialog->isAncestorOf(now) && self->gateOpen())
-                        gateFocus->widget = now;
-                });
+        new SheetGateFocus(*dialog, [self = QPointer<SheetHost>(this)] { return self && self->gateOpen(); });
         lendQuit(dialog);
         hearBlockedWindowCloses();
         m_doubleClicks->watch(dialog);

@@ -3,6 +3,7 @@
 #include "platform/net/QtNetworkEntries.h"
 
 #include "platform/async/CancelledError.h"
+#include "platform/net/AnswerLength.h"
 #include "platform/net/EarlyConnection.h"
 #include "platform/net/GuardedNetworkAccessManager.h"
 #include "platform/net/LowDelay.h"
@@ -57,24 +58,6 @@ bool isTransportFailure(QNetworkReply::NetworkError error, int status)
         return !(error == QNetworkReply::ProxyAuthenticationRequiredError && status == 407);
     return error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure
         || error == QNetworkReply::ContentReSendError;
-}
-
-// The body length an answer states for the bytes handed on, when it can be
-// held to it: a HEAD answer and a 204 or 304 carry no body, and an answer
-// Qt decoded (gzip, ...) has its stated length removed by Qt, since that
-// counts the encoded bytes.
-std::optional<qint64> statedBodyLength(const QNetworkReply &reply, const QByteArray &method, int status)
-{
-    if (method == "HEAD" || status == 204 || status == 304 || (status >= 100 && status < 200))
-        return std::nullopt;
-    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
-    if (!encoding.isEmpty() && encoding != "identity")
-        return std::nullopt;
-    if (!reply.hasRawHeader("Content-Length"))
-        return std::nullopt;
-    bool ok = false;
-    const qint64 length = reply.rawHeader("Content-Length").trimmed().toLongLong(&ok);
-    return ok && length >= 0 ? std::optional<qint64>(length) : std::nullopt;
 }
 
 // Reads alone may be sent again by Qt; everything else changes something.
@@ -229,11 +212,7 @@ QCoro::Task<TransportOutcome> perform(QPointer<QNetworkAccessManager> network, T
     answer.status = status.toInt();
     answer.headers = raw->rawHeaderPairs();
     answer.body = raw->readAll();
-    // Qt may end an answer whose connection closed mid-body as complete (the
-    // close and its last read race); the length the answer stated says it
-    // is not.
-    if (const std::optional<qint64> stated = statedBodyLength(*raw, method, answer.status);
-        stated && answer.body.size() < *stated)
+    if (answerCutShort(*raw, method, answer.status, answer.body.size()))
         co_return networkFailure(NetworkError::RemoteHostClosedError,
                                  QStringLiteral("The connection closed before the whole answer arrived."));
     co_return answer;

@@ -13,34 +13,22 @@ namespace orvo::letter_error_texts {
 
 namespace {
 
-// One rule: any of `codes` in the search text, or all of `together`.
+// One rule: the failure's code is one of `codes` (case aside).
 struct LetterErrorRule
 {
     std::initializer_list<const char *> codes;
-    std::initializer_list<const char *> together;
     const char *text;
 };
 
-bool letterRuleHolds(const LetterErrorRule &rule, const QString &search)
-{
-    for (const char *code : rule.codes) {
-        if (search.contains(QLatin1String(code)))
-            return true;
-    }
-    if (rule.together.size() == 0)
-        return false;
-    for (const char *part : rule.together) {
-        if (!search.contains(QLatin1String(part)))
-            return false;
-    }
-    return true;
-}
-
 QString letterRuleText(std::initializer_list<LetterErrorRule> rules, const FailureFacts &facts)
 {
-    for (const LetterErrorRule &rule : rules) {
-        if (letterRuleHolds(rule, facts.search))
-            return QString::fromUtf8(rule.text);
+    if (!facts.code.isEmpty()) {
+        for (const LetterErrorRule &rule : rules) {
+            for (const char *code : rule.codes) {
+                if (facts.code.compare(QLatin1String(code), Qt::CaseInsensitive) == 0)
+                    return QString::fromUtf8(rule.text);
+            }
+        }
     }
     return facts.description;
 }
@@ -54,25 +42,25 @@ FailureFacts factsOf(const std::exception_ptr &failure)
         return facts;
     try {
         std::rethrow_exception(failure);
-    } catch (const PostgrestError &error) {
-        // The server's words only pick a rule; without one the refusal's
-        // code says why, in the console's sentence for it.
-        facts.search = error.code() + QLatin1Char(' ') + error.message();
-        facts.description = backend_failure_text::forFacts(TovelRequestFacts::fromError(failure, true), {},
-                                                           QString::fromUtf8(WriteOutcome::kNotSavedText));
+    } catch (const PostgrestError &) {
+        // A plain RAISE names its word as the code; the server's other words
+        // are never read, and the console's sentence for the code says why.
+        const TovelRequestFacts request = TovelRequestFacts::fromError(failure, true);
+        facts.code = request.code;
+        facts.description = backend_failure_text::forFacts(request, {}, QString::fromUtf8(WriteOutcome::kNotSavedText));
     } catch (const LetterSendRefusal &error) {
-        facts.search = error.code().value_or(QString()) + QLatin1Char(' ') + error.message();
+        facts.code = error.code().value_or(QString());
         facts.description = error.message();
     } catch (const ChangeRefusedError &error) {
         // A procedure's own no: its code picks a rule, else says why by its
         // known sentence.
-        facts.search = error.code();
+        facts.code = error.code();
         facts.description = backend_failure_text::forFacts(TovelRequestFacts::fromError(failure, true), {},
                                                            error.description());
     } catch (const SignatureLeftUnrestored &error) {
         return factsOf(error.refusal());
     } catch (const PublishingError &error) {
-        facts.search = error.serviceCode() + QLatin1Char(' ') + error.description();
+        facts.code = error.serviceCode();
         facts.description = error.description();
     } catch (const BackendError &error) {
         // No code of its own: only its sentence is shown.
@@ -81,7 +69,7 @@ FailureFacts factsOf(const std::exception_ptr &failure)
         facts.description = QString::fromUtf8(error.what());
     } catch (...) {
     }
-    facts.search = facts.search.toLower();
+    facts.code = facts.code.trimmed();
     return facts;
 }
 
@@ -94,22 +82,17 @@ QString issueMessage(const FailureFacts &facts)
 {
     return letterRuleText(
         {
-            {{"tenant_not_active"}, {}, "This workspace is not active, so letters cannot be issued."},
-            {{"verify_suspended"}, {}, "Issuing rights for this publication have been withdrawn."},
-            {{"verify_not_enabled"}, {}, "This workspace cannot issue letters of responsibility."},
-            {{"recipient_not_found"}, {}, "The bearer could not be resolved. Check the name and try again."},
-            {{"credential_revoked"}, {}, "This letter has been revoked and can no longer be amended."},
-            {{"credential_not_found"}, {}, "This letter is no longer available in this workspace."},
-            {{"uq_orvo_verify_recipients_tenant_email"},
-             {"duplicate key", "tenant_email"},
-             "This email already belongs to another bearer. Use the address on file for this name, or pick a "
-             "different contact."},
-            {{"uq_orvo_verify_recipients_tenant_member"},
-             {"duplicate key", "tenant_member"},
-             "This person is already on file as a bearer. Pick them from the Directory."},
-            {{"uq_orvo_verify_recipients_tenant_contact"},
-             {"duplicate key", "tenant_contact"},
-             "This Directory contact is already on file as a bearer. Pick them from the list."},
+            {{"tenant_not_active"}, "This workspace is not active, so letters cannot be issued."},
+            {{"verify_suspended"}, "Issuing rights for this publication have been withdrawn."},
+            {{"verify_not_enabled"}, "This workspace cannot issue letters of responsibility."},
+            {{"recipient_not_found"}, "The bearer could not be resolved. Check the name and try again."},
+            {{"credential_revoked"}, "This letter has been revoked and can no longer be amended."},
+            {{"credential_not_found"}, "This letter is no longer available in this workspace."},
+            // A unique violation names no column by its code: one sentence
+            // for a bearer already on file by e-mail, member or contact.
+            {{"23505"},
+             "This bearer is already on file. Use the address on file for this name, or pick them from the "
+             "Directory."},
         },
         facts);
 }
@@ -118,8 +101,8 @@ QString filingMessage(const FailureFacts &facts)
 {
     return letterRuleText(
         {
-            {{"letter_is_live"}, {}, "Only expired or withdrawn letters can be archived or deleted."},
-            {{"credential_not_found"}, {}, "That letter no longer exists."},
+            {{"letter_is_live"}, "Only expired or withdrawn letters can be archived or deleted."},
+            {{"credential_not_found"}, "That letter no longer exists."},
         },
         facts);
 }
@@ -129,11 +112,10 @@ QString activationMessage(const FailureFacts &facts)
     return letterRuleText(
         {
             {{"not_a_linked_member"},
-             {},
              "This bearer is not a Directory-linked member, so the letter cannot be delivered into Orvo ID."},
-            {{"credential_revoked"}, {}, "Withdrawn letters cannot be delivered into Orvo ID."},
-            {{"tovel_not_enabled"}, {}, "This workspace cannot deliver letters into Orvo ID."},
-            {{"credential_not_found"}, {}, "This letter is no longer available in this workspace."},
+            {{"credential_revoked"}, "Withdrawn letters cannot be delivered into Orvo ID."},
+            {{"tovel_not_enabled"}, "This workspace cannot deliver letters into Orvo ID."},
+            {{"credential_not_found"}, "This letter is no longer available in this workspace."},
         },
         facts);
 }

@@ -6,17 +6,17 @@
 
 namespace orvo {
 
-// The sentences the letter flows show for a refusal of the backend. Each
-// reads the failure's code and message fields (never its details), lower
-// case, for the known codes in a fixed order; the first that holds wins and
-// the failure's own description is the fall-back (for a backend's refusal, the
-// console's own sentence, never the server's words).
+// The sentences the letter flows show for a refusal of the backend, chosen
+// by the failure's code alone (a SQLSTATE, the service's own code, or the
+// word a plain RAISE names), never by the server's words; without a known
+// code the failure's own description stands (for a backend's refusal, the
+// console's own sentence for its code).
 namespace letter_error_texts {
 
-// What a failure says: its code and message joined, and its description.
+// What a failure says: its code (empty when none) and its description.
 struct FailureFacts
 {
-    QString search;
+    QString code;
     QString description;
 };
 FailureFacts factsOf(const std::exception_ptr &failure);

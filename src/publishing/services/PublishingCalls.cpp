@@ -5,6 +5,7 @@
 #include "platform/backend/rest/PostgrestClient.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/json/JsonError.h"
+#include "platform/net/AnswerLength.h"
 #include "platform/net/QtNetworkError.h"
 #include "platform/net/ReplyAwait.h"
 #include "platform/net/SendOnce.h"
@@ -107,6 +108,8 @@ QCoro::Task<PlainResponse> sendPlain(QNetworkRequest request, QByteArray method,
         response.isHttp = true;
         response.status = status.toInt();
         response.body = reply->readAll();
+        if (answerCutShort(*reply, method, response.status, response.body.size()))
+            throw TransportError(NetworkError::RemoteHostClosedError, failureText);
         response.location = reply->rawHeader("Location");
         co_return response;
     }

@@ -55,7 +55,8 @@ struct PlainResponse
 };
 
 // One request on the documents' network manager; a transport failure throws
-// TransportError with `failureText` (never the address, which may be signed).
+// TransportError with `failureText` (never the address, which may be signed),
+// and so does an answer shorter than the length it stated (a cut connection).
 // With `maxBytes`, a body announced or arriving longer than that is aborted
 // and answered with `tooLarge` set and no body.
 struct PlainLimit

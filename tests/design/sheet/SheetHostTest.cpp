@@ -173,6 +173,77 @@ TEST(SheetHostTest, TheKeysStayInsideASheetWhenTheWindowUnderItIsActivated)
     EXPECT_TRUE(behind->text().isEmpty()) << "nothing reaches the window under the sheet";
 }
 
+// Back from a closed gate, the control the operator was in takes the keys
+// once its screen turns it on again, or once the screen built one in its place
+// (same class and names); a move the operator made meanwhile stands.
+TEST(SheetHostTest, TheControlTheOperatorWasInHasTheKeysOnceItIsBack)
+{
+    enum class Meanwhile { turnedOnLater, builtAnew, operatorMoved };
+    for (const Meanwhile meanwhile : {Meanwhile::turnedOnLater, Meanwhile::builtAnew, Meanwhile::operatorMoved}) {
+        SCOPED_TRACE(meanwhile == Meanwhile::turnedOnLater ? "turned on a moment later"
+                     : meanwhile == Meanwhile::builtAnew   ? "built anew in its place"
+                                                           : "the operator moved first");
+        QWidget host;
+        host.show();
+        SheetHostTestGate gate;
+        QLineEdit *first = nullptr;
+        QPointer<QLineEdit> second;
+        QLineEdit *third = nullptr;
+        QWidget *content = nullptr;
+        SheetHost sheet(&host, &gate, [&](QDialog &dialog) {
+            content = new QWidget(&dialog);
+            auto *layout = new QVBoxLayout(content);
+            first = new QLineEdit(content);
+            layout->addWidget(first);
+            second = new QLineEdit(content);
+            second->setObjectName(QStringLiteral("second"));
+            layout->addWidget(second);
+            third = new QLineEdit(content);
+            layout->addWidget(third);
+            return content;
+        }, {});
+        sheet.setRequested(true);
+        ASSERT_TRUE(sheet.isShown());
+        sheet.dialog()->activateWindow();
+        second->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == second; }));
+
+        // The gate turns the sheet's controls off before it hides it.
+        first->setEnabled(false);
+        second->setEnabled(false);
+        gate.setSessionGate(SheetHostTestGateState::closed);
+        gate.setSessionGate(SheetHostTestGateState::open);
+        first->setEnabled(true);
+        // The window's activation puts the keys on a control still on.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return QApplication::focusWidget() == first || QApplication::focusWidget() == third;
+        }));
+        QPointer<QLineEdit> expected = second;
+        switch (meanwhile) {
+        case Meanwhile::turnedOnLater:
+            second->setEnabled(true);
+            break;
+        case Meanwhile::builtAnew:
+            delete second;
+            expected = new QLineEdit(content);
+            expected->setObjectName(QStringLiteral("second"));
+            content->layout()->addWidget(expected);
+            expected->show();
+            break;
+        case Meanwhile::operatorMoved:
+            expected = QApplication::focusWidget() == first ? third : first;
+            expected->setFocus(Qt::TabFocusReason);
+            break;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == expected; }));
+        if (meanwhile == Meanwhile::operatorMoved) {
+            second->setEnabled(true);
+            EXPECT_FALSE(QTest::qWaitFor([&] { return QApplication::focusWidget() != expected; }, 500))
+                << "the operator's move stands";
+        }
+    }
+}
+
 // A sheet stays over its window whatever the window's size: the window made
 // smaller, then larger, its sheet centred in it, whole inside it; the same
 // once a closed gate gave it back.

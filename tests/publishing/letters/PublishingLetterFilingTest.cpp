@@ -418,20 +418,25 @@ TEST(LetterErrorTexts, EachFlowReadsItsCodesInOrder)
         QString text;
     };
     const Case cases[] = {
-        {"the earlier rule wins", issue, postgrest("P0001", "credential_revoked credential_not_found"),
+        // A plain RAISE names its word as the message: that word is the code.
+        {"a raised word", issue, postgrest("P0001", "credential_revoked"),
          QStringLiteral("This letter has been revoked and can no longer be amended.")},
         {"upper case matches", activation, postgrest("P0001", "TOVEL_NOT_ENABLED"),
          QStringLiteral("This workspace cannot deliver letters into Orvo ID.")},
+        // Words in a message are never searched for a code.
+        {"a raised sentence holding a word", issue, postgrest("P0001", "credential_revoked credential_not_found"),
+         QString::fromUtf8(WriteOutcome::kNotSavedText)},
+        {"a constraint named in the message", issue,
+         postgrest("22023", "duplicate key value violates uq_orvo_verify_recipients_tenant_email"),
+         QStringLiteral("Check the required fields and choices, then save again.")},
         // No rule of the flow and no known code: the console's own sentence, never the server's words.
         {"another flow's code falls through", issue, postgrest("P0001", "Tovel_not_enabled"), QString::fromUtf8(WriteOutcome::kNotSavedText)},
-        {"a duplicate e-mail by its parts", issue, postgrest("23505", "duplicate key value violates tenant_email"),
-         QStringLiteral("This email already belongs to another bearer. Use the address on file for this name, or pick a "
-                        "different contact.")},
-        // A duplicate no rule names: the code's own sentence.
-        {"a duplicate of nothing known", issue, postgrest("23505", "duplicate key value"),
+        {"a unique violation", issue, postgrest("23505", "already there"),
+         QStringLiteral("This bearer is already on file. Use the address on file for this name, or pick them from "
+                        "the Directory.")},
+        // A unique violation outside issuing: the code's own sentence.
+        {"a unique violation when filing", filing, postgrest("23505", "already there"),
          QStringLiteral("That record already exists.")},
-        {"a member by the constraint", issue, postgrest("23505", "uq_orvo_verify_recipients_tenant_member"),
-         QStringLiteral("This person is already on file as a bearer. Pick them from the Directory.")},
         {"the code field alone", filing, postgrest("letter_is_live", "refused"),
          QStringLiteral("Only expired or withdrawn letters can be archived or deleted.")},
         {"not found when filing", filing, postgrest("P0001", "credential_not_found"),
@@ -440,6 +445,9 @@ TEST(LetterErrorTexts, EachFlowReadsItsCodesInOrder)
         {"a service's own sentence", issue,
          std::make_exception_ptr(PublishingError(QStringLiteral("The bearer could not be resolved."))),
          QStringLiteral("The bearer could not be resolved.")},
+        {"a service's own code", activation,
+         std::make_exception_ptr(PublishingError(QStringLiteral("Refused."), 409, QStringLiteral("not_a_linked_member"))),
+         QStringLiteral("This bearer is not a Directory-linked member, so the letter cannot be delivered into Orvo ID.")},
         {"an empty description", activation, postgrest("", ""), QString::fromUtf8(WriteOutcome::kNotSavedText)},
     };
     for (const Case &c : cases) {

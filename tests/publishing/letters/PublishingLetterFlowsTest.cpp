@@ -195,6 +195,15 @@ TEST_F(PublishingStateTest, AFailedSaveKeepsTheComposerWithTheTextOfItsCode)
          QStringLiteral("Check the required fields and choices, then save again.")},
         {"a record it names gone", [&] { standIn.fail(kIssue, QStringLiteral("23503"), QStringLiteral("fk")); },
          QStringLiteral("A record this change refers to no longer exists.")},
+        // The code decides, never the server's words: a letter rule's word in
+        // a message of another code, a duplicate said in other words.
+        {"a rule's word under another code",
+         [&] { standIn.fail(kIssue, QStringLiteral("22023"), QStringLiteral("credential_revoked")); },
+         QStringLiteral("Check the required fields and choices, then save again.")},
+        {"a bearer already on file",
+         [&] { standIn.fail(kResolve, QStringLiteral("23505"), QStringLiteral("that address is taken")); },
+         QStringLiteral("This bearer is already on file. Use the address on file for this name, or pick them from "
+                        "the Directory.")},
         // Last: the bearer stays unresolved from here on.
         {"no bearer resolved", [&] { standIn.answer(kResolve, QJsonArray()); },
          QStringLiteral("The bearer could not be resolved.")},

@@ -1,0 +1,109 @@
+#include "design/sheet/SheetGateFocus.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QWidget>
+
+#include <utility>
+
+namespace orvo {
+
+namespace {
+
+constexpr int kRetryMs = 50;
+constexpr qint64 kWaitMs = 10000;
+
+QString accessibleNameOf(QWidget *widget)
+{
+    QAccessibleInterface *element = QAccessible::queryAccessibleInterface(widget);
+    return element ? element->text(QAccessible::Name) : widget->accessibleName();
+}
+
+bool canTakeFocus(const QWidget &widget)
+{
+    return widget.isVisible() && widget.isEnabled() && widget.focusPolicy() != Qt::NoFocus;
+}
+
+} // namespace
+
+SheetGateFocus::SheetGateFocus(QDialog &dialog, std::function<bool()> open)
+    : QObject(&dialog)
+    , m_dialog(dialog)
+    , m_open(std::move(open))
+{
+    setObjectName(QLatin1String(kObjectName));
+    m_retry.setInterval(kRetryMs);
+    connect(&m_retry, &QTimer::timeout, this, &SheetGateFocus::retry);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        // Pushed on by a control turned off or hidden, the focus is not the
+        // operator's move: the control stays noted.
+        if (old && m_widget == old && (!old->isEnabled() || !old->isVisible()))
+            return;
+        if (!now || !m_dialog.isAncestorOf(now) || !m_open())
+            return;
+        // While the control is waited for, the first move is the window's
+        // activation; the next is the operator's, which ends the wait.
+        if (m_retry.isActive() && !m_parked) {
+            m_parked = now;
+            return;
+        }
+        if (m_retry.isActive() && now == m_parked)
+            return;
+        m_retry.stop();
+        m_widget = now;
+        m_class = QByteArray(now->metaObject()->className());
+        m_objectName = now->objectName();
+        m_name = accessibleNameOf(now);
+    });
+}
+
+void SheetGateFocus::giveBack()
+{
+    m_retry.stop();
+    if (m_class.isEmpty() || tryNow())
+        return;
+    QWidget *focused = QApplication::focusWidget();
+    m_parked = focused && m_dialog.isAncestorOf(focused) ? focused : nullptr;
+    m_waiting.start();
+    m_retry.start();
+}
+
+QWidget *SheetGateFocus::stop() const
+{
+    if (m_widget)
+        return m_widget;
+    // Built anew in its place: the one shown with its class and names.
+    if (m_objectName.isEmpty() && m_name.isEmpty())
+        return nullptr;
+    const QList<QWidget *> all = m_dialog.findChildren<QWidget *>(m_objectName);
+    for (QWidget *widget : all) {
+        if (m_class == widget->metaObject()->className() && canTakeFocus(*widget) && accessibleNameOf(widget) == m_name)
+            return widget;
+    }
+    return nullptr;
+}
+
+bool SheetGateFocus::tryNow()
+{
+    QWidget *back = stop();
+    if (!back || !canTakeFocus(*back))
+        return false;
+    m_retry.stop();
+    if (back != m_dialog.focusWidget() || QApplication::focusWidget() != back)
+        back->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void SheetGateFocus::retry()
+{
+    // Hidden again, moved on by the operator, or waited for long enough: the focus stays.
+    QWidget *focused = QApplication::focusWidget();
+    if (!m_dialog.isVisible() || (m_parked && focused != m_parked) || m_waiting.elapsed() > kWaitMs) {
+        m_retry.stop();
+        return;
+    }
+    tryNow();
+}
+
+} // namespace orvo
