@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEvent>
 #include <QImage>
@@ -34,11 +35,13 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -339,12 +342,27 @@ inline void runHostileTextRow(const HostileTextRow &row, const QString &screensh
             window.resize(size);
             settleLayouts(window);
             ASSERT_TRUE(screen);
-            QStringList faults = hostileTextFaults(*screen, row.sideways);
-            // A screen that will not be as narrow as its pane pushes past it.
-            if (window.width() > size.width() + 1)
-                faults.prepend(QStringLiteral("the screen needs %1 px, wider than its %2 px pane")
-                                   .arg(window.width())
-                                   .arg(size.width()));
+            QStringList faults;
+            const auto look = [&] {
+                if (!screen)
+                    return true;
+                faults = hostileTextFaults(*screen, row.sideways);
+                // A screen that will not be as narrow as its pane pushes past it.
+                if (window.width() > size.width() + 1)
+                    faults.prepend(QStringLiteral("the screen needs %1 px, wider than its %2 px pane")
+                                       .arg(window.width())
+                                       .arg(size.width()));
+                return faults.isEmpty();
+            };
+            // A layout a late answer or a queued call asks for can come after
+            // the window held still: a fault is one that outlasts them. Known
+            // faults last, so this look is not a counted wait.
+            for (QDeadlineTimer settle(std::chrono::milliseconds(1500)); !look() && !settle.hasExpired();) {
+                QCoreApplication::processEvents();
+                QThread::msleep(5);
+                settleLayouts(window);
+            }
+            ASSERT_TRUE(screen);
             const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
             if (fault != row.knownFaults.cend() && !faults.isEmpty()) {
                 known.push_back(std::string(set.name) + " at " + at + ": " + fault->description);

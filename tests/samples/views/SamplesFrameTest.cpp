@@ -228,6 +228,8 @@ TEST_F(SamplesFrameTest, ALiveChangeHeldBackByAnUnsavedEditIsAppliedOnceTheEditI
 {
     open();
     frame();
+    // The opening's own live pass ends first: only the held change is judged.
+    ASSERT_TRUE(waitUntil([&] { return samplesLiveSettled(*desk); }, kStandInFinishes));
     const QUuid unit = desk->stock().value()->first().unitId;
     ASSERT_TRUE(await(desk->loadDetail(unit, true), kStandInFinishes));
     ASSERT_TRUE(desk->setEditText(SamplesEditField::pieceName, QStringLiteral("Unsaved name")));
