@@ -14,6 +14,7 @@
 #include "overview/OverviewArtworkStore.h"
 #include "overview/OverviewState.h"
 #include "overview/feeds/OverviewCallSheetFeed.h"
+#include "overview/views/OverviewConsoleText.h"
 #include "overview/views/OverviewEventArtwork.h"
 #include "overview/views/widgets/OverviewPressable.h"
 #include "platform/json/UuidText.h"
