@@ -446,6 +446,17 @@ const std::vector<KeyboardRowEntry> &EventsKeyboardTest::rows()
                  return sheetWindow(presenter->legacySheet());
              });
          }},
+        {"SeatingEditor",
+         [](KeyboardConsole &console) {
+             KeyboardRow row = eventsRow([&console]() -> QWidget * {
+                 SeatingEditorView *view = seatingEditor(console);
+                 return view ? view->window() : nullptr;
+             });
+             row.knownFaults = {{QStringLiteral("seatingCanvas"),
+                                 "the plan pans from the keys, but its tables and seats are no items the keys or a "
+                                 "screen reader step through yet"}};
+             return row;
+         }},
         {"SeatPicker", [](KeyboardConsole &console) { return seatPickerRow(console); }},
         {"AssignGuestPicker", [](KeyboardConsole &console) { return assignGuestRow(console); }},
         sendRow("SendInvitations", &EventSendSheets::askSendInvitations, &EventSendSheets::invitationsSheet),
