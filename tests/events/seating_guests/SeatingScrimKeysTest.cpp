@@ -1,11 +1,13 @@
 // A card over part of the window holds the keys as a sheet does: the focus
 // moves into it, Tab and Shift+Tab go round inside it (also when they come
 // from outside what it covers), a second card above holds them in its turn,
-// and when a card hides the focus goes back where it was.
+// a card built again keeps them on the same control, and when a card hides
+// the focus goes back where it was.
 
 #include "events/views/seating/guests/SeatingGuestKit.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -127,6 +129,17 @@ TEST_F(SeatingScrimKeysTest, TheKeysGoBackWhereTheyWereWhenTheCardHides)
     scrim->setCard(nullptr);
     EXPECT_EQ(focusedName(), QStringLiteral("underFirst"));
     EXPECT_EQ(pressed(Qt::Key_Tab), QStringLiteral("underLast")) << "Tab runs through the window again";
+}
+
+TEST_F(SeatingScrimKeysTest, ACardBuiltAgainKeepsTheKeysOnTheSameControl)
+{
+    openCard(scrim, QStringLiteral("card"));
+    ASSERT_EQ(pressed(Qt::Key_Tab), QStringLiteral("cardLast"));
+    QPointer<QWidget> before = QApplication::focusWidget();
+    scrim->setCard(twoButtonCard(QStringLiteral("card")));
+    EXPECT_EQ(focusedName(), QStringLiteral("cardLast"));
+    EXPECT_NE(QApplication::focusWidget(), before.data()) << "on the new card's control";
+    EXPECT_TRUE(scrim->card()->isAncestorOf(QApplication::focusWidget()));
 }
 
 TEST_F(SeatingScrimKeysTest, ACardAboveHoldsTheKeysAndGivesThemBackToTheCardBelow)

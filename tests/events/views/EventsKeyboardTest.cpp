@@ -13,6 +13,7 @@
 #include "events/views/seating/SeatingEditorView.h"
 #include "events/views/seating/guests/SeatingAssignGuestModal.h"
 #include "events/views/seating/guests/SeatingGuestKit.h"
+#include "events/views/seating/guests/SeatingGuestDetailPanel.h"
 #include "events/views/seating/guests/SeatingGuestOverlays.h"
 #include "events/views/seating/guests/SeatingGuestSidebar.h"
 #include "events/views/seating/guests/SeatingSeatPickerModal.h"
@@ -301,6 +302,56 @@ KeyboardRow assignGuestRow(KeyboardConsole &console)
     return row;
 }
 
+// A seated guest's detail panel over the editor: Close from the keys
+// closes it.
+KeyboardRow guestDetailRow(KeyboardConsole &console)
+{
+    auto editor = std::make_shared<QPointer<SeatingEditorView>>();
+    KeyboardRow row = eventsRow([&console, editor]() -> QWidget * {
+        SeatingEditorView *view = seatingEditor(console);
+        if (!view || view->guests().assignedGuestInfos().isEmpty())
+            return nullptr;
+        *editor = view;
+        view->guests().setGuestDetailId(view->guests().assignedGuestInfos().first().guestId);
+        // Shown once its extras came: the panel is built again as they arrive.
+        if (!waitUntil(
+                [&] {
+                    SeatingGuestDetailPanel *panel = view->guestOverlays().detailPanel();
+                    return panel && panel->isVisible() && view->guests().guestExtra().has_value()
+                           && panel->extra() == view->guests().guestExtra();
+                },
+                kStandInFinishes))
+            return nullptr;
+        return view->window();
+    });
+    row.holdsKeys = QStringLiteral("seatingGuestPanelScrim");
+    row.actions = {{"close the guest's panel", QStringLiteral("seatingPanelClose"), {},
+                    [editor] { return *editor && !(*editor)->guests().guestDetail(); }}};
+    return row;
+}
+
+// The live layout's question, asked as a guest is seated from the picker:
+// Cancel from the keys leaves the guest unseated.
+KeyboardRow liveQuestionRow(KeyboardConsole &console)
+{
+    auto editor = std::make_shared<QPointer<SeatingEditorView>>();
+    KeyboardRow row = eventsRow([&console, editor]() -> QWidget * {
+        SeatingEditorView *view = seatingEditor(console);
+        if (!view)
+            return nullptr;
+        *editor = view;
+        view->guests().openSeatPicker(view->guests().unassignedGuests().first());
+        view->guests().pickSeat(view->guests().emptySeats().first().seatId);
+        if (!waitUntil([&] { return view->guestOverlays().liveGuardDialog() && view->guestOverlays().liveGuardDialog()->isVisible(); }))
+            return nullptr;
+        return view->window();
+    });
+    row.holdsKeys = QStringLiteral("seatingGuardScrim");
+    row.actions = {{"keep the layout as it is", QStringLiteral("seatingGuardCancel"), {},
+                    [editor] { return *editor && !(*editor)->guests().pendingLiveAction(); }}};
+    return row;
+}
+
 const std::vector<KeyboardRowEntry> &EventsKeyboardTest::rows()
 {
     static const std::vector<KeyboardRowEntry> table = {
@@ -459,6 +510,8 @@ const std::vector<KeyboardRowEntry> &EventsKeyboardTest::rows()
          }},
         {"SeatPicker", [](KeyboardConsole &console) { return seatPickerRow(console); }},
         {"AssignGuestPicker", [](KeyboardConsole &console) { return assignGuestRow(console); }},
+        {"GuestDetailPanel", [](KeyboardConsole &console) { return guestDetailRow(console); }},
+        {"LiveLayoutQuestion", [](KeyboardConsole &console) { return liveQuestionRow(console); }},
         sendRow("SendInvitations", &EventSendSheets::askSendInvitations, &EventSendSheets::invitationsSheet),
         sendRow("SendReminder", &EventSendSheets::askReminder, &EventSendSheets::reminderSheet),
     };

@@ -181,6 +181,15 @@ void SeatingGuestRow::mouseReleaseEvent(QMouseEvent *event)
     onClick();
 }
 
+namespace {
+
+bool takesTab(const QWidget &widget)
+{
+    return widget.isVisible() && widget.isEnabled() && (widget.focusPolicy() & Qt::TabFocus) && !widget.focusProxy();
+}
+
+} // namespace
+
 SeatingGuestScrim::SeatingGuestScrim(qreal opacity, QWidget *parent)
     : QWidget(parent)
     , m_opacity(opacity)
@@ -199,6 +208,11 @@ void SeatingGuestScrim::setCard(QWidget *card)
     // Noted before the new card's field asks for the keys.
     if (card && !isVisible())
         rememberFocus();
+    // A card built again while the keys are in it keeps them on the same
+    // control of the new one.
+    QWidget *focused = QApplication::focusWidget();
+    const bool hadKeys = m_card && focused && m_card->isAncestorOf(focused);
+    const QString focusedName = hadKeys ? focused->objectName() : QString();
     if (m_card) {
         m_card->hide();
         m_card->setParent(nullptr);
@@ -210,6 +224,13 @@ void SeatingGuestScrim::setCard(QWidget *card)
         m_card->show();
     }
     placeCard();
+    if (hadKeys && m_card && isVisible()) {
+        QWidget *same = focusedName.isEmpty() ? nullptr : m_card->findChild<QWidget *>(focusedName);
+        if (!same || !takesTab(*same))
+            same = cardStop(true);
+        if (same)
+            same->setFocus(Qt::TabFocusReason);
+    }
 }
 
 void SeatingGuestScrim::placeCard()
@@ -410,15 +431,6 @@ bool SeatingGuestScrim::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
-
-namespace {
-
-bool takesTab(const QWidget &widget)
-{
-    return widget.isVisible() && widget.isEnabled() && (widget.focusPolicy() & Qt::TabFocus) && !widget.focusProxy();
-}
-
-} // namespace
 
 bool SeatingGuestScrim::covers(const QWidget *widget) const
 {
