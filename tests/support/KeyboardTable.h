@@ -85,6 +85,10 @@ struct KeyboardRow
     // Object names of controls Tab does not stop at on purpose (a second
     // way to the same action, say), each with its reason beside the row.
     QStringList outOfReach;
+    // Object name of a card shown over part of the window that holds the
+    // keys as a sheet does: Tab goes round inside it, so only its controls
+    // are expected and a stop outside it is a fault.
+    QString holdsKeys;
     // What the screen does, each done from the keyboard.
     std::vector<KeyboardAction> actions;
     // The name a sheet's dialog is read by (its title); any sheet's dialog
@@ -284,10 +288,13 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
     };
 
     // The controls Tab must reach.
+    QPointer<QWidget> holder = row.holdsKeys.isEmpty() ? nullptr : window->findChild<QWidget *>(row.holdsKeys);
+    if (!row.holdsKeys.isEmpty())
+        ASSERT_TRUE(holder && holder->isVisible()) << "the card holding the keys is shown";
     QList<QPointer<QWidget>> expected;
     for (QWidget *widget : window->findChildren<QWidget *>()) {
         if (widget->window() != window || !expectsStop(*widget, *window) || isGroupedChoice(*widget, *window)
-            || row.outOfReach.contains(widget->objectName()))
+            || row.outOfReach.contains(widget->objectName()) || (holder && !holder->isAncestorOf(widget)))
             continue;
         expected.append(widget);
     }
@@ -310,6 +317,8 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
         reached.insert(stop);
         if (stop && isCoveredWhole(*stop, *window))
             report(stop, QStringLiteral("Tab reaches it under what covers it"));
+        else if (stop && holder && !holder->isAncestorOf(stop))
+            report(stop, QStringLiteral("Tab leaves the card that holds the keys for it"));
     }
     for (const QPointer<QWidget> &widget : expected) {
         // One a screen built again while the focus went round is no control of it now.

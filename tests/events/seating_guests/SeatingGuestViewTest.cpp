@@ -424,8 +424,8 @@ TEST_F(SeatingGuestViewTest, AnUnassignedGuestIsSeatedFromTheirNameByTheKeyboard
 }
 
 // On a shared layout the seat change waits for "[ PROCEED ]"; Escape
-// closes the open panel before anything else. Answered with a click, the
-// question leaves the keys on the canvas.
+// closes the open panel before anything else. The question holds the keys
+// while it is asked; answered with a click, it gives them back to the canvas.
 TEST_F(SeatingGuestViewTest, TheLiveLayoutQuestionAndTheMoveBanner)
 {
     showEditor(true);
@@ -447,7 +447,7 @@ TEST_F(SeatingGuestViewTest, TheLiveLayoutQuestionAndTheMoveBanner)
     EXPECT_TRUE(guests->pendingLiveAction()) << "Escape never answers the question";
     dialog = view->guestOverlays().liveGuardDialog();
     ASSERT_TRUE(dialog);
-    ASSERT_TRUE(view->canvas()->hasFocus()) << keysHolder();
+    ASSERT_TRUE(dialog->isAncestorOf(QApplication::focusWidget())) << keysHolder();
     QTest::mouseClick(dialog->proceedButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_FALSE(view->guestOverlays().guardScrim()->isVisible());

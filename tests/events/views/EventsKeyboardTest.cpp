@@ -9,12 +9,22 @@
 #include "events/views/module/EventsModuleView.h"
 #include "events/views/sharing/EventSendBlock.h"
 #include "events/views/sharing/GuestListCollabSheet.h"
+#include "events/seating/guests/SeatingGuestModel.h"
+#include "events/views/seating/SeatingEditorView.h"
+#include "events/views/seating/guests/SeatingAssignGuestModal.h"
+#include "events/views/seating/guests/SeatingGuestKit.h"
+#include "events/views/seating/guests/SeatingGuestDetailPanel.h"
+#include "events/views/seating/guests/SeatingGuestOverlays.h"
+#include "events/views/seating/guests/SeatingGuestSidebar.h"
+#include "events/views/seating/guests/SeatingSeatPickerModal.h"
 #include "support/KeyboardTable.h"
 #include "support/SheetGateFlip.h"
 #include "design/controls/DeskButtonChrome.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +197,161 @@ KeyboardRow eventsListRow(KeyboardConsole &console)
     return row;
 }
 
+// The demo dinner's seating editor, with a guest to seat and a seat free.
+SeatingEditorView *seatingEditor(KeyboardConsole &console)
+{
+    if (!eventDetail(console, EventDetailTab::seating))
+        return nullptr;
+    SeatingEditorView *view = nullptr;
+    if (!waitUntil(
+            [&] {
+                view = console.stage().moduleView<SeatingEditorView>();
+                return view && view->isVisible() && view->guestSidebar() && !view->guests().unassignedGuests().isEmpty()
+                       && !view->guests().emptySeats().isEmpty();
+            },
+            kStandInFinishes))
+        return nullptr;
+    return view;
+}
+
+bool seated(SeatingEditorView &view, const QUuid &guestId)
+{
+    const QList<seating::AssignedGuestInfo> infos = view.guests().assignedGuestInfos();
+    return std::any_of(infos.cbegin(), infos.cend(), [&](const seating::AssignedGuestInfo &i) { return i.guestId == guestId; });
+}
+
+// An unassigned guest's seat picker, opened by Return on the name and
+// searched down to a few seats: a walk into the list picks one.
+KeyboardRow seatPickerRow(KeyboardConsole &console)
+{
+    auto guest = std::make_shared<QUuid>();
+    auto editor = std::make_shared<QPointer<SeatingEditorView>>();
+    KeyboardRow row = eventsRow([&console, guest, editor]() -> QWidget * {
+        SeatingEditorView *view = seatingEditor(console);
+        if (!view)
+            return nullptr;
+        *editor = view;
+        *guest = view->guests().unassignedGuests().first().guestId;
+        const QString name = QStringLiteral("Choose a seat for ")
+                             + view->guests().unassignedGuests().first().displayName.value_or(QStringLiteral("Unknown"));
+        QWidget *opener = nullptr;
+        const auto found = [&] {
+            for (auto *text : view->guestSidebar()->findChildren<SeatingGuestText *>(QStringLiteral("seatingGuestName"))) {
+                if (text->accessibleName() == name)
+                    opener = text;
+            }
+            return opener != nullptr;
+        };
+        if (!waitUntil(found)) {
+            ADD_FAILURE() << "no sidebar name " << name.toStdString();
+            return nullptr;
+        }
+        opener->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(opener, Qt::Key_Return);
+        SeatingSeatPickerModal *picker = view->guestOverlays().seatPicker();
+        if (!picker)
+            return nullptr;
+        // Searched down to the seats named like the first one, so every entry is built.
+        QTest::keyClicks(picker->searchField(), view->guests().emptySeats().first().identifier.left(7));
+        return picker->filteredSeats().isEmpty() ? nullptr : view->window();
+    });
+    row.controls = {QStringLiteral("Search seats")};
+    row.holdsKeys = QStringLiteral("seatingPickerScrim");
+    // The demo dinner's layout is live: the pick is asked about first.
+    row.actions = {{"seat the guest from the list", QStringLiteral("Search seats"), {Qt::Key_Down, Qt::Key_Return},
+                    [editor] { return *editor && (*editor)->guests().pendingLiveAction().has_value(); }},
+                   {"seat the guest on the live layout", QStringLiteral("seatingGuardProceed"), {},
+                    [editor, guest] { return *editor && seated(**editor, *guest); }}};
+    return row;
+}
+
+// A free seat's assign-guest picker: a walk into its list seats a guest.
+KeyboardRow assignGuestRow(KeyboardConsole &console)
+{
+    auto seat = std::make_shared<QUuid>();
+    auto editor = std::make_shared<QPointer<SeatingEditorView>>();
+    KeyboardRow row = eventsRow([&console, seat, editor]() -> QWidget * {
+        SeatingEditorView *view = seatingEditor(console);
+        if (!view)
+            return nullptr;
+        *editor = view;
+        *seat = view->guests().emptySeats().first().seatId;
+        for (const SeatingElement &element : view->model().elements()) {
+            for (const SeatingSeat &s : element.seats.value_or(QList<SeatingSeat>())) {
+                if (s.id == *seat)
+                    view->guests().handleSeatTap(s, std::nullopt);
+            }
+        }
+        SeatingAssignGuestModal *modal = nullptr;
+        if (!waitUntil([&] { return (modal = view->guestOverlays().assignModal()) && modal->isVisible(); }))
+            return nullptr;
+        modal->searchField()->setFocus(Qt::OtherFocusReason);
+        return view->window();
+    });
+    row.holdsKeys = QStringLiteral("seatingAssignScrim");
+    row.actions = {{"assign a guest from the list", QStringLiteral("seatingAssignSearch"), {Qt::Key_Down, Qt::Key_Return},
+                    [editor] { return *editor && (*editor)->guests().pendingLiveAction().has_value(); }},
+                   {"assign the guest on the live layout", QStringLiteral("seatingGuardProceed"), {},
+                    [editor, seat] {
+                        if (!*editor)
+                            return false;
+                        const QList<seating::AssignedGuestInfo> infos = (*editor)->guests().assignedGuestInfos();
+                        return std::any_of(infos.cbegin(), infos.cend(),
+                                           [&](const seating::AssignedGuestInfo &i) { return i.seatId == *seat; });
+                    }}};
+    return row;
+}
+
+// A seated guest's detail panel over the editor: Close from the keys
+// closes it.
+KeyboardRow guestDetailRow(KeyboardConsole &console)
+{
+    auto editor = std::make_shared<QPointer<SeatingEditorView>>();
+    KeyboardRow row = eventsRow([&console, editor]() -> QWidget * {
+        SeatingEditorView *view = seatingEditor(console);
+        if (!view || view->guests().assignedGuestInfos().isEmpty())
+            return nullptr;
+        *editor = view;
+        view->guests().setGuestDetailId(view->guests().assignedGuestInfos().first().guestId);
+        // Shown once its extras came: the panel is built again as they arrive.
+        if (!waitUntil(
+                [&] {
+                    SeatingGuestDetailPanel *panel = view->guestOverlays().detailPanel();
+                    return panel && panel->isVisible() && view->guests().guestExtra().has_value()
+                           && panel->extra() == view->guests().guestExtra();
+                },
+                kStandInFinishes))
+            return nullptr;
+        return view->window();
+    });
+    row.holdsKeys = QStringLiteral("seatingGuestPanelScrim");
+    row.actions = {{"close the guest's panel", QStringLiteral("seatingPanelClose"), {},
+                    [editor] { return *editor && !(*editor)->guests().guestDetail(); }}};
+    return row;
+}
+
+// The live layout's question, asked as a guest is seated from the picker:
+// Cancel from the keys leaves the guest unseated.
+KeyboardRow liveQuestionRow(KeyboardConsole &console)
+{
+    auto editor = std::make_shared<QPointer<SeatingEditorView>>();
+    KeyboardRow row = eventsRow([&console, editor]() -> QWidget * {
+        SeatingEditorView *view = seatingEditor(console);
+        if (!view)
+            return nullptr;
+        *editor = view;
+        view->guests().openSeatPicker(view->guests().unassignedGuests().first());
+        view->guests().pickSeat(view->guests().emptySeats().first().seatId);
+        if (!waitUntil([&] { return view->guestOverlays().liveGuardDialog() && view->guestOverlays().liveGuardDialog()->isVisible(); }))
+            return nullptr;
+        return view->window();
+    });
+    row.holdsKeys = QStringLiteral("seatingGuardScrim");
+    row.actions = {{"keep the layout as it is", QStringLiteral("seatingGuardCancel"), {},
+                    [editor] { return *editor && !(*editor)->guests().pendingLiveAction(); }}};
+    return row;
+}
+
 const std::vector<KeyboardRowEntry> &EventsKeyboardTest::rows()
 {
     static const std::vector<KeyboardRowEntry> table = {
@@ -332,6 +497,21 @@ const std::vector<KeyboardRowEntry> &EventsKeyboardTest::rows()
                  return sheetWindow(presenter->legacySheet());
              });
          }},
+        {"SeatingEditor",
+         [](KeyboardConsole &console) {
+             KeyboardRow row = eventsRow([&console]() -> QWidget * {
+                 SeatingEditorView *view = seatingEditor(console);
+                 return view ? view->window() : nullptr;
+             });
+             row.knownFaults = {{QStringLiteral("seatingCanvas"),
+                                 "the plan pans from the keys, but its tables and seats are no items the keys or a "
+                                 "screen reader step through yet"}};
+             return row;
+         }},
+        {"SeatPicker", [](KeyboardConsole &console) { return seatPickerRow(console); }},
+        {"AssignGuestPicker", [](KeyboardConsole &console) { return assignGuestRow(console); }},
+        {"GuestDetailPanel", [](KeyboardConsole &console) { return guestDetailRow(console); }},
+        {"LiveLayoutQuestion", [](KeyboardConsole &console) { return liveQuestionRow(console); }},
         sendRow("SendInvitations", &EventSendSheets::askSendInvitations, &EventSendSheets::invitationsSheet),
         sendRow("SendReminder", &EventSendSheets::askReminder, &EventSendSheets::reminderSheet),
     };

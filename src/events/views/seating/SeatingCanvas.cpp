@@ -1,4 +1,6 @@
 #include "events/views/seating/SeatingCanvas.h"
+
+#include "design/surfaces/FocusRing.h"
 #include "events/views/seating/SeatingElementItem.h"
 #include "events/views/seating/SeatingBackdrop.h"
 
@@ -34,6 +36,9 @@ SeatingCanvas::SeatingCanvas(QWidget *parent)
     , m_scene(new QGraphicsScene(this))
 {
     setObjectName(QStringLiteral("seatingCanvas"));
+    setAccessibleName(QStringLiteral("Seating plan"));
+    // It fills its area, so the ring runs just inside its edge.
+    attachFocusRing(this, FocusRingShape{0, -2});
     m_scene->setSceneRect(0, 0, seating::kCanvasWidth, seating::kCanvasHeight);
     m_scene->setItemIndexMethod(QGraphicsScene::BspTreeIndex);
     setScene(m_scene);

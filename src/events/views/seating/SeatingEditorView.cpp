@@ -40,8 +40,10 @@ SeatingEditorView::SeatingEditorView(EventsState &state, EventRow event, QWidget
 {
     setObjectName(QStringLiteral("seatingEditor"));
     // A click on the panel's or the toolkit's buttons leaves the keys in the
-    // guest search.
-    takeFocusFromGroundAsTabStop(*this);
+    // guest search. The editor is no Tab stop of its own: its keys are the
+    // canvas's and its controls'.
+    takeFocusFromGround(*this);
+    setAccessibleName(QStringLiteral("Seating editor"));
     setMinimumHeight(620);
     setThemedBackground(this, ec::background());
     m_model = new SeatingEditorModel(state, std::move(event), this);

@@ -2,6 +2,7 @@
 
 #include "design/access/HeldFocus.h"
 #include "design/kit/WriteControl.h"
+#include "design/surfaces/FocusRing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
@@ -64,6 +65,8 @@ SeatingToolButton::SeatingToolButton(const QString &label, QWidget *parent, bool
     // As the console's buttons: no keys from a click. A click rebuilds the
     // bar, and Qt would pass keys a removed button held on down the chain.
     setFocusPolicy(Qt::TabFocus);
+    // Painted flat, so the keyboard's place is shown by a ring of its own.
+    attachFocusRing(this, FocusRingShape{3, 2});
 }
 
 QSize SeatingToolButton::sizeHint() const
@@ -199,6 +202,7 @@ void SeatingToolkitBar::build()
     }
     auto *turn = new SeatingToolButton(QStringLiteral("\u21BB"), inspector);
     turn->setObjectName(QStringLiteral("tool:turn"));
+    turn->setAccessibleName(QStringLiteral("Turn a quarter"));
     setWriteControlState(*turn, m_model.quarterTurnEnabled(), refusal);
     if (!refusal && !m_model.quarterTurnEnabled())
         turn->setToolTip(inspectorOffReason(false));
@@ -215,12 +219,14 @@ void SeatingToolkitBar::build()
     auto *view = seatingBarGroup(this, QStringLiteral("seatingViewControls"));
     auto *out = new SeatingToolButton(QStringLiteral("\u2212"), view);
     out->setObjectName(QStringLiteral("tool:zoomOut"));
+    out->setAccessibleName(QStringLiteral("Zoom out"));
     connect(out, &QAbstractButton::clicked, this, [this] { m_model.zoomOut(); });
     auto *percent = new SeatingToolButton(seating::zoomPercentText(m_model.zoomLevel()), view, true);
     percent->setObjectName(QStringLiteral("tool:zoomPercent"));
     connect(percent, &QAbstractButton::clicked, this, [this] { m_model.resetZoom(); });
     auto *in = new SeatingToolButton(QStringLiteral("+"), view);
     in->setObjectName(QStringLiteral("tool:zoomIn"));
+    in->setAccessibleName(QStringLiteral("Zoom in"));
     connect(in, &QAbstractButton::clicked, this, [this] { m_model.zoomIn(); });
     auto *fit = new SeatingToolButton(QStringLiteral("FIT"), view);
     fit->setObjectName(QStringLiteral("tool:FIT"));
@@ -228,6 +234,7 @@ void SeatingToolkitBar::build()
     const bool full = m_model.state() && m_model.state()->isSeatingFullscreen;
     auto *screen = new SeatingToolButton(full ? QStringLiteral("EXIT") : QStringLiteral("\u26F6"), view);
     screen->setObjectName(QStringLiteral("tool:fullscreen"));
+    screen->setAccessibleName(full ? QStringLiteral("Exit full screen") : QStringLiteral("Full screen"));
     connect(screen, &QAbstractButton::clicked, this, [this] { m_model.toggleFullscreen(); });
     for (QWidget *button : {static_cast<QWidget *>(out), static_cast<QWidget *>(percent), static_cast<QWidget *>(in),
                             static_cast<QWidget *>(fit), static_cast<QWidget *>(screen)})

@@ -26,6 +26,8 @@ SeatingAssignGuestModal::SeatingAssignGuestModal(QString seatIdentifier, QList<U
                 .subject = QStringLiteral("Seat: ") + seatIdentifier,
                 .subjectName = QStringLiteral("seatingAssignSeat"),
                 .searchName = QStringLiteral("seatingAssignSearch"),
+                // Told apart from the guest list's own search behind the card.
+                .searchAccessibleName = QStringLiteral("Search guests for seat ") + seatIdentifier,
                 .listName = QStringLiteral("seatingAssignList"),
                 .cancelName = QStringLiteral("seatingAssignCancel"),
                 .refusedRows = {QStringLiteral("seatingAssignRow"), QStringLiteral("seatingGuestName")}},

@@ -1,9 +1,12 @@
 #include "events/views/seating/guests/SeatingGuestKit.h"
 
+#include "design/kit/AccessibleControl.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLayout>
@@ -41,6 +44,11 @@ void SeatingGuestText::setOnClick(std::function<void()> onClick)
     setFocusPolicy(m_onClick ? Qt::TabFocus : Qt::NoFocus);
     if (m_onClick && accessibleName().isEmpty())
         setAccessibleName(m_text);
+    // Pressed as a whole, so read as a button rather than a panel.
+    if (m_onClick && !m_readAsButton) {
+        m_readAsButton = true;
+        setAccessibleControl(this);
+    }
 }
 
 QSize SeatingGuestText::sizeHint() const
@@ -173,6 +181,15 @@ void SeatingGuestRow::mouseReleaseEvent(QMouseEvent *event)
     onClick();
 }
 
+namespace {
+
+bool takesTab(const QWidget &widget)
+{
+    return widget.isVisible() && widget.isEnabled() && (widget.focusPolicy() & Qt::TabFocus) && !widget.focusProxy();
+}
+
+} // namespace
+
 SeatingGuestScrim::SeatingGuestScrim(qreal opacity, QWidget *parent)
     : QWidget(parent)
     , m_opacity(opacity)
@@ -188,6 +205,14 @@ void SeatingGuestScrim::setCard(QWidget *card)
 {
     if (m_card == card)
         return;
+    // Noted before the new card's field asks for the keys.
+    if (card && !isVisible())
+        rememberFocus();
+    // A card built again while the keys are in it keeps them on the same
+    // control of the new one.
+    QWidget *focused = QApplication::focusWidget();
+    const bool hadKeys = m_card && focused && m_card->isAncestorOf(focused);
+    const QString focusedName = hadKeys ? focused->objectName() : QString();
     if (m_card) {
         m_card->hide();
         m_card->setParent(nullptr);
@@ -199,6 +224,13 @@ void SeatingGuestScrim::setCard(QWidget *card)
         m_card->show();
     }
     placeCard();
+    if (hadKeys && m_card && isVisible()) {
+        QWidget *same = focusedName.isEmpty() ? nullptr : m_card->findChild<QWidget *>(focusedName);
+        if (!same || !takesTab(*same))
+            same = cardStop(true);
+        if (same)
+            same->setFocus(Qt::TabFocusReason);
+    }
 }
 
 void SeatingGuestScrim::placeCard()
@@ -389,7 +421,126 @@ bool SeatingGuestScrim::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parent() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
+    // Tab from outside the covered area lands in the card, never under it.
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType() && covers(static_cast<QWidget *>(watched))) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            if (QWidget *stop = cardStop(reason == Qt::TabFocusReason))
+                stop->setFocus(reason);
+        }
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+bool SeatingGuestScrim::covers(const QWidget *widget) const
+{
+    const QWidget *area = parentWidget();
+    if (!widget || !area || !isVisible() || !area->isAncestorOf(widget))
+        return false;
+    const QWidget *level = widget;
+    while (level->parentWidget() != area)
+        level = level->parentWidget();
+    if (level == this)
+        return false;
+    if (dynamic_cast<const SeatingGuestScrim *>(level) && level->isVisible()) {
+        // A scrim stacked above this one holds the keys itself.
+        const QObjectList &stack = area->children();
+        if (stack.indexOf(const_cast<QWidget *>(level)) > stack.indexOf(const_cast<SeatingGuestScrim *>(this)))
+            return false;
+    }
+    return true;
+}
+
+QWidget *SeatingGuestScrim::cardStop(bool first) const
+{
+    if (!m_card)
+        return nullptr;
+    QWidget *found = nullptr;
+    QWidget *at = m_card;
+    // The focus chain runs through the whole window; the card's own part of it.
+    for (int step = 0; step < 100000; ++step) {
+        at = at->nextInFocusChain();
+        if (!at || at == m_card)
+            break;
+        if (m_card->isAncestorOf(at) && takesTab(*at)) {
+            found = at;
+            if (first)
+                break;
+        }
+    }
+    return found;
+}
+
+bool SeatingGuestScrim::focusNextPrevChild(bool next)
+{
+    // Being hidden with the keys inside: they go back where they were.
+    if (!isVisible()) {
+        giveFocusBack();
+        if (QWidget *focused = QApplication::focusWidget(); focused && !isAncestorOf(focused))
+            return true;
+        return QWidget::focusNextPrevChild(next);
+    }
+    QWidget *start = QApplication::focusWidget();
+    if (!m_card || !start || !m_card->isAncestorOf(start)) {
+        if (QWidget *stop = cardStop(next)) {
+            stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+        return false;
+    }
+    QWidget *at = start;
+    for (int step = 0; step < 100000; ++step) {
+        at = next ? at->nextInFocusChain() : at->previousInFocusChain();
+        if (!at || at == start)
+            break;
+        if (m_card->isAncestorOf(at) && takesTab(*at)) {
+            at->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
+}
+
+void SeatingGuestScrim::rememberFocus()
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && !isAncestorOf(focused))
+        m_returnTo = focused;
+}
+
+void SeatingGuestScrim::giveFocusBack()
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && !isAncestorOf(focused))
+        return;
+    if (m_returnTo && m_returnTo->isVisible() && m_returnTo->isEnabled() && !isAncestorOf(m_returnTo))
+        m_returnTo->setFocus(Qt::OtherFocusReason);
+}
+
+void SeatingGuestScrim::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_returnTo)
+        rememberFocus();
+    qApp->installEventFilter(this);
+    QWidget *focused = QApplication::focusWidget();
+    if (m_card && (!focused || !m_card->isAncestorOf(focused))) {
+        // The field the card asked for the keys for, else its first stop.
+        QWidget *asked = m_card->focusWidget();
+        if (!asked || !takesTab(*asked))
+            asked = cardStop(true);
+        if (asked)
+            asked->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void SeatingGuestScrim::hideEvent(QHideEvent *event)
+{
+    qApp->removeEventFilter(this);
+    if (!event->spontaneous())
+        giveFocusBack();
+    m_returnTo.clear();
+    QWidget::hideEvent(event);
 }
 
 } // namespace orvo

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -42,6 +43,7 @@ protected:
 
 private:
     QString m_text;
+    bool m_readAsButton = false;
     DynamicColor m_ink;
     std::function<void()> m_onClick;
 };
@@ -83,7 +85,10 @@ private:
 // Covers its parent with black at an opacity and centres one card on it;
 // a click beside the card (pressed and released there) calls onDismiss; a
 // click on the card's own ground does nothing. The card's width follows the
-// area through `cardWidth`.
+// area through `cardWidth`. While shown it holds the keys as a sheet does:
+// the focus moves into the card, Tab and Shift+Tab go round inside it and
+// never reach what it covers, and when it hides the focus goes back to
+// where it was before it showed.
 class SeatingGuestScrim final : public QWidget
 {
 public:
@@ -102,13 +107,24 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     bool outsideCard(QPoint at) const;
+    // Under this scrim's ground: in its parent, neither in the card nor in
+    // a scrim shown above this one.
+    bool covers(const QWidget *widget) const;
+    // The card's first (or last) control Tab stops at.
+    QWidget *cardStop(bool first) const;
+    void rememberFocus();
+    void giveFocusBack();
 
     qreal m_opacity;
     QWidget *m_card = nullptr;
     bool m_pressOutside = false;
+    QPointer<QWidget> m_returnTo;
 };
 
 // A frameless, vertically scrolling area on its parent's ground.

@@ -2,6 +2,7 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/surfaces/FocusRing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "events/EventsState.h"
@@ -48,6 +49,8 @@ public:
         // As the console's buttons: no keys from a click (the question
         // goes once answered).
         setFocusPolicy(Qt::TabFocus);
+        // Drawn as bare text: the keyboard's place needs a ring of its own.
+        attachFocusRing(this, FocusRingShape{3, 2});
         repaintOnThemeChange(this);
     }
 

@@ -107,6 +107,7 @@ SeatingGuestSidebar::SeatingGuestSidebar(SeatingGuestModel &guests, QWidget *par
     glass->setPixmap(tintedSymbolIcon(QStringLiteral("magnifyingglass"), sidebarMuted()).pixmap(10, 10));
     boxRow->addWidget(glass);
     m_search = seatingGuestSearchField(box, QStringLiteral("seatingGuestSearch"));
+    m_search->setAccessibleName(QStringLiteral("Search the guest list"));
     m_search->setText(guests.searchQuery());
     boxRow->addWidget(m_search, 1);
     barRow->addWidget(box, 1);
