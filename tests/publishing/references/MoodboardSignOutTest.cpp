@@ -1,6 +1,6 @@
-// The collection's unfinished change and the sign-out: it is kept while the
-// Story is closed, and goes with the sign-out also when the keychain's write
-// of it is still out as the sign-out begins.
+// The collection's unfinished change and the sign-out: kept while its Story
+// is closed or open, it goes with the sign-out, also when the keychain's write
+// of it is still out as the sign-out begins; an open collection is unbound.
 #include "MoodboardFixture.h"
 
 #include "editorial/EditorialJournal.h"
@@ -22,6 +22,9 @@ struct SignOutCase
     // How long each keychain call takes; a slow one is still writing the
     // change as the sign-out begins.
     std::chrono::milliseconds keychainDelay;
+    // The Story's sheet still open as the sign-out begins (the collection
+    // follows the sign-out, as the sheet wires it), else closed before.
+    bool storyOpen = false;
 };
 
 void PrintTo(const SignOutCase &c, std::ostream *os)
@@ -33,10 +36,14 @@ class MoodboardSignOutTest : public MoodboardTest, public ::testing::WithParamIn
 {
 };
 
-TEST_P(MoodboardSignOutTest, ErasesTheUnfinishedChangeOfAClosedStory)
+TEST_P(MoodboardSignOutTest, ErasesTheUnfinishedChange)
 {
     const SignOutCase &c = GetParam();
     loaded();
+    if (c.storyOpen) {
+        state->WorkspaceStore::attach(&appState());
+        state->followSignOut();
+    }
     opened();
     const QString key = EditorialAssetJournal::keyOf(context);
     const QString index = EditorialJournal::assetsIndexKey(context.tenantId, context.actorId);
@@ -58,13 +65,15 @@ TEST_P(MoodboardSignOutTest, ErasesTheUnfinishedChangeOfAClosedStory)
     } else {
         ASSERT_TRUE(waitUntil([&] { return runs.keychain.callsWaiting() > 0; }, kStandInFinishes));
     }
-    state->reset(); // the Story closed
+    if (!c.storyOpen)
+        state->reset(); // the Story closed
 
     ASSERT_NO_THROW(await(appState().signOut(), kStandInFinishes));
     session->disappear(); // the shell leaves the screen as the sign-out begins
     standIn.releaseSuspended();
     EXPECT_TRUE(waitUntil([&] { return runs.keychain.callsWaiting() == 0 && !held(); }, kStandInFinishes))
         << "nothing of the change, nor its list, outlives the sign-out";
+    EXPECT_EQ(state->phase(), EditorialMoodboardState::Phase::idle) << "the collection is bound no more";
     try {
         await(std::move(*change), kStandInFinishes);
     } catch (...) {
@@ -75,7 +84,9 @@ TEST_P(MoodboardSignOutTest, ErasesTheUnfinishedChangeOfAClosedStory)
 
 INSTANTIATE_TEST_SUITE_P(Keychain, MoodboardSignOutTest,
                          ::testing::Values(SignOutCase{"Kept", std::chrono::milliseconds(0)},
-                                           SignOutCase{"WriteStillOut", std::chrono::milliseconds(400)}),
+                                           SignOutCase{"WriteStillOut", std::chrono::milliseconds(400)},
+                                           SignOutCase{"StoryOpen", std::chrono::milliseconds(0), true},
+                                           SignOutCase{"StoryOpenWriteStillOut", std::chrono::milliseconds(400), true}),
                          [](const ::testing::TestParamInfo<SignOutCase> &info) { return info.param.name; });
 
 } // namespace
