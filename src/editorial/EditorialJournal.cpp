@@ -437,6 +437,11 @@ QString EditorialJournal::assetsKey(const QUuid &tenantId, const QUuid &actorId,
     return ejd::journalKeyPrefix(tenantId, actorId) + QStringLiteral(":assets:") + uuidText(storyId);
 }
 
+QString EditorialJournal::assetsIndexKey(const QUuid &tenantId, const QUuid &actorId)
+{
+    return ejd::journalKeyPrefix(tenantId, actorId) + QStringLiteral(":assets:index");
+}
+
 EditorialJournal::EditorialJournal(KeychainStore &keychain)
     : m_keychain(keychain)
     , m_queues(ejd::sharedQueues(keychain))

@@ -50,6 +50,8 @@ public:
     static QString documentsIndexKey(const QUuid &tenantId, const QUuid &actorId);
     // The unfinished change of a Story's creative references.
     static QString assetsKey(const QUuid &tenantId, const QUuid &actorId, const QUuid &storyId);
+    // The list of the assets keys holding an item, for the sign-out likewise.
+    static QString assetsIndexKey(const QUuid &tenantId, const QUuid &actorId);
 
     // The store must outlive the journal and every call in flight. Every
     // journal on one store takes turns on a key with the others.

@@ -88,8 +88,8 @@ struct HeldEditorialInput
 };
 
 // Sign-out: every item of the operator's desk input in those workspaces, the
-// Stories' shoot changes and documents and the relationships' edit among
-// them, whether a Story is open or not. One keychain call at a time, each only while the application state
+// Stories' shoot changes, documents and creative references' changes and the
+// relationships' edit among them, whether a Story is open or not. One keychain call at a time, each only while the application state
 // (and with it the keychain) is still there: the erase runs on detached.
 QCoro::Task<void> eraseHeldEditorialInput(QPointer<AppState> state, QUuid actor, QList<QUuid> tenants)
 {
@@ -108,7 +108,8 @@ QCoro::Task<void> eraseHeldEditorialInput(QPointer<AppState> state, QUuid actor,
         QStringList keys{EditorialJournal::key(tenant, actor), EditorialJournal::bookingReviewKey(tenant, actor),
                          EditorialJournal::picksKey(tenant, actor), EditorialJournal::relationshipsKey(tenant, actor)};
         for (const QString &index : {EditorialJournal::shootsIndexKey(tenant, actor),
-                                     EditorialJournal::documentsIndexKey(tenant, actor)}) {
+                                     EditorialJournal::documentsIndexKey(tenant, actor),
+                                     EditorialJournal::assetsIndexKey(tenant, actor)}) {
             QCoro::Task<QStringList> listing = editorialKeysListedIn(journal, index, std::move(keys), 3);
             keys = co_await std::move(listing);
         }

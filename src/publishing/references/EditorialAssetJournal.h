@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
 namespace orvo {
@@ -84,14 +85,22 @@ struct EditorialAssetPending
     }
 };
 
-// The keychain item of each context's unfinished change, through the
-// editorial journal's service and the context's assets key. Failures of the
-// keychain are EditorialAssetFailure "journal"; bytes that do not read as a
-// pending change throw JsonError.
+class EditorialJournal;
+
+// The keychain item of each context's unfinished change, kept by the
+// editorial journal under the context's assets key and listed in the
+// operator's assets index, so that a sign-out finds the changes of Stories
+// not open and its erase takes turns behind a write still out. Failures of
+// the keychain are EditorialAssetFailure "journal"; bytes that do not read as
+// a pending change throw JsonError.
 class EditorialAssetJournal
 {
 public:
+    // The store must outlive the journal and every call in flight.
     explicit EditorialAssetJournal(KeychainStore &keychain);
+    ~EditorialAssetJournal();
+    EditorialAssetJournal(const EditorialAssetJournal &) = delete;
+    EditorialAssetJournal &operator=(const EditorialAssetJournal &) = delete;
 
     static QString keyOf(const EditorialAssetContext &context);
 
@@ -100,8 +109,13 @@ public:
     // An item already gone counts as removed.
     QCoro::Task<void> remove(EditorialAssetContext context);
 
+    // The keychain its calls go to.
+    KeychainStore &keychain() const;
+
 private:
-    KeychainStore *m_keychain;
+    // Shared with its calls in flight, which may end after the owner has gone.
+    std::shared_ptr<EditorialJournal> m_journal;
+    std::shared_ptr<QList<QString>> m_listed; // the keys this journal has listed
 };
 
 } // namespace orvo

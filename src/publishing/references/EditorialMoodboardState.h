@@ -139,6 +139,10 @@ public:
     // --- binding and loading ---
     void open(std::optional<EditorialAssetContext> context, QString authority, bool writable);
     void reset();
+    // Once attached: a sign-out ends the binding at once (no change of the
+    // session writes after it) and erases the operator's unfinished changes,
+    // this Story's and those the assets index lists.
+    void followSignOut();
     QCoro::Task<void> refresh();
     void reportFailure(const std::exception_ptr &failure, bool clearCollection);
 

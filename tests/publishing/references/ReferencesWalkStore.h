@@ -49,13 +49,21 @@ public:
     }
 
     QString name() const override { return QStringLiteral("references"); }
+    // The collection's unfinished change, kept in the editorial journal.
+    QStringList keychainServices() const override { return {EditorialJournal::service()}; }
     // A write's answer lost before it is made, a colleague's change landing
     // meanwhile: its check must not take that change for the operator's.
     bool drawsUnappliedLoss() const override { return true; }
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
-        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::keptInput, WalkLacks::saysNo});
+        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::saysNo});
+        out.push_back({QStringLiteral("keychain:foreign"),
+                       QStringLiteral("a kept copy of another Story is the walk's own action (copy-of-another-story), "
+                                      "read as the collection is bound anew")});
+        out.push_back({QStringLiteral("signOut:keychainWrite"),
+                       QStringLiteral("no first draft is typed on its screen: a change's keychain write still out at the "
+                                      "sign-out comes of keychain:slow before it")});
         // A change whose end is unclear is kept under its operation id, and
         // every other change is off until it is continued as kept or
         // discarded.

@@ -31,8 +31,12 @@ protected:
     {
         // The guard the Story sheet gives its references (the session's own,
         // a recovering gate included), its controls following the desk's
-        // changes at once, as the Story sheet wires them.
+        // changes at once, as the Story sheet wires them. The desk the sheet
+        // opens from is loaded: its access names the operator whose input
+        // the sign-out erases.
+        loaded();
         state->WorkspaceStore::attach(&appState());
+        state->followSignOut();
         state->writeGuard = [this] { return desk().guardRefusalNotice(); };
         state->guardChanged();
         QObject::connect(&desk(), &EditorialDeskState::changed, state.get(), [this] { state->guardChanged(); });

@@ -149,6 +149,7 @@ EditorialMoodboardState *storySheetReferences(EditorialDeskState &desk, Editoria
     auto *references = new EditorialMoodboardState(std::make_unique<EditorialAssetService>(desk.makeAssetService()),
                                                    gate.auth().keychain());
     references->WorkspaceStore::attach(&gate);
+    references->followSignOut();
     // The guard's own sentence, as a refused send would end; then the
     // operator's right, when the desk may be read but not changed.
     references->writeGuard = [&desk]() -> std::optional<QString> {
