@@ -199,6 +199,7 @@ void SeatingToolkitBar::build()
     }
     auto *turn = new SeatingToolButton(QStringLiteral("\u21BB"), inspector);
     turn->setObjectName(QStringLiteral("tool:turn"));
+    turn->setAccessibleName(QStringLiteral("Turn a quarter"));
     setWriteControlState(*turn, m_model.quarterTurnEnabled(), refusal);
     if (!refusal && !m_model.quarterTurnEnabled())
         turn->setToolTip(inspectorOffReason(false));
@@ -215,12 +216,14 @@ void SeatingToolkitBar::build()
     auto *view = seatingBarGroup(this, QStringLiteral("seatingViewControls"));
     auto *out = new SeatingToolButton(QStringLiteral("\u2212"), view);
     out->setObjectName(QStringLiteral("tool:zoomOut"));
+    out->setAccessibleName(QStringLiteral("Zoom out"));
     connect(out, &QAbstractButton::clicked, this, [this] { m_model.zoomOut(); });
     auto *percent = new SeatingToolButton(seating::zoomPercentText(m_model.zoomLevel()), view, true);
     percent->setObjectName(QStringLiteral("tool:zoomPercent"));
     connect(percent, &QAbstractButton::clicked, this, [this] { m_model.resetZoom(); });
     auto *in = new SeatingToolButton(QStringLiteral("+"), view);
     in->setObjectName(QStringLiteral("tool:zoomIn"));
+    in->setAccessibleName(QStringLiteral("Zoom in"));
     connect(in, &QAbstractButton::clicked, this, [this] { m_model.zoomIn(); });
     auto *fit = new SeatingToolButton(QStringLiteral("FIT"), view);
     fit->setObjectName(QStringLiteral("tool:FIT"));
@@ -228,6 +231,8 @@ void SeatingToolkitBar::build()
     const bool full = m_model.state() && m_model.state()->isSeatingFullscreen;
     auto *screen = new SeatingToolButton(full ? QStringLiteral("EXIT") : QStringLiteral("\u26F6"), view);
     screen->setObjectName(QStringLiteral("tool:fullscreen"));
+    // A symbol alone reads as nothing, or as its glyph, to a screen reader.
+    screen->setAccessibleName(full ? QStringLiteral("Exit full screen") : QStringLiteral("Full screen"));
     connect(screen, &QAbstractButton::clicked, this, [this] { m_model.toggleFullscreen(); });
     for (QWidget *button : {static_cast<QWidget *>(out), static_cast<QWidget *>(percent), static_cast<QWidget *>(in),
                             static_cast<QWidget *>(fit), static_cast<QWidget *>(screen)})
