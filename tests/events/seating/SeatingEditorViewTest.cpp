@@ -130,6 +130,10 @@ TEST_F(SeatingEditorViewTest, ToolkitHeaderAndAddRowSheet)
     EXPECT_FALSE(view.toolkitBar()->isStacked());
     EXPECT_FALSE(seatingButton(view, QStringLiteral("tool:DELETE"))->isEnabled()) << "nothing selected";
     EXPECT_EQ(seatingButton(view, QStringLiteral("tool:zoomPercent"))->text(), QStringLiteral("100%"));
+    // The bar's symbol buttons say in words what they do to a screen reader.
+    for (const auto &[tool, spoken] : {std::pair{"tool:zoomOut", "Zoom out"}, std::pair{"tool:zoomIn", "Zoom in"},
+                                       std::pair{"tool:fullscreen", "Full screen"}})
+        EXPECT_EQ(seatingButton(view, QLatin1String(tool))->accessibleName(), QLatin1String(spoken)) << tool;
     seatingButton(view, QStringLiteral("tool:zoomOut"))->click();
     EXPECT_EQ(seatingButton(view, QStringLiteral("tool:zoomPercent"))->text(), QStringLiteral("90%"));
     EXPECT_DOUBLE_EQ(view.canvas()->zoom(), view.model().zoomLevel());
@@ -160,6 +164,7 @@ TEST_F(SeatingEditorViewTest, ToolkitHeaderAndAddRowSheet)
     const SeatingElement row = view.model().elements().first();
     view.model().selectElement(row.id);
     ASSERT_TRUE(seatingButton(view, QStringLiteral("tool:DELETE"))->isEnabled());
+    EXPECT_EQ(seatingButton(view, QStringLiteral("tool:turn"))->accessibleName(), QStringLiteral("Turn a quarter"));
     seatingButton(view, QStringLiteral("tool:DELETE"))->click();
     ASSERT_TRUE(view.confirmSheet()->isShown());
     auto *back = view.confirmSheet()->dialog()->findChild<QAbstractButton *>(QStringLiteral("confirmBack"));

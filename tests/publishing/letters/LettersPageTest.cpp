@@ -28,6 +28,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
@@ -415,6 +416,14 @@ TEST_F(LettersPageTest, SavingThePdfNamesItSafelyAndSaysWhenItFails)
     EXPECT_TRUE(written.readAll().startsWith("%PDF-"));
     EXPECT_EQ(detail().localNotice(), QStringLiteral("Saved to ") + QDir::toNativeSeparators(written.fileName()) + '.')
         << "a saved PDF says where it went";
+    // Said where the operator is: the Actions menu, not under the letter.
+    auto *notice = detail().findChild<QLabel *>(QStringLiteral("letterLocalNotice"));
+    ASSERT_TRUE(notice);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(page->rect().contains(QRect(notice->mapTo(page.get(), QPoint()), notice->size())))
+        << "the notice stands at " << notice->mapTo(page.get(), QPoint()).y() << " of a page "
+        << page->height() << " high";
 
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into any folder";

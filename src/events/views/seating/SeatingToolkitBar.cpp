@@ -234,6 +234,7 @@ void SeatingToolkitBar::build()
     const bool full = m_model.state() && m_model.state()->isSeatingFullscreen;
     auto *screen = new SeatingToolButton(full ? QStringLiteral("EXIT") : QStringLiteral("\u26F6"), view);
     screen->setObjectName(QStringLiteral("tool:fullscreen"));
+    // A symbol alone reads as nothing, or as its glyph, to a screen reader.
     screen->setAccessibleName(full ? QStringLiteral("Exit full screen") : QStringLiteral("Full screen"));
     connect(screen, &QAbstractButton::clicked, this, [this] { m_model.toggleFullscreen(); });
     for (QWidget *button : {static_cast<QWidget *>(out), static_cast<QWidget *>(percent), static_cast<QWidget *>(in),

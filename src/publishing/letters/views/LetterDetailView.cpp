@@ -143,6 +143,13 @@ void LetterDetailView::buildHeader(QVBoxLayout *column)
     m_statusColumn->setContentsMargins(0, 0, 0, 0);
     m_statusColumn->setSpacing(4);
     panel->addWidget(m_statusBlock);
+    // What an action from the menu did stands under the menu, in view
+    // whatever the length of the letter below.
+    m_localNotice = themedLabel({}, interFont(11), palette::entry(palette::Name::warning), header);
+    m_localNotice->setObjectName(QStringLiteral("letterLocalNotice"));
+    m_localNotice->setWordWrap(true);
+    m_localNotice->hide();
+    panel->addWidget(m_localNotice);
     headerColumn->addLayout(panel);
     column->addWidget(header);
 }
@@ -253,10 +260,6 @@ void LetterDetailView::buildBody(QVBoxLayout *column)
     m_footer->setContentsMargins(0, 8, 0, 0);
     m_footer->setWordWrap(true);
     body->addWidget(m_footer);
-    m_localNotice = themedLabel({}, interFont(11), palette::entry(palette::Name::warning), content);
-    m_localNotice->setWordWrap(true);
-    m_localNotice->hide();
-    body->addWidget(m_localNotice);
 
     m_footRow = new QWidget(content);
     body->addWidget(m_footRow);
