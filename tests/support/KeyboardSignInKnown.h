@@ -25,7 +25,6 @@ inline constexpr char kBuiltAgain[] =
 inline constexpr KeyboardSignInKnown kKeyboardSignInKnown[] = {
     {"Publishing/Letters", "the letter's actions are read again after the sign-in and the keys go to the sign-in's "
                            "e-mail field left behind"},
-    {"Outcomes/ReviewQueue", "the review queue is built again after the sign-in; the keys go to its first filter"},
     {"Relationships/BrandLibrary", kBuiltAgain},
     {"Relationships/OrganisationCreate", kBuiltAgain},
     {"Relationships/OrganisationLink", kBuiltAgain},
