@@ -199,5 +199,30 @@ TEST_F(DiscussionGateFlipTest, AnEmbeddedThreadKeepsTypedText)
     run(embeddedThread());
 }
 
+// The Story sheet shows again while its entry is still off (the access read
+// anew after a sign-in): the popover it had opens once the entry is on
+// again, with what was typed in it.
+TEST_F(DiscussionGateFlipTest, TheEntrysPopoverComesBackOnceTheEntryIsOnAgain)
+{
+    const GateFlipPlace place = editorialEntry();
+    const QString text = QStringLiteral("Typed before the sign-in went & kept");
+    place.open();
+    ASSERT_TRUE(waitUntil([&] { return readyForInput(place.shown()); }, kStandInFinishes));
+    QTest::keyClicks(place.shown()->composer()->field(), text);
+    ASSERT_EQ(place.shown()->composer()->text(), text);
+
+    sheet->setHeldBack(true);
+    ASSERT_TRUE(waitUntil([&] { return button && !button->isPresented(); }, kStandInFinishes));
+    button->setAccess({actor(), tenant(), false, QStringLiteral("Reading the workspace's access.")});
+    sheet->setHeldBack(false);
+    ASSERT_TRUE(waitUntil([&] { return sheet->isShown() && button && button->isVisible(); }, kStandInFinishes));
+    EXPECT_FALSE(button->isPresented()) << "nothing opens from an entry that is off";
+
+    button->setAccess({actor(), tenant(), true, QString()});
+    EXPECT_TRUE(waitUntil([&] { return readyForInput(place.shown()) && place.shown()->composer()->text() == text; },
+                          kStandInFinishes))
+        << "the popover is back with what was typed";
+}
+
 } // namespace
 } // namespace orvo::test

@@ -25,9 +25,6 @@ inline constexpr char kBuiltAgain[] =
 inline constexpr KeyboardSignInKnown kKeyboardSignInKnown[] = {
     {"Publishing/Letters", "the letter's actions are read again after the sign-in and the keys go to the sign-in's "
                            "e-mail field left behind"},
-    {"Publishing/StoryDiscussion", kSheetFirstControl},
-    {"Events/SaveTheDateHero", "the save-the-date sheet is not shown again after the sign-in: the keys are on nothing"},
-    {"Outcomes/ReviewQueue", "the review queue is built again after the sign-in; the keys go to its first filter"},
     {"Relationships/BrandLibrary", kBuiltAgain},
     {"Relationships/OrganisationCreate", kBuiltAgain},
     {"Relationships/OrganisationLink", kBuiltAgain},

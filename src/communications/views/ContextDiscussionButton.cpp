@@ -7,6 +7,7 @@
 #include "design/kit/WriteControl.h"
 #include "platform/json/UuidText.h"
 
+#include <QApplication>
 #include <QHideEvent>
 #include <QShowEvent>
 
@@ -26,7 +27,10 @@ ContextDiscussionButton::ContextDiscussionButton(ContextSubject subject, bool ex
     setAccessibleName(QStringLiteral("Team discussion"));
     m_tick.setSingleShot(true);
     connect(&m_tick, &QTimer::timeout, this, [this] { QCoro::connect(readCount(), this, [] {}); });
-    connect(this, &QAbstractButton::clicked, this, &ContextDiscussionButton::present);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        m_heldStop.reset();
+        present();
+    });
     sync();
 }
 
@@ -99,9 +103,33 @@ void ContextDiscussionButton::present()
         if (const std::optional<ContextPage> &page = store->page())
             countFrom(*page, true);
     });
+    // The control the operator is in, noted while it works: one turned off
+    // or hidden (a closed gate) pushes the focus on without it being a move.
+    connect(qApp, &QApplication::focusChanged, m_popover, [this](QWidget *old, QWidget *now) {
+        if (old && m_heldStop && old->objectName() == m_heldStop->objectName && (!old->isEnabled() || !old->isVisible()))
+            return;
+        // The popover opened again gives the keys to its first control
+        // before the noted one is built: not the operator's move.
+        if (m_givingBack || !now || !m_popover || !m_popover->isAncestorOf(now))
+            return;
+        m_heldStop = HeldStop{QByteArray(now->metaObject()->className()), now->objectName(), now->accessibleName()};
+    });
     m_tick.stop();
     ++m_watch;
     m_popover->show();
+}
+
+void ContextDiscussionButton::changeEvent(QEvent *event)
+{
+    OrvoCompactButton::changeEvent(event);
+    if (event->type() != QEvent::EnabledChange || !m_reopenOnShow || !isEnabled() || !isVisible())
+        return;
+    m_reopenOnShow = false;
+    present();
+    if (m_popover)
+        giveBackHeldStop(40);
+    else
+        m_heldStop.reset();
 }
 
 void ContextDiscussionButton::restartWatch()
@@ -121,10 +149,17 @@ void ContextDiscussionButton::showEvent(QShowEvent *event)
     if (m_reopenOnShow) {
         // Back on screen with the popover it had: it opens again, its input
         // read back from the protected copy.
+        // Off as it shows (the sign-in's access still being read): it opens
+        // once the button is on again.
+        if (!isEnabled())
+            return;
         m_reopenOnShow = false;
         present();
-        if (m_popover)
+        if (m_popover) {
+            giveBackHeldStop(40);
             return;
+        }
+        m_heldStop.reset();
     }
     restartWatch();
 }
@@ -151,6 +186,39 @@ void ContextDiscussionButton::hideEvent(QHideEvent *event)
                 popover->close();
             });
     }
+}
+
+void ContextDiscussionButton::giveBackHeldStop(int triesLeft)
+{
+    m_givingBack = m_heldStop.has_value();
+    // The sheet under it gives its own keys back as it shows again: the
+    // popover, over it, takes them once its thread has built the control.
+    QTimer::singleShot(50, this, [this, triesLeft] {
+        if (!m_heldStop || !m_popover || !m_popover->isVisible()) {
+            m_givingBack = false;
+            return;
+        }
+        QWidget *back = nullptr;
+        for (QWidget *widget : m_popover->findChildren<QWidget *>(m_heldStop->objectName)) {
+            if (m_heldStop->className == widget->metaObject()->className() && widget->accessibleName() == m_heldStop->name
+                && widget->isVisible() && widget->isEnabled()) {
+                back = widget;
+                break;
+            }
+        }
+        if (back) {
+            m_popover->activateWindow();
+            back->setFocus(Qt::OtherFocusReason);
+            if (QApplication::focusWidget() == back) {
+                m_givingBack = false;
+                return;
+            }
+        }
+        if (triesLeft > 0)
+            giveBackHeldStop(triesLeft - 1);
+        else
+            m_givingBack = false;
+    });
 }
 
 QCoro::Task<void> ContextDiscussionButton::readCount()

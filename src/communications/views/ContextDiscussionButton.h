@@ -23,8 +23,9 @@ namespace orvo {
 // popover at the route's thread and message; closing the popover while the
 // route still names the record reports routeClosed(). The popover goes when
 // the button leaves the screen (its sheet hidden by a paused session or
-// another module) and comes back with it, the typed input read back from its
-// protected copy.
+// another module) and comes back with it (once the button is on again, when it
+// shows off), the typed input read back from its protected copy and the keys
+// on the control they were on.
 class ContextDiscussionButton final : public OrvoCompactButton
 {
     Q_OBJECT
@@ -71,6 +72,7 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void present();
@@ -100,6 +102,17 @@ private:
     QPointer<ContextDiscussionPopover> m_popover;
     // The popover closed because the button left the screen.
     bool m_reopenOnShow = false;
+    // The control the keys were on in that popover (its class and names),
+    // given back in the one that opens again, once its window is up.
+    struct HeldStop
+    {
+        QByteArray className;
+        QString objectName;
+        QString name;
+    };
+    std::optional<HeldStop> m_heldStop;
+    bool m_givingBack = false;
+    void giveBackHeldStop(int triesLeft);
 };
 
 } // namespace orvo

@@ -4,6 +4,7 @@
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "workspace/WorkspaceWrites.h"
 
+#include "design/access/HeldFocus.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
@@ -156,7 +157,8 @@ void outcomesApplyWriteRefusal(QAbstractButton *button, bool own, const std::opt
 {
     if (!button)
         return;
-    button->setEnabled(own && !refusal);
+    // Turned off under the keys (a closed gate), it takes them back once on again.
+    turnKeepingFocus(*button, own && !refusal);
     button->setToolTip(refusal ? plainToolTip(*refusal) : QString());
 }
 

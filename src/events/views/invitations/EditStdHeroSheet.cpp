@@ -195,10 +195,15 @@ void EditStdHeroSheet::rebuild()
     m_built = built;
     // Any change of the store builds the body again: the control the
     // operator is on gets the focus back in the new one, or Tab would start
-    // from nowhere.
+    // from nowhere. The sheet's own focus counts too while its window is not
+    // yet active again (shown back after the sign-in), else the control the
+    // keys were just given back to goes with the old body.
     QString focused;
     bool byKeyboard = false;
-    if (QWidget *focus = QApplication::focusWidget(); m_body && focus && m_body->isAncestorOf(focus)) {
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !m_body || !m_body->isAncestorOf(focus))
+        focus = window()->focusWidget();
+    if (m_body && focus && m_body->isAncestorOf(focus)) {
         focused = focus->objectName();
         const auto *chrome = qobject_cast<const DeskButtonChrome *>(focus);
         byKeyboard = showsFocusRing(focus) || (chrome && chrome->showsFocusRings());
