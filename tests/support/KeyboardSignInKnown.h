@@ -25,6 +25,9 @@ inline constexpr char kBuiltAgain[] =
 inline constexpr KeyboardSignInKnown kKeyboardSignInKnown[] = {
     {"Publishing/Letters", "the letter's actions are read again after the sign-in and the keys go to the sign-in's "
                            "e-mail field left behind"},
+    {"Publishing/CallSheets", "on a loaded machine (ctest -j12 beside other builds) the sheet list read again after the "
+                              "sign-in outlasts the focus return's wait and the keys stay on the sidebar; alone it "
+                              "passes"},
     {"Relationships/BrandLibrary", kBuiltAgain},
     {"Relationships/OrganisationCreate", kBuiltAgain},
     {"Relationships/OrganisationLink", kBuiltAgain},
