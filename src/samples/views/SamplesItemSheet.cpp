@@ -318,13 +318,16 @@ void SamplesItemSheet::rebuildReadView()
             auto *row = new QHBoxLayout;
             auto *texts = new QVBoxLayout;
             texts->setSpacing(5);
-            texts->addWidget(themedLabel(loan.brief.value_or(QStringLiteral("Sample loan")),
-                                         interFont(13, FontWeight::Bold), samplesColour(palette::Name::textPrimary), page));
-            texts->addWidget(themedLabel(samplesDayLabel(held->collectOn) + QStringLiteral(" – ")
-                                             + samplesDayLabel(held->returnOn) + QStringLiteral(" · ")
-                                             + samplesStatusLabel(held->phase),
-                                         interFont(12), samplesColour(palette::Name::textMuted), page));
-            row->addLayout(texts);
+            // The brief is the member's text: cut with "…" so [ OPEN LOAN ] stays in view.
+            texts->addWidget(new ElidedLabel(loan.brief.value_or(QStringLiteral("Sample loan")),
+                                             interFont(13, FontWeight::Bold), samplesColour(palette::Name::textPrimary),
+                                             Qt::ElideRight, page, QStringLiteral("samplesItemLoanBrief")));
+            texts->addWidget(new ElidedLabel(samplesDayLabel(held->collectOn) + QStringLiteral(" – ")
+                                                 + samplesDayLabel(held->returnOn) + QStringLiteral(" · ")
+                                                 + samplesStatusLabel(held->phase),
+                                             interFont(12), samplesColour(palette::Name::textMuted), Qt::ElideRight,
+                                             page, QStringLiteral("samplesItemLoanDays")));
+            row->addLayout(texts, 1);
             row->addStretch(1);
             auto *open = new OrvoCompactButton(QStringLiteral("[ OPEN LOAN ]"), OrvoCompactButton::Kind::secondary, page);
             open->setObjectName(QStringLiteral("samplesItemOpenLoan"));

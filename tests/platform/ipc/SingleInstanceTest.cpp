@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
 #include <QtEndian>
@@ -287,8 +289,17 @@ TEST(SingleInstance, MalformedInputClosesTheConnectionWithoutEmitting)
 
 TEST(SingleInstance, PrimarysSocketIsItsUsersAloneAndLeavesWithIt)
 {
+    // A runtime folder of this test's own: the listing below must not see the
+    // folders other test processes place their sockets through meanwhile.
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray sharedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", sharedRuntime); });
     const QString key = uniqueKey();
     const QByteArray path = QFile::encodeName(SingleInstance(key).serverName());
+    ASSERT_TRUE(path.startsWith(QFile::encodeName(runtime.path())));
     struct stat placed{};
     {
         SingleInstance primary(key);

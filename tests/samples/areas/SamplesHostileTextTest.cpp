@@ -187,7 +187,18 @@ TEST_F(SamplesHostileTextTest, TheItemSheetHoldsTheWorldsText)
         "SamplesItemSheet",
         [](SamplesState &state, QWidget &window) -> QWidget * { return new SamplesItemSheet(state, [] {}, &window); },
         [this] {
-            const QUuid unit = desk->stock().value()->first().unitId;
+            // The unit that an agreed loan holds, with the loans read first:
+            // the sheet lists that loan's brief beside [ OPEN LOAN ].
+            await(desk->loadLoans(false), kStandInFinishes);
+            if (!desk->loans().isCurrent())
+                return false;
+            QUuid unit = desk->stock().value()->first().unitId;
+            for (const SamplesLoan &loan : desk->loans().value().value_or(QList<SamplesLoan>())) {
+                if (!loan.units.isEmpty()) {
+                    unit = loan.units.first().unitId;
+                    break;
+                }
+            }
             return await(desk->loadDetail(unit, true), kStandInFinishes)
                 && waitUntil([&] { return desk->detail().value().has_value(); }, kStandInFinishes);
         },
