@@ -1,6 +1,5 @@
 #include "app/shell/CoverFocusReturn.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QWidget>
 
@@ -12,17 +11,6 @@ namespace {
 
 constexpr int kRetryMs = 50;
 constexpr qint64 kWaitMs = 10000;
-
-QString accessibleNameOf(QWidget *widget)
-{
-    QAccessibleInterface *element = QAccessible::queryAccessibleInterface(widget);
-    return element ? element->text(QAccessible::Name) : widget->accessibleName();
-}
-
-bool canTakeFocus(const QWidget &widget)
-{
-    return widget.isVisible() && widget.isEnabled() && widget.focusPolicy() != Qt::NoFocus;
-}
 
 } // namespace
 
@@ -50,10 +38,7 @@ void CoverFocusReturn::note()
     // unless a control turned off by the closing gate passed it on.
     QWidget *focused = m_last ? m_last.data() : m_shell.window()->focusWidget();
     m_held = focused && m_shell.isAncestorOf(focused);
-    m_widget = m_held ? focused : nullptr;
-    m_class = m_held ? QByteArray(focused->metaObject()->className()) : QByteArray();
-    m_objectName = m_held ? focused->objectName() : QString();
-    m_name = m_held ? accessibleNameOf(focused) : QString();
+    m_mark.note(m_held ? focused : nullptr);
 }
 
 void CoverFocusReturn::giveBack()
@@ -65,26 +50,11 @@ void CoverFocusReturn::giveBack()
     m_retry.start();
 }
 
-QWidget *CoverFocusReturn::stop() const
-{
-    if (m_widget)
-        return m_widget;
-    // Built anew in its place: the one shown with its class and names.
-    if (m_objectName.isEmpty() && m_name.isEmpty())
-        return nullptr;
-    const QList<QWidget *> all = m_shell.findChildren<QWidget *>(m_objectName);
-    for (QWidget *widget : all) {
-        if (m_class == widget->metaObject()->className() && canTakeFocus(*widget) && accessibleNameOf(widget) == m_name
-            && widget->window() == m_shell.window())
-            return widget;
-    }
-    return nullptr;
-}
-
 bool CoverFocusReturn::tryNow()
 {
-    QWidget *back = stop();
-    if (!back || !canTakeFocus(*back))
+    // One built anew counts only in the shell's own window, not in a sheet over it.
+    QWidget *back = m_mark.find(m_shell, [this](const QWidget &widget) { return widget.window() == m_shell.window(); });
+    if (!back)
         return false;
     m_held = false;
     m_retry.stop();

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
-#include <QString>
 #include <QTimer>
+
+#include "design/sheet/FocusMark.h"
 
 #include <functional>
 
@@ -33,17 +33,13 @@ public:
     void giveBack();
 
 private:
-    QWidget *stop() const;
     bool tryNow();
     void retry();
 
     QWidget &m_shell;
     std::function<bool()> m_open;
     QPointer<QWidget> m_last;
-    QPointer<QWidget> m_widget;
-    QByteArray m_class;
-    QString m_objectName;
-    QString m_name;
+    FocusMark m_mark;
     bool m_held = false;
     // Where the focus was as the wait began: a move away from it is the operator's.
     QPointer<QWidget> m_parked;

@@ -28,7 +28,7 @@ ContextDiscussionButton::ContextDiscussionButton(ContextSubject subject, bool ex
     m_tick.setSingleShot(true);
     connect(&m_tick, &QTimer::timeout, this, [this] { QCoro::connect(readCount(), this, [] {}); });
     connect(this, &QAbstractButton::clicked, this, [this] {
-        m_heldStop.reset();
+        m_heldStop.clear();
         present();
     });
     sync();
@@ -106,13 +106,13 @@ void ContextDiscussionButton::present()
     // The control the operator is in, noted while it works: one turned off
     // or hidden (a closed gate) pushes the focus on without it being a move.
     connect(qApp, &QApplication::focusChanged, m_popover, [this](QWidget *old, QWidget *now) {
-        if (old && m_heldStop && old->objectName() == m_heldStop->objectName && (!old->isEnabled() || !old->isVisible()))
+        if (old && m_heldStop.widget() == old && (!old->isEnabled() || !old->isVisible()))
             return;
         // The popover opened again gives the keys to its first control
         // before the noted one is built: not the operator's move.
         if (m_givingBack || !now || !m_popover || !m_popover->isAncestorOf(now))
             return;
-        m_heldStop = HeldStop{QByteArray(now->metaObject()->className()), now->objectName(), now->accessibleName()};
+        m_heldStop.note(now);
     });
     m_tick.stop();
     ++m_watch;
@@ -129,7 +129,7 @@ void ContextDiscussionButton::changeEvent(QEvent *event)
     if (m_popover)
         giveBackHeldStop(40);
     else
-        m_heldStop.reset();
+        m_heldStop.clear();
 }
 
 void ContextDiscussionButton::restartWatch()
@@ -159,7 +159,7 @@ void ContextDiscussionButton::showEvent(QShowEvent *event)
             giveBackHeldStop(40);
             return;
         }
-        m_heldStop.reset();
+        m_heldStop.clear();
     }
     restartWatch();
 }
@@ -190,23 +190,15 @@ void ContextDiscussionButton::hideEvent(QHideEvent *event)
 
 void ContextDiscussionButton::giveBackHeldStop(int triesLeft)
 {
-    m_givingBack = m_heldStop.has_value();
+    m_givingBack = m_heldStop.isSet();
     // The sheet under it gives its own keys back as it shows again: the
     // popover, over it, takes them once its thread has built the control.
     QTimer::singleShot(50, this, [this, triesLeft] {
-        if (!m_heldStop || !m_popover || !m_popover->isVisible()) {
+        if (!m_heldStop.isSet() || !m_popover || !m_popover->isVisible()) {
             m_givingBack = false;
             return;
         }
-        QWidget *back = nullptr;
-        for (QWidget *widget : m_popover->findChildren<QWidget *>(m_heldStop->objectName)) {
-            if (m_heldStop->className == widget->metaObject()->className() && widget->accessibleName() == m_heldStop->name
-                && widget->isVisible() && widget->isEnabled()) {
-                back = widget;
-                break;
-            }
-        }
-        if (back) {
+        if (QWidget *back = m_heldStop.findBuiltAnew(*m_popover)) {
             m_popover->activateWindow();
             back->setFocus(Qt::OtherFocusReason);
             if (QApplication::focusWidget() == back) {

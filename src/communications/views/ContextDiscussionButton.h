@@ -6,6 +6,7 @@
 #include "communications/views/ContextConversationsPanel.h"
 #include "communications/views/ContextDiscussionPopover.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/sheet/FocusMark.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -104,13 +105,7 @@ private:
     bool m_reopenOnShow = false;
     // The control the keys were on in that popover (its class and names),
     // given back in the one that opens again, once its window is up.
-    struct HeldStop
-    {
-        QByteArray className;
-        QString objectName;
-        QString name;
-    };
-    std::optional<HeldStop> m_heldStop;
+    FocusMark m_heldStop;
     bool m_givingBack = false;
     void giveBackHeldStop(int triesLeft);
 };

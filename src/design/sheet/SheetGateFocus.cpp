@@ -1,6 +1,5 @@
 #include "design/sheet/SheetGateFocus.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QWidget>
@@ -13,17 +12,6 @@ namespace {
 
 constexpr int kRetryMs = 50;
 constexpr qint64 kWaitMs = 10000;
-
-QString accessibleNameOf(QWidget *widget)
-{
-    QAccessibleInterface *element = QAccessible::queryAccessibleInterface(widget);
-    return element ? element->text(QAccessible::Name) : widget->accessibleName();
-}
-
-bool canTakeFocus(const QWidget &widget)
-{
-    return widget.isVisible() && widget.isEnabled() && widget.focusPolicy() != Qt::NoFocus;
-}
 
 } // namespace
 
@@ -38,7 +26,7 @@ SheetGateFocus::SheetGateFocus(QDialog &dialog, std::function<bool()> open)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         // Pushed on by a control turned off or hidden, the focus is not the
         // operator's move: the control stays noted.
-        if (old && m_widget == old && (!old->isEnabled() || !old->isVisible()))
+        if (old && m_mark.widget() == old && (!old->isEnabled() || !old->isVisible()))
             return;
         if (!now || !m_dialog.isAncestorOf(now) || !m_open())
             return;
@@ -51,17 +39,14 @@ SheetGateFocus::SheetGateFocus(QDialog &dialog, std::function<bool()> open)
         if (m_retry.isActive() && now == m_parked)
             return;
         m_retry.stop();
-        m_widget = now;
-        m_class = QByteArray(now->metaObject()->className());
-        m_objectName = now->objectName();
-        m_name = accessibleNameOf(now);
+        m_mark.note(now);
     });
 }
 
 void SheetGateFocus::giveBack()
 {
     m_retry.stop();
-    if (m_class.isEmpty() || tryNow())
+    if (!m_mark.isSet() || tryNow())
         return;
     QWidget *focused = QApplication::focusWidget();
     m_parked = focused && m_dialog.isAncestorOf(focused) ? focused : nullptr;
@@ -69,25 +54,10 @@ void SheetGateFocus::giveBack()
     m_retry.start();
 }
 
-QWidget *SheetGateFocus::stop() const
-{
-    if (m_widget)
-        return m_widget;
-    // Built anew in its place: the one shown with its class and names.
-    if (m_objectName.isEmpty() && m_name.isEmpty())
-        return nullptr;
-    const QList<QWidget *> all = m_dialog.findChildren<QWidget *>(m_objectName);
-    for (QWidget *widget : all) {
-        if (m_class == widget->metaObject()->className() && canTakeFocus(*widget) && accessibleNameOf(widget) == m_name)
-            return widget;
-    }
-    return nullptr;
-}
-
 bool SheetGateFocus::tryNow()
 {
-    QWidget *back = stop();
-    if (!back || !canTakeFocus(*back))
+    QWidget *back = m_mark.find(m_dialog);
+    if (!back)
         return false;
     m_retry.stop();
     if (back != m_dialog.focusWidget() || QApplication::focusWidget() != back)
