@@ -5,11 +5,17 @@
 // other characters): letters that join (Arabic), which unshaped print each in
 // its lone form and a word falls apart; a letter with a combining mark, the
 // mark placed over it by the face's rules; and, where asked, emoji sequences
-// in faces that hold them whole. Header only: the label plugin uses it too.
+// in faces that hold them whole; and a run in a colour face, printed as a
+// picture. Header only: the label plugin and the stand-in's documents use it too.
 
 #include <QChar>
 #include <QFont>
+#include <QGlyphRun>
+#include <QImage>
 #include <QList>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QString>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
@@ -77,6 +83,41 @@ inline QList<QTextLayout::FormatRange> printShapedRanges(const QString &text, co
         from = to;
     }
     return ranges;
+}
+
+// A run in a colour face (bitmaps or colour layers, its glyphs without an
+// outline of their own) prints nothing into a PDF: it is drawn as a picture.
+inline bool printsAsPicture(const QGlyphRun &run)
+{
+    const QRawFont font = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const bool colour = !font.fontTable("CBLC").isEmpty() || !font.fontTable("COLR").isEmpty();
+    return colour && std::none_of(glyphs.cbegin(), glyphs.cend(), [&](quint32 g) { return !font.pathForGlyph(g).isEmpty(); });
+}
+
+// The run at `at` as a picture of `scale` pixels for each point of the page.
+inline void drawRunAsPicture(QPainter &painter, const QPointF &at, const QGlyphRun &run, qreal scale)
+{
+    const QRectF bounds = run.boundingRect();
+    if (bounds.isEmpty())
+        return;
+    QImage picture((bounds.size() * scale).toSize() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        // The face itself at the picture's size: a colour face's glyph
+        // drawn through a scaled painter is not reliably sized.
+        QGlyphRun large = run;
+        QRawFont face = run.rawFont();
+        face.setPixelSize(face.pixelSize() * scale);
+        large.setRawFont(face);
+        QList<QPointF> positions = run.positions();
+        for (QPointF &p : positions)
+            p = (p - bounds.topLeft()) * scale;
+        large.setPositions(positions);
+        QPainter on(&picture);
+        on.drawGlyphRun(QPointF(), large);
+    }
+    painter.drawImage(QRectF(at + bounds.topLeft(), QSizeF(picture.size()) / scale), picture);
 }
 
 } // namespace orvo

@@ -62,17 +62,6 @@ QImage QtSamplesLabelPlugin::qrCode(const QString &payload)
 
 namespace {
 
-// A run in a colour face (bitmaps or colour layers, its glyphs without an
-// outline of their own) prints nothing into a PDF: it is drawn as a picture
-// at the device's resolution instead.
-bool printsAsPicture(const QGlyphRun &run)
-{
-    const QRawFont font = run.rawFont();
-    const QList<quint32> glyphs = run.glyphIndexes();
-    const bool colour = !font.fontTable("CBLC").isEmpty() || !font.fontTable("COLR").isEmpty();
-    return colour && std::none_of(glyphs.cbegin(), glyphs.cend(), [&](quint32 g) { return !font.pathForGlyph(g).isEmpty(); });
-}
-
 void drawLine(QPainter &painter, const QTextLine &line, const QPointF &at)
 {
     if (!dynamic_cast<const QPagedPaintDevice *>(painter.device())) {
@@ -85,26 +74,8 @@ void drawLine(QPainter &painter, const QTextLine &line, const QPointF &at)
             painter.drawGlyphRun(at, run);
             continue;
         }
-        const QRectF bounds = run.boundingRect();
-        if (bounds.isEmpty())
-            continue;
-        QImage picture((bounds.size() * scale).toSize() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::transparent);
-        {
-            // The face itself at the picture's size: a colour face's glyph
-            // drawn through a scaled painter is not reliably sized.
-            QGlyphRun large = run;
-            QRawFont face = run.rawFont();
-            face.setPixelSize(face.pixelSize() * scale);
-            large.setRawFont(face);
-            QList<QPointF> positions = run.positions();
-            for (QPointF &p : positions)
-                p = (p - bounds.topLeft()) * scale;
-            large.setPositions(positions);
-            QPainter on(&picture);
-            on.drawGlyphRun(QPointF(), large);
-        }
-        painter.drawImage(QRectF(at + bounds.topLeft(), QSizeF(picture.size()) / scale), picture);
+        // At the device's resolution.
+        drawRunAsPicture(painter, at, run, scale);
     }
 }
 
