@@ -183,6 +183,9 @@ void SeatingGuestRow::mouseReleaseEvent(QMouseEvent *event)
 
 namespace {
 
+// The least room left round a card inside the shown part of its scrim.
+constexpr int kCardMargin = 8;
+
 bool takesTab(const QWidget &widget)
 {
     return widget.isVisible() && widget.isEnabled() && (widget.focusPolicy() & Qt::TabFocus) && !widget.focusProxy();
@@ -233,19 +236,63 @@ void SeatingGuestScrim::setCard(QWidget *card)
     }
 }
 
+QRect SeatingGuestScrim::shownArea() const
+{
+    // Each widget it lies in clips it, up to the window: a page scrolled
+    // past it, a viewport, the window's foot and its menu bar.
+    QRect shown = rect();
+    for (const QWidget *at = parentWidget(); at; at = at->isWindow() ? nullptr : at->parentWidget())
+        shown &= QRect(mapFrom(at, QPoint(0, 0)), at->size());
+    return shown.isEmpty() ? rect() : shown;
+}
+
+int SeatingGuestScrim::wantedCardHeight(int width) const
+{
+    if (!m_card)
+        return 0;
+    const int forWidth = m_card->heightForWidth(width);
+    return forWidth > 0 ? forWidth : m_card->sizeHint().height();
+}
+
 void SeatingGuestScrim::placeCard()
 {
     if (!m_card)
         return;
-    const int width = cardWidth ? cardWidth(size()) : m_card->sizeHint().width();
+    const QRect shown = shownArea();
+    if (onArea) {
+        onArea(shown.size() - QSize(2 * kCardMargin, 2 * kCardMargin));
+        // Measured now: the layouts inside would answer with the body's
+        // height before onArea until their queued relayout.
+        for (QLayout *inner : m_card->findChildren<QLayout *>()) {
+            inner->invalidate();
+            if (QWidget *holder = inner->parentWidget())
+                holder->updateGeometry();
+        }
+    }
+    const int wanted = cardWidth ? cardWidth(shown.size()) : m_card->sizeHint().width();
+    const int width = std::max(0, std::min(wanted, shown.width() - 2 * kCardMargin));
     m_card->setFixedWidth(width);
     if (m_card->layout())
         m_card->layout()->activate();
-    const int height = std::min(m_card->heightForWidth(width) > 0 ? m_card->heightForWidth(width)
-                                                                  : m_card->sizeHint().height(),
-                                std::max(0, this->height() - 16));
+    const int height = std::max(0, std::min(wantedCardHeight(width), shown.height() - 2 * kCardMargin));
     m_card->setFixedHeight(height);
-    m_card->move((this->width() - width) / 2, (this->height() - height) / 2);
+    m_card->move(shown.x() + (shown.width() - width) / 2, shown.y() + (shown.height() - height) / 2);
+}
+
+void SeatingGuestScrim::bringIntoView()
+{
+    if (!m_card)
+        return;
+    const int needs = std::min(wantedCardHeight(m_card->width()) + 2 * kCardMargin, height());
+    if (shownArea().height() >= needs)
+        return;
+    for (QWidget *at = parentWidget(); at && !at->isWindow(); at = at->parentWidget()) {
+        auto *page = qobject_cast<QScrollArea *>(at);
+        if (page && page->widget() && page->widget()->isAncestorOf(this)) {
+            page->ensureWidgetVisible(this, 0, 0);
+            return;
+        }
+    }
 }
 
 void SeatingGuestScrim::paintEvent(QPaintEvent *)
@@ -288,12 +335,17 @@ bool SeatingGuestScrim::event(QEvent *event)
 QScrollArea *seatingGuestScrollArea(QWidget *parent, const QString &objectName)
 {
     auto *area = new QScrollArea(parent);
-    area->setObjectName(objectName);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->viewport()->setAutoFillBackground(false);
+    shapeSeatingGuestScrollArea(*area, objectName);
     return area;
+}
+
+void shapeSeatingGuestScrollArea(QScrollArea &area, const QString &objectName)
+{
+    area.setObjectName(objectName);
+    area.setFrameShape(QFrame::NoFrame);
+    area.setWidgetResizable(true);
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.viewport()->setAutoFillBackground(false);
 }
 
 SeatingLazyColumn::SeatingLazyColumn(QScrollArea *area)
@@ -421,6 +473,14 @@ bool SeatingGuestScrim::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parent() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
+    // What shows of the scrim changes as the page scrolls or the window is
+    // resized: the card follows, and the page keeps room for it (a card
+    // that holds the keys never leaves the view).
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && watched->isWidgetType()
+        && isVisible() && static_cast<QWidget *>(watched)->isAncestorOf(this)) {
+        bringIntoView();
+        placeCard();
+    }
     // Tab from outside the covered area lands in the card, never under it.
     if (event->type() == QEvent::FocusIn && watched->isWidgetType() && covers(static_cast<QWidget *>(watched))) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
@@ -523,6 +583,8 @@ void SeatingGuestScrim::showEvent(QShowEvent *event)
     if (!m_returnTo)
         rememberFocus();
     qApp->installEventFilter(this);
+    bringIntoView();
+    placeCard();
     QWidget *focused = QApplication::focusWidget();
     if (m_card && (!focused || !m_card->isAncestorOf(focused))) {
         // The field the card asked for the keys for, else its first stop.
