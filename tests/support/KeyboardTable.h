@@ -15,6 +15,7 @@
 #include "support/KeyboardSignInKnown.h"
 #include "support/KeyboardSignInReturn.h"
 #include "support/ShellSheetStage.h"
+#include "support/SheetFit.h"
 #include "support/StandIn.h"
 
 #include <QAbstractButton>
@@ -22,6 +23,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QMainWindow>
 #include <QPointer>
 #include <QSet>
 #include <QTest>
@@ -126,7 +128,7 @@ public:
     {
         if (!m_stage) {
             m_session = &m_workspace.open();
-            m_stage = std::make_unique<ShellSheetStage>(*m_session, module);
+            m_stage = std::make_unique<ShellSheetStage>(*m_session, module, TovelModule::settings, m_window);
         } else {
             m_stage->select(module);
         }
@@ -134,6 +136,9 @@ public:
     }
     ShellSheetStage &stage() { return *m_stage; }
     bool inShell() const { return m_stage != nullptr; }
+    // The shell, once shown, in a window as the console's own, under its
+    // menu bar.
+    void showInMainWindow() { m_window = ShellWindow::main; }
     WorkspaceSession &session() { return *m_session; }
 
 private:
@@ -143,6 +148,7 @@ private:
     ReadyWorkspace m_workspace{m_states};
     WorkspaceSession *m_session = nullptr;
     std::unique_ptr<ShellSheetStage> m_stage;
+    ShellWindow m_window = ShellWindow::alone;
 };
 
 
@@ -291,6 +297,13 @@ inline void runKeyboardRow(const KeyboardRow &row, const std::string &rowName)
     QPointer<QWidget> holder = row.holdsKeys.isEmpty() ? nullptr : window->findChild<QWidget *>(row.holdsKeys);
     if (!row.holdsKeys.isEmpty())
         ASSERT_TRUE(holder && holder->isVisible()) << "the card holding the keys is shown";
+    // A card over part of the window shows whole at the console's sizes.
+    if (holder) {
+        if (auto *main = qobject_cast<QMainWindow *>(window.data()))
+            expectCoveringCardFitsTheWindow(*holder, *main);
+        else
+            ADD_FAILURE() << "the card that holds the keys is not shown in the console's main window";
+    }
     QList<QPointer<QWidget>> expected;
     for (QWidget *widget : window->findChildren<QWidget *>()) {
         if (widget->window() != window || !expectsStop(*widget, *window) || isGroupedChoice(*widget, *window)
@@ -552,6 +565,9 @@ inline void runKeyboardCase(const std::vector<KeyboardRowEntry> &rows, std::size
     const KeyboardRowEntry &entry = rows.at(index);
     KeyboardConsole console;
     const KeyboardRow row = entry.make(console);
+    // A card over part of the shell is looked at in the console's window.
+    if (!row.holdsKeys.isEmpty())
+        console.showInMainWindow();
     runKeyboardRow(row, entry.name);
     // A screen of the shell: the focus comes back from a lost sign-in.
     if (::testing::Test::HasFatalFailure() || !console.inShell())

@@ -346,6 +346,8 @@ KeyboardRow liveQuestionRow(KeyboardConsole &console)
             return nullptr;
         return view->window();
     });
+    // The question a seat change on the shared layout asks.
+    row.labels = {QStringLiteral("Notify guest?")};
     row.holdsKeys = QStringLiteral("seatingGuardScrim");
     row.actions = {{"keep the layout as it is", QStringLiteral("seatingGuardCancel"), {},
                     [editor] { return *editor && !(*editor)->guests().pendingLiveAction(); }}};

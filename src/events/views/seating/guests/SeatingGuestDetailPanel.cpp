@@ -13,6 +13,7 @@
 #include "events/views/guestdetail/GuestDetailKit.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -316,9 +317,12 @@ void SeatingGuestDetailPanel::setAreaHeight(int areaHeight)
 {
     m_body->adjustSize();
     const int natural = m_body->sizeHint().height();
-    m_scroll->setFixedHeight(std::min(bodyLimit(areaHeight), natural));
-    m_scroll->setVerticalScrollBarPolicy(natural > bodyLimit(areaHeight) ? Qt::ScrollBarAlwaysOn
-                                                                          : Qt::ScrollBarAlwaysOff);
+    // The header and the footer stay whole: the body gives up what they take
+    // beyond the usual allowance where the room is short.
+    const int chrome = layout() ? std::max(0, layout()->sizeHint().height() - m_scroll->minimumHeight()) : 0;
+    const int limit = std::max(std::min(bodyLimit(areaHeight), areaHeight - chrome), kLeastBodyHeight);
+    m_scroll->setFixedHeight(std::min(limit, natural));
+    m_scroll->setVerticalScrollBarPolicy(natural > limit ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 void SeatingGuestDetailPanel::setWriteRefusal(const std::optional<QString> &refusal)

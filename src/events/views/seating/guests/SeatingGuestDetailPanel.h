@@ -68,8 +68,10 @@ public:
 
     // The card is min(max(W − 48, 280), 480) wide for an editor W wide.
     static int cardWidth(int areaWidth);
-    // Its body shows at most H − 220 (within 80 … 520) of an editor H high.
+    // Its body shows at most H − 220 (within 80 … 520) of room H high, and
+    // less (down to kLeastBodyHeight) where the header and footer take more.
     static int bodyLimit(int areaHeight);
+    static constexpr int kLeastBodyHeight = 48;
 
     SeatingGuestDetailPanel(seating::GuestDetailData data, std::optional<seating::GuestExtraState> extra,
                             TovelImageCache *cache, Actions actions, QWidget *parent = nullptr);
@@ -77,7 +79,7 @@ public:
     const seating::GuestDetailData &data() const { return m_data; }
     const std::optional<seating::GuestExtraState> &extra() const { return m_extra; }
     SeatingGuestAvatar *avatar() const { return m_avatar; }
-    // Sizes the scrolling body for an editor `areaHeight` high.
+    // Sizes the scrolling body for room `areaHeight` high.
     void setAreaHeight(int areaHeight);
     // Moving and unassigning change the seating: off with the reason while
     // the workspace refuses changes (locating reads, and stays).

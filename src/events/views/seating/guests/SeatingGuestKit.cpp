@@ -4,12 +4,9 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
 #include <QLineEdit>
@@ -181,119 +178,20 @@ void SeatingGuestRow::mouseReleaseEvent(QMouseEvent *event)
     onClick();
 }
 
-namespace {
-
-bool takesTab(const QWidget &widget)
-{
-    return widget.isVisible() && widget.isEnabled() && (widget.focusPolicy() & Qt::TabFocus) && !widget.focusProxy();
-}
-
-} // namespace
-
-SeatingGuestScrim::SeatingGuestScrim(qreal opacity, QWidget *parent)
-    : QWidget(parent)
-    , m_opacity(opacity)
-{
-    setAttribute(Qt::WA_NoSystemBackground);
-    if (parent) {
-        setGeometry(parent->rect());
-        parent->installEventFilter(this);
-    }
-}
-
-void SeatingGuestScrim::setCard(QWidget *card)
-{
-    if (m_card == card)
-        return;
-    // Noted before the new card's field asks for the keys.
-    if (card && !isVisible())
-        rememberFocus();
-    // A card built again while the keys are in it keeps them on the same
-    // control of the new one.
-    QWidget *focused = QApplication::focusWidget();
-    const bool hadKeys = m_card && focused && m_card->isAncestorOf(focused);
-    const QString focusedName = hadKeys ? focused->objectName() : QString();
-    if (m_card) {
-        m_card->hide();
-        m_card->setParent(nullptr);
-        m_card->deleteLater();
-    }
-    m_card = card;
-    if (m_card) {
-        m_card->setParent(this);
-        m_card->show();
-    }
-    placeCard();
-    if (hadKeys && m_card && isVisible()) {
-        QWidget *same = focusedName.isEmpty() ? nullptr : m_card->findChild<QWidget *>(focusedName);
-        if (!same || !takesTab(*same))
-            same = cardStop(true);
-        if (same)
-            same->setFocus(Qt::TabFocusReason);
-    }
-}
-
-void SeatingGuestScrim::placeCard()
-{
-    if (!m_card)
-        return;
-    const int width = cardWidth ? cardWidth(size()) : m_card->sizeHint().width();
-    m_card->setFixedWidth(width);
-    if (m_card->layout())
-        m_card->layout()->activate();
-    const int height = std::min(m_card->heightForWidth(width) > 0 ? m_card->heightForWidth(width)
-                                                                  : m_card->sizeHint().height(),
-                                std::max(0, this->height() - 16));
-    m_card->setFixedHeight(height);
-    m_card->move((this->width() - width) / 2, (this->height() - height) / 2);
-}
-
-void SeatingGuestScrim::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, int(std::lround(255 * m_opacity))));
-}
-
-bool SeatingGuestScrim::outsideCard(QPoint at) const
-{
-    return !m_card || !m_card->geometry().contains(at);
-}
-
-void SeatingGuestScrim::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
-    const bool outside = m_pressOutside && outsideCard(event->position().toPoint());
-    m_pressOutside = false;
-    if (event->button() == Qt::LeftButton && outside && onDismiss)
-        onDismiss();
-}
-
-void SeatingGuestScrim::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    placeCard();
-}
-
-bool SeatingGuestScrim::event(QEvent *event)
-{
-    // A click on the scrim is used here, never passed to the canvas below.
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-        m_pressOutside = outsideCard(static_cast<QMouseEvent *>(event)->position().toPoint());
-        event->accept();
-        return true;
-    }
-    return QWidget::event(event);
-}
-
 QScrollArea *seatingGuestScrollArea(QWidget *parent, const QString &objectName)
 {
     auto *area = new QScrollArea(parent);
-    area->setObjectName(objectName);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->viewport()->setAutoFillBackground(false);
+    shapeSeatingGuestScrollArea(*area, objectName);
     return area;
+}
+
+void shapeSeatingGuestScrollArea(QScrollArea &area, const QString &objectName)
+{
+    area.setObjectName(objectName);
+    area.setFrameShape(QFrame::NoFrame);
+    area.setWidgetResizable(true);
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.viewport()->setAutoFillBackground(false);
 }
 
 SeatingLazyColumn::SeatingLazyColumn(QScrollArea *area)
@@ -415,132 +313,6 @@ QLineEdit *seatingGuestSearchField(QWidget *parent, const QString &objectName)
     apply();
     QObject::connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, field, apply);
     return field;
-}
-
-bool SeatingGuestScrim::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parent() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    // Tab from outside the covered area lands in the card, never under it.
-    if (event->type() == QEvent::FocusIn && watched->isWidgetType() && covers(static_cast<QWidget *>(watched))) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
-            if (QWidget *stop = cardStop(reason == Qt::TabFocusReason))
-                stop->setFocus(reason);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-bool SeatingGuestScrim::covers(const QWidget *widget) const
-{
-    const QWidget *area = parentWidget();
-    if (!widget || !area || !isVisible() || !area->isAncestorOf(widget))
-        return false;
-    const QWidget *level = widget;
-    while (level->parentWidget() != area)
-        level = level->parentWidget();
-    if (level == this)
-        return false;
-    if (dynamic_cast<const SeatingGuestScrim *>(level) && level->isVisible()) {
-        // A scrim stacked above this one holds the keys itself.
-        const QObjectList &stack = area->children();
-        if (stack.indexOf(const_cast<QWidget *>(level)) > stack.indexOf(const_cast<SeatingGuestScrim *>(this)))
-            return false;
-    }
-    return true;
-}
-
-QWidget *SeatingGuestScrim::cardStop(bool first) const
-{
-    if (!m_card)
-        return nullptr;
-    QWidget *found = nullptr;
-    QWidget *at = m_card;
-    // The focus chain runs through the whole window; the card's own part of it.
-    for (int step = 0; step < 100000; ++step) {
-        at = at->nextInFocusChain();
-        if (!at || at == m_card)
-            break;
-        if (m_card->isAncestorOf(at) && takesTab(*at)) {
-            found = at;
-            if (first)
-                break;
-        }
-    }
-    return found;
-}
-
-bool SeatingGuestScrim::focusNextPrevChild(bool next)
-{
-    // Being hidden with the keys inside: they go back where they were.
-    if (!isVisible()) {
-        giveFocusBack();
-        if (QWidget *focused = QApplication::focusWidget(); focused && !isAncestorOf(focused))
-            return true;
-        return QWidget::focusNextPrevChild(next);
-    }
-    QWidget *start = QApplication::focusWidget();
-    if (!m_card || !start || !m_card->isAncestorOf(start)) {
-        if (QWidget *stop = cardStop(next)) {
-            stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-        return false;
-    }
-    QWidget *at = start;
-    for (int step = 0; step < 100000; ++step) {
-        at = next ? at->nextInFocusChain() : at->previousInFocusChain();
-        if (!at || at == start)
-            break;
-        if (m_card->isAncestorOf(at) && takesTab(*at)) {
-            at->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return true;
-}
-
-void SeatingGuestScrim::rememberFocus()
-{
-    QWidget *focused = QApplication::focusWidget();
-    if (focused && !isAncestorOf(focused))
-        m_returnTo = focused;
-}
-
-void SeatingGuestScrim::giveFocusBack()
-{
-    QWidget *focused = QApplication::focusWidget();
-    if (focused && !isAncestorOf(focused))
-        return;
-    if (m_returnTo && m_returnTo->isVisible() && m_returnTo->isEnabled() && !isAncestorOf(m_returnTo))
-        m_returnTo->setFocus(Qt::OtherFocusReason);
-}
-
-void SeatingGuestScrim::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_returnTo)
-        rememberFocus();
-    qApp->installEventFilter(this);
-    QWidget *focused = QApplication::focusWidget();
-    if (m_card && (!focused || !m_card->isAncestorOf(focused))) {
-        // The field the card asked for the keys for, else its first stop.
-        QWidget *asked = m_card->focusWidget();
-        if (!asked || !takesTab(*asked))
-            asked = cardStop(true);
-        if (asked)
-            asked->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-void SeatingGuestScrim::hideEvent(QHideEvent *event)
-{
-    qApp->removeEventFilter(this);
-    if (!event->spontaneous())
-        giveFocusBack();
-    m_returnTo.clear();
-    QWidget::hideEvent(event);
 }
 
 } // namespace orvo

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
@@ -82,10 +83,16 @@ private:
     std::function<void()> m_onClick;
 };
 
-// Covers its parent with black at an opacity and centres one card on it;
-// a click beside the card (pressed and released there) calls onDismiss; a
-// click on the card's own ground does nothing. The card's width follows the
-// area through `cardWidth`. While shown it holds the keys as a sheet does:
+// Covers its parent with black at an opacity and centres one card on the
+// part of it the window shows (its parent may run past a scrolled page or
+// the window's foot): the card is never wider or taller than that part, so
+// its buttons stay in view, and it follows as the page scrolls or the window
+// is resized; shown where that part is too short for the card, the page
+// scrolls the covered area into view. A click beside the card (pressed and
+// released there) calls onDismiss; a click on the card's own ground does
+// nothing. The card's width follows the shown part through `cardWidth`, and
+// `onArea` tells the card the room it has there before it is measured (a
+// card whose body scrolls sizes it to that room). While shown it holds the keys as a sheet does:
 // the focus moves into the card, Tab and Shift+Tab go round inside it and
 // never reach what it covers, and when it hides the focus goes back to
 // where it was before it showed.
@@ -98,8 +105,11 @@ public:
     QWidget *card() const { return m_card; }
     std::function<void()> onDismiss;
     std::function<int(QSize area)> cardWidth;
+    std::function<void(QSize area)> onArea;
     // Lays the card out again (after its content changed).
     void placeCard();
+    // The part of the scrim the window shows, in the scrim's coordinates.
+    QRect shownArea() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -113,6 +123,9 @@ protected:
 
 private:
     bool outsideCard(QPoint at) const;
+    // Scrolls the page the scrim lies in so that the card has room.
+    void bringIntoView();
+    int wantedCardHeight(int width) const;
     // Under this scrim's ground: in its parent, neither in the card nor in
     // a scrim shown above this one.
     bool covers(const QWidget *widget) const;
@@ -129,6 +142,8 @@ private:
 
 // A frameless, vertically scrolling area on its parent's ground.
 QScrollArea *seatingGuestScrollArea(QWidget *parent, const QString &objectName);
+// Gives an area made elsewhere (a subclass) the same shape.
+void shapeSeatingGuestScrollArea(QScrollArea &area, const QString &objectName);
 
 // The content of a guest list's scroll area: entries whose widgets are built
 // only while they are in or near view, so a long list costs only its visible

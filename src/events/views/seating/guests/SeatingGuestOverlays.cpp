@@ -21,6 +21,7 @@
 #include <QFontMetricsF>
 #include <QGraphicsView>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -127,14 +128,38 @@ SeatingLiveGuardDialog::SeatingLiveGuardDialog(const LiveGuardTexts &texts, std:
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_proceed);
     column->addLayout(buttons);
-    connect(m_cancel, &QAbstractButton::clicked, this, [onCancel = std::move(onCancel)] {
-        if (onCancel)
-            onCancel();
-    });
-    connect(m_proceed, &QAbstractButton::clicked, this, [onProceed = std::move(onProceed)] {
-        if (onProceed)
-            onProceed();
-    });
+    m_onCancel = std::move(onCancel);
+    m_onProceed = std::move(onProceed);
+    connect(m_cancel, &QAbstractButton::clicked, this, [this] { answer(m_onCancel); });
+    connect(m_proceed, &QAbstractButton::clicked, this, [this] { answer(m_onProceed); });
+}
+
+void SeatingLiveGuardDialog::answer(const std::function<void()> &choice)
+{
+    // The answer may take the question down, this card with it.
+    if (const std::function<void()> run = choice)
+        run();
+}
+
+void SeatingLiveGuardDialog::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // Return does what the button the keys are on does; the card shows with
+    // them on CANCEL, so it never sends unasked. A held key's repeats do
+    // nothing: the press that opened the question may still be down.
+    if (plain && enter) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            answer(m_proceed->hasFocus() ? m_onProceed : m_onCancel);
+        return;
+    }
+    if (plain && event->key() == Qt::Key_Escape) {
+        event->accept();
+        answer(m_onCancel);
+        return;
+    }
+    SeatingGuestPlate::keyPressEvent(event);
 }
 
 // --- overlays ---
@@ -169,6 +194,12 @@ SeatingGuestOverlays::SeatingGuestOverlays(SeatingGuestModel &guests, QWidget &e
     m_detailScrim = new SeatingGuestScrim(0.55, &editor);
     m_detailScrim->setObjectName(QStringLiteral("seatingGuestPanelScrim"));
     m_detailScrim->cardWidth = [](QSize area) { return SeatingGuestDetailPanel::cardWidth(area.width()); };
+    // The body scrolls within what the window shows of the editor, not
+    // within the whole editor (which may run past the window's foot).
+    m_detailScrim->onArea = [this](QSize area) {
+        if (SeatingGuestDetailPanel *panel = detailPanel())
+            panel->setAreaHeight(area.height());
+    };
     m_detailScrim->onDismiss = [this] {
         if (m_guests)
             m_guests->closeGuestDetail();
@@ -196,7 +227,6 @@ SeatingGuestOverlays::SeatingGuestOverlays(SeatingGuestModel &guests, QWidget &e
     };
     for (SeatingGuestScrim *scrim : {m_detailScrim, m_assignScrim, m_pickerScrim, m_guardScrim})
         scrim->hide();
-    editor.installEventFilter(this);
     canvasHost.installEventFilter(this);
     // The open panel's and modal's changes follow the workspace while open.
     if (EventsState *store = guests.state())
@@ -272,7 +302,6 @@ void SeatingGuestOverlays::syncDetail()
         EventsState *store = m_guests->state();
         auto *panel = new SeatingGuestDetailPanel(*data, extra, store ? store->imageCache() : nullptr,
                                                   std::move(actions));
-        panel->setAreaHeight(m_editor->height());
         m_detailScrim->setCard(seatingCardAround(panel, palette::entry(palette::Name::surfaceRaised), 8, 0.25));
     }
     if (SeatingGuestDetailPanel *panel = detailPanel())
@@ -415,11 +444,6 @@ bool SeatingGuestOverlays::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Resize) {
         if (watched == m_canvasHost)
             placeBanner();
-        if (watched == m_editor)
-            if (SeatingGuestDetailPanel *panel = detailPanel()) {
-                panel->setAreaHeight(m_editor->height());
-                m_detailScrim->placeCard();
-            }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -22,7 +22,9 @@ class SeatingGuestModel;
 class SeatingGuestScrim;
 
 // The live-layout question: what the change sends and to whom, with
-// "[ CANCEL ]" and "[ PROCEED ]".
+// "[ CANCEL ]" and "[ PROCEED ]". From the keys as a sheet: Escape cancels,
+// Return does what the focused button does (CANCEL, where the keys are as
+// it shows, unless the operator moved them).
 class SeatingLiveGuardDialog final : public SeatingGuestPlate
 {
     Q_OBJECT
@@ -37,8 +39,15 @@ public:
     QAbstractButton *cancelButton() const { return m_cancel; }
     QAbstractButton *proceedButton() const { return m_proceed; }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    void answer(const std::function<void()> &choice);
+
     seating::LiveGuardTexts m_texts;
+    std::function<void()> m_onCancel;
+    std::function<void()> m_onProceed;
     QAbstractButton *m_cancel = nullptr;
     QAbstractButton *m_proceed = nullptr;
 };

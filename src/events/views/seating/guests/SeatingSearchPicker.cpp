@@ -26,6 +26,24 @@ namespace {
 // The card's side margins, which the search field and the rows share.
 constexpr int kPickerSideMargin = 24;
 
+// The list asks for its full height and gives it up down to its least
+// (about two rows) where the window shows less of the card: the search and
+// the buttons stay in view, the rows scroll.
+class SeatingPickerList final : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override
+    {
+        return QSize(QScrollArea::sizeHint().width(), SeatingSearchPicker::kListHeight);
+    }
+    QSize minimumSizeHint() const override
+    {
+        return QSize(QScrollArea::minimumSizeHint().width(), SeatingSearchPicker::kLeastListHeight);
+    }
+};
+
 } // namespace
 
 SeatingSearchPicker::SeatingSearchPicker(Parts parts, std::function<void()> onClose, QWidget *parent)
@@ -74,8 +92,11 @@ SeatingSearchPicker::SeatingSearchPicker(Parts parts, std::function<void()> onCl
     auto *listHolder = new QWidget(this);
     auto *listRow = new QHBoxLayout(listHolder);
     listRow->setContentsMargins(kPickerSideMargin, 0, kPickerSideMargin, 0);
-    m_scroll = seatingGuestScrollArea(listHolder, m_parts.listName);
-    m_scroll->setFixedHeight(kListHeight);
+    m_scroll = new SeatingPickerList(listHolder);
+    shapeSeatingGuestScrollArea(*m_scroll, m_parts.listName);
+    m_scroll->setMinimumHeight(kLeastListHeight);
+    m_scroll->setMaximumHeight(kListHeight);
+    m_scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     listRow->addWidget(m_scroll);
     column->addWidget(listHolder);
     column->addWidget(themedDivider(this));

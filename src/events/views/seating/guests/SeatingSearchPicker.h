@@ -17,9 +17,9 @@ namespace orvo {
 class SeatingLazyColumn;
 
 // The card over the seating editor that picks one entry of a searchable
-// list: its title and what it picks for, a search field, the list at a fixed
-// height and "[ CANCEL ]". A subclass fills the list from the search
-// (rebuildList) and acts on its rows; the card keeps the search while the
+// list: its title and what it picks for, a search field, the list (240 high
+// where the window shows the card whole, less where not) and "[ CANCEL ]".
+// A subclass fills the list from the search (rebuildList) and acts on its rows; the card keeps the search while the
 // list is replaced, and turns the rows it names off with the reason while
 // the workspace refuses changes (the search still reads). From the keys:
 // Down in the search and Up/Down in the list move through the entries,
@@ -32,6 +32,9 @@ class SeatingSearchPicker : public QWidget
 public:
     static constexpr int kWidth = 340;
     static constexpr int kListHeight = 240;
+    // Where the window shows less of the card, the list gives up its height
+    // down to this.
+    static constexpr int kLeastListHeight = 64;
 
     // The card's words and the object names its parts are found by.
     struct Parts
