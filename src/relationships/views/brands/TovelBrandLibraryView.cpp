@@ -353,11 +353,34 @@ void TovelBrandLibraryView::refresh()
                 if (rows.at(row).id == current)
                     m_list->selectionModel()->setCurrentIndex(m_listModel->index(int(row)), QItemSelectionModel::NoUpdate);
         }
+        followChoice();
     }
     syncConfirmations();
     m_associationSheet->setRequested(m_library->linkingOrganisation().has_value() && bool(m_hooks.linkForm));
     m_historySheet->setRequested(m_library->historyBrand().has_value());
     m_directorySheet->setRequested(m_library->directoryIdentity().has_value() && bool(m_hooks.directoryRecord));
+}
+
+void TovelBrandLibraryView::followChoice()
+{
+    // An organisation chosen without its row (the starting one) takes the
+    // current row, where the keys and a screen reader are; the arrows keep it
+    // between choices. Not listed yet: followed once it is.
+    const std::optional<QUuid> &chosen = m_library->selected();
+    if (chosen == m_followed)
+        return;
+    if (!chosen) {
+        m_followed.reset();
+        return;
+    }
+    const QList<TovelBrand> &rows = m_listModel->organisations();
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        if (rows.at(row).id == *chosen) {
+            m_list->selectionModel()->setCurrentIndex(m_listModel->index(int(row)), QItemSelectionModel::NoUpdate);
+            m_followed = chosen;
+            return;
+        }
+    }
 }
 
 void TovelBrandLibraryView::syncEditorPage()
