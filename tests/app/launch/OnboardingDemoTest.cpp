@@ -2,7 +2,9 @@
 
 #include "appstate/AppState.h"
 #include "design/theme/Fonts.h"
+#include "localbackend/auth/AuthService.h"
 #include "localbackend/demo/DemoConstants.h"
+#include "platform/backend/BackendClient.h"
 #include "support/Await.h"
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
