@@ -223,15 +223,19 @@ void OutcomesModuleView::selectRow(int row)
 
 void OutcomesModuleView::followSelection(const std::optional<QUuid> &selected)
 {
-    // An event chosen elsewhere than on its row (restored, opened from another
-    // screen) takes the ring with it; the arrows keep it between choices.
-    if (selected == m_followed)
-        return;
-    if (!selected) {
-        m_followed.reset();
+    // A new choice made elsewhere than on its row (restored, opened from
+    // another screen) takes the ring; the arrows keep it between choices. One
+    // not listed yet takes it once listed, unless the keys were placed meanwhile.
+    const bool fresh = selected != m_chosen;
+    m_chosen = selected;
+    if (!selected || selected == m_followed) {
+        m_followed = selected;
         return;
     }
-    // Not listed yet (the events still on their way): followed once it is.
+    if (!fresh && m_list->currentIndex().isValid()) {
+        m_followed = selected;
+        return;
+    }
     for (int row = 0; row < m_model->rowCount(); ++row) {
         if (m_model->eventAt(row).id == *selected) {
             m_list->selectionModel()->setCurrentIndex(m_model->index(row), QItemSelectionModel::NoUpdate);

@@ -106,7 +106,8 @@ private:
     DetailContent m_detailContent = DetailContent::noSelection;
     bool m_onEventOutcomes = false;
     bool m_sized = false;
-    // The selected event the current row last went to.
+    // The event last selected, and the choice the current row last went to.
+    std::optional<QUuid> m_chosen;
     std::optional<QUuid> m_followed;
     TaskSlot m_load;
     TaskSlot m_select;

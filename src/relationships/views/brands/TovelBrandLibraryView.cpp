@@ -363,14 +363,19 @@ void TovelBrandLibraryView::refresh()
 
 void TovelBrandLibraryView::followChoice()
 {
-    // An organisation chosen without its row (the starting one) takes the
-    // current row, where the keys and a screen reader are; the arrows keep it
-    // between choices. Not listed yet: followed once it is.
+    // A new choice made without its row (the starting one) takes the current
+    // row, where the keys and a screen reader are; the arrows keep it between
+    // choices. One not listed yet takes it once listed, unless the keys were
+    // placed on a row meanwhile.
     const std::optional<QUuid> &chosen = m_library->selected();
-    if (chosen == m_followed)
+    const bool fresh = chosen != m_chosen;
+    m_chosen = chosen;
+    if (!chosen || chosen == m_followed) {
+        m_followed = chosen;
         return;
-    if (!chosen) {
-        m_followed.reset();
+    }
+    if (!fresh && m_list->currentIndex().isValid()) {
+        m_followed = chosen;
         return;
     }
     const QList<TovelBrand> &rows = m_listModel->organisations();

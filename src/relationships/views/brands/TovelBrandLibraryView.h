@@ -102,7 +102,8 @@ private:
     QCheckBox *m_archived = nullptr;
     OrvoCompactButton *m_new = nullptr;
     QListView *m_list = nullptr;
-    // The chosen organisation the current row last went to.
+    // The organisation last chosen, and the choice the current row last went to.
+    std::optional<QUuid> m_chosen;
     std::optional<QUuid> m_followed;
     BrandOrganisationListModel *m_listModel = nullptr;
     BrandOrganisationRecordView *m_record = nullptr;
