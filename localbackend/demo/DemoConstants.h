@@ -32,6 +32,8 @@ inline QUuid tenantId()
 // so they may sign up; it holds no records of its own yet.
 inline constexpr char kSecondTenantIdText[] = "b7e4c1d2-5a3f-4e6b-8c9d-1f2a3b4c5d6e";
 inline constexpr char kSecondEmail[] = "operator@harbour-studio.test";
+// Its name, given when the workspace was made, as every workspace has one.
+inline constexpr char kSecondTenantName[] = "Harbour Studio";
 
 inline QUuid secondTenantId()
 {

@@ -27,7 +27,8 @@ namespace {
 
 // What the demo procedures change (onboarding and the operator's name) of
 // one workspace: the demo's, or another one whose operator signed in, which
-// starts blank and not yet onboarded.
+// starts not yet onboarded, without an operator's name and with the name
+// the workspace was made with (locked: setup only confirms it).
 struct TenantState {
     QString displayName = QString::fromLatin1(kTenantName);
     QString operatorName = QString::fromLatin1(kOperatorName);
@@ -49,8 +50,12 @@ struct Tenants {
         if (!workspace)
             return std::nullopt;
         auto it = byId.find(workspace->toLower());
-        if (it == byId.end())
-            it = byId.insert(workspace->toLower(), TenantState{QString(), QString(), QString(), false});
+        if (it == byId.end()) {
+            const bool second = procedure_kit::sameId(*workspace, secondTenantId().toString(QUuid::WithoutBraces));
+            it = byId.insert(workspace->toLower(),
+                             TenantState{second ? QString::fromLatin1(kSecondTenantName) : QString(), QString(),
+                                         QString(), false});
+        }
         return qMakePair(it.key(), &it.value());
     }
 };

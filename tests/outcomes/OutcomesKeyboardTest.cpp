@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QListView>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -199,6 +201,34 @@ TEST_P(OutcomesKeyboardTest, EveryControlIsReachedNamedAndRinged)
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, OutcomesKeyboardTest, keyboardCases(OutcomesKeyboardTest::rows()),
                          keyboardCaseName(OutcomesKeyboardTest::rows()));
+
+// The event list's ring and its chosen event: Return chooses the ringed
+// event, as a click does, and an event chosen without its row takes the
+// ring, so the keys go on from the event on show.
+TEST(OutcomesEventListKeys, ReturnChoosesTheRingedEventAndAChoiceTakesTheRing)
+{
+    KeyboardConsole console;
+    OutcomesModuleView *view = outcomesModuleView(console);
+    ASSERT_TRUE(view);
+    OutcomesState &store = console.session().outcomesState();
+    QListView *list = view->eventList();
+    ASSERT_GE(view->eventModel()->rowCount(), 3);
+    const auto eventOf = [&](int row) { return view->eventModel()->eventAt(row).id; };
+
+    view->selectRow(2);
+    ASSERT_TRUE(waitUntil([&] { return store.selectedEventId() == eventOf(2); }, kStandInFinishes));
+    EXPECT_TRUE(waitUntil([&] { return list->currentIndex().row() == 2; })) << "the ring stayed on row "
+                                                                             << list->currentIndex().row();
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Up);
+    ASSERT_EQ(list->currentIndex().row(), 1);
+    EXPECT_EQ(store.selectedEventId(), eventOf(2)) << "the arrows only move the ring";
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return store.selectedEventId() == eventOf(1); }, kStandInFinishes))
+        << "Return did not choose the ringed event";
+    EXPECT_EQ(list->currentIndex().row(), 1);
+}
 
 } // namespace
 } // namespace orvo::test

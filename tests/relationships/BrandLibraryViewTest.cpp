@@ -49,6 +49,29 @@ TEST_F(BrandLibraryViewTest, TheArchiveSwitchAndTheOrderOfTheList)
     EXPECT_EQ(library.selected(), QUuid(kViewVerrier));
 }
 
+// The list's current row, where the keys and a screen reader are, is the
+// chosen organisation's, the starting one too; the arrows go on from there
+// and Return chooses, as a click does.
+TEST_F(BrandLibraryViewTest, TheCurrentRowIsTheChosenOrganisations)
+{
+    TovelBrandLibrary library(relationships(), {TovelOrganisationKind::brand(), QUuid(kViewVerrier), {}, {}, {}});
+    TovelBrandLibraryView view(&library);
+    view.resize(1000, 700);
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return listed(view).size() == 3; }));
+    ASSERT_EQ(library.selected(), QUuid(kViewVerrier));
+    QListView *list = view.list();
+    const auto rowOf = [&](const QString &name) { return int(listed(view).indexOf(name)); };
+    EXPECT_TRUE(waitUntil([&] { return list->currentIndex().row() == rowOf(QStringLiteral("Maison Verrier")); }))
+        << "current row " << list->currentIndex().row();
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(list->currentIndex().row(), rowOf(QStringLiteral("Atelier 10")));
+    EXPECT_EQ(list->currentIndex().data(BrandOrganisationListModel::kIdRole).toUuid(), library.selected());
+}
+
 TEST_F(BrandLibraryViewTest, AWebsiteOpensOnlyAsAWebAddress)
 {
     struct Case

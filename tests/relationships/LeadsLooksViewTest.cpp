@@ -12,6 +12,7 @@
 #include "design/controls/DeskSearchToolbar.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/controls/OrvoSegmentedControl.h"
+#include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/panel/EditorialPanel.h"
 #include "design/sheet/SheetHost.h"
@@ -40,6 +41,7 @@
 #include "support/OperatorPortraitRows.h"
 #include "support/ScreenshotGuard.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -172,6 +174,62 @@ TEST_F(LeadsViewTest, OwnersShowTheirPhotosFromThePortraitSource)
     ASSERT_TRUE(inspectorOwner && inspectorOwner->portrait());
     EXPECT_FALSE(inspectorOwner->portrait()->shownPhoto().isNull());
     EXPECT_EQ(standIn.rpcRequests(QLatin1String(OperatorPortraitStore::kReadProcedure)).size(), 1);
+}
+
+// One row looks chosen, and it is the one the list reports as current and
+// selected: a click and the arrows move all three together. A confirmed lead
+// keeps its thin green outline, which is its stage, not a second selection.
+TEST_F(LeadsViewTest, TheClickedRowIsTheOnlyChosenOneDrawnAndReported)
+{
+    ASSERT_TRUE(loaded());
+    EditorialLeadsView page(*store, navigation, hooks());
+    page.resize(1200, 700);
+    page.show();
+    ASSERT_TRUE(waitUntil([&] { return page.ready() && page.rows().size() >= 2; }, kBackendFinishes));
+    QAbstractItemView *list = page.table()->listView();
+    int confirmed = -1;
+    for (int at = 0; at < page.rows().size(); ++at)
+        if (page.rows().at(at).o.stage == QLatin1String("confirmed"))
+            confirmed = at;
+    ASSERT_GE(confirmed, 0) << "the fixture lists a confirmed lead";
+    const QColor ground = kit_colors::ground().current();
+    // What each row shows: its fill inside the edge, and its edge.
+    const auto drawn = [&](int row) {
+        const QImage image = list->viewport()->grab().toImage();
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        const int y = rect.top() + LeadListModel::kRowHeight / 2;
+        return std::pair(image.pixelColor(4, y), image.pixelColor(rect.left(), y));
+    };
+    const auto chosen = [&](int row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(list);
+        QAccessibleInterface *focus = reader ? reader->focusChild() : nullptr;
+        EXPECT_EQ(navigation.selected, page.rows().at(row).id());
+        EXPECT_EQ(list->currentIndex(), index) << "the current row is the chosen one";
+        EXPECT_EQ(list->selectionModel()->selectedIndexes(), QModelIndexList{index});
+        EXPECT_TRUE(focus && focus->text(QAccessible::Name) == index.data(Qt::AccessibleTextRole).toString())
+            << "a screen reader is on " << (focus ? focus->text(QAccessible::Name).toStdString() : "nothing");
+        for (int at = 0; at < page.rows().size(); ++at) {
+            const auto [fill, edge] = drawn(at);
+            EXPECT_EQ(fill != ground, at == row) << "row " << at << " filled " << fill.name().toStdString();
+            if (at == confirmed)
+                EXPECT_EQ(edge, QColor(0x10, 0xA3, 0x52)) << "the confirmed lead's outline";
+        }
+    };
+
+    const int other = confirmed == 0 ? 1 : 0;
+    const QRect name = LeadListModel::cells(list->visualRect(list->model()->index(other, 0))).name.toRect();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, name.center());
+    ASSERT_TRUE(waitUntil([&] { return navigation.selected == page.rows().at(other).id(); }));
+    chosen(other);
+    QTest::mouseMove(page.window(), QPoint(1, 1));
+
+    const int step = confirmed > other ? 1 : -1;
+    for (int row = other + step; row != confirmed + step; row += step) {
+        QTest::keyClick(list, step > 0 ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_TRUE(waitUntil([&] { return navigation.selected == page.rows().at(row).id(); }));
+        chosen(row);
+    }
 }
 
 } // namespace

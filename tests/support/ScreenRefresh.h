@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/table/PaintedTable.h"
+
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QComboBox>
@@ -112,18 +114,24 @@ inline QStringList controlState(const QWidget &screen)
             continue;
         QString value;
         if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
+            // A painted table's rows are its records by id: one that a
+            // colleague's new row moved down is still the same item.
+            const bool byId = qobject_cast<PaintedRowList *>(view) != nullptr;
+            const auto item = [byId](const QModelIndex &index) {
+                return byId ? index.data(kTableRowIdRole).toString()
+                            : QStringLiteral("%1:%2").arg(index.row()).arg(index.column());
+            };
             const QModelIndex current = view->currentIndex();
             QStringList selected;
             if (view->selectionModel()) {
                 for (const QModelIndex &index : view->selectionModel()->selectedIndexes())
-                    selected.append(QStringLiteral("%1:%2").arg(index.row()).arg(index.column()));
+                    selected.append(item(index));
             }
             selected.sort();
             if (!current.isValid() && selected.isEmpty())
                 continue;
-            value = QStringLiteral("current %1:%2, selected %3")
-                        .arg(current.row())
-                        .arg(current.column())
+            value = QStringLiteral("current %1, selected %2")
+                        .arg(current.isValid() ? item(current) : QStringLiteral("-1:-1"))
                         .arg(selected.join(QLatin1Char(' ')));
         } else if (auto *box = qobject_cast<QComboBox *>(widget)) {
             value = QStringLiteral("choice %1%2").arg(box->currentIndex()).arg(box->view() && box->view()->isVisible() ? ", open" : "");

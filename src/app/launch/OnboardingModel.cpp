@@ -87,6 +87,16 @@ QString OnboardingModel::setupFailedText()
     return QStringLiteral("SETUP FAILED. PLEASE TRY AGAIN.");
 }
 
+QString OnboardingModel::organisationMissingText()
+{
+    return QStringLiteral("No organization name is on file yet. Contact Orvo to have it set.");
+}
+
+QString OnboardingModel::organisationUnreadText()
+{
+    return QStringLiteral("The organization name could not be loaded. Open Orvo Tovel again to retry.");
+}
+
 OnboardingModel::OnboardingModel(AppState &state, QUuid tenantId, QObject *parent)
     : QObject(parent)
     , m_state(&state)
@@ -107,6 +117,13 @@ OnboardingModel::~OnboardingModel() = default;
 bool OnboardingModel::canContinue() const
 {
     return !trimmedBlanks(m_displayName).isEmpty() && !trimmedBlanks(m_operatorName).isEmpty() && !m_isLoading;
+}
+
+std::optional<QString> OnboardingModel::continueRefusal() const
+{
+    if (m_prefill == Prefill::pending || !trimmedBlanks(m_displayName).isEmpty())
+        return std::nullopt;
+    return m_prefill == Prefill::unread ? organisationUnreadText() : organisationMissingText();
 }
 
 bool OnboardingModel::offersRetry() const
@@ -164,14 +181,19 @@ QCoro::Task<void> OnboardingModel::runPrefill()
     try {
         access = co_await tenant.resolveAccess(clientVersion(), clientBuild());
     } catch (...) {
-        co_return; // the names stay as they are
+        access.reset(); // the names stay as they are
     }
     if (!guard)
         co_return;
-    if (access->tenantName && !access->tenantName->isEmpty()) {
-        m_displayName = *access->tenantName;
+    if (!access) {
+        m_prefill = Prefill::unread;
         emit displayNameChanged();
+        co_return;
     }
+    m_prefill = Prefill::read;
+    if (access->tenantName && !access->tenantName->isEmpty())
+        m_displayName = *access->tenantName;
+    emit displayNameChanged();
     // A name the operator began to type, or an e-mail address, is never copied in.
     if (m_operatorName.isEmpty() && !access->operatorName.isEmpty()
         && !access->operatorName.contains(QLatin1Char('@')))

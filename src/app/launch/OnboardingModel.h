@@ -38,6 +38,9 @@ public:
     static QString markNotPreparedText();
     static QString wordmarkUploadFailedText();
     static QString setupFailedText();
+    // Why CONTINUE stays off when the organisation's name is not at hand.
+    static QString organisationMissingText();
+    static QString organisationUnreadText();
 
     // Over the process's backend client (looked up at the first Enter).
     OnboardingModel(AppState &state, QUuid tenantId, QObject *parent = nullptr);
@@ -64,6 +67,9 @@ public:
 
     // Both names have more than blanks and tabs, and nothing is running.
     bool canContinue() const;
+    // Why CONTINUE is off once the access answer has come (or failed) without
+    // the organisation's name, which only the service sets; none otherwise.
+    std::optional<QString> continueRefusal() const;
     // The stored mark could not be prepared: Enter only asks for that again.
     bool offersRetry() const;
 
@@ -97,6 +103,7 @@ signals:
 
 private:
     enum class Pick { mark, wordmark };
+    enum class Prefill { pending, read, unread };
 
     void picked(Pick pick, const QString &path);
     void setStep(Step step);
@@ -124,6 +131,7 @@ private:
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
     bool m_didPrefill = false;
+    Prefill m_prefill = Prefill::pending;
 };
 
 } // namespace orvo

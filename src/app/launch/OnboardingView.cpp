@@ -178,6 +178,11 @@ QWidget *OnboardingView::buildIdentityStep()
     orgBlock->addWidget(m_displayField);
     orgBlock->addWidget(addLabel(QStringLiteral("This publication name is locked. Contact Orvo to request a correction."),
                                  interFont(11), palette::Name::textSecondary));
+    // Why CONTINUE is off when the organisation's name is missing.
+    m_continueReason = addLabel(QString(), interFont(11), palette::Name::danger);
+    m_continueReason->setObjectName(QStringLiteral("continueReason"));
+    m_continueReason->hide();
+    orgBlock->addWidget(m_continueReason);
     layout->addLayout(orgBlock);
 
     m_continueButton = new OrvoPrimaryButton(QStringLiteral("[ CONTINUE ]"));
@@ -292,6 +297,10 @@ void OnboardingView::refresh()
         m_displayField->setText(model.displayName());
     m_operatorField->setEnabled(!loading);
     m_continueButton->setEnabled(model.canContinue());
+    const std::optional<QString> refusal = model.continueRefusal();
+    m_continueReason->setText(refusal.value_or(QString()));
+    m_continueReason->setVisible(refusal.has_value());
+    m_continueButton->setToolTip(refusal.value_or(QString()));
 
     m_markTile->setPreview(model.logoPreview());
     m_wordmarkTile->setPreview(model.wordmarkPreview());
@@ -311,7 +320,7 @@ void OnboardingView::refresh()
     m_errorLabel->setVisible(model.errorMessage().has_value());
     // What came or went is placed on this turn: the frame drawn before the
     // queued layout would centre the card at its old height.
-    const std::initializer_list<QWidget *> changed{m_identityPage, m_removeMarkButton, m_removeWordmarkButton,
+    const std::initializer_list<QWidget *> changed{m_identityPage, m_continueReason, m_removeMarkButton, m_removeWordmarkButton,
                                                    m_progress, m_errorLabel};
     for (QWidget *piece : changed)
         placeNow(*piece->parentWidget());

@@ -57,6 +57,7 @@ public:
     QLineEdit *operatorNameField() const { return m_operatorField; }
     QLineEdit *displayNameField() const { return m_displayField; }
     OrvoPrimaryButton *continueButton() const { return m_continueButton; }
+    QLabel *continueReason() const { return m_continueReason; }
     OrvoPrimaryButton *enterButton() const { return m_enterButton; }
     QProgressBar *progress() const { return m_progress; }
     OnboardingBrandTile *markTile() const { return m_markTile; }
@@ -98,6 +99,7 @@ private:
     QLineEdit *m_operatorField = nullptr;
     QLineEdit *m_displayField = nullptr;
     OrvoPrimaryButton *m_continueButton = nullptr;
+    QLabel *m_continueReason = nullptr;
     OnboardingBrandTile *m_markTile = nullptr;
     OnboardingBrandTile *m_wordmarkTile = nullptr;
     OrvoPrimaryButton *m_enterButton = nullptr;

@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -305,6 +306,13 @@ void PaintedTable::setModel(QAbstractItemModel *model, int rowHeight, PaintedRow
             m_list->scrollToTop();
         updateTopRow();
     });
+    // Rows coming, going or reordered: the selected row stays the current one.
+    const auto follow = [this] { followSelection(); };
+    connect(model, &QAbstractItemModel::modelReset, this, follow);
+    connect(model, &QAbstractItemModel::rowsInserted, this, follow);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, follow);
+    connect(model, &QAbstractItemModel::rowsMoved, this, follow);
+    connect(model, &QAbstractItemModel::layoutChanged, this, follow);
 }
 
 int PaintedTable::contentWidth() const
@@ -323,6 +331,26 @@ void PaintedTable::setSelectedId(std::optional<QString> id)
         if (const std::optional<int> row = rowOf(*changed))
             m_list->viewport()->update(m_list->visualRect(m_model->index(*row, 0)));
     }
+    followSelection();
+}
+
+void PaintedTable::followSelection()
+{
+    // The list's own current and selected row are what a screen reader and
+    // the keyboard go by: they are the selected row, or none.
+    QItemSelectionModel *selection = m_list->selectionModel();
+    if (!m_model || !selection)
+        return;
+    const std::optional<int> row = m_selectedId ? rowOf(*m_selectedId) : std::nullopt;
+    if (!row) {
+        selection->clear();
+        return;
+    }
+    // The table places its rows itself: becoming current scrolls nothing.
+    const bool autoScroll = m_list->hasAutoScroll();
+    m_list->setAutoScroll(false);
+    selection->setCurrentIndex(m_model->index(*row, 0), QItemSelectionModel::ClearAndSelect);
+    m_list->setAutoScroll(autoScroll);
 }
 
 void PaintedTable::setFocusedId(std::optional<QString> id)

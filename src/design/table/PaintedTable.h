@@ -142,6 +142,8 @@ private:
     // page is not laid out until it comes back.
     bool rowsShown() const;
     void updateTopRow();
+    // Makes the list's current and selected row the selected id's.
+    void followSelection();
 
     int m_minimumWidth;
     QList<PaintedTableColumn> m_columns;

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
@@ -131,6 +132,8 @@ OutcomesModuleView::OutcomesModuleView(OutcomesState &state, TenantContext conte
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setThemedBackground(m_list->viewport(), ink(palette::Name::canvas));
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { selectRow(index.row()); });
+    // The arrows move the ring; Return chooses the ringed event, as a click does.
+    connect(m_list, &QListView::activated, this, [this](const QModelIndex &index) { selectRow(index.row()); });
     QLabel *empty = themedLabel(QStringLiteral("// NO_EVENTS"), outcomesTracked(monoFont(11), 0.2),
                                 ink(palette::Name::textMuted), m_listStack, QStringLiteral("outcomesNoEvents"));
     QWidget *emptyPage = new QWidget(m_listStack);
@@ -218,6 +221,30 @@ void OutcomesModuleView::selectRow(int row)
     });
 }
 
+void OutcomesModuleView::followSelection(const std::optional<QUuid> &selected)
+{
+    // A new choice made elsewhere than on its row (restored, opened from
+    // another screen) takes the ring; the arrows keep it between choices. One
+    // not listed yet takes it once listed, unless the keys were placed meanwhile.
+    const bool fresh = selected != m_chosen;
+    m_chosen = selected;
+    if (!selected || selected == m_followed) {
+        m_followed = selected;
+        return;
+    }
+    if (!fresh && m_list->currentIndex().isValid()) {
+        m_followed = selected;
+        return;
+    }
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (m_model->eventAt(row).id == *selected) {
+            m_list->selectionModel()->setCurrentIndex(m_model->index(row), QItemSelectionModel::NoUpdate);
+            m_followed = selected;
+            return;
+        }
+    }
+}
+
 void OutcomesModuleView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -278,6 +305,7 @@ void OutcomesModuleView::sync()
         m_search->setText(s.searchQuery());
     m_model->setEvents(s.events(), s.eventsVersion(), s.filteredEventIndexes());
     m_model->setSelectedId(s.selectedEventId());
+    followSelection(s.selectedEventId());
     // A reload keeps the list it had on screen; the spinner shows only
     // while there is nothing yet.
     if (s.isLoadingEvents() && s.events().isEmpty())

@@ -78,6 +78,8 @@ private:
     void enterEventOutcomes();
     // The record leaves the screen for another event's (or none).
     void retireRecord();
+    // The list's current row goes to a newly selected event.
+    void followSelection(const std::optional<QUuid> &selected);
 
     QPointer<OutcomesState> m_state;
     TenantContext m_context;
@@ -104,6 +106,9 @@ private:
     DetailContent m_detailContent = DetailContent::noSelection;
     bool m_onEventOutcomes = false;
     bool m_sized = false;
+    // The event last selected, and the choice the current row last went to.
+    std::optional<QUuid> m_chosen;
+    std::optional<QUuid> m_followed;
     TaskSlot m_load;
     TaskSlot m_select;
 };

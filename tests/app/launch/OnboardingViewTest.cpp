@@ -74,6 +74,7 @@ TEST_F(OnboardingViewTest, IdentityStepShowsTheNamesAndContinueNeedsBoth)
     EXPECT_EQ(v.stepLabel()->text(), QStringLiteral("SETUP 01 — IDENTITY"));
     EXPECT_TRUE(v.continueButton()->isEnabled());
     EXPECT_FALSE(v.errorLabel()->isVisible());
+    EXPECT_FALSE(v.continueReason()->isVisible());
     shoot(QStringLiteral("onboarding-identity"));
     v.hide();
     v.show();
@@ -112,11 +113,50 @@ TEST_F(OnboardingViewTest, NamesArrivingLaterShowInTheFields)
     ASSERT_TRUE(waitForSuspended());
     EXPECT_TRUE(v.operatorNameField()->text().isEmpty());
     EXPECT_FALSE(v.continueButton()->isEnabled());
+    EXPECT_FALSE(v.continueReason()->isVisible()) << "no reason before the answer";
     backend->releaseSuspended();
     ASSERT_TRUE(prefilled());
     EXPECT_EQ(v.displayNameField()->text(), QStringLiteral("Orvo Demo Studio"));
     EXPECT_EQ(v.operatorNameField()->text(), QStringLiteral("Dena Okoro"));
     EXPECT_TRUE(v.continueButton()->isEnabled());
+}
+
+// The organisation's name is the service's alone: without one on file, or
+// when it cannot be read, CONTINUE stays off whatever is typed and says why.
+TEST_F(OnboardingViewTest, WithoutTheOrganisationNameContinueSaysWhyItIsOff)
+{
+    const auto unnamed = [](const QJsonValue &name) {
+        return localbackend::RpcResult::value(QJsonArray{
+            accessRow({{QStringLiteral("tenant_name"), name}, {QStringLiteral("onboarding_completed"), false}})});
+    };
+    localbackend::RestFailure unavailable =
+        localbackend::RestFailure::withCode(QStringLiteral("57P01"), QStringLiteral("terminating connection"));
+    unavailable.status = 503;
+    const struct
+    {
+        const char *name;
+        localbackend::RpcResult answer;
+        QString reason;
+    } cases[] = {
+        {"blank", unnamed(QStringLiteral(" \t ")), OnboardingModel::organisationMissingText()},
+        {"absent", unnamed(QJsonValue::Null), OnboardingModel::organisationMissingText()},
+        {"unread", localbackend::RpcResult::failure(unavailable), OnboardingModel::organisationUnreadText()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        rest().setRpc(QString::fromLatin1(kResolve), [answer = c.answer](const localbackend::RpcCall &) { return answer; });
+        view.reset();
+        OnboardingView &v = makeView();
+        ASSERT_TRUE(waitUntil([&] { return v.continueReason()->isVisible(); }, kAuthFinishes));
+        EXPECT_EQ(v.continueReason()->text(), c.reason);
+        EXPECT_EQ(v.continueButton()->toolTip(), c.reason);
+        v.operatorNameField()->clear();
+        QTest::keyClicks(v.operatorNameField(), QStringLiteral("Ada"));
+        EXPECT_FALSE(v.continueButton()->isEnabled());
+        QTest::keyClick(&v, Qt::Key_Return);
+        EXPECT_EQ(v.model().step(), Step::identity);
+        EXPECT_TRUE(v.continueReason()->isVisible());
+    }
 }
 
 TEST_F(OnboardingViewTest, PickedImagesShowOnTheirTilesAndRefusalsShowWhy)

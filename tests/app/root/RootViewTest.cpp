@@ -55,7 +55,8 @@ QList<PhaseCase> phaseCases()
           QStringLiteral("Confirm how you and your organization appear across Orvo."), QStringLiteral("YOUR NAME"),
           QStringLiteral("ORGANIZATION NAME"),
           QStringLiteral("This publication name is locked. Contact Orvo to request a correction."),
-          QStringLiteral("[ CONTINUE ]")}},
+          // Nobody is signed in here, so the access answer with the name never comes.
+          OnboardingModel::organisationUnreadText(), QStringLiteral("[ CONTINUE ]")}},
         {"welcome-photo", AppPhase::welcomePhoto(sampleContext(), kActor), "shell",
          {QStringLiteral("SETTINGS"), QStringLiteral("OPERATOR"), QStringLiteral("DENA OKORO"),
           QStringLiteral("Welcome, Dena."),
@@ -101,6 +102,8 @@ TEST_F(RootViewTest, EveryPhaseShowsItsScreenInBothLooks)
             EXPECT_EQ(screen->objectName(), QString::fromLatin1(c.screen));
             EXPECT_TRUE(screen->isVisible());
             EXPECT_EQ(root.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 1);
+            // A screen's own first read may still be on its way.
+            waitUntil([&] { return visibleTexts(screen) == c.texts; });
             EXPECT_EQ(visibleTexts(screen), c.texts);
             if (auto *launch = qobject_cast<LaunchView *>(screen)) {
                 EXPECT_EQ(launch->messageLabel() == nullptr, c.texts.isEmpty());

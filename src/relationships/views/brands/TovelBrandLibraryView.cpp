@@ -353,11 +353,39 @@ void TovelBrandLibraryView::refresh()
                 if (rows.at(row).id == current)
                     m_list->selectionModel()->setCurrentIndex(m_listModel->index(int(row)), QItemSelectionModel::NoUpdate);
         }
+        followChoice();
     }
     syncConfirmations();
     m_associationSheet->setRequested(m_library->linkingOrganisation().has_value() && bool(m_hooks.linkForm));
     m_historySheet->setRequested(m_library->historyBrand().has_value());
     m_directorySheet->setRequested(m_library->directoryIdentity().has_value() && bool(m_hooks.directoryRecord));
+}
+
+void TovelBrandLibraryView::followChoice()
+{
+    // A new choice made without its row (the starting one) takes the current
+    // row, where the keys and a screen reader are; the arrows keep it between
+    // choices. One not listed yet takes it once listed, unless the keys were
+    // placed on a row meanwhile.
+    const std::optional<QUuid> &chosen = m_library->selected();
+    const bool fresh = chosen != m_chosen;
+    m_chosen = chosen;
+    if (!chosen || chosen == m_followed) {
+        m_followed = chosen;
+        return;
+    }
+    if (!fresh && m_list->currentIndex().isValid()) {
+        m_followed = chosen;
+        return;
+    }
+    const QList<TovelBrand> &rows = m_listModel->organisations();
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        if (rows.at(row).id == *chosen) {
+            m_list->selectionModel()->setCurrentIndex(m_listModel->index(int(row)), QItemSelectionModel::NoUpdate);
+            m_followed = chosen;
+            return;
+        }
+    }
 }
 
 void TovelBrandLibraryView::syncEditorPage()

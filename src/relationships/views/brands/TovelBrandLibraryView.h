@@ -3,10 +3,12 @@
 #include "relationships/brands/TovelAssociationEditor.h"
 
 #include <QPointer>
+#include <QUuid>
 #include <QSize>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -78,6 +80,8 @@ protected:
 private:
     void refresh();
     void syncEditorPage();
+    // The list's current row goes to a newly chosen organisation.
+    void followChoice();
     void syncConfirmations();
     QWidget *makeListColumn();
     QWidget *makeOpeningPage();
@@ -98,6 +102,9 @@ private:
     QCheckBox *m_archived = nullptr;
     OrvoCompactButton *m_new = nullptr;
     QListView *m_list = nullptr;
+    // The organisation last chosen, and the choice the current row last went to.
+    std::optional<QUuid> m_chosen;
+    std::optional<QUuid> m_followed;
     BrandOrganisationListModel *m_listModel = nullptr;
     BrandOrganisationRecordView *m_record = nullptr;
     QPointer<QObject> m_editorModel;
