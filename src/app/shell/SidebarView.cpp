@@ -71,8 +71,11 @@ public:
     {
         setObjectName(sidebarRowName(row.destination));
         setAutoRaise(true);
-        // Tab goes down the rows; the ring runs inside the row, which fills the column.
-        setFocusPolicy(Qt::TabFocus);
+        // Tab goes down the rows; the ring runs inside the row, which fills
+        // the column (drawn for the keyboard only). A click takes the keys
+        // too: the page it replaces held them, and they would fall to the
+        // first stop of the window, the logo that opens Overview.
+        setFocusPolicy(Qt::StrongFocus);
         attachFocusRing(this, {4, -3});
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setToolButtonStyle(m_isModule ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextOnly);

@@ -87,6 +87,12 @@ bool isDrawnGlyph(QChar c)
            || c == u'\u203A' || c == u'\u2039' || c == u'\u00BB' || c == u'\u00AB';
 }
 
+// Whether a name holds anything said: a letter or a figure.
+bool saysWords(const QString &name)
+{
+    return std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
 // A word of a caption drawn in capitals ("EDIT", "CLOCKS"): letters only,
 // none of them lower case; an initialism ("PDF") or a code ("SS27") is not.
 bool isCapitalWord(const QString &word)
@@ -114,7 +120,8 @@ public:
         // (a wizard's forward button changes it); its tooltip says more.
         if (name.isEmpty() && m_readsCaption && button)
             name = button->text().remove(QLatin1Char('&'));
-        if (name.trimmed().isEmpty())
+        // A caption of glyphs only ("[ \u22EF ]") says nothing: the tooltip names it.
+        if (!saysWords(spokenName(name)))
             name = nameFromToolTip(widget()->toolTip());
         if (name.isEmpty())
             name = shownTexts(widget());
@@ -446,8 +453,18 @@ QString nameFromCaption(const QString &caption)
                                             QStringLiteral("URL"), QStringLiteral("DNS"), QStringLiteral("HMU"),
                                             QStringLiteral("OK"), QStringLiteral("UTC")};
     QStringList words = trimmed.split(u' ');
+    // A drawn "+" before the caption is said as the word it stands for:
+    // "+ CONTACT" is "Add contact", "+ ADD WIDGET" is "Add widget".
+    if (words.size() > 1 && words.first() == u"+") {
+        words.removeFirst();
+        if (words.first() != u"ADD")
+            words.prepend(QStringLiteral("ADD"));
+    }
     for (QString &word : words) {
-        if (!kInitialisms.contains(word))
+        // An initialism's plural keeps its letters: "LORS" is "LORs".
+        if (word.size() > 2 && word.endsWith(u'S') && kInitialisms.contains(word.chopped(1)))
+            word = word.chopped(1) + u's';
+        else if (!kInitialisms.contains(word))
             word = word.toLower();
     }
     QString name = words.join(u' ');

@@ -8,6 +8,7 @@
 #include "design/sheet/SheetGateFocus.h"
 #include "design/sheet/WindowManagerClose.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -129,6 +130,33 @@ QRect sheetArea(const QWidget &window)
 // Centred over the window under its menu bar, its top never above that and
 // never taller or wider than it: a longer sheet's body scrolls, its buttons
 // stay in view. A window that grows again gives the sheet back its own size.
+// A sheet that asks for input opens with the keys in its first field (in
+// the Tab order), not on a close or back button before it.
+void focusFirstField(QDialog &dialog)
+{
+    const auto stop = [&dialog](const QWidget *at) {
+        return dialog.isAncestorOf(at) && at->isVisible() && at->isEnabled() && (at->focusPolicy() & Qt::TabFocus);
+    };
+    QWidget *first = dialog.focusWidget();
+    for (QWidget *at = dialog.nextInFocusChain(); !first && at && at != &dialog; at = at->nextInFocusChain()) {
+        if (stop(at))
+            first = at;
+    }
+    if (!first || !qobject_cast<QAbstractButton *>(first))
+        return;
+    for (QWidget *at = first->nextInFocusChain(); at && at != first && at != &dialog; at = at->nextInFocusChain()) {
+        if (!stop(at))
+            continue;
+        const auto *line = qobject_cast<QLineEdit *>(at);
+        const auto *text = qobject_cast<QTextEdit *>(at);
+        const auto *plain = qobject_cast<QPlainTextEdit *>(at);
+        if ((line && !line->isReadOnly()) || (text && !text->isReadOnly()) || (plain && !plain->isReadOnly())) {
+            at->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 void placeOverWindow(QDialog &dialog, const QWidget &window)
 {
     const QRect over = sheetArea(window);
@@ -518,7 +546,11 @@ void SheetHost::sync()
             m_window = m_host->window();
             m_window->installEventFilter(this);
         }
+        // The content's own choice of a first control, else its first field.
+        const bool contentChose = dialog->focusWidget() != nullptr;
         dialog->open();
+        if (!contentChose)
+            focusFirstField(*dialog);
         placeOverWindow(*dialog, *m_host->window());
     } else if (m_dialog && m_requested && m_host) {
         // The gate closed: hidden, not answered, so nothing typed is lost.

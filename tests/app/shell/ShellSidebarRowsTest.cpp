@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLayout>
 #include <QPointer>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -159,6 +160,35 @@ TEST_F(ShellSidebarRowsTest, ARowKeepsItsButtonAndTheFocusWhileOtherRowsTurnOffA
         for (qsizetype i = 0; i < before.size(); ++i)
             EXPECT_EQ(after.at(i), before.at(i).data()) << after.at(i)->objectName().toStdString();
         EXPECT_EQ(QApplication::focusWidget(), inventory.data());
+    }
+}
+
+// A click on a row leaves the keys on that row, whatever held them in the
+// page it replaced: they never fall to the window's first stop (the logo,
+// which Return would follow back to Overview).
+TEST_F(ShellSidebarRowsTest, AClickedRowHasTheKeysOnceItsPageShows)
+{
+    KeyboardConsole console;
+    TovelShellView &shell = console.shell(TovelModule::samples);
+    AppState &s = console.stage().app();
+    QApplication::setActiveWindow(shell.window());
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == shell.window(); }));
+    QStringList onScreen;
+    ASSERT_TRUE(showsItsValues(s, shell, onScreen)) << onScreen.join('\n').toStdString();
+    for (const char *name : {"row:events", "row:directory"}) {
+        SCOPED_TRACE(name);
+        const QPointer<QToolButton> row = shell.sidebar()->findChild<QToolButton *>(QLatin1String(name));
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return row && row->isEnabled(); }, kStandInFinishes));
+        QTest::mouseClick(row, Qt::LeftButton);
+        const TovelModule module = QLatin1String(name) == QLatin1String("row:events") ? TovelModule::events
+                                                                                       : TovelModule::directory;
+        ASSERT_TRUE(waitUntil([&] { return s.selectedModule() == module; }, kStandInFinishes));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), row.data())
+            << "the keys are on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
     }
 }
 

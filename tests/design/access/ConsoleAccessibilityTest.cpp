@@ -145,6 +145,10 @@ TEST(ConsoleAccessibilityTest, AButtonReadsAsTheWordsOfItsCaption)
         {QStringLiteral("[ REMOVE ]"), QStringLiteral("Remove Ana Souza"), QStringLiteral("Remove Ana Souza")},
         {QStringLiteral("Open SS27"), {}, QStringLiteral("Open SS27")},
         {QStringLiteral("OK"), {}, QStringLiteral("OK")},
+        {QStringLiteral("ALL LORS \u2197"), {}, QStringLiteral("All LORs")},
+        {QStringLiteral("[ EXPORT PDFS ]"), {}, QStringLiteral("Export PDFs")},
+        {QStringLiteral("[ + CONTACT ]"), {}, QStringLiteral("Add contact")},
+        {QStringLiteral("[ + ADD WIDGET ]"), {}, QStringLiteral("Add widget")},
     };
     for (const Case &c : cases) {
         for (const bool captionLater : {false, true}) {
@@ -161,6 +165,13 @@ TEST(ConsoleAccessibilityTest, AButtonReadsAsTheWordsOfItsCaption)
             EXPECT_EQ(reading->role(), QAccessible::Button) << qPrintable(c.caption);
         }
     }
+
+    QPushButton glyphs(QStringLiteral("[ \u22EF ]"));
+    glyphs.setToolTip(QStringLiteral("More guest list actions"));
+    glyphs.show();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&glyphs)->text(QAccessible::Name),
+              QStringLiteral("More guest list actions"))
+        << "a caption of glyphs alone reads as the tooltip";
 
     QToolButton icon;
     icon.setToolTip(QStringLiteral("Settings (Ctrl+,)"));

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
@@ -93,6 +94,56 @@ TEST(SheetHostTest, AClosedGateHidesTheSheetAndTheSameSheetReturnsUntilTheOperat
     EXPECT_FALSE(sheet.isRequested());
     EXPECT_EQ(dismissed, 1);
     EXPECT_FALSE(sheet.isShown());
+}
+
+// A sheet that asks for input opens with the keys in its first field, not
+// on the close button before it in the Tab order, unless its content chose
+// a control itself; a sheet without a field keeps Qt's first stop.
+TEST(SheetHostTest, ASheetOpensWithTheKeysInItsFirstField)
+{
+    struct Case
+    {
+        const char *name;
+        bool withField;
+        bool contentChooses;
+    };
+    for (const Case c : {Case{"a field after the close button", true, false},
+                         Case{"the content chose its button", true, true},
+                         Case{"no field", false, false}}) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        host.show();
+        SheetHostTestGate gate;
+        QPushButton *close = nullptr;
+        QPushButton *chosen = nullptr;
+        QLineEdit *field = nullptr;
+        SheetHost sheet(&host, &gate, [&](QDialog &dialog) {
+            auto *content = new QWidget(&dialog);
+            auto *layout = new QVBoxLayout(content);
+            close = new QPushButton(QStringLiteral("Close"), content);
+            layout->addWidget(close);
+            if (c.withField) {
+                auto *read = new QLineEdit(content);
+                read->setReadOnly(true);
+                layout->addWidget(read);
+                field = new QLineEdit(content);
+                layout->addWidget(field);
+            }
+            chosen = new QPushButton(QStringLiteral("Choose"), content);
+            layout->addWidget(chosen);
+            if (c.contentChooses)
+                chosen->setFocus();
+            return content;
+        }, {});
+        sheet.setRequested(true);
+        ASSERT_TRUE(sheet.isShown());
+        sheet.dialog()->activateWindow();
+        QWidget *expected = c.contentChooses ? static_cast<QWidget *>(chosen)
+            : c.withField                    ? static_cast<QWidget *>(field)
+                                             : static_cast<QWidget *>(close);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == expected; }))
+            << "focus on " << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName() + QApplication::focusWidget()->metaObject()->className()) : "nothing");
+    }
 }
 
 // Back from a closed gate the field the operator was typing in has the

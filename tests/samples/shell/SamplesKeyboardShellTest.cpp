@@ -151,8 +151,12 @@ QStringList decisionPickerNames(KeyboardConsole &console)
         if (request.value(QStringLiteral("brief")).toString() != kRequestBrief)
             continue;
         for (const QJsonValue &line : request.value(QStringLiteral("lines")).toArray())
+        {
+            const QString size = line.toObject().value(QStringLiteral("requested_size")).toString();
             names.append(QStringLiteral("Decision for ")
-                         + line.toObject().value(QStringLiteral("requested_piece_name")).toString());
+                         + line.toObject().value(QStringLiteral("requested_piece_name")).toString()
+                         + (size.isEmpty() ? QString() : QStringLiteral(", size ") + size));
+        }
     }
     return names;
 }

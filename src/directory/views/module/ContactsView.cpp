@@ -260,7 +260,8 @@ ContactsView::ContactsView(DirectoryState &state, TenantContext context, std::fu
         [this](QDialog &dialog) -> QWidget * {
             if (!m_state)
                 return nullptr;
-            dialog.setWindowTitle(QStringLiteral("Import CSV"));
+            // Named by the sheet's own title, not the button that opens it.
+            dialog.setWindowTitle(QStringLiteral("Import contacts"));
             const auto access = m_state->currentAccess();
             auto *wizard = new CsvImportWizardView(*m_state, access && access->tenant ? *access->tenant : QUuid(),
                                                    CsvImportWizardView::standardFilePanels(), &dialog);

@@ -178,8 +178,12 @@ SamplesRequestsView::PaneLine SamplesRequestsView::buildLine(const SamplesReques
         auto *picker = new QComboBox(row);
         made.picker = picker;
         picker->setObjectName(QStringLiteral("decisionPicker"));
+        // Two lines of one piece are told apart by the size asked for, in the name itself.
         picker->setAccessibleName(QStringLiteral("Decision for ")
-                                  + line.requestedPieceName.value_or(QStringLiteral("item")));
+                                  + line.requestedPieceName.value_or(QStringLiteral("item"))
+                                  + (line.requestedSize && !line.requestedSize->isEmpty()
+                                         ? QStringLiteral(", size ") + *line.requestedSize
+                                         : QString()));
         // Two lines of one piece are told apart by the size asked for.
         picker->setAccessibleDescription(line.requestedSize.value_or(QStringLiteral("No size")));
         picker->setFixedWidth(155);

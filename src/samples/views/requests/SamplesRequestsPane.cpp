@@ -284,7 +284,8 @@ void SamplesRequestsView::updateHeader(const SamplesRequestProgress &progress)
     const qsizetype n = progress.lines.size();
     QString counts = QString::number(n) + QStringLiteral(" physical unit") + (n == 1 ? QString() : QStringLiteral("s"));
     if (const std::optional<SamplesShare> &submitted = state.share().value())
-        counts += QStringLiteral(" · %1 submitted looks").arg(submitted->looks.size());
+        counts += QStringLiteral(" · %1 submitted look").arg(submitted->looks.size())
+            + (submitted->looks.size() == 1 ? QString() : QStringLiteral("s"));
     parts.counts->setText(counts);
     const bool needsReview = std::any_of(progress.lines.cbegin(), progress.lines.cend(),
                                          [](const SamplesRequestLine &line) { return line.decision == u"pending"; });
