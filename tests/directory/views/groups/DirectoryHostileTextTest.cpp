@@ -11,11 +11,14 @@
 #include "directory/views/groups/GroupFormSheet.h"
 #include "directory/views/groups/GroupMemberSheets.h"
 #include "directory/views/legacy/LegacyContactDetailView.h"
+#include "directory/views/linking/EnrichMemberSheet.h"
+#include "directory/views/linking/LinkContactSheet.h"
 #include "directory/views/module/DirectoryModule.h"
 #include "editorial/EditorialIdentity.h"
 #include "support/HostileTextTable.h"
 
 #include <QDir>
+#include <QAbstractButton>
 #include <QJsonObject>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -194,6 +197,71 @@ TEST_F(DirectoryHostileTextTest, TheScreenAndItsSheetsHoldTheWorldsText)
                        return waitUntil([&] { return picker->choicesLoaded() && picker->groupRows().size() >= 2; },
                                         kStandInFinishes)
                                   ? picker
+                                  : nullptr;
+                   }),
+    };
+    for (const HostileTextRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        runHostileTextRow(row, hostileScreenshotDir());
+    }
+}
+
+TEST_F(DirectoryHostileTextTest, TheLinkAndEnrichSheetsHoldTheWorldsText)
+{
+    // A workspace contact and the member its address finds, named by the set;
+    // answers the contact as the store holds it.
+    const auto addPair = [&](const HostileTextSet &set, const QString &memberId) -> std::optional<LegacyContact> {
+        const QString email = hostileText(set, 1).left(60) + QStringLiteral("@studio.test");
+        const QString contactId = addLegacy(hostileText(set, 0), email).value(QStringLiteral("id")).toString();
+        directory->legacy.last() = hostileRecord(set, {"organization", "role_title", "city"}, directory->legacy.last(), 2);
+        addConnection(memberId, hostileText(set, 3), hostileText(set, 4));
+        addMemberDetail(memberId, hostileText(set, 3));
+        directory->memberDetails[memberId] =
+            hostileRecord(set, {"headline", "primary_city", "role_title"}, directory->memberDetails[memberId], 4);
+        directory->memberDetails[memberId].insert(QStringLiteral("preferred_email"), email);
+        ++directory->version;
+        await(store->refreshContacts(true), kStandInFinishes);
+        for (const LegacyContact &contact : store->legacyContacts())
+            if (uuidText(contact.id).compare(contactId, Qt::CaseInsensitive) == 0)
+                return contact;
+        return std::nullopt;
+    };
+    const auto linkSheet = [&](QWidget &window, const HostileTextSet &set, bool confirm) -> QWidget * {
+        const std::optional<LegacyContact> contact =
+            addPair(set, uuidText(QUuid::createUuid()).toLower());
+        if (!contact)
+            return nullptr;
+        auto *sheet = new LinkContactSheet(*store, *contact, nullptr, [] {}, &window);
+        hostileFill(window, sheet);
+        window.show();
+        if (!waitUntil([&] { return sheet->results() != LinkContactSheet::Results::loading; }, kStandInFinishes))
+            return nullptr;
+        auto *match = sheet->findChild<QAbstractButton *>(QStringLiteral("matchRow"));
+        if (!match)
+            return nullptr;
+        if (confirm)
+            match->click();
+        return !confirm || sheet->confirmStep() ? sheet : nullptr;
+    };
+    const HostileTextRow rows[] = {
+        hostileRow("DirectoryLinkSheet", QSize(520, 500), QSize(520, 500),
+                   [&](QWidget &window, const HostileTextSet &set) { return linkSheet(window, set, false); }),
+        hostileRow("DirectoryLinkSheetConfirm", QSize(520, 500), QSize(520, 500),
+                   [&](QWidget &window, const HostileTextSet &set) { return linkSheet(window, set, true); }),
+        hostileRow("DirectoryEnrichSheet", QSize(480, 520), QSize(480, 520),
+                   [&](QWidget &window, const HostileTextSet &set) -> QWidget * {
+                       const QString memberId = uuidText(QUuid::createUuid()).toLower();
+                       addConnection(memberId, hostileText(set, 0), hostileText(set, 1));
+                       addMemberDetail(memberId, hostileText(set, 0));
+                       directory->memberDetails[memberId] = hostileRecord(
+                           set, {"headline", "primary_city", "role_title"}, directory->memberDetails[memberId], 1);
+                       ++directory->version;
+                       await(store->refreshContacts(true), kStandInFinishes);
+                       auto *sheet = new EnrichMemberSheet(*store, memberId, [] {}, &window);
+                       hostileFill(window, sheet);
+                       window.show();
+                       return waitUntil([&] { return sheet->body() == EnrichMemberSheet::Body::form; }, kStandInFinishes)
+                                  ? sheet
                                   : nullptr;
                    }),
     };
