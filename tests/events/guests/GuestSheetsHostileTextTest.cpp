@@ -50,27 +50,29 @@ protected:
 
 TEST_F(GuestSheetsHostileTextTest, TheAddAndGroupSheetsHoldTheWorldsText)
 {
-    const auto enough = [](qsizetype hits) { return hits >= 5; };
     const HostileTextRow rows[] = {
         hostileRow("EventAddContactSheet", QSize(540, 560), QSize(540, 560),
                    [&](QWidget &window, const HostileTextSet &set) -> QWidget * {
                        const QUuid event = addHostilePeople(set);
                        return searching(window, new AddContactSheet(*store, event, &window), [&] {
-                           return !store->isLoadingEventContacts && enough(store->eventContactResults.size());
+                           return !store->isLoadingEventContacts
+                               && store->eventContactResults.size() >= qsizetype(set.samples.size());
                        });
                    }),
         hostileRow("EventAddMemberSheet", QSize(480, 500), QSize(480, 500),
                    [&](QWidget &window, const HostileTextSet &set) -> QWidget * {
                        const QUuid event = addHostilePeople(set);
                        return searching(window, new AddGuestSheet(*store, event, &window), [&] {
-                           return !store->isSearchingGuests && enough(store->addGuestSearchResults.size());
+                           return !store->isSearchingGuests
+                               && store->addGuestSearchResults.size() >= qsizetype(set.samples.size());
                        });
                    }),
         hostileRow("EventAddLegacyGuestSheet", QSize(520, 500), QSize(520, 500),
                    [&](QWidget &window, const HostileTextSet &set) -> QWidget * {
                        const QUuid event = addHostilePeople(set);
                        return searching(window, new AddLegacyGuestSheet(*store, event, &window), [&] {
-                           return !store->isSearchingLegacyContacts && enough(store->addLegacySearchResults.size());
+                           return !store->isSearchingLegacyContacts
+                               && store->addLegacySearchResults.size() >= qsizetype(set.samples.size());
                        });
                    }),
         hostileRow("EventSaveAsGroupSheet", QSize(460, 600), QSize(460, 800),
