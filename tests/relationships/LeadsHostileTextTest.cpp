@@ -10,11 +10,14 @@
 #include "relationships/leads/TovelOpportunityLinks.h"
 #include "relationships/views/leads/EditorialLeadsView.h"
 #include "relationships/views/leads/LeadInspectorView.h"
+#include "relationships/leads/TovelOperationalEventEditor.h"
 #include "relationships/views/leads/NewOpportunityView.h"
+#include "relationships/views/leads/OperationalEventEditorView.h"
 #include "relationships/views/leads/OpportunityLinksView.h"
 #include "relationships/views/leads/OpportunityEditorView.h"
 #include "support/HostileTextTable.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QVBoxLayout>
 
@@ -103,6 +106,31 @@ TEST_F(LeadsHostileTextTest, TheOpportunityEditorHoldsTheWorldsText)
         return view;
     };
     runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));
+}
+
+// Recording an update on a lead: its title, its brand and the people a
+// statement can come from, all in the set's texts.
+TEST_F(LeadsHostileTextTest, TheUpdateEditorHoldsTheWorldsText)
+{
+    std::unique_ptr<TovelOperationalEventEditor> editor;
+    const HostileTextRow row = hostileRow(
+        "LeadsRecordUpdate", QSize(640, 560), QSize(640, 760), [&](QWidget &window, const HostileTextSet &set) -> QWidget * {
+            giveTheWorldsText(set);
+            if (!loaded())
+                return nullptr;
+            const std::optional<TovelOpportunity> opened = lead(kStateLead);
+            const std::optional<TovelContinuingRelationship> held = relationship(kStateRelationship);
+            if (!opened || !held)
+                return nullptr;
+            editor = std::make_unique<TovelOperationalEventEditor>(*store, *opened, *held, [](bool) {}, [] {});
+            auto *view = new OperationalEventEditorView(editor.get(), &window);
+            hostileFill(window, view);
+            // A correction names the earlier update it replaces, by its title.
+            if (auto *supersedes = view->findChild<QAbstractButton *>(QStringLiteral("eventSupersedesButton")))
+                supersedes->click();
+            return view;
+        });
+    runHostileTextRow(row, hostileScreenshotDir());
 }
 
 TEST_F(LeadsHostileTextTest, TheNewOpportunitySheetHoldsTheWorldsText)

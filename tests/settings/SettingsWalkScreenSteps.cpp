@@ -3,6 +3,8 @@
 // every step and after the settle.
 #include "settings/SettingsWalkStore.h"
 
+#include "design/kit/ElidedLabel.h"
+
 namespace orvo::test::settings_walk {
 
 QCoro::Task<void> SettingsWalkStore::screenLeaveAndReturn()
@@ -164,14 +166,18 @@ void SettingsWalkStore::screenSettled(WalkChecks &checks)
         checks.expect(WalkRule::settles, line != nullptr, QStringLiteral("the Team page lists no row for ") + id);
         if (!line)
             continue;
-        const auto *name = line->findChild<QLabel *>(QStringLiteral("memberName"));
+        // The whole name the row holds: a long one shows cut with "…".
+        const auto *label = line->findChild<QLabel *>(QStringLiteral("memberName"));
+        const auto *elided = qobject_cast<const ElidedLabel *>(label);
+        const std::optional<QString> named =
+            label ? std::optional<QString>(elided ? elided->fullText() : label->text()) : std::nullopt;
         const bool operatorRow = (self && QUuid::fromString(id) == *self)
             || (!selfEmail.isEmpty()
                 && row.value(QStringLiteral("email")).toString().compare(selfEmail, Qt::CaseInsensitive) == 0);
         const QString expected = operatorRow && saved ? *saved : row.value(QStringLiteral("display_name")).toString();
-        checks.expect(WalkRule::settles, name && name->text() == (expected.isEmpty() ? QStringLiteral("\u2014") : expected),
+        checks.expect(WalkRule::settles, named == (expected.isEmpty() ? QStringLiteral("\u2014") : expected),
                       QStringLiteral("the Team page names %1 \"%2\" where %3 \"%4\"")
-                          .arg(id, name ? name->text() : QString(),
+                          .arg(id, named.value_or(QString()),
                                operatorRow && saved ? QStringLiteral("the operator's account is now")
                                                     : QStringLiteral("the stand-in holds"),
                                expected));

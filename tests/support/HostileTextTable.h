@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QImage>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -36,6 +37,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -44,7 +46,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvo::test {
@@ -393,6 +397,47 @@ inline void runHostileTextRow(const HostileTextRow &row, const QString &screensh
 inline std::string hostileTextCaseName(const ::testing::TestParamInfo<HostileTextRow> &info)
 {
     return info.param.name;
+}
+
+// Row makers shared by the screens' rows.
+
+// Where a row's pictures go: screenshots/hostile/ under the build folder.
+inline QString hostileScreenshotDir()
+{
+    return QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile"));
+}
+
+// A record's fields with the set's texts, the i-th named field given
+// `hostileText(set, first + i)`, over the fields of `base`.
+inline QJsonObject hostileRecord(const HostileTextSet &set, std::initializer_list<const char *> fields,
+                                 QJsonObject base = {}, int first = 0)
+{
+    int field = first;
+    for (const char *name : fields)
+        base.insert(QLatin1String(name), hostileText(set, field++));
+    return base;
+}
+
+// Puts a screen in the row's window, filling it as its pane does; answers it.
+inline QWidget *hostileFill(QWidget &window, QWidget *screen)
+{
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(screen);
+    return screen;
+}
+
+// A row looked at in two sizes of its window (a sheet of fixed size: its
+// own, twice).
+inline HostileTextRow hostileRow(const char *name, QSize smallest, QSize standard,
+                                 std::function<QWidget *(QWidget &window, const HostileTextSet &set)> open)
+{
+    HostileTextRow row;
+    row.name = name;
+    row.smallest = smallest;
+    row.standard = standard;
+    row.open = std::move(open);
+    return row;
 }
 
 } // namespace orvo::test

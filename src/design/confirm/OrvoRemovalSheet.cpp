@@ -2,6 +2,8 @@
 
 #include "design/confirm/OrvoConfirmationCard.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ElidedLabel.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
@@ -29,21 +31,13 @@ constexpr int sheetItemSpacing = 24;
 constexpr int textSpacing = 8;
 constexpr int sheetRowSpacing = 8;
 
-QLabel *centredText(const QString &text, const QFont &font, QWidget *parent)
+// The question and what removal does name the caller's records: they wrap,
+// breaking a run too long for a line.
+QLabel *centredText(const QString &text, const QFont &font, palette::Name ink, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    auto *label = new WrappingLabel(text, font, palette::entry(ink), parent);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setFont(font);
     return label;
-}
-
-void setSheetTextColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
 }
 
 } // namespace
@@ -56,14 +50,16 @@ OrvoRemovalSheet::OrvoRemovalSheet(const Texts &texts, QWidget *parent) : QWidge
     m_column->setContentsMargins(sheetPadding, sheetPadding, sheetPadding, sheetPadding);
     m_column->setSpacing(sheetItemSpacing);
 
-    m_title = centredText(texts.title.toUpper(), withTracking(monoFont(12, FontWeight::Bold), 0.2), this);
-    m_title->setWordWrap(false);
+    m_title = new ElidedLabel(texts.title.toUpper(), withTracking(monoFont(12, FontWeight::Bold), 0.2),
+                              palette::entry(texts.destructive ? palette::Name::danger : palette::Name::textMuted),
+                              Qt::ElideRight, this);
+    m_title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_column->addWidget(m_title);
 
     auto *textColumn = new QVBoxLayout;
     textColumn->setSpacing(textSpacing);
-    m_question = centredText(texts.question, interFont(12, FontWeight::Semibold), this);
-    m_consequence = centredText(texts.consequence, interFont(12), this);
+    m_question = centredText(texts.question, interFont(12, FontWeight::Semibold), palette::Name::textPrimary, this);
+    m_consequence = centredText(texts.consequence, interFont(12), palette::Name::textSecondary, this);
     textColumn->addWidget(m_question);
     textColumn->addWidget(m_consequence);
     m_column->addLayout(textColumn);
@@ -135,9 +131,7 @@ QSize OrvoRemovalSheet::sizeHint() const
 
 void OrvoRemovalSheet::applyTheme()
 {
-    setSheetTextColor(m_title, m_texts.destructive ? palette::danger() : palette::textMuted());
-    setSheetTextColor(m_question, palette::textPrimary());
-    setSheetTextColor(m_consequence, palette::textSecondary());
+    // The texts follow the theme by their own inks.
     update();
 }
 

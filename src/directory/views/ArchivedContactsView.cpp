@@ -1,6 +1,7 @@
 #include "directory/views/ArchivedContactsView.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -263,15 +264,18 @@ void ArchivedContactsView::render()
             rowLayout->setContentsMargins(12, 12, 12, 12);
             auto *texts = new QVBoxLayout;
             texts->setSpacing(2);
-            texts->addWidget(themedLabel(contact.displayName.toUpper(), interFont(14, FontWeight::Semibold),
-                                         kc::textPrimary(), row, QStringLiteral("name")));
+            // Cut with "…" to the room beside RESTORE.
+            texts->addWidget(new ElidedLabel(contact.displayName.toUpper(), interFont(14, FontWeight::Semibold),
+                                             kc::textPrimary(), Qt::ElideRight, row, QStringLiteral("name")));
             const std::optional<QString> second = contact.primaryEmail ? contact.primaryEmail : contact.organization;
             if (second)
-                texts->addWidget(themedLabel(*second, interFont(12), kc::textSecondary(), row,
-                                             QStringLiteral("second")));
+                texts->addWidget(new ElidedLabel(*second, interFont(12), kc::textSecondary(), Qt::ElideRight, row,
+                                                 QStringLiteral("second")));
             rowLayout->addLayout(texts, 1);
             auto *button = new OrvoCompactButton(QStringLiteral("[ RESTORE ]"), OrvoCompactButton::Kind::secondary, row);
             button->setObjectName(QStringLiteral("restore"));
+            // Each row's button says whose it is.
+            button->setAccessibleName(QStringLiteral("Restore ") + contact.displayName);
             // Disabled too while the store offers no restore.
             button->setEnabled(!m_readOnly && !m_restoring && bool(m_screen->operations().setLegacyContactArchived));
             const LegacyContact copy = contact;

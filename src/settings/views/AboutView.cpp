@@ -4,6 +4,7 @@
 #include "appstate/ClientVersion.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "platform/json/IsoDateTime.h"
@@ -52,12 +53,12 @@ QWidget *valuePair(const QString &firstLabel, const QString &first, const QStrin
     return row;
 }
 
+// A sentence names the release feed's version: it wraps, breaking a run too
+// long for a line, and takes the height its lines need.
 QLabel *sentence(const QString &text, QWidget *parent)
 {
-    QLabel *label = themedLabel(text, interFont(12), palette::entry(palette::Name::textSecondary), parent,
-                                QStringLiteral("aboutMessage"));
-    label->setWordWrap(true);
-    return label;
+    return new WrappingLabel(text, interFont(12), palette::entry(palette::Name::textSecondary), parent,
+                             QStringLiteral("aboutMessage"));
 }
 
 // The release's publication day in the operator's long date style; text
@@ -310,6 +311,14 @@ void AboutView::sync()
                     : QStringLiteral("[ DOWNLOAD ") + release->version + QStringLiteral(" ]"),
             actions);
         primary->setObjectName(QStringLiteral("aboutPrimary"));
+        if (!install) {
+            // The feed's version is its text: a long one is cut with "…", so
+            // the button keeps to the page; the whole of it is the tooltip.
+            const QString version = primary->fontMetrics().elidedText(release->version, Qt::ElideRight, 220);
+            primary->setText(QStringLiteral("[ DOWNLOAD ") + version + QStringLiteral(" ]"));
+            if (version != release->version)
+                primary->setToolTip(plainToolTip(release->version));
+        }
         primary->setEnabled(!(install && installing));
         const TovelRelease shown = *release;
         connect(primary, &QAbstractButton::clicked, this, [this, install, shown] {

@@ -5,6 +5,7 @@
 #include "appstate/AppState.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentKit.h"
+#include "design/kit/FieldText.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
@@ -66,7 +67,7 @@ DocumentDefaultsTarget lastLoadedScope(const PublishingStationery &s)
 void setFieldText(QLineEdit *field, const QString &text)
 {
     if (field->text() != text)
-        field->setText(text);
+        showFieldText(*field, text);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialPlainField.h"
 #include "design/controls/OrvoSegmentedControl.h"
+#include "design/kit/ElidedLabel.h"
+#include "design/kit/FieldText.h"
 #include "design/kit/WriteControl.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetParts.h"
@@ -132,8 +134,10 @@ QWidget *teamInvitesTable(SettingsState &state, AppState *appState, const QList<
         auto *cells = new QHBoxLayout(row);
         cells->setContentsMargins(0, 8, 0, 8);
         cells->setSpacing(16);
-        QLabel *address = themedLabel(invite.email.value_or(QStringLiteral("\u2014")), interFont(13),
-                                      palette::entry(palette::Name::textPrimary), row, QStringLiteral("inviteEmail"));
+        // Cut with "…" so the status and the actions stay in view.
+        QLabel *address = new ElidedLabel(invite.email.value_or(QStringLiteral("\u2014")), interFont(13),
+                                          palette::entry(palette::Name::textPrimary), Qt::ElideRight, row,
+                                          QStringLiteral("inviteEmail"));
         address->setTextInteractionFlags(Qt::TextSelectableByMouse);
         cells->addWidget(address, 1);
         QString word;
@@ -216,8 +220,8 @@ InviteForm::InviteForm(SettingsState &state, AppState *appState, std::function<T
     m_emailInvalid->setWordWrap(true);
     m_emailInvalid->hide();
     m_email->parentWidget()->layout()->addWidget(m_emailInvalid);
-    m_name->setText(state.inviteName());
-    m_email->setText(state.inviteEmail());
+    showFieldText(*m_name, state.inviteName());
+    showFieldText(*m_email, state.inviteEmail());
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (m_state)
             m_state->setInviteName(text);
@@ -405,9 +409,9 @@ void InviteForm::sync()
     // Fields keep what is typed; they follow the store only when it moved on
     // (a send that worked empties them).
     if (m_name->text() != state.inviteName())
-        m_name->setText(state.inviteName());
+        showFieldText(*m_name, state.inviteName());
     if (m_email->text() != state.inviteEmail())
-        m_email->setText(state.inviteEmail());
+        showFieldText(*m_email, state.inviteEmail());
     if (m_role->selection().toString() != state.inviteRole())
         m_role->setSelection(state.inviteRole());
     rebuildModules();

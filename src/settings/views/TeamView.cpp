@@ -6,6 +6,7 @@
 #include "design/confirm/OrvoRemovalSheet.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
@@ -438,12 +439,14 @@ QWidget *TeamView::membersTable(const QList<TeamMember> &members, bool interacti
         const TeamMember &member = members.at(i);
         auto [line, cells] = row(8);
         line->setObjectName(QStringLiteral("member:") + member.userId);
-        QLabel *name = themedLabel(orDash(member.displayName), interFont(13),
-                                   palette::entry(palette::Name::textPrimary), line, QStringLiteral("memberName"));
+        // Name and address are cut with "…" so the role and remove stay in view.
+        QLabel *name = new ElidedLabel(orDash(member.displayName), interFont(13),
+                                       palette::entry(palette::Name::textPrimary), Qt::ElideRight, line,
+                                       QStringLiteral("memberName"));
         name->setTextInteractionFlags(Qt::TextSelectableByMouse);
         cells->addWidget(name, 1);
-        QLabel *email = themedLabel(orDash(member.email), interFont(13), palette::entry(palette::Name::textPrimary),
-                                    line, QStringLiteral("memberEmail"));
+        QLabel *email = new ElidedLabel(orDash(member.email), interFont(13), palette::entry(palette::Name::textPrimary),
+                                        Qt::ElideRight, line, QStringLiteral("memberEmail"));
         email->setTextInteractionFlags(Qt::TextSelectableByMouse);
         cells->addWidget(email, 1);
         QLabel *role = themedLabel(member.role ? member.role->toUpper() : QStringLiteral("\u2014"),

@@ -46,6 +46,17 @@ protected:
         m_context.isReadOnly = readOnly;
         m_context.operatorRole = role;
         store().adoptContext(m_context);
+        shown = std::make_unique<ProfileView>(inputsFor(slice));
+        shown->resize(width, 1400);
+        shown->show();
+        if (ProfileView::isSettingsManager(m_context))
+            run(store().loadProfile(true));
+        settle();
+        return *shown;
+    }
+    // The page's inputs as the frame gives them, over the test's context.
+    ProfileInputs inputsFor(SettingsProfileSlice slice)
+    {
         ProfileInputs inputs;
         inputs.state = &store();
         inputs.appState = &session->appState();
@@ -65,13 +76,7 @@ protected:
             return new AccountPage(base, AccountPage::Part::youAndReference, parent);
         };
         inputs.organisationPage = [base](QWidget *parent) -> QWidget * { return new OrganisationPage(base, parent); };
-        shown = std::make_unique<ProfileView>(std::move(inputs));
-        shown->resize(width, 1400);
-        shown->show();
-        if (ProfileView::isSettingsManager(m_context))
-            run(store().loadProfile(true));
-        settle();
-        return *shown;
+        return inputs;
     }
     void settle()
     {

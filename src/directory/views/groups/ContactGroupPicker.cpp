@@ -6,6 +6,7 @@
 #include "design/surfaces/FocusRing.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetParts.h"
@@ -114,8 +115,8 @@ DirectoryContactGroupPicker::DirectoryContactGroupPicker(DirectoryState &state, 
     connect(close, &QToolButton::clicked, this, &DirectoryContactGroupPicker::closeRequested);
     header->addWidget(close);
     column->addLayout(header);
-    column->addWidget(themedLabel(m_person.name.toUpper(), monoFont(12, FontWeight::Bold), kc::textPrimary(), this,
-                                  QStringLiteral("personName")));
+    column->addWidget(new ElidedLabel(m_person.name.toUpper(), monoFont(12, FontWeight::Bold), kc::textPrimary(),
+                                      Qt::ElideRight, this, QStringLiteral("personName")));
     m_query = new QLineEdit(this);
     m_query->setObjectName(QStringLiteral("groupQuery"));
     m_query->setPlaceholderText(QStringLiteral("Find or name a group"));

@@ -3,6 +3,7 @@
 #include "design/surfaces/FocusRing.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/plate/AvatarView.h"
@@ -65,16 +66,17 @@ public:
         row->setSpacing(8);
         auto *avatar = new AvatarView(candidate.avatarUrl, candidate.displayName, 28, this);
         row->addWidget(avatar);
-        row->addWidget(themedLabel(candidate.displayName, interFont(13), kc::textPrimary(), this,
-                                   QStringLiteral("candidateName")));
+        // Name and subtitle give way (cut with "…") to the row's width.
+        row->addWidget(new ElidedLabel(candidate.displayName, interFont(13), kc::textPrimary(), Qt::ElideRight, this,
+                                       QStringLiteral("candidateName")));
         GroupMemberRow kind;
         if (candidate.isLegacy)
             kind.memberType = QStringLiteral("legacy");
         row->addWidget(new GroupMemberKindBadge(kind, this));
         row->addStretch(1);
         if (candidate.subtitle && !candidate.subtitle->isEmpty())
-            row->addWidget(themedLabel(*candidate.subtitle, withTracking(monoFont(10), 0.2), kc::textSecondary(),
-                                       this, QStringLiteral("candidateSubtitle")));
+            row->addWidget(new ElidedLabel(*candidate.subtitle, withTracking(monoFont(10), 0.2), kc::textSecondary(),
+                                           Qt::ElideRight, this, QStringLiteral("candidateSubtitle")));
         for (QWidget *child : findChildren<QWidget *>())
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
         repaintOnThemeChange(this);

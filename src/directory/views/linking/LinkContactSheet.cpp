@@ -7,6 +7,8 @@
 #include "design/badges/RelationshipBadge.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ElidedLabel.h"
+#include "design/kit/FieldText.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/plate/AvatarView.h"
@@ -45,6 +47,9 @@ public:
     {
         setObjectName(QStringLiteral("matchRow"));
         setAccessibleName(match.displayName);
+        // As narrow as the list: its name and address are cut to fit, never
+        // widening the list past its view.
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         setAttribute(Qt::WA_Hover);
         attachFocusRing(this, {4, -2});
         // A button's children would otherwise take the button's text role, not their own ink.
@@ -62,12 +67,13 @@ public:
         row->addWidget(avatar, 0, Qt::AlignVCenter);
         auto *words = new QVBoxLayout;
         words->setSpacing(2);
-        words->addWidget(themedLabel(match.displayName, interFont(13, FontWeight::Medium), kc::textPrimary(), this,
-                                     QStringLiteral("matchName")));
+        // Name and address are cut with "…" to the row's width.
+        words->addWidget(new ElidedLabel(match.displayName, interFont(13, FontWeight::Medium), kc::textPrimary(),
+                                         Qt::ElideRight, this, QStringLiteral("matchName")));
         if (match.preferredEmail && !match.preferredEmail->isEmpty())
-            words->addWidget(themedLabel(*match.preferredEmail, monoFont(10), kc::textSecondary(), this,
-                                         QStringLiteral("matchEmail")));
-        row->addLayout(words);
+            words->addWidget(new ElidedLabel(*match.preferredEmail, monoFont(10), kc::textSecondary(), Qt::ElideRight,
+                                             this, QStringLiteral("matchEmail")));
+        row->addLayout(words, 1);
         row->addStretch(1);
         if (match.alreadyLinked)
             row->addWidget(themedLabel(QStringLiteral("ALREADY LINKED"), withTracking(monoFont(9, FontWeight::Bold), 0.3),
@@ -120,8 +126,8 @@ LinkContactSheet::LinkContactSheet(DirectoryState &state, LegacyContact legacyCo
     // The body: the search step keeps its field; the results and the confirmation are rebuilt.
     const LinkingSheetFrame frame = linkingSheetFrame(
         this, QStringLiteral("LINK TO ORVO MEMBER"),
-        themedLabel(m_contact.displayName, interFont(15, FontWeight::Bold), kc::textPrimary(), this,
-                    QStringLiteral("contactName")),
+        new ElidedLabel(m_contact.displayName, interFont(15, FontWeight::Bold), kc::textPrimary(), Qt::ElideRight, this,
+                        QStringLiteral("contactName")),
         [this] { this->dismiss(); });
     m_bodyHost = frame.body;
     QHBoxLayout *footer = frame.footer;
@@ -155,7 +161,7 @@ void LinkContactSheet::setSearchEmail(const QString &email)
         return;
     m_searchEmail = email;
     if (m_field && m_field->text() != email)
-        m_field->setText(email);
+        showFieldText(*m_field, email);
     sync();
 }
 
@@ -324,7 +330,7 @@ QWidget *LinkContactSheet::buildSearchStep()
     field->setFont(interFont(12));
     field->setFrame(false);
     setThemedInk(field, kc::textPrimary());
-    field->setText(m_searchEmail);
+    showFieldText(*field, m_searchEmail);
     barRow->addWidget(field, 1);
     auto *searchButton = new OrvoPrimaryButton(QStringLiteral("SEARCH"), bar);
     searchButton->setObjectName(QStringLiteral("search"));
@@ -437,8 +443,8 @@ QWidget *LinkContactSheet::buildConfirmStep(const MemberMatch &match)
     auto *legacySide = new QVBoxLayout;
     legacySide->setSpacing(8);
     legacySide->addWidget(linkSheetSymbol(QStringLiteral("doc.text"), 28, kc::textSecondary(), step), 0, Qt::AlignHCenter);
-    legacySide->addWidget(centred(themedLabel(m_contact.displayName, interFont(13, FontWeight::Medium), kc::textPrimary(),
-                                              step, QStringLiteral("legacyName"))));
+    legacySide->addWidget(centred(new ElidedLabel(m_contact.displayName, interFont(13, FontWeight::Medium),
+                                                  kc::textPrimary(), Qt::ElideRight, step, QStringLiteral("legacyName"))));
     legacySide->addWidget(centred(themedLabel(QStringLiteral("LEGACY"), withTracking(monoFont(9, FontWeight::Bold), 0.5),
                                               kc::textSecondary(), step)));
     pair->addLayout(legacySide);
@@ -454,8 +460,8 @@ QWidget *LinkContactSheet::buildConfirmStep(const MemberMatch &match)
     auto *avatar = new AvatarView(match.avatarUrl, match.displayName, 44, step);
     loadCachedAvatar(avatar, m_images);
     memberSide->addWidget(avatar, 0, Qt::AlignHCenter);
-    memberSide->addWidget(centred(themedLabel(match.displayName, interFont(13, FontWeight::Medium), kc::textPrimary(),
-                                              step, QStringLiteral("memberName"))));
+    memberSide->addWidget(centred(new ElidedLabel(match.displayName, interFont(13, FontWeight::Medium), kc::textPrimary(),
+                                                  Qt::ElideRight, step, QStringLiteral("memberName"))));
     memberSide->addWidget(centred(themedLabel(QStringLiteral("ORVO MEMBER"),
                                               withTracking(monoFont(9, FontWeight::Bold), 0.5), kc::textPrimary(), step)));
     pair->addLayout(memberSide);

@@ -70,9 +70,11 @@ void wireDirectoryOperations(DirectoryState &store)
     if (!ops.listArchivedContacts) {
         ops.listArchivedContacts = [weak](QString query, qint64 limit) -> QCoro::Task<QList<LegacyContact>> {
             const std::optional<DirectoryAccess> access = weak ? weak->currentAccess() : std::nullopt;
-            if (!access || !access->tenant)
+            if (!weak || !access || !access->tenant)
                 throw BackendError(QStringLiteral("The workspace is not open."));
-            const LegacyContactsService service(*access->tenant);
+            // Through the store's own client, as its other reads go: a
+            // service of the machine's default backend would read another one.
+            const LegacyContactsService service = weak->legacyContactsService();
             std::optional<QString> text;
             if (!query.isEmpty())
                 text = query;

@@ -2,6 +2,7 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
@@ -189,12 +190,10 @@ QWidget *EventDoorModeView::buildHeader()
     titles->setSpacing(4);
     titles->addWidget(themedLabel(QStringLiteral("DOOR MODE"), withTracking(monoFont(10, FontWeight::Bold), 2),
                                   gc::green(), header, QStringLiteral("doorCaption")));
-    QLabel *title = themedLabel(m_model->event().title.toUpper(), withTracking(interFont(22, FontWeight::Black), -0.5),
-                                gc::ink(), header, QStringLiteral("doorEventTitle"));
-    title->setWordWrap(false);
-    titles->addWidget(title);
-    row->addLayout(titles);
-    row->addStretch(1);
+    // The title gives way (cut with "…") to the counts and the exit.
+    titles->addWidget(new ElidedLabel(m_model->event().title.toUpper(), withTracking(interFont(22, FontWeight::Black), -0.5),
+                                      gc::ink(), Qt::ElideRight, header, QStringLiteral("doorEventTitle")));
+    row->addLayout(titles, 1);
 
     auto *counts = new QHBoxLayout();
     counts->setSpacing(6);

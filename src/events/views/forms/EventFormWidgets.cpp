@@ -2,6 +2,7 @@
 
 #include "events/views/hero/InvitationHeroMediaField.h"
 #include "design/kit/AccessibleControl.h"
+#include "design/kit/FieldText.h"
 #include "design/controls/AddressAutocompleteField.h"
 
 #include "design/controls/OrvoSegmentedControl.h"
@@ -150,7 +151,7 @@ void selectValue(QComboBox *combo, const QVariant &value)
 void showText(QLineEdit *edit, const QString &text)
 {
     if (edit->text() != text)
-        edit->setText(text);
+        showFieldText(*edit, text);
 }
 
 void showText(QPlainTextEdit *edit, const QString &text)

@@ -4,7 +4,9 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -190,7 +192,12 @@ QLabel *guestFieldLabel(const QString &text, QWidget *parent)
 QLabel *guestText(const QString &text, qreal size, DynamicColor color, QWidget *parent, const QString &name,
                   FontWeight weight)
 {
-    return themedLabel(text, withTracking(monoFont(size, weight), 0.2), std::move(color), parent, name);
+    return new ElidedLabel(text, withTracking(monoFont(size, weight), 0.2), std::move(color), Qt::ElideRight, parent, name);
+}
+
+QLabel *guestSentence(const QString &text, qreal size, DynamicColor color, QWidget *parent, const QString &name)
+{
+    return new WrappingLabel(text, withTracking(monoFont(size), 0.2), std::move(color), parent, name);
 }
 
 QWidget *guestFieldGroup(const QString &label, QWidget *value, QWidget *parent)
@@ -227,8 +234,8 @@ QHBoxLayout *guestCompanionLine(const QString &name, bool checkedIn, QWidget *ro
 {
     auto *line = new QHBoxLayout();
     line->setSpacing(8);
-    line->addWidget(themedLabel(name, monoFont(11, FontWeight::Medium), gc::ink(), row,
-                                QStringLiteral("guestCompanionLabel")));
+    line->addWidget(new ElidedLabel(name, monoFont(11, FontWeight::Medium), gc::ink(), Qt::ElideRight, row,
+                                    QStringLiteral("guestCompanionLabel")));
     line->addWidget(new GuestBadge(QStringLiteral("+1"), withTracking(monoFont(8, FontWeight::Bold), 0.2),
                                    gc::secondary(), gc::hairline(), QSize(4, 2), 3, row));
     line->addStretch(1);

@@ -87,8 +87,13 @@ protected:
 
 QLabel *guestSectionCaption(const QString &text, QWidget *parent);
 QLabel *guestFieldLabel(const QString &text, QWidget *parent);
+// One line of a guest's text (an address, an organisation, a seat): cut with
+// "…" to the room it has.
 QLabel *guestText(const QString &text, qreal size, DynamicColor color, QWidget *parent, const QString &name = {},
                   FontWeight weight = FontWeight::Regular);
+// A guest's text that wraps (a note, a sentence naming someone), breaking a
+// run too long for its line.
+QLabel *guestSentence(const QString &text, qreal size, DynamicColor color, QWidget *parent, const QString &name = {});
 
 // A field label over its value (the value is moved into the group).
 QWidget *guestFieldGroup(const QString &label, QWidget *value, QWidget *parent);

@@ -1,5 +1,6 @@
 #include "events/views/guestdetail/GuestDetailSheet.h"
 
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -139,8 +140,8 @@ QWidget *GuestDetailSheet::buildHeader(const MemberGuestDetail &detail)
     block->setSpacing(4);
     auto *nameRow = new QHBoxLayout();
     nameRow->setSpacing(8);
-    nameRow->addWidget(themedLabel(name.toUpper(), withTracking(interFont(20, FontWeight::Bold), -0.3), gc::ink(),
-                                   header, QStringLiteral("guestName")));
+    nameRow->addWidget(new ElidedLabel(name.toUpper(), withTracking(interFont(20, FontWeight::Bold), -0.3), gc::ink(),
+                                       Qt::ElideRight, header, QStringLiteral("guestName")));
     if (m_guest.outTenantIsVip.value_or(false)) {
         nameRow->addWidget(new GuestBadge(QStringLiteral("VIP"), withTracking(monoFont(9, FontWeight::Bold), 0.5),
                                           gc::amber(), gc::amber().atOpacity(0.12), QSize(6, 2), 3, header));
@@ -251,9 +252,8 @@ QWidget *GuestDetailSheet::companionRow(const EventGuest &companion)
         values->addWidget(dietaryChipList(object, row));
         const QJsonValue notes = object ? object->value(QStringLiteral("notes")) : QJsonValue();
         if (notes.isString() && !notes.toString().isEmpty()) {
-            QLabel *text = guestText(notes.toString(), 9, gc::secondary(), row, QStringLiteral("guestCompanionNotes"));
+            QLabel *text = guestSentence(notes.toString(), 9, gc::secondary(), row, QStringLiteral("guestCompanionNotes"));
             text->setContentsMargins(0, 2, 0, 0);
-            text->setWordWrap(true);
             values->addWidget(text);
         }
         values->addStretch(1);

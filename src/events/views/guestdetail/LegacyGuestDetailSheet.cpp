@@ -3,6 +3,7 @@
 #include "design/kit/ActionText.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/kit/WriteControl.h"
 #include "design/theme/Drawing.h"
@@ -179,8 +180,8 @@ QWidget *LegacyGuestDetailSheet::buildHeader()
     block->setSpacing(4);
     auto *nameRow = new QHBoxLayout();
     nameRow->setSpacing(8);
-    nameRow->addWidget(themedLabel(guest.fullName().toUpper(), withTracking(interFont(20, FontWeight::Bold), -0.3),
-                                   gc::ink(), header, QStringLiteral("guestName")));
+    nameRow->addWidget(new ElidedLabel(guest.fullName().toUpper(), withTracking(interFont(20, FontWeight::Bold), -0.3),
+                                       gc::ink(), Qt::ElideRight, header, QStringLiteral("guestName")));
     const QFont tagFont = withTracking(monoFont(9, FontWeight::Bold), 0.5);
     nameRow->addWidget(new GuestBadge(QStringLiteral("LEGACY"), tagFont, gc::secondary(), gc::hairline(), QSize(6, 2), 3, header));
     if (guest.isVip.value_or(false))
@@ -296,11 +297,10 @@ QWidget *LegacyGuestDetailSheet::buildReviewBanner()
     auto *texts = new QVBoxLayout();
     texts->setSpacing(2);
     texts->addWidget(guestText(QStringLiteral("NOT IN YOUR DIRECTORY YET"), 9, gc::ink(), banner, {}, FontWeight::Bold));
-    QLabel *sentence = guestText(QStringLiteral("Added by ")
-                                     + current.addedByCollaboratorName.value_or(QStringLiteral("a collaborator"))
-                                     + QStringLiteral(". Review and add to your Directory to keep this contact."),
-                                 9, gc::secondary(), banner, QStringLiteral("guestReviewSentence"));
-    sentence->setWordWrap(true);
+    QLabel *sentence = guestSentence(QStringLiteral("Added by ")
+                                         + current.addedByCollaboratorName.value_or(QStringLiteral("a collaborator"))
+                                         + QStringLiteral(". Review and add to your Directory to keep this contact."),
+                                     9, gc::secondary(), banner, QStringLiteral("guestReviewSentence"));
     texts->addWidget(sentence);
     row->addLayout(texts, 1);
     auto *add = new OrvoSecondaryButton(m_model->isConfirmingDirectory() ? QStringLiteral("ADDING...")

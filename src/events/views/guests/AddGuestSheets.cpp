@@ -1,6 +1,7 @@
 #include "events/views/guests/AddGuestSheets.h"
 
 #include "design/kit/ActionText.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
@@ -23,6 +24,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace orvo {
 
@@ -59,6 +62,13 @@ QLabel *addSheetTag(const QString &text, const QColor &color, qreal outline, QWi
 QLabel *addSheetText(const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
 {
     return themedLabel(text, font, color, parent);
+}
+
+// A hit's own text (a name, an address, an organisation): one line, cut with
+// "…" to the room the row has, so the row's button stays in view.
+QLabel *addSheetData(const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
+{
+    return new ElidedLabel(text, font, std::move(color), Qt::ElideRight, parent);
 }
 
 // The address menu of a contact with two or more addresses.
@@ -111,7 +121,7 @@ QWidget *addSheetRow(const AddSheetHit &hit, QWidget *parent, std::function<void
     texts->setSpacing(2);
     auto *nameLine = new QHBoxLayout;
     nameLine->setSpacing(8);
-    auto *name = addSheetText(hit.name, interFont(12, FontWeight::Medium), ec::ink(), row);
+    auto *name = addSheetData(hit.name, interFont(12, FontWeight::Medium), ec::ink(), row);
     name->setObjectName(QStringLiteral("hitName"));
     nameLine->addWidget(name);
     for (QWidget *tag : hit.nameTags) {
@@ -177,14 +187,14 @@ QWidget *addSheetContactDetail(const std::optional<QList<ContactEmailOption>> &e
         if (menuAllowed)
             row->addWidget(addSheetAddressMenu(list, shownEmail, detail, std::move(choose)));
     } else if (list.size() == 1) {
-        row->addWidget(addSheetText(list.first().email, withTracking(monoFont(10), 0.2), ec::secondary(), detail));
+        row->addWidget(addSheetData(list.first().email, withTracking(monoFont(10), 0.2), ec::secondary(), detail));
     } else if (primaryEmail && !primaryEmail->isEmpty()) {
-        row->addWidget(addSheetText(*primaryEmail, withTracking(monoFont(10), 0.2), ec::secondary(), detail));
+        row->addWidget(addSheetData(*primaryEmail, withTracking(monoFont(10), 0.2), ec::secondary(), detail));
     } else if (hasEmail == false) {
         row->addWidget(addSheetTag(QStringLiteral("NO EMAIL"), ec::amber().current(), 0.5, detail));
     }
     if (organization && !organization->isEmpty())
-        row->addWidget(addSheetText(QStringLiteral("\u00B7 ") + *organization, withTracking(monoFont(10), 0.2),
+        row->addWidget(addSheetData(QStringLiteral("\u00B7 ") + *organization, withTracking(monoFont(10), 0.2),
                                     ec::tertiary(), detail));
     row->addStretch(1);
     return detail;
@@ -282,7 +292,7 @@ void AddContactSheet::sync()
         if (member) {
             row.nameTags.append(addSheetTag(QStringLiteral("MEMBER"), ec::green().current(), 0.4, nullptr));
             if (hit.email && !hit.email->isEmpty())
-                row.detail = addSheetText(*hit.email, withTracking(monoFont(10), 0.2), ec::secondary(), nullptr);
+                row.detail = addSheetData(*hit.email, withTracking(monoFont(10), 0.2), ec::secondary(), nullptr);
         } else {
             row.nameTags.append(addSheetTag(QStringLiteral("LEGACY"), ec::amber().current(), 0.4, nullptr));
             if (hit.talentType && !hit.talentType->isEmpty())
@@ -350,7 +360,7 @@ void AddGuestSheet::sync()
         row.name = hit.displayName.value_or(QStringLiteral("Unknown"));
         row.vip = hit.isVip.value_or(false);
         if (hit.email)
-            row.detail = addSheetText(*hit.email, withTracking(monoFont(10), 0.2), ec::secondary(), nullptr);
+            row.detail = addSheetData(*hit.email, withTracking(monoFont(10), 0.2), ec::secondary(), nullptr);
         if (guests.contains(hit.memberId))
             row.trailing = AddSheetHit::Trailing::added;
         else if (m_model->addingMemberId() == hit.memberId)

@@ -4,6 +4,7 @@
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ActionText.h"
+#include "design/kit/FieldText.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetParts.h"
 #include "design/surfaces/FocusRing.h"
@@ -318,7 +319,7 @@ SaveAsGroupSheet::SaveAsGroupSheet(EventsState &state, EventRow event, QWidget *
     };
     form->addWidget(caption(QStringLiteral("NAME")));
     m_name = field(QStringLiteral("Group name"), QStringLiteral("groupName"));
-    m_name->setText(m_model->name());
+    showFieldText(*m_name, m_model->name());
     form->addWidget(m_name);
     form->addSpacing(4);
     form->addWidget(caption(QStringLiteral("DESCRIPTION")));

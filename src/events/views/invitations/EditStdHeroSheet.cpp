@@ -5,6 +5,7 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/images/CachedRemoteImage.h"
 #include "design/images/TovelImageCache.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/surfaces/FocusRing.h"
 #include "design/kit/WriteControl.h"
@@ -223,8 +224,9 @@ void EditStdHeroSheet::rebuild()
     header->setSpacing(4);
     header->addWidget(stdHeroText(QStringLiteral("// EDIT_SAVE_THE_DATE"), withTracking(monoFont(10, FontWeight::Bold), 0.2),
                                   ec::accentBlue(), body));
-    auto *title = stdHeroText(m_model->event().title, withTracking(interFont(15, FontWeight::Black), -0.3), ec::ink(),
-                              body, QStringLiteral("stdHeroTitle"));
+    // One line, cut with "…" in the sheet's width.
+    auto *title = new ElidedLabel(m_model->event().title, withTracking(interFont(15, FontWeight::Black), -0.3), ec::ink(),
+                                  Qt::ElideRight, body, QStringLiteral("stdHeroTitle"));
     header->addWidget(title);
     column->addLayout(header);
 

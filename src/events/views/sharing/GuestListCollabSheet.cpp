@@ -3,6 +3,7 @@
 #include "appstate/AppState.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/kit/WriteControl.h"
 #include "design/sheet/SheetHost.h"
@@ -329,8 +330,8 @@ void GuestListCollabSheet::rebuildCreatedPanel()
     titleLine->addWidget(themedLabel(QStringLiteral("LINK CREATED"), monoFont(11, FontWeight::Bold), ec::green(), panel));
     titleLine->addStretch(1);
     column->addLayout(titleLine);
-    column->addWidget(themedLabel(share.displayTitle(), interFont(13, FontWeight::Semibold), ec::ink(), panel,
-                                  QStringLiteral("createdTitle")));
+    column->addWidget(new ElidedLabel(share.displayTitle(), interFont(13, FontWeight::Semibold), ec::ink(),
+                                      Qt::ElideRight, panel, QStringLiteral("createdTitle")));
     auto *link = new QVBoxLayout;
     link->setSpacing(4);
     link->addWidget(sharingCaption(QStringLiteral("LINK"), panel));
@@ -436,8 +437,9 @@ QWidget *GuestListCollabSheet::linkRow(const GuestListShare &share, QWidget *par
     texts->setSpacing(2);
     auto *titleLine = new QHBoxLayout;
     titleLine->setSpacing(4);
-    titleLine->addWidget(themedLabel(share.displayTitle(), interFont(13, FontWeight::Semibold), ec::ink(), card,
-                                     QStringLiteral("linkTitle")));
+    // The collaborator's name or address, cut with "…" so the count and the actions stay in view.
+    titleLine->addWidget(new ElidedLabel(share.displayTitle(), interFont(13, FontWeight::Semibold), ec::ink(),
+                                         Qt::ElideRight, card, QStringLiteral("linkTitle")));
     if (share.hasPassword) {
         auto *lock = new QLabel(card);
         lock->setObjectName(QStringLiteral("linkLock"));
