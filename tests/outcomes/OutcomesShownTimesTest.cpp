@@ -1,8 +1,11 @@
-// An event's outcome record and its client report date the event in its own
-// zone, whatever this computer's: at midnight and in New York's fold.
+// An event's outcome record, the Outcomes list of events and the client
+// report date the event in its own zone, whatever this computer's: at
+// midnight and in New York's fold.
 #include "outcomes/ClientReportText.h"
 #include "outcomes/OutcomeRecordText.h"
 #include "outcomes/views/OutcomeRecordView.h"
+#include "outcomes/views/OutcomesEventList.h"
+#include "outcomes/views/OutcomesModuleView.h"
 
 #include "support/ShownTimesTable.h"
 
@@ -53,7 +56,17 @@ public:
     {
         const char *record = shownOn<OutcomeRecordView>();
         const char *report = "client report";
+        const char *list = shownOn<OutcomesModuleView>();
         return {
+            {list, "event day at midnight, zones apart", "America/Los_Angeles",
+             [] { return outcomesEventDateText(outcomesEvent("2026-03-06T23:00:00Z", "Europe/Paris")); },
+             QStringLiteral("7 Mar 2026")},
+            {list, "event day late in the evening, the computer a day ahead", "Pacific/Kiritimati",
+             [] { return outcomesEventDateText(outcomesEvent("2026-03-08T04:30:00Z", "America/Los_Angeles")); },
+             QStringLiteral("7 Mar 2026")},
+            {list, "event day in the fold's second 01:30", "Asia/Tokyo",
+             [] { return outcomesEventDateText(outcomesEvent("2026-11-01T06:30:00Z", "America/New_York")); },
+             QStringLiteral("1 Nov 2026")},
             {record, "start at midnight, zones apart", "America/Los_Angeles",
              [] { return recordDate("2026-03-06T23:00:00Z", "Europe/Paris"); }, QStringLiteral("7 March 2026, 00:00")},
             {record, "start in the fold's second 01:30", "Asia/Tokyo",
