@@ -385,6 +385,13 @@ bool TovelNewOpportunity::createEnabled() const
     return !m_committed && canCreate() && m_state && m_state->canPerform(m_write.action());
 }
 
+std::optional<QString> TovelNewOpportunity::createRefusal() const
+{
+    if (!m_state || m_state->canPerform(m_write.action()))
+        return std::nullopt;
+    return m_state->actionRefusal(m_write.action());
+}
+
 EditorialJSON::Object TovelNewOpportunity::createPayload() const
 {
     const auto id = [](const std::optional<QUuid> &value) {
