@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QUrl>
 
+#include <QCoro/QCoroTimer>
+
 #include <chrono>
 
 namespace orvo {
