@@ -1,7 +1,9 @@
 // A discussion's times are the operator's own moments: each post and archive
 // reads on this computer's clock and calendar, whatever day it is in UTC,
-// across a fold and at midnight.
+// across a fold and at midnight, in a discussion and in the conversations
+// panel alike.
 #include "communications/discussion/ContextRecords.h"
+#include "communications/views/ContextConversationsPanel.h"
 #include "communications/views/ContextDiscussionView.h"
 #include "communications/views/ContextMessageFeed.h"
 
@@ -40,7 +42,15 @@ public:
     static std::vector<ShownTimeRow> rows()
     {
         const char *discussion = shownOn<ContextDiscussionView>();
+        // The conversations panel shows a conversation's posts in the same feed.
+        const char *conversations = shownOn<ContextConversationsPanel>();
         return {
+            {conversations, "post on the evening before UTC's day, summer time begun", "America/Los_Angeles",
+             [] { return postTime("2026-03-09T03:30:00Z"); }, QStringLiteral("20:30")},
+            {conversations, "post in the fold's second 01:30", "America/New_York",
+             [] { return postTime("2026-11-01T06:30:00Z"); }, QStringLiteral("01:30")},
+            {conversations, "post's day at midnight", "Europe/Paris",
+             [] { return postDay("2026-03-07T23:00:00Z", QDate(2026, 3, 8)); }, QStringLiteral("TODAY")},
             {discussion, "post on the evening before UTC's day, summer time begun", "America/Los_Angeles",
              [] { return postTime("2026-03-09T03:30:00Z"); }, QStringLiteral("20:30")},
             {discussion, "post's day on the evening before UTC's day", "America/Los_Angeles",

@@ -87,9 +87,14 @@ TEST_F(OutcomesViewTest, BadgesShowPastOrTheStatusInItsColour)
             EXPECT_EQ(badge.ink, palette::entry(c.ink));
         }
     }
-    EXPECT_EQ(outcomesEventDateText(QStringLiteral("soon")), QStringLiteral("soon")) << "shown as sent";
-    EXPECT_EQ(outcomesEventDateText(QStringLiteral("2026-03-05T12:00:00.5Z")),
-              outcomesEventDateText(QStringLiteral("2026-03-05T12:00:00Z")));
+    const auto startingAt = [](const char *startsAt) {
+        EventRow event;
+        event.startsAt = QString::fromLatin1(startsAt);
+        return event;
+    };
+    EXPECT_EQ(outcomesEventDateText(startingAt("soon")), QStringLiteral("soon")) << "shown as sent";
+    EXPECT_EQ(outcomesEventDateText(startingAt("2026-03-05T12:00:00.5Z")),
+              outcomesEventDateText(startingAt("2026-03-05T12:00:00Z")));
 }
 
 TEST_F(OutcomesViewTest, ListsTheEventsAndTheirPendingReviews)

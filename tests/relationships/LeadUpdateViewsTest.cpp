@@ -24,6 +24,7 @@
 #include "support/GroundClicks.h"
 #include "support/SheetGateFlip.h"
 #include "support/ThemeScreenshots.h"
+#include "support/WriteControls.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -161,6 +163,63 @@ TEST_F(LeadUpdateViews, TheLinkSheetListsMarksAndLinks)
     standIn.releaseSuspended();
     ASSERT_TRUE(waitUntil([&] { return !storySheets->storySheet()->isShown(); }, kBackendFinishes));
     EXPECT_TRUE(lead(kStateLead)->storyIds.contains(QUuid(kUpdateStoryNight)));
+}
+
+// An operator whose right to change the desk's relationships is withdrawn
+// while a lead's link or update sheet is open, ready to send (a later read
+// says so), finds its LINK or RECORD off and saying why on itself; given
+// back, it works again.
+TEST_F(LeadUpdateViews, TheLinkAndUpdateSheetsFollowTheOperatorsRight)
+{
+    data->events.append(leadsViewHistoryEvent(1, "proposal", "First rates", "Sent"));
+    ASSERT_TRUE(loaded());
+    auto view = page();
+    const int row = rowOf(*view, kStateLead);
+    const std::function<QAbstractButton *()> sheets[] = {
+        [&]() -> QAbstractButton * {
+            storySheets->presentStory(LeadStoryAction::link, view->rows().at(row));
+            auto *links = shownContent<OpportunityLinksView>(storySheets->storySheet());
+            if (!links)
+                return nullptr;
+            const QList<LeadLinkStory> stories = links->picker()->visibleStories();
+            if (stories.isEmpty())
+                return nullptr;
+            links->picker()->chooseSuggestion(links->picker()->suggestion(stories.last()).id);
+            return links->saveButton();
+        },
+        [&]() -> QAbstractButton * {
+            view->table()->rowClicked(row);
+            auto *open = view->inspector()->findChild<QAbstractButton *>(QStringLiteral("leadRecordUpdate"));
+            if (!open)
+                return nullptr;
+            open->click();
+            auto *form = shownContent<OperationalEventEditorView>(storySheets->updateSheet());
+            if (!form)
+                return nullptr;
+            QTest::keyClicks(form->titleField(), QStringLiteral("Rates"));
+            QTest::keyClicks(form->detailField(), QStringLiteral("Per day"));
+            form->statementMenu()->menu()->actions().at(1)->trigger();
+            return form->recordButton();
+        },
+    };
+    for (const auto &open : sheets) {
+        QPointer<QAbstractButton> send = open();
+        ASSERT_TRUE(send);
+        SCOPED_TRACE(send->text().toStdString());
+        ASSERT_TRUE(send->isEnabled()) << "the sheet is ready to send";
+        for (const bool withheld : {true, false}) {
+            SCOPED_TRACE(withheld ? "right withdrawn" : "right given back");
+            data->editorialCanWrite = !withheld;
+            ASSERT_TRUE(refresh());
+            ASSERT_TRUE(send);
+            EXPECT_TRUE(waitUntil([&] { return send && send->isEnabled() == !withheld; }, kBackendFinishes));
+            ASSERT_TRUE(send);
+            EXPECT_EQ(controlSaysWriteBlock(*send, WriteBlock::moduleRight), withheld)
+                << "tooltip: \"" << shownToolTip(*send).toStdString() << '"';
+        }
+        storySheets->storySheet()->setRequested(false);
+        storySheets->updateSheet()->setRequested(false);
+    }
 }
 
 TEST_F(LeadUpdateViews, TheUpdateFormShowsWhatItsInputNeeds)

@@ -11,6 +11,7 @@
 #include "support/DiscardQuestion.h"
 #include "support/ScreenRefresh.h"
 #include "support/SheetGateFlip.h"
+#include "support/WriteControls.h"
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/DeskSearchToolbar.h"
@@ -203,6 +204,31 @@ TEST_F(LeadsGateFlipTest, TheSheetsHoldTheirInputThroughTheGate)
         navigation.notify();
         page->editorSheet()->setRequested(false);
         window.show();
+    }
+}
+
+// An operator whose right to change the desk's relationships is withdrawn
+// while the new-opportunity sheet is open (a later read says so) finds
+// CREATE off and saying why on itself; given back, it works again.
+TEST_F(LeadsViewTest, NewOpportunityCreateFollowsTheOperatorsRight)
+{
+    ASSERT_TRUE(loaded());
+    auto model = form("brand");
+    model->setName(QStringLiteral("Nou"));
+    model->chooseSuggestion(kLeadNouveau.toUpper());
+    NewOpportunityView sheet(model.get());
+    sheet.resize(640, 720);
+    sheet.show();
+    QTest::keyClicks(sheet.findChild<QLineEdit *>(QStringLiteral("opportunityTitle")), QStringLiteral("Gatefold"));
+    QAbstractButton *create = sheet.createButton();
+    ASSERT_TRUE(create->isEnabled()) << "the form is ready to create";
+    for (const bool withheld : {true, false}) {
+        SCOPED_TRACE(withheld ? "right withdrawn" : "right given back");
+        data->editorialCanWrite = !withheld;
+        ASSERT_TRUE(refresh());
+        EXPECT_TRUE(waitUntil([&] { return create->isEnabled() == !withheld; }, kBackendFinishes));
+        EXPECT_EQ(controlSaysWriteBlock(*create, WriteBlock::moduleRight), withheld)
+            << "tooltip: \"" << shownToolTip(*create).toStdString() << '"';
     }
 }
 

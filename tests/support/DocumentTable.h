@@ -23,6 +23,7 @@
 #include "support/Census.h"
 #include "support/DocumentWords.h"
 #include "support/ScreenshotGuard.h"
+#include "support/ShownNoTime.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -109,6 +110,23 @@ inline void runDocumentRow(const DocumentRow &row)
     }
     for (const QString &problem : documentProblems(row, pdf))
         ADD_FAILURE() << problem.toStdString();
+    const QString document = QString::fromStdString(row.document.empty() ? row.name : row.document);
+    if (documentsShowingNoTime().contains(document)) {
+        // A document declared to print no time is read for one, every page.
+        QStringList pageTexts;
+        for (const DocumentPage &page : documentPages(pdf)) {
+            QStringList words;
+            for (const DocumentWord &word : page.words)
+                words.append(word.text);
+            pageTexts.append(words.join(u' '));
+        }
+        const std::optional<QString> time = printedTimeText(pageTexts);
+        EXPECT_FALSE(time.has_value()) << row.document << " is declared to print no time, but prints \""
+                                       << time.value_or(QString()).toStdString()
+                                       << "\": give it a shown-times row and take it off the declaration";
+        if (!time)
+            censusRecord(QStringLiteral("shown-time"), {document, QStringLiteral("prints no time")});
+    }
     // Each emoji sequence as drawn: one glyph of the outline face the file
     // embeds, or else a picture of its own. Symbola draws a joined pair as
     // two and a skin tone as a box.

@@ -17,6 +17,7 @@
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
 #include "support/SheetGateFlip.h"
+#include "support/ShownNoTime.h"
 #include "workspace/WorkspaceWrites.h"
 #include "support/ShellSheetStage.h"
 #include "support/StandIn.h"
@@ -439,6 +440,7 @@ inline void runReadOnlyCase(const std::vector<ReadOnlyRowEntry> &rows, const Rea
         ASSERT_NE(screen, nullptr);
         working = read_only_detail::workingControls(*screen);
         recordReadOnlyScreen(entry, *screen);
+        checkShowsNoTimeWhenDeclared(*screen);
     }
     ReadOnlyShell console(std::get<1>(which), entry.module);
     runReadOnlyRow(console, entry.make(console), std::move(working));
@@ -480,6 +482,7 @@ inline void runModuleRightCase(const ModuleRightRowEntry &entry)
         censusRecord(QStringLiteral("readonly-right"),
                      {rawValue(entry.module), QString::fromLatin1(entry.right),
                       QString::fromLatin1(screen->metaObject()->className()), QString::fromUtf8(entry.name)});
+        checkShowsNoTimeWhenDeclared(*screen);
     }
     ReadOnlyShell console(WriteBlock::moduleRight, entry.module, ReadOnlyShell::ReadOnlyBy::accessAnswer, entry.withhold);
     runReadOnlyRow(console, entry.make(console), std::move(working));

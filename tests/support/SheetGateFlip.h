@@ -12,6 +12,7 @@
 #include "support/Census.h"
 #include "support/LiveKeychains.h"
 #include "support/SheetFit.h"
+#include "support/ShownNoTime.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -358,6 +359,8 @@ inline void runSheetGateFlipRow(const SheetGateFlipStage &stage, const SheetGate
     if (sheet->content())
         censusRecord(QStringLiteral("gateflip-sheet"),
                      {QString::fromLatin1(sheet->content()->metaObject()->className()), QString::fromUtf8(row.name)});
+    if (sheet->content())
+        checkShowsNoTimeWhenDeclared(*sheet->content());
     const bool everyField = row.holdsTypedInput && !row.otherFieldsFault;
     if (row.otherFieldsFault)
         std::cout << "[ KNOWN    ] " << row.name << ": only the row's own field is checked: " << row.otherFieldsFault << '\n';

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimeZone>
 
 namespace orvo {
 
@@ -40,12 +41,18 @@ QFont badgeFont()
 
 } // namespace
 
-QString outcomesEventDateText(const QString &startsAt)
+QString outcomesEventDateText(const EventRow &event)
 {
-    const std::optional<QDateTime> start = parseIsoDateTime(startsAt);
+    const std::optional<QDateTime> start = parseIsoDateTime(event.startsAt);
     if (!start)
-        return startsAt;
-    return QLocale().toString(start->toLocalTime().date(), QStringLiteral("d MMM yyyy"));
+        return event.startsAt;
+    QDateTime shown = start->toLocalTime();
+    if (event.timezone && !event.timezone->isEmpty()) {
+        const QTimeZone zone(event.timezone->toUtf8());
+        if (zone.isValid())
+            shown = start->toTimeZone(zone);
+    }
+    return QLocale().toString(shown.date(), QStringLiteral("d MMM yyyy"));
 }
 
 DynamicColor outcomesStatusColor(const QString &status)
@@ -83,7 +90,7 @@ void OutcomesEventListModel::setEvents(const QList<EventRow> &events, quint64 ve
         const QDateTime now = QDateTime::currentDateTimeUtc();
         for (const EventRow &event : events)
             m_all.append(Row{event, event.title.toUpper(), event.city ? event.city->toUpper() : QString(),
-                             outcomesEventDateText(event.startsAt), outcomesEventBadge(event, now)});
+                             outcomesEventDateText(event), outcomesEventBadge(event, now)});
     }
     m_shown = shown;
     endResetModel();

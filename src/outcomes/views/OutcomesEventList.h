@@ -24,8 +24,10 @@ struct OutcomesEventBadge
     DynamicColor ink;
 };
 
-// "12 Mar 2026" in the operator's locale and time zone, else the text as sent.
-QString outcomesEventDateText(const QString &startsAt);
+// "12 Mar 2026" in the operator's locale, the day in the event's own zone
+// (this computer's when the event names none it knows), else the text as
+// sent.
+QString outcomesEventDateText(const EventRow &event);
 // "published"/"active" positive, "cancelled" alert red, "planning" caution,
 // anything else muted; compared in lower case.
 DynamicColor outcomesStatusColor(const QString &status);

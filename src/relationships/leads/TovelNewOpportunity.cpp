@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QUrl>
 
+#include <QCoro/QCoroTimer>
+
 #include <chrono>
 
 namespace orvo {
@@ -383,6 +385,13 @@ bool TovelNewOpportunity::createEnabled() const
 {
     // A committed create is never offered again.
     return !m_committed && canCreate() && m_state && m_state->canPerform(m_write.action());
+}
+
+std::optional<QString> TovelNewOpportunity::createRefusal() const
+{
+    if (!m_state || m_state->canPerform(m_write.action()))
+        return std::nullopt;
+    return m_state->actionRefusal(m_write.action());
 }
 
 EditorialJSON::Object TovelNewOpportunity::createPayload() const

@@ -127,6 +127,9 @@ public:
     // Why a typed brand name cannot be used, when it is taken by an archived brand.
     std::optional<QString> subjectBlock() const;
     bool createEnabled() const;
+    // Why the console or the operator's right refuses the create, shown on
+    // CREATE while it is off for that; none while the create may be sent.
+    std::optional<QString> createRefusal() const;
     EditorialJSON::Object createPayload() const;
     QCoro::Task<void> create();
     bool attempted() const noexcept { return m_write.attempted(); }

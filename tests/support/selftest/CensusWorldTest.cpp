@@ -4,8 +4,13 @@
 // its class, or the document's name). A screen missing from one is a gap:
 // listed by name in tests/data/census-world-gaps.txt it is said, not failed;
 // a gap not listed fails, and a listed one no longer missing is said, to be
-// taken off, so the list only shrinks.
+// taken off, so the list only shrinks. A screen whose area's access answer
+// carries no right of the operator's is declared so with the reason
+// (support/NoModuleRight.h) and counts as in the module-right table; one that
+// shows no time is proved so by the rows that open it (support/ShownNoTime.h,
+// a `shown-time` line of its own).
 #include "support/Census.h"
+#include "support/NoModuleRight.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,6 +95,27 @@ TEST(Census, EveryScreenAndDocumentIsInTheWorldsTables)
                      << "): run the suite, the census comes last";
     }
     std::set<std::string> missing;
+    // A screen declared without a module right and also in a module-right
+    // row contradicts itself: one of the two is wrong.
+    std::string contradicted;
+    for (const NoModuleRightArea &area : areasWithoutModuleRight()) {
+        int opened = 0;
+        for (const char *screen : area.screens) {
+            const QString name = QString::fromLatin1(screen);
+            if (coverage.moduleRights.contains(name))
+                contradicted += std::string("\n  ") + screen + " (declared under " + area.area + ")";
+            opened += coverage.screens.contains(name) ? 1 : 0;
+        }
+        std::cout << "[ CENSUS   ] no module right for " << area.area << " (" << opened << " of "
+                  << area.screens.size() << " screens opened): " << area.reason << "\n";
+    }
+    EXPECT_TRUE(contradicted.empty()) << "screens declared without a module right that have a module-right row "
+                                      << "(take the declaration off, or the row):" << contradicted;
+    WorldCoverage declared = coverage;
+    for (const NoModuleRightArea &area : areasWithoutModuleRight()) {
+        for (const char *screen : area.screens)
+            declared.moduleRights.insert(QString::fromLatin1(screen));
+    }
     const auto check = [&](const char *table, const QSet<QString> &rows, const QString &what) {
         if (!rows.contains(what))
             missing.insert(std::string(table) + ": " + what.toStdString());
@@ -97,7 +123,7 @@ TEST(Census, EveryScreenAndDocumentIsInTheWorldsTables)
     for (const QString &screen : coverage.screens) {
         check("hostile-text", coverage.hostile, screen);
         check("shown-times", coverage.shownTimes, screen);
-        check("module-right", coverage.moduleRights, screen);
+        check("module-right", declared.moduleRights, screen);
     }
     // A document has no controls: the text and times tables only.
     for (const QString &document : coverage.documents) {

@@ -9,6 +9,7 @@
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/kit/KitColors.h"
+#include "design/kit/WriteControl.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
@@ -388,7 +389,8 @@ void NewOpportunityView::sync()
     m_contact->setVisible((brand && contacts.size() > 1) || (talent && representatives.size() > 1));
     m_note->setText(f.note().value_or(QString()));
     m_note->setVisible(f.note().has_value());
-    m_create->setEnabled(f.createEnabled());
+    // Off while the console or the operator's right refuses it, saying why on itself.
+    setWriteControlState(*m_create, f.createEnabled(), f.createRefusal());
     if (m_discard->isPresented() != f.discardAsked())
         m_discard->setPresented(f.discardAsked());
 }

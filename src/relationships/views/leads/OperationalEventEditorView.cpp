@@ -6,6 +6,7 @@
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "relationships/TovelRelationshipState.h"
@@ -160,7 +161,11 @@ void OperationalEventEditorView::sync()
     m_supersedesButton->setVisible(!menu);
     m_supersedes->setValue(m_model->supersedesValue());
     static_cast<QLabel *>(m_recordedBy)->setText(m_model->recordedBy());
-    m_record->setEnabled(m_model->recordEnabled());
+    // Off while the console or the operator's right refuses it, saying why on itself.
+    const TovelRelationshipState *state = m_model->state();
+    const QString action = QStringLiteral("event_add");
+    setWriteControlState(*m_record, m_model->recordEnabled(),
+                         state && !state->canPerform(action) ? state->actionRefusal(action) : std::nullopt);
 }
 
 void OperationalEventEditorView::syncChoices()

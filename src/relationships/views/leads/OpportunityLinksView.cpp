@@ -3,6 +3,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/sheet/SheetParts.h"
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/leads/TovelOpportunityLinks.h"
@@ -93,7 +94,11 @@ void OpportunityLinksView::sync()
     m_picker->sync();
     m_save->setText(m_model->caption());
     const bool linking = refusesClose();
-    m_save->setEnabled(!linking && m_model->canSubmit());
+    // Off while the console or the operator's right refuses it, saying why on itself.
+    const TovelRelationshipState *state = m_model->state();
+    const QString action = m_model->action();
+    setWriteControlState(*m_save, !linking && m_model->canSubmit(),
+                         state && !state->canPerform(action) ? state->actionRefusal(action) : std::nullopt);
     holdSheetOpenWhileSending({m_cancel}, linking);
 }
 

@@ -1,0 +1,72 @@
+#pragma once
+
+// The areas whose access answers carry no right of the operator's own: their
+// writes follow the workspace's read-only mode, the session and the module's
+// availability (the read-only and gate-flip tables hold those), and there is
+// no right to withhold from one operator. The rights the answers do carry
+// are the editorial desk's (`can_write`, `directory_can_write`), the
+// relationships' (`editorial_can_write`, `directory_can_write`), a person's
+// representation's (`can_write`) and the shoots' (`can_write`): screens of
+// those areas need a module-right row (`ModuleRightRowEntry`), never a line
+// here. The world census counts a screen listed here as in the module-right
+// table, says the area's reason, and fails a screen that is listed here and
+// also has a module-right row (one of the two is wrong).
+
+#include <vector>
+
+namespace orvo::test {
+
+struct NoModuleRightArea
+{
+    const char *area;
+    const char *reason;
+    // The screens and sheets of the area, by class as the census counts them.
+    std::vector<const char *> screens;
+};
+
+inline const std::vector<NoModuleRightArea> &areasWithoutModuleRight()
+{
+    static const std::vector<NoModuleRightArea> areas{
+        {"events",
+         "the events answers name no right of the operator's: an event, its guests, door, invitations and sharing "
+         "are written by anyone the workspace lets write",
+         {"orvo::AddGuestSheet", "orvo::AddLegacyGuestSheet", "orvo::CreateEventSheetView", "orvo::EditEventSheetView",
+          "orvo::EditStdHeroSheet", "orvo::EventDoorModeView", "orvo::EventsModuleView", "orvo::GuestListCollabSheet",
+          "orvo::LegacyGuestDetailSheet", "orvo::SaveAsGroupSheet", "orvo::AddContactSheet"}},
+        {"directory",
+         "the Directory's own screens answer to the workspace alone; `directory_can_write` is the editorial "
+         "screens' right to write to it, not the Directory's",
+         {"orvo::AddGroupMemberSheet", "orvo::ArchivedContactsView", "orvo::DirectoryContactGroupPicker",
+          "orvo::DirectoryModule", "orvo::EnrichMemberSheet", "orvo::GroupFormSheet", "orvo::LegacyContactFormView",
+          "orvo::LinkContactSheet", "orvo::IssueInviteSheet"}},
+        {"outcomes",
+         "the outcome records, evidence and capture jobs name no right of the operator's; their writes follow the "
+         "workspace and the module's availability",
+         {"orvo::OutcomeRecordView", "orvo::OutcomesAddEvidenceSheet", "orvo::OutcomesCreateCaptureJobSheet",
+          "orvo::OutcomesEditEvidenceSheet", "orvo::OutcomesLedgerView", "orvo::OutcomesModuleView",
+          "orvo::OutcomesReviewQueueView"}},
+        {"overview",
+         "the Overview's layout and widgets are the operator's own; editing them follows the workspace's read-only "
+         "mode and the module availability",
+         {"orvo::OverviewAddWidgetSheet", "orvo::OverviewClockSettingsSheet", "orvo::OverviewModuleView",
+          "orvo::OverviewResetWidgetsSheet", "orvo::OverviewSeasonSettingsSheet"}},
+        {"samples",
+         "Samples writes follow the module's switch, the server's refusal of the desk and the workspace's read-only "
+         "mode; no answer names a right of the operator's",
+         {"orvo::SamplesAccessSheet", "orvo::SamplesCollectionSheet", "orvo::SamplesCreateSheet", "orvo::SamplesFrame",
+          "orvo::SamplesImportSheet", "orvo::SamplesItemSheet", "orvo::SamplesLoansView", "orvo::SamplesOfferSheet",
+          "orvo::SamplesRequestsView"}},
+        {"settings",
+         "Settings pages follow the operator's role (an owner or admin manages the workspace; other roles see only "
+         "their account, About and paired devices), which hides a page rather than turning its controls off",
+         {"orvo::AboutView", "orvo::DocumentsSettingsView", "orvo::InviteForm", "orvo::ProfileView", "orvo::TeamView",
+          "orvo::VarrowView"}},
+        {"shell",
+         "the sidebar and the module's frame write nothing of an area; what they open follows module availability "
+         "and role",
+         {"orvo::SidebarView", "orvo::ThemedPane"}},
+    };
+    return areas;
+}
+
+} // namespace orvo::test
