@@ -62,7 +62,10 @@ public:
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
-        return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keychain});
+        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keychain});
+        out.push_back({QStringLiteral("lost:equal"), QStringLiteral("its writes mark and remove rows: none makes a record "
+                                                                    "a colleague could make equal")});
+        return out;
     }
     bool drawsSlowAnswers() const override { return true; }
     bool drawsNewerReads() const override { return true; }
@@ -126,11 +129,14 @@ public:
     std::vector<WalkAction> colleagueActions() override
     {
         return {
-            {QStringLiteral("new-notification"), [this](WalkRandom &r) { return colleagueAdd(r); }, {}},
+            // (A row arriving before a "mark all" check reads the inbox.)
+            {QStringLiteral("new-notification"), [this](WalkRandom &r) { return colleagueAdd(r); }, {}, false,
+             WalkColleagueRole::changesChecked, QStringLiteral("press-mark-all"), QStringLiteral("mark-all")},
             {QStringLiteral("read-one"), [this](WalkRandom &r) { return colleagueChange(r, false); },
              [this] { return !ours().isEmpty(); }},
             {QStringLiteral("remove-one"), [this](WalkRandom &r) { return colleagueChange(r, true); },
-             [this] { return !ours().isEmpty(); }},
+             [this] { return !ours().isEmpty(); }, false, WalkColleagueRole::deletes, QStringLiteral("press-row"),
+             QStringLiteral("mark-read")},
         };
     }
 
@@ -544,7 +550,12 @@ private:
         }
         if (own.empty())
             co_return;
-        const qsizetype at = r.pick(own);
+        qsizetype at = r.pick(own);
+        // Inside a write that names a row: that row.
+        const QString named =
+            insideOf() ? insideOf()->jsonBody().toObject().value(QStringLiteral("p_notification_id")).toString() : QString();
+        for (qsizetype i : own)
+            at = localbackend::procedure_kit::sameId(m_data.notifications.at(i).value(QStringLiteral("id")).toString(), named) ? i : at;
         if (remove)
             m_data.notifications.removeAt(at);
         else

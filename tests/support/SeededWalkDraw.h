@@ -40,6 +40,8 @@ protected:
         QString move;
         int from = 0;
         bool done = false;
+        // The operator's press that sends the write the aim's step faulted.
+        QString then = {};
     };
     struct Plan
     {
@@ -265,6 +267,15 @@ protected:
             return std::nullopt;
         }
         if (move.startsWith(QLatin1String("lost:"))) {
+            // The press its step's fault waits for, once.
+            if (!aim.then.isEmpty()) {
+                const WalkAction *press = named(m_actions, aim.then);
+                if (blocked)
+                    return QStringLiteral("session:back");
+                if (press && (!press->available || press->available()))
+                    return done(QStringLiteral("op:") + aim.then);
+                return std::nullopt;
+            }
             const WalkColleagueRole role = move == QLatin1String("lost:equal")    ? WalkColleagueRole::makesEqual
                                            : move == QLatin1String("lost:deletes") ? WalkColleagueRole::deletes
                                                                                     : WalkColleagueRole::changesChecked;
@@ -275,10 +286,17 @@ protected:
             }
             if (colleagues.empty() || writes.empty())
                 return std::nullopt;
+            const WalkAction *colleague = colleagues.at(std::size_t(random.below(int(colleagues.size()))));
+            const QString fault =
+                random.chance(50) ? QStringLiteral("LostWhileAnotherChanges") : QStringLiteral("AppliedThen504");
+            // Inside the write it is meant for, when the operator can send it now.
+            const WalkAction *press = colleague->losesFirst.isEmpty() ? nullptr : named(m_actions, colleague->losesFirst);
+            if (press && (!press->available || press->available()) && !blocked) {
+                aim.then = colleague->losesFirst;
+                return QStringLiteral("lost:%1@%2@%3").arg(colleague->name, fault, colleague->losesRequest);
+            }
             return done(QStringLiteral("lost:%1@%2@%3")
-                            .arg(colleagues.at(std::size_t(random.below(int(colleagues.size()))))->name,
-                                 random.chance(50) ? QStringLiteral("LostWhileAnotherChanges") : QStringLiteral("AppliedThen504"),
-                                 writes.at(std::size_t(random.below(int(writes.size()))))->name));
+                            .arg(colleague->name, fault, writes.at(std::size_t(random.below(int(writes.size()))))->name));
         }
         if (move == QLatin1String("pastCap")) {
             for (const WalkAction *a : availableOf(m_colleague)) {

@@ -71,6 +71,9 @@ struct WalkAction
     // A retry with the input changed (changedRetries()): the operator action
     // whose write, its answer lost, makes it available, and that write's
     // request; a seed aiming at the retry loses that answer first.
+    // A colleague's action of a role (makesEqual, deletes, changesChecked):
+    // the operator action and the write whose lost answer it is meant for;
+    // a seed aiming at its move loses that write's answer, then presses it.
     QString losesFirst = {};
     QString losesRequest = {};
 };
