@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 
 #include <utility>
 
@@ -127,8 +128,17 @@ public:
 
     std::vector<WalkAction> colleagueActions() override
     {
+        // (Another's field moved in the links a save's check reads.)
         return {{QStringLiteral("rescope"), [this](WalkRandom &r) { return colleagueRescopes(r); },
-                 [this] { return !links().isEmpty(); }}};
+                 [this] { return !links().isEmpty(); }, false, WalkColleagueRole::changesChecked, QStringLiteral("link"),
+                 QStringLiteral("link")},
+                // Inside a save: a link of the colleague's holding every detail it sends.
+                {QStringLiteral("link-equal"), [this](WalkRandom &) { return colleagueLinksEqual(); }, {}, false,
+                 WalkColleagueRole::makesEqual, QStringLiteral("link"), QStringLiteral("link")},
+                // Inside a save that replaces a link: that link ended.
+                {QStringLiteral("end-link"), [this](WalkRandom &r) { return colleagueEnds(r); },
+                 [this] { return !links().isEmpty(); }, false, WalkColleagueRole::deletes, QStringLiteral("change-agent"),
+                 QStringLiteral("link")}};
     }
 
     std::vector<WalkRequest> requests() override
@@ -175,13 +185,13 @@ public:
         for (const QString &name : m_names) {
             int count = 0;
             for (const QJsonValue &l : links())
-                count += l.toObject().value("person").toObject().value("name").toString() == name;
+                count += l.toObject().value("person").toObject().value("name").toString() == name && !colleagues(l);
             checks.expect(WalkRule::once, count <= 1, QStringLiteral("%1 is linked %2 times").arg(name).arg(count));
         }
         for (const QStringList &named : m_editorsNamed) {
             int count = 0;
             for (const QJsonValue &l : links())
-                count += named.contains(l.toObject().value("person").toObject().value("name").toString());
+                count += named.contains(l.toObject().value("person").toObject().value("name").toString()) && !colleagues(l);
             checks.expect(WalkRule::once, count <= 1,
                           QStringLiteral("one editor's saves of %1 made %2 links").arg(named.join(u'/')).arg(count));
         }
@@ -473,6 +483,61 @@ private:
         m_ended.push_back({QStringLiteral("the unlink"), QString(), QString(), target->id, step(), shownFromErrorText(error)});
     }
 
+    bool colleagues(const QJsonValue &link) const { return m_colleagueLinks.contains(link.toObject().value("id").toString()); }
+
+    QCoro::Task<void> colleagueLinksEqual()
+    {
+        const QJsonObject details = insideOf() ? insideOf()->jsonBody().toObject().value("p_details").toObject() : QJsonObject();
+        if (details.isEmpty())
+            co_return;
+        QJsonObject person = details.value("person").toObject();
+        if (details.contains("create"))
+            person = QJsonObject{{"name", details.value("create").toObject().value("name")}};
+        // The name the stand-in shows for a person the save names by id.
+        for (const QJsonValue &l : links()) {
+            const QJsonObject held = l.toObject().value("person").toObject();
+            for (const char *key : {"contact_id", "member_id"}) {
+                if (person.contains(QLatin1String(key)) && held.value(QLatin1String(key)) == person.value(QLatin1String(key)))
+                    person.insert("name", held.value("name"));
+            }
+        }
+        if (person.value("name").toString().isEmpty())
+            co_return;
+        person.insert("state", "available");
+        QJsonObject link{{"id", uuidText(QUuid::createUuid()).toLower()}, {"revision", 1}, {"capacity", details.value("capacity")},
+                         {"scope", details.value("scope")}, {"person", person}};
+        if (details.contains("agency_id"))
+            link.insert("agency_id", details.value("agency_id"));
+        QJsonObject record = m_directory->representations.value(m_subject);
+        QJsonArray all = record.value("links").toArray();
+        all.append(link);
+        record.insert("links", all);
+        m_directory->representations.insert(m_subject, record);
+        ++m_directory->relationshipVersion;
+        // Not a change of the operator's links: it excuses nothing they were shown.
+        m_colleagueLinks.insert(link.value("id").toString());
+    }
+
+    QCoro::Task<void> colleagueEnds(WalkRandom &random)
+    {
+        QJsonObject record = m_directory->representations.value(m_subject);
+        QJsonArray all = record.value("links").toArray();
+        if (all.isEmpty())
+            co_return;
+        int at = random.below(int(all.size()));
+        const QString named = insideOf() ? insideOf()->jsonBody().toObject().value("p_details").toObject().value("replace_id").toString()
+                                         : QString();
+        for (int i = 0; i < all.size(); ++i) {
+            if (!named.isEmpty() && all.at(i).toObject().value("id").toString().compare(named, Qt::CaseInsensitive) == 0)
+                at = i;
+        }
+        all.removeAt(at);
+        record.insert("links", all);
+        m_directory->representations.insert(m_subject, record);
+        ++m_directory->relationshipVersion;
+        m_colleagueAt = step();
+    }
+
     QCoro::Task<void> colleagueRescopes(WalkRandom &random)
     {
         QJsonObject record = m_directory->representations.value(m_subject);
@@ -507,7 +572,7 @@ private:
         }
         std::optional<QJsonObject> held;
         for (const QJsonValue &l : links()) {
-            if (l.toObject().value("person").toObject().value("name").toString() == press.name)
+            if (l.toObject().value("person").toObject().value("name").toString() == press.name && !colleagues(l))
                 held = l.toObject();
         }
         if (press.shown.kind == ShownOutcome::Kind::success) {
@@ -544,6 +609,7 @@ private:
     QStringList m_endedByOperator;
     std::vector<LinkPress> m_ended;
     int m_colleagueAt = -1;
+    QSet<QString> m_colleagueLinks;
     // The editor whose last save ended unclear, and the person it links.
     QPointer<RepresentationLinkEditorView> m_unclearEditor;
     QString m_unclearName;
