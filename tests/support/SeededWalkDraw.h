@@ -190,6 +190,8 @@ protected:
         add(f.keychain && f.foreign, QStringLiteral("keychain:foreign"));
         for (const QString &read : f.readNames)
             add(true, QStringLiteral("late:") + read);
+        for (const QString &fault : m_store.aimsAlso())
+            add(f.writes, fault);
         return moves;
     }
 
@@ -304,6 +306,19 @@ protected:
                     return done(QStringLiteral("colleague:") + a->name);
             }
             return std::nullopt;
+        }
+        if (const std::optional<WriteFault> fault = move.startsWith(QLatin1String("net:"))
+                ? walk_detail::faultFromToken(move.mid(4)) : std::nullopt) {
+            // A fault a store aims at: on a write it fits.
+            const bool saysNo = *fault == WriteFault::saysNo || *fault == WriteFault::errorWithoutSuccess;
+            std::vector<const WalkRequest *> fits;
+            for (const WalkRequest *r : writes) {
+                if (!saysNo || r->saysNoBody)
+                    fits.push_back(r);
+            }
+            if (fits.empty())
+                return std::nullopt;
+            return done(move + u'@' + fits.at(std::size_t(random.below(int(fits.size()))))->name);
         }
         if (move == QLatin1String("net:unappliedLoss")) {
             if (writes.empty())

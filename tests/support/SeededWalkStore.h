@@ -363,6 +363,10 @@ public:
 
     // The kit's moves the store cannot make, each with why.
     virtual std::vector<WalkMoveLeftOut> movesLeftOut() const { return {}; }
+    // Faults of the kit (`net:<fault>`, census names) the store's seeds aim
+    // at besides the rare moves, for a fault that fits only few of its
+    // writes (a "no" only one of them answers) and so is rarely drawn.
+    virtual QStringList aimsAlso() const { return {}; }
 
     // ---- the rules on what the screen says (SeededWalkShown.h)
 

@@ -191,6 +191,9 @@ public:
                  "a lost create's check takes a colleague's equal group for its own (no author or key to tell them)"}};
     }
 
+    // Only a create answers a "no" of its own: the seeds aim at it.
+    QStringList aimsAlso() const override { return {QStringLiteral("net:SaysNo"), QStringLiteral("net:ErrorWithoutSuccess")}; }
+
     std::vector<WalkAction> colleagueActions() override
     {
         return {{QStringLiteral("edit-group"), [this](WalkRandom &r) { return colleagueEdits(r); },
@@ -202,8 +205,8 @@ public:
                 {QStringLiteral("create-alike"), [this](WalkRandom &r) { return colleagueCreates(r, false); }, {}, false,
                  WalkColleagueRole::changesChecked, QStringLiteral("save"), QStringLiteral("create")},
                 {QStringLiteral("delete-group"), [this](WalkRandom &r) { return colleagueDeletes(r); },
-                 [this] { return !m_directory->groups.isEmpty(); }, false, WalkColleagueRole::deletes, QStringLiteral("save"),
-                 QStringLiteral("update")}};
+                 [this] { return !m_directory->groups.isEmpty(); }, false, WalkColleagueRole::deletes,
+                 QStringLiteral("save"), QStringLiteral("update")}};
     }
 
     std::vector<WalkRequest> requests() override
