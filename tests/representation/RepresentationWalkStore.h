@@ -485,58 +485,10 @@ private:
 
     bool colleagues(const QJsonValue &link) const { return m_colleagueLinks.contains(link.toObject().value("id").toString()); }
 
-    QCoro::Task<void> colleagueLinksEqual()
-    {
-        const QJsonObject details = insideOf() ? insideOf()->jsonBody().toObject().value("p_details").toObject() : QJsonObject();
-        if (details.isEmpty())
-            co_return;
-        QJsonObject person = details.value("person").toObject();
-        if (details.contains("create"))
-            person = QJsonObject{{"name", details.value("create").toObject().value("name")}};
-        // The name the stand-in shows for a person the save names by id.
-        for (const QJsonValue &l : links()) {
-            const QJsonObject held = l.toObject().value("person").toObject();
-            for (const char *key : {"contact_id", "member_id"}) {
-                if (person.contains(QLatin1String(key)) && held.value(QLatin1String(key)) == person.value(QLatin1String(key)))
-                    person.insert("name", held.value("name"));
-            }
-        }
-        if (person.value("name").toString().isEmpty())
-            co_return;
-        person.insert("state", "available");
-        QJsonObject link{{"id", uuidText(QUuid::createUuid()).toLower()}, {"revision", 1}, {"capacity", details.value("capacity")},
-                         {"scope", details.value("scope")}, {"person", person}};
-        if (details.contains("agency_id"))
-            link.insert("agency_id", details.value("agency_id"));
-        QJsonObject record = m_directory->representations.value(m_subject);
-        QJsonArray all = record.value("links").toArray();
-        all.append(link);
-        record.insert("links", all);
-        m_directory->representations.insert(m_subject, record);
-        ++m_directory->relationshipVersion;
-        // Not a change of the operator's links: it excuses nothing they were shown.
-        m_colleagueLinks.insert(link.value("id").toString());
-    }
-
-    QCoro::Task<void> colleagueEnds(WalkRandom &random)
-    {
-        QJsonObject record = m_directory->representations.value(m_subject);
-        QJsonArray all = record.value("links").toArray();
-        if (all.isEmpty())
-            co_return;
-        int at = random.below(int(all.size()));
-        const QString named = insideOf() ? insideOf()->jsonBody().toObject().value("p_details").toObject().value("replace_id").toString()
-                                         : QString();
-        for (int i = 0; i < all.size(); ++i) {
-            if (!named.isEmpty() && all.at(i).toObject().value("id").toString().compare(named, Qt::CaseInsensitive) == 0)
-                at = i;
-        }
-        all.removeAt(at);
-        record.insert("links", all);
-        m_directory->representations.insert(m_subject, record);
-        ++m_directory->relationshipVersion;
-        m_colleagueAt = step();
-    }
+    // Inside a save: a link of the colleague's holding every detail it sends.
+    QCoro::Task<void> colleagueLinksEqual();
+    // Inside a save that replaces a link: that link ended (else one drawn).
+    QCoro::Task<void> colleagueEnds(WalkRandom &random);
 
     QCoro::Task<void> colleagueRescopes(WalkRandom &random)
     {
