@@ -62,7 +62,10 @@ public:
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
-        return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keychain});
+        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keychain});
+        out.push_back({QStringLiteral("lost:equal"), QStringLiteral("its writes mark and remove rows: none makes a record "
+                                                                    "a colleague could make equal")});
+        return out;
     }
     bool drawsSlowAnswers() const override { return true; }
     bool drawsNewerReads() const override { return true; }
@@ -126,11 +129,14 @@ public:
     std::vector<WalkAction> colleagueActions() override
     {
         return {
-            {QStringLiteral("new-notification"), [this](WalkRandom &r) { return colleagueAdd(r); }, {}},
+            // (A row arriving before a "mark all" check reads the inbox.)
+            {QStringLiteral("new-notification"), [this](WalkRandom &r) { return colleagueAdd(r); }, {}, false,
+             WalkColleagueRole::changesChecked, QStringLiteral("press-mark-all"), QStringLiteral("mark-all")},
             {QStringLiteral("read-one"), [this](WalkRandom &r) { return colleagueChange(r, false); },
              [this] { return !ours().isEmpty(); }},
             {QStringLiteral("remove-one"), [this](WalkRandom &r) { return colleagueChange(r, true); },
-             [this] { return !ours().isEmpty(); }},
+             [this] { return !ours().isEmpty(); }, false, WalkColleagueRole::deletes, QStringLiteral("press-row"),
+             QStringLiteral("mark-read")},
         };
     }
 
@@ -521,37 +527,10 @@ private:
 
     // --- the colleague, straight into the stand-in ---
 
-    QCoro::Task<void> colleagueAdd(WalkRandom &r)
-    {
-        static const QStringList types{QStringLiteral("rsvp_confirmed"), QStringLiteral("connection_accepted"),
-                                       QStringLiteral("event_checkin")};
-        m_data.addNotification(QJsonObject{{QStringLiteral("tenant_id"), lowerUuidText(localbackend::demo::tenantId())},
-                                           {QStringLiteral("notification_type"), types.at(r.below(int(types.size())))},
-                                           {QStringLiteral("payload"), QJsonObject{}}});
-        // Now and then delivered to another workspace too, under the same id.
-        if (r.chance(40))
-            addTwin(m_data.notifications.constFirst());
-        co_return;
-    }
-
-    QCoro::Task<void> colleagueChange(WalkRandom &r, bool remove)
-    {
-        // Drawn inside a request, it may run once the operator's clear emptied the inbox.
-        std::vector<qsizetype> own;
-        for (qsizetype i = 0; i < m_data.notifications.size(); ++i) {
-            if (isOurs(m_data.notifications.at(i)))
-                own.push_back(i);
-        }
-        if (own.empty())
-            co_return;
-        const qsizetype at = r.pick(own);
-        if (remove)
-            m_data.notifications.removeAt(at);
-        else
-            m_data.notifications[at].insert(QStringLiteral("is_read"), true);
-        m_data.publishInbox();
-        co_return;
-    }
+    QCoro::Task<void> colleagueAdd(WalkRandom &r);
+    // Marks one of the workspace's rows read, or removes it: inside a write
+    // that names a row, that row.
+    QCoro::Task<void> colleagueChange(WalkRandom &r, bool remove);
 
     // --- another workspace's inbox, which no step of the operator's reaches
 

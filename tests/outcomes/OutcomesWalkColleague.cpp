@@ -29,7 +29,7 @@ QCoro::Task<void> OutcomesWalkStore::colleagueRetitle(WalkRandom &r)
     co_return;
 }
 
-QCoro::Task<void> OutcomesWalkStore::colleagueAddEvidence(WalkRandom &r)
+QCoro::Task<void> OutcomesWalkStore::colleagueAddEvidence(WalkRandom &r, bool equal)
 {
     QJsonObject sent;
     const localbackend::HttpRequest *inside = insideOf();
@@ -50,8 +50,19 @@ QCoro::Task<void> OutcomesWalkStore::colleagueAddEvidence(WalkRandom &r)
                     {"legacy_guest_id", sentOr("p_legacy_guest_id", QJsonValue())},
                     {"created_at", "2026-01-02T00:00:00Z"},
                     {"updated_at", "2026-01-02T00:00:00Z"}};
+    // Another operator's own record: their file (a path is one file
+    // choice's alone) and their name as its author.
+    row.insert(QStringLiteral("created_by"), QStringLiteral("c0ffee00-0000-4000-8000-00000000c011"));
+    if (const QString path = sent.value(QStringLiteral("p_storage_path")).toString(); !path.isEmpty()) {
+        const QString own = path.section(u'/', 0, -2) + QStringLiteral("/colleague-%1-").arg(++m_serial) + path.section(u'/', -1);
+        storage().putObject(QString::fromLatin1(OutcomesService::kEvidenceBucket), own, QByteArray("the colleague's file"),
+                            sent.value(QStringLiteral("p_mime_type")).toString(QStringLiteral("image/png")).toUtf8());
+        row.insert(QStringLiteral("storage_path"), own);
+    }
     const bool members = !m_store.eventGuests().isEmpty();
-    if (r.chance(50) && (members || !m_store.eventLegacyGuests().isEmpty())) {
+    if (equal && !sent.isEmpty()) {
+        // Equal in every field the add sends.
+    } else if (r.chance(50) && (members || !m_store.eventLegacyGuests().isEmpty())) {
         const QString key = members ? QStringLiteral("guest_id") : QStringLiteral("legacy_guest_id");
         const QString guest = lowerUuidText(members ? m_store.eventGuests().constFirst().outId
                                                     : m_store.eventLegacyGuests().constFirst().id);
@@ -69,7 +80,16 @@ QCoro::Task<void> OutcomesWalkStore::colleagueDeleteEvidence(WalkRandom &r)
 {
     if (m_outcomes.evidence.isEmpty())
         co_return;
-    m_outcomes.evidence.removeAt(r.below(int(m_outcomes.evidence.size())));
+    qsizetype at = r.below(int(m_outcomes.evidence.size()));
+    // Inside a write that names a record: that record.
+    if (const localbackend::HttpRequest *inside = insideOf()) {
+        const QString named = QJsonDocument::fromJson(inside->body).object().value(QStringLiteral("p_evidence_id")).toString();
+        for (qsizetype i = 0; i < m_outcomes.evidence.size(); ++i) {
+            if (!named.isEmpty() && localbackend::procedure_kit::sameId(outcomesText(m_outcomes.evidence.at(i), "id"), named))
+                at = i;
+        }
+    }
+    m_outcomes.evidence.removeAt(at);
     ++m_colleagueChanges;
 }
 

@@ -101,9 +101,16 @@ std::vector<WalkAction> OutcomesWalkStore::colleagueActions()
          [this] { return !m_outcomes.evidence.isEmpty(); }},
         {QStringLiteral("review-item"), [this](WalkRandom &r) { return colleagueReview(r); },
          [this] { return !m_outcomes.reviewItems.isEmpty(); }},
-        {QStringLiteral("add-evidence-alike"), [this](WalkRandom &r) { return colleagueAddEvidence(r); }, {}},
+        // Inside an add: a row like the operator's in all but one field, in
+        // the list the add's check reads.
+        {QStringLiteral("add-evidence-alike"), [this](WalkRandom &r) { return colleagueAddEvidence(r, false); }, {}, false,
+         WalkColleagueRole::changesChecked, QStringLiteral("add-evidence"), QStringLiteral("evidence-add")},
+        // Inside an add: the very record it sends, logged by another hand.
+        {QStringLiteral("add-evidence-equal"), [this](WalkRandom &r) { return colleagueAddEvidence(r, true); }, {}, false,
+         WalkColleagueRole::makesEqual, QStringLiteral("add-evidence"), QStringLiteral("evidence-add")},
         {QStringLiteral("delete-evidence"), [this](WalkRandom &r) { return colleagueDeleteEvidence(r); },
-         [this] { return !m_outcomes.evidence.isEmpty(); }},
+         [this] { return !m_outcomes.evidence.isEmpty(); }, false, WalkColleagueRole::deletes, QStringLiteral("edit-evidence"),
+         QStringLiteral("evidence-update")},
         {QStringLiteral("run-job"), [this](WalkRandom &r) { return colleagueRun(r); },
          [this] { return !m_outcomes.jobs.isEmpty(); }},
         {QStringLiteral("job-status"), [this](WalkRandom &r) { return colleagueJobStatus(r); },

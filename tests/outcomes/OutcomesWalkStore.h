@@ -259,7 +259,7 @@ private:
 
     // Another operator's evidence for the event; inside the operator's add,
     // like it in all but one field the add sends.
-    QCoro::Task<void> colleagueAddEvidence(WalkRandom &r);
+    QCoro::Task<void> colleagueAddEvidence(WalkRandom &r, bool equal);
     QCoro::Task<void> colleagueDeleteEvidence(WalkRandom &r);
 
     // Another operator runs an active job (as the capture function does).

@@ -29,6 +29,8 @@
 #include "design/controls/DeskButtonChrome.h"
 
 #include <QListView>
+#include <QSet>
+#include <QUuid>
 #include <QApplication>
 
 #include <QCoro/QCoroTimer>
@@ -149,7 +151,12 @@ public:
     {
         return {
             {QStringLiteral("edit-lead"), [this](WalkRandom &r) { return colleagueEdits(r, m_data().opportunities, kWalkLead, "summary"); }, {}},
-            {QStringLiteral("edit-brand"), [this](WalkRandom &r) { return colleagueEdits(r, m_data().brands, kWalkBrand, "website"); }, {}},
+            // (Another's field moved in the workspace a new brand's check reads.)
+            {QStringLiteral("edit-brand"), [this](WalkRandom &r) { return colleagueEdits(r, m_data().brands, kWalkBrand, "website"); }, {},
+             false, WalkColleagueRole::changesChecked, QStringLiteral("new-brand"), QStringLiteral("mutate")},
+            // Inside a new brand's create: a brand of the colleague's under its name.
+            {QStringLiteral("add-brand-equal"), [this](WalkRandom &) { return colleagueAddsBrand(); }, {}, false,
+             WalkColleagueRole::makesEqual, QStringLiteral("new-brand"), QStringLiteral("mutate")},
         };
     }
 
@@ -187,7 +194,7 @@ public:
         for (const QString &name : m_brandNames) {
             int made = 0;
             for (const QJsonObject &brand : m_data().brands)
-                made += brand.value("name").toString() == name.trimmed();
+                made += brand.value("name").toString() == name.trimmed() && !m_colleagueBrands.contains(brand.value("id").toString());
             checks.expect(WalkRule::once, made <= 1, QStringLiteral("the brand \"%1\" was made %2 times").arg(name).arg(made));
         }
     }
@@ -457,6 +464,22 @@ private:
         co_await std::move(reading);
     }
 
+    QCoro::Task<void> colleagueAddsBrand()
+    {
+        const QJsonObject sent = insideOf() ? insideOf()->jsonBody().toObject() : QJsonObject();
+        if (sent.value("p_action").toString() != QLatin1String("brand_create"))
+            co_return;
+        QJsonObject brand = rowOf(m_data().brands, kWalkBrand) ? *rowOf(m_data().brands, kWalkBrand) : QJsonObject();
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        brand.insert("id", id);
+        brand.insert("name", sent.value("p_payload").toObject().value("name").toString().trimmed());
+        brand.insert("revision", 1);
+        // Not a change of the operator's records: it excuses nothing they were shown.
+        m_colleagueBrands.insert(id);
+        m_data().brands.append(brand);
+        co_return;
+    }
+
     QCoro::Task<void> colleagueEdits(WalkRandom &random, QList<QJsonObject> &rows, QString id, const char *column)
     {
         for (QJsonObject &row : rows) {
@@ -495,7 +518,8 @@ private:
             row = rowOf(m_data().brands, kWalkBrand);
         else {
             for (const QJsonObject &brand : m_data().brands) {
-                if (brand.value("name").toString() == press.sent.value("name").toString())
+                if (brand.value("name").toString() == press.sent.value("name").toString()
+                    && !m_colleagueBrands.contains(brand.value("id").toString()))
                     row = &brand;
             }
         }
@@ -522,6 +546,7 @@ private:
     QStringList m_brandNames;
     std::vector<RelationshipPress> m_ended;
     int m_colleagueAt = -1;
+    QSet<QString> m_colleagueBrands;
 };
 
 } // namespace orvo::test::relationship_walk

@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 
 #include <utility>
 
@@ -127,8 +128,17 @@ public:
 
     std::vector<WalkAction> colleagueActions() override
     {
+        // (Another's field moved in the links a save's check reads.)
         return {{QStringLiteral("rescope"), [this](WalkRandom &r) { return colleagueRescopes(r); },
-                 [this] { return !links().isEmpty(); }}};
+                 [this] { return !links().isEmpty(); }, false, WalkColleagueRole::changesChecked, QStringLiteral("link"),
+                 QStringLiteral("link")},
+                // Inside a save: a link of the colleague's holding every detail it sends.
+                {QStringLiteral("link-equal"), [this](WalkRandom &) { return colleagueLinksEqual(); }, {}, false,
+                 WalkColleagueRole::makesEqual, QStringLiteral("link"), QStringLiteral("link")},
+                // Inside a save that replaces a link: that link ended.
+                {QStringLiteral("end-link"), [this](WalkRandom &r) { return colleagueEnds(r); },
+                 [this] { return !links().isEmpty(); }, false, WalkColleagueRole::deletes, QStringLiteral("change-agent"),
+                 QStringLiteral("link")}};
     }
 
     std::vector<WalkRequest> requests() override
@@ -175,13 +185,13 @@ public:
         for (const QString &name : m_names) {
             int count = 0;
             for (const QJsonValue &l : links())
-                count += l.toObject().value("person").toObject().value("name").toString() == name;
+                count += l.toObject().value("person").toObject().value("name").toString() == name && !colleagues(l);
             checks.expect(WalkRule::once, count <= 1, QStringLiteral("%1 is linked %2 times").arg(name).arg(count));
         }
         for (const QStringList &named : m_editorsNamed) {
             int count = 0;
             for (const QJsonValue &l : links())
-                count += named.contains(l.toObject().value("person").toObject().value("name").toString());
+                count += named.contains(l.toObject().value("person").toObject().value("name").toString()) && !colleagues(l);
             checks.expect(WalkRule::once, count <= 1,
                           QStringLiteral("one editor's saves of %1 made %2 links").arg(named.join(u'/')).arg(count));
         }
@@ -473,6 +483,13 @@ private:
         m_ended.push_back({QStringLiteral("the unlink"), QString(), QString(), target->id, step(), shownFromErrorText(error)});
     }
 
+    bool colleagues(const QJsonValue &link) const { return m_colleagueLinks.contains(link.toObject().value("id").toString()); }
+
+    // Inside a save: a link of the colleague's holding every detail it sends.
+    QCoro::Task<void> colleagueLinksEqual();
+    // Inside a save that replaces a link: that link ended (else one drawn).
+    QCoro::Task<void> colleagueEnds(WalkRandom &random);
+
     QCoro::Task<void> colleagueRescopes(WalkRandom &random)
     {
         QJsonObject record = m_directory->representations.value(m_subject);
@@ -507,7 +524,7 @@ private:
         }
         std::optional<QJsonObject> held;
         for (const QJsonValue &l : links()) {
-            if (l.toObject().value("person").toObject().value("name").toString() == press.name)
+            if (l.toObject().value("person").toObject().value("name").toString() == press.name && !colleagues(l))
                 held = l.toObject();
         }
         if (press.shown.kind == ShownOutcome::Kind::success) {
@@ -544,6 +561,7 @@ private:
     QStringList m_endedByOperator;
     std::vector<LinkPress> m_ended;
     int m_colleagueAt = -1;
+    QSet<QString> m_colleagueLinks;
     // The editor whose last save ended unclear, and the person it links.
     QPointer<RepresentationLinkEditorView> m_unclearEditor;
     QString m_unclearName;

@@ -85,8 +85,10 @@ std::vector<WalkAction> SettingsWalkStore::colleagueActions()
         {QStringLiteral("member-joins"), [this](WalkRandom &r) { return colleagueMemberJoins(r); }, {}},
         {QStringLiteral("member-leaves"), [this](WalkRandom &r) { return colleagueMemberLeaves(r); },
          [this] { return !colleagueMembers().isEmpty(); }},
+        // (An invitation of the address under other values, in the list an invite's check reads.)
         {QStringLiteral("invite-same-address"), [this](WalkRandom &r) { return colleagueInvitesSameAddress(r); },
-         [this] { return addressBeingInvited().has_value(); }},
+         [this] { return addressBeingInvited().has_value(); }, false, WalkColleagueRole::changesChecked,
+         QStringLiteral("screen-invite"), QStringLiteral("invite")},
         {QStringLiteral("reorder-members"), [this](WalkRandom &r) { return colleagueReorder(r); },
          [this] { return rows("orvo_tenant_team_members").size() > 1; }},
     };

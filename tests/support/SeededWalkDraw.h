@@ -40,6 +40,8 @@ protected:
         QString move;
         int from = 0;
         bool done = false;
+        // The operator's press that sends the write the aim's step faulted.
+        QString then = {};
     };
     struct Plan
     {
@@ -188,6 +190,8 @@ protected:
         add(f.keychain && f.foreign, QStringLiteral("keychain:foreign"));
         for (const QString &read : f.readNames)
             add(true, QStringLiteral("late:") + read);
+        for (const QString &fault : m_store.aimsAlso())
+            add(f.writes, fault);
         return moves;
     }
 
@@ -265,6 +269,15 @@ protected:
             return std::nullopt;
         }
         if (move.startsWith(QLatin1String("lost:"))) {
+            // The press its step's fault waits for, once.
+            if (!aim.then.isEmpty()) {
+                const WalkAction *press = named(m_actions, aim.then);
+                if (blocked)
+                    return QStringLiteral("session:back");
+                if (press && (!press->available || press->available()))
+                    return done(QStringLiteral("op:") + aim.then);
+                return std::nullopt;
+            }
             const WalkColleagueRole role = move == QLatin1String("lost:equal")    ? WalkColleagueRole::makesEqual
                                            : move == QLatin1String("lost:deletes") ? WalkColleagueRole::deletes
                                                                                     : WalkColleagueRole::changesChecked;
@@ -275,10 +288,17 @@ protected:
             }
             if (colleagues.empty() || writes.empty())
                 return std::nullopt;
+            const WalkAction *colleague = colleagues.at(std::size_t(random.below(int(colleagues.size()))));
+            const QString fault =
+                random.chance(50) ? QStringLiteral("LostWhileAnotherChanges") : QStringLiteral("AppliedThen504");
+            // Inside the write it is meant for, when the operator can send it now.
+            const WalkAction *press = colleague->losesFirst.isEmpty() ? nullptr : named(m_actions, colleague->losesFirst);
+            if (press && (!press->available || press->available()) && !blocked) {
+                aim.then = colleague->losesFirst;
+                return QStringLiteral("lost:%1@%2@%3").arg(colleague->name, fault, colleague->losesRequest);
+            }
             return done(QStringLiteral("lost:%1@%2@%3")
-                            .arg(colleagues.at(std::size_t(random.below(int(colleagues.size()))))->name,
-                                 random.chance(50) ? QStringLiteral("LostWhileAnotherChanges") : QStringLiteral("AppliedThen504"),
-                                 writes.at(std::size_t(random.below(int(writes.size()))))->name));
+                            .arg(colleague->name, fault, writes.at(std::size_t(random.below(int(writes.size()))))->name));
         }
         if (move == QLatin1String("pastCap")) {
             for (const WalkAction *a : availableOf(m_colleague)) {
@@ -286,6 +306,19 @@ protected:
                     return done(QStringLiteral("colleague:") + a->name);
             }
             return std::nullopt;
+        }
+        if (const std::optional<WriteFault> fault = move.startsWith(QLatin1String("net:"))
+                ? walk_detail::faultFromToken(move.mid(4)) : std::nullopt) {
+            // A fault a store aims at: on a write it fits.
+            const bool saysNo = *fault == WriteFault::saysNo || *fault == WriteFault::errorWithoutSuccess;
+            std::vector<const WalkRequest *> fits;
+            for (const WalkRequest *r : writes) {
+                if (!saysNo || r->saysNoBody)
+                    fits.push_back(r);
+            }
+            if (fits.empty())
+                return std::nullopt;
+            return done(move + u'@' + fits.at(std::size_t(random.below(int(fits.size()))))->name);
         }
         if (move == QLatin1String("net:unappliedLoss")) {
             if (writes.empty())

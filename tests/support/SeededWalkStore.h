@@ -71,6 +71,9 @@ struct WalkAction
     // A retry with the input changed (changedRetries()): the operator action
     // whose write, its answer lost, makes it available, and that write's
     // request; a seed aiming at the retry loses that answer first.
+    // A colleague's action of a role (makesEqual, deletes, changesChecked):
+    // the operator action and the write whose lost answer it is meant for;
+    // a seed aiming at its move loses that write's answer, then presses it.
     QString losesFirst = {};
     QString losesRequest = {};
 };
@@ -360,6 +363,10 @@ public:
 
     // The kit's moves the store cannot make, each with why.
     virtual std::vector<WalkMoveLeftOut> movesLeftOut() const { return {}; }
+    // Faults of the kit (`net:<fault>`, census names) the store's seeds aim
+    // at besides the rare moves, for a fault that fits only few of its
+    // writes (a "no" only one of them answers) and so is rarely drawn.
+    virtual QStringList aimsAlso() const { return {}; }
 
     // ---- the rules on what the screen says (SeededWalkShown.h)
 

@@ -11,6 +11,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace orvo {
 
 namespace {
@@ -101,12 +103,14 @@ struct EditorialMoodboardState::Run
     }
 
     // Whether the collection shows the folder change made. A create names no
-    // id of its own: its receipt is a folder of the name it sent, as the
-    // server keeps it (trimmed), that the collection did not hold before
-    // the create first went out (`before`); a colleague's folder of that
-    // name is none.
+    // folder id of its own: a folder of the name it sent, as the server
+    // keeps it (trimmed), that the collection did not hold before the create
+    // first went out (`before`), may be a colleague's made meanwhile. The
+    // create's own operation settles it: sent again under its id, the
+    // service answers the receipt it kept when it made it, and refuses the
+    // name (taken) when it did not.
     static QCoro::Task<bool> organisationMade(Self self, EditorialAssetOrganisation change,
-                                              std::optional<QSet<QUuid>> before)
+                                              std::optional<QSet<QUuid>> before, QUuid operationId)
     {
         QCoro::Task<QList<EditorialAssetReference>> read = readBack(self);
         const QList<EditorialAssetReference> references = co_await std::move(read);
@@ -116,11 +120,21 @@ struct EditorialMoodboardState::Run
         switch (change.action) {
         case EditorialAssetOrganisationKind::create: {
             const QString name = change.name.value_or(QString()).trimmed();
-            for (const EditorialAssetFolder &folder : folders) {
-                if (folder.name == name && before && !before->contains(folder.id))
-                    co_return true;
+            const bool named = std::any_of(folders.cbegin(), folders.cend(), [&](const EditorialAssetFolder &folder) {
+                return folder.name == name && before && !before->contains(folder.id);
+            });
+            if (!named)
+                co_return false;
+            try {
+                QCoro::Task<EditorialAssetReceipt> kept = self->m_service->organise(change, operationId);
+                const EditorialAssetReceipt receipt = co_await std::move(kept);
+                co_return receipt.folderId.has_value();
+            } catch (const EditorialAssetFailure &e) {
+                // Another's folder holds the name: this create was never made.
+                if (e.code() == QLatin1String("asset_folder_duplicate"))
+                    co_return false;
+                throw;
             }
-            co_return false;
         }
         case EditorialAssetOrganisationKind::rename:
             for (const EditorialAssetFolder &folder : folders) {
@@ -190,7 +204,7 @@ struct EditorialMoodboardState::Run
             before = self->m_foldersBeforeCreate.value(operationId);
         }
         auto make = [self, change, operationId]() { return self->m_service->organise(change, operationId); };
-        auto confirm = [self, change, before]() { return organisationMade(self, change, before); };
+        auto confirm = [self, change, before, operationId]() { return organisationMade(self, change, before, operationId); };
         try {
             QCoro::Task<std::optional<EditorialAssetReceipt>> sent =
                 send<EditorialAssetReceipt>(self, &self->m_organiseSlot, uuidKey(operationId), make, confirm);

@@ -230,6 +230,14 @@ public:
     std::vector<WalkAction> operatorActions() override;
 
     std::vector<WalkAction> colleagueActions() override;
+    // A lost issue is settled by a new invite to its address under the name
+    // it sent: invites carry no inviter and the issue no key of its own, so a
+    // colleague's equal invite made meanwhile is taken for the operator's.
+    std::vector<KnownFault> knownFaults() const override
+    {
+        return {{WalkRule::shownIsTrue, QStringLiteral("the only invite to it is the colleague's of the same name"),
+                 "a lost issue's check takes a colleague's equal invite for its own (no inviter or key to tell them)"}};
+    }
 
     // The colleague's invite to the address of an issue whose answer is lost.
     bool drawsUnappliedLoss() const override { return true; }
@@ -423,8 +431,9 @@ private:
     void judgeMember(const ActionPress &press, const QString &what, WalkChecks &checks);
 
     // --- the colleague: straight into the stand-in ---
-    QCoro::Task<void> colleagueIssues(WalkRandom &random);
+    QCoro::Task<void> colleagueIssues(WalkRandom &random, bool sameName);
     QCoro::Task<void> colleagueRevokes(WalkRandom &random);
+    QCoro::Task<void> colleagueDeletesInvite(WalkRandom &random);
     QCoro::Task<void> colleagueLinks(WalkRandom &random);
     QCoro::Task<void> colleagueSetsPhoto(WalkRandom &random);
     // Another operator adds a contact by hand, one the batch may pick.
@@ -496,6 +505,8 @@ private:
     QSet<QString> m_touched;
     QSet<QString> m_touchedInvites;
     QSet<QString> m_colleagueInvites;
+    // The colleague's last deletion of an invite (its step), which excuses one found gone.
+    int m_inviteDeletedAt = -1;
     int m_serial = 0;
     std::vector<std::shared_ptr<ActionPress>> m_presses;
     int m_pressSerial = 0;

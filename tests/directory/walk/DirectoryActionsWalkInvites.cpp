@@ -243,20 +243,26 @@ QCoro::Task<void> DirectoryActionsWalkStore::answerOnPage(WalkRandom &random, Ac
     endShown(*press, !error, error, false);
 }
 
-QCoro::Task<void> DirectoryActionsWalkStore::colleagueIssues(WalkRandom &random)
+QCoro::Task<void> DirectoryActionsWalkStore::colleagueIssues(WalkRandom &random, bool sameName)
 {
-    // Inside the operator's issue: an invite of their own to the same address.
+    // Inside the operator's issue: an invite of their own to the same
+    // address, under another name or the very name the issue sends.
     QString email = random.chance(50) ? QStringLiteral("colleague%1@example.test").arg(++m_serial)
                                       : walk_values::email(random).trimmed();
-    if (insideOf() && insideOf()->path == rpcPath(DirectoryService::kIssueInviteProcedure))
-        email = QJsonDocument::fromJson(insideOf()->body).object().value("p_email").toString().trimmed();
+    QJsonValue name = QStringLiteral("Colleague's guest");
+    if (insideOf() && insideOf()->path == rpcPath(DirectoryService::kIssueInviteProcedure)) {
+        const QJsonObject sent = QJsonDocument::fromJson(insideOf()->body).object();
+        email = sent.value("p_email").toString().trimmed();
+        if (sameName)
+            name = sent.value("p_full_name");
+    }
     if (email.isEmpty())
         co_return;
     const QString id = uuidText(QUuid::createUuid());
     m_directory->invites.append(QJsonObject{{"invite_id", id},
                                             {"tenant_id", uuidText(m_directory->tenant()).toLower()},
                                             {"email", email},
-                                            {"full_name", "Colleague's guest"},
+                                            {"full_name", name},
                                             {"created_at", "2026-02-01T00:00:00Z"},
                                             {"expires_at", "2099-01-01T00:00:00Z"},
                                             {"delivery_status", "sent"},
@@ -274,6 +280,25 @@ QCoro::Task<void> DirectoryActionsWalkStore::colleagueRevokes(WalkRandom &random
     invite.insert("revoked_at", "2026-03-01T00:00:00.000Z");
     invite.insert("delivery_status", "revoked");
     m_colleague.push_back({QStringLiteral("invite"), textOf(invite.value("invite_id")), step()});
+    co_return;
+}
+
+QCoro::Task<void> DirectoryActionsWalkStore::colleagueDeletesInvite(WalkRandom &random)
+{
+    if (m_directory->invites.isEmpty())
+        co_return;
+    qsizetype at = random.below(int(m_directory->invites.size()));
+    // Inside a write that names an invite: that invite.
+    if (insideOf()) {
+        const QString named = QJsonDocument::fromJson(insideOf()->body).object().value("p_invite_id").toString();
+        for (qsizetype i = 0; i < m_directory->invites.size(); ++i) {
+            if (!named.isEmpty() && textOf(m_directory->invites.at(i).value("invite_id")).compare(named, Qt::CaseInsensitive) == 0)
+                at = i;
+        }
+    }
+    m_colleague.push_back({QStringLiteral("invite"), textOf(m_directory->invites.at(at).value("invite_id")), step()});
+    m_directory->invites.removeAt(at);
+    m_inviteDeletedAt = step();
     co_return;
 }
 
@@ -344,7 +369,7 @@ void DirectoryActionsWalkStore::judgeHidden(const ActionPress &press, const QStr
     } else if (press.error) {
         failed.append(*press.error);
     }
-    if (failed.isEmpty())
+    if (failed.isEmpty() || (press.kind == ActionPress::Kind::batch && m_inviteDeletedAt >= press.step))
         return;
     const QStringList texts = shownTexts();
     const bool said = std::any_of(texts.cbegin(), texts.cend(), [&](const QString &text) {
@@ -383,13 +408,19 @@ void DirectoryActionsWalkStore::judgeIssue(const ActionPress &press, const QStri
             if (same && (!invite || rank(row) >= rank(*invite)))
                 invite = &row;
         }
+        if (!invite && m_inviteDeletedAt >= press.step)
+            return;
         if (!invite) {
             checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" shown made, and the stand-in holds no such invite"));
             return;
         }
         // Settled by a check: the colleague's invite to the address is no receipt.
         if (!sent && m_colleagueInvites.contains(textOf(invite->value("invite_id")))) {
-            checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" shown made, and the only invite to it is the colleague's"));
+            if (invite->value("full_name").toString() == press.fullName.value_or(QString()))
+                checks.fail(WalkRule::shownIsTrue,
+                            what + QStringLiteral(" shown made, and the only invite to it is the colleague's of the same name"));
+            else
+                checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" shown made, and the only invite to it is the colleague's"));
             return;
         }
         if (sent && !colleagueChanged(QStringLiteral("invite"), textOf(invite->value("invite_id")), press.step)) {
@@ -462,10 +493,11 @@ void DirectoryActionsWalkStore::judgeInviteAnswer(const ActionPress &press, cons
 {
     const QJsonObject *invite = inviteRow(press.inviteId);
     if (press.kind == ActionPress::Kind::removeInvite) {
-        // Nobody else deletes an invite: gone is the delete's own doing.
+        // Gone is the delete's own doing unless the colleague deleted it meanwhile.
         if (press.result)
             checks.expect(WalkRule::shownIsTrue, !invite, what + QStringLiteral(" shown made, and the stand-in still holds it"));
-        else if (press.error && !unclearText(press.error) && !press.overlapped && !press.goneBefore)
+        else if (press.error && !unclearText(press.error) && !press.overlapped && !press.goneBefore
+                 && !colleagueChanged(QStringLiteral("invite"), press.inviteId, press.step))
             checks.expect(WalkRule::shownIsTrue, invite != nullptr,
                           what + QStringLiteral(" was made, and shown not made: ") + *press.error);
         return;

@@ -153,12 +153,22 @@ std::vector<WalkAction> DirectoryActionsWalkStore::operatorActions()
 std::vector<WalkAction> DirectoryActionsWalkStore::colleagueActions()
 {
     return {
-        {QStringLiteral("issue-invite"), [this](WalkRandom &r) { return colleagueIssues(r); }, {}},
+        // Inside an issue: an invite to its address under another name ...
+        {QStringLiteral("issue-invite"), [this](WalkRandom &r) { return colleagueIssues(r, false); }, {}, false,
+         WalkColleagueRole::changesChecked, QStringLiteral("issue-press"), QStringLiteral("issue")},
+        // ... or under the name it sends.
+        {QStringLiteral("issue-invite-equal"), [this](WalkRandom &r) { return colleagueIssues(r, true); }, {}, false,
+         WalkColleagueRole::makesEqual, QStringLiteral("issue-press"), QStringLiteral("issue")},
+        {QStringLiteral("delete-invite"), [this](WalkRandom &r) { return colleagueDeletesInvite(r); },
+         [this] { return !m_directory->invites.isEmpty(); }, false, WalkColleagueRole::deletes,
+         QStringLiteral("resend-invite"), QStringLiteral("resend")},
         {QStringLiteral("revoke-invite"), [this](WalkRandom &r) { return colleagueRevokes(r); },
          [this] { return !m_directory->invites.isEmpty(); }},
         {QStringLiteral("link"), [this](WalkRandom &r) { return colleagueLinks(r); }, {}},
         {QStringLiteral("set-photo"), [this](WalkRandom &r) { return colleagueSetsPhoto(r); }, {}},
-        {QStringLiteral("add-contact"), [this](WalkRandom &r) { return colleagueAddsContact(r); }, {}},
+        // A row arriving in the book a link's or an import's check reads.
+        {QStringLiteral("add-contact"), [this](WalkRandom &r) { return colleagueAddsContact(r); }, {}, false,
+         WalkColleagueRole::changesChecked, QStringLiteral("link-press"), QStringLiteral("link")},
         {QStringLiteral("expire-invite"), [this](WalkRandom &r) { return colleagueExpires(r); },
          [this] { return !m_directory->invites.isEmpty(); }},
         // The member answers a request of the workspace's (a connection, a direct one).

@@ -55,6 +55,13 @@ TEST_P(DirectoryActionsWalkTraceTest, Holds)
 }
 
 const NamedWalkTrace kFoundActionsTraces[] = {
+    // An issue's answer lost (made or not), the colleague inviting the same
+    // address meanwhile; an invite resent, the colleague deleting it.
+    {"ColleaguesEqualInviteInsideALostIssue", "seed 1: op:issue-invite; lost:issue-invite-equal@LostWhileAnotherChanges@issue; op:issue-press"},
+    {"ColleaguesEqualInviteInsideAMadeIssue", "seed 1: op:issue-invite; lost:issue-invite-equal@AppliedThen504@issue; op:issue-press"},
+    {"ColleaguesInviteInsideALostIssue", "seed 1: op:issue-invite; lost:issue-invite@LostWhileAnotherChanges@issue; op:issue-press"},
+    {"InviteDeletedInsideALostResend",
+     "seed 1: op:issue-invite; op:issue-press; lost:delete-invite@LostWhileAnotherChanges@resend; op:resend-invite"},
     // The photo's removal deleted the picture before the contact let go of
     // it: refused, the contact named a picture that was gone.
     {"ARefusedPhotoRemovalKeepsThePicture",

@@ -67,10 +67,12 @@ std::vector<WalkAction> DirectoryImportWalkStore::colleagueActions()
 {
     return {
         // Another operator adds a contact by hand with an address of the file.
+        // (A row the check after a lost import reads arriving.)
         {QStringLiteral("add-contact"), [this](WalkRandom &r) { return colleagueAdds(r); },
-         [this] { return !m_file.people.isEmpty(); }},
+         [this] { return !m_file.people.isEmpty(); }, false, WalkColleagueRole::changesChecked},
         // Another operator deletes a contact of the book.
-        {QStringLiteral("delete-contact"), [this](WalkRandom &r) { return colleagueDeletes(r); }, {}},
+        {QStringLiteral("delete-contact"), [this](WalkRandom &r) { return colleagueDeletes(r); }, {}, false,
+         WalkColleagueRole::deletes},
     };
 }
 

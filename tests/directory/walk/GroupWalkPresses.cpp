@@ -382,4 +382,53 @@ QCoro::Task<void> GroupWalkStore::colleagueEdits(WalkRandom &random)
     co_return;
 }
 
+QCoro::Task<void> GroupWalkStore::colleagueCreates(WalkRandom &random, bool equal)
+{
+    QString name = QStringLiteral("Colleague's ") + walk_values::name(random, 40).trimmed();
+    QJsonValue description = QStringLiteral("The colleague's own");
+    if (insideOf() && insideOf()->path.endsWith(QLatin1String(DirectoryService::kCreateGroupProcedure))) {
+        const QJsonObject sent = QJsonDocument::fromJson(insideOf()->body).object();
+        name = sent.value("p_name").toString();
+        if (equal)
+            description = sent.value("p_description");
+        else if (sent.value("p_description").toString() == description.toString())
+            description = QStringLiteral("The colleague's other");
+    }
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QJsonObject group{{"group_id", id},
+                      {"tenant_id", uuidText(m_directory->tenant())},
+                      {"name", name},
+                      {"member_count", 0},
+                      {"created_at", "2026-01-01"},
+                      {"updated_at", "2026-01-01"}};
+    if (!description.isUndefined())
+        group.insert("description", description);
+    m_directory->groups.append(group);
+    ++m_directory->version;
+    // Not a change of the operator's groups: it excuses nothing they were shown.
+    m_colleagueGroups.insert(id);
+    co_return;
+}
+
+QCoro::Task<void> GroupWalkStore::colleagueDeletes(WalkRandom &random)
+{
+    if (m_directory->groups.isEmpty())
+        co_return;
+    qsizetype at = random.below(int(m_directory->groups.size()));
+    // Inside a write that names a group: that group.
+    if (insideOf()) {
+        const QString named = QJsonDocument::fromJson(insideOf()->body).object().value("p_group_id").toString();
+        for (qsizetype i = 0; i < m_directory->groups.size(); ++i) {
+            if (!named.isEmpty() && m_directory->groups.at(i).value("group_id").toString().compare(named, Qt::CaseInsensitive) == 0)
+                at = i;
+        }
+    }
+    const QString id = m_directory->groups.at(at).value("group_id").toString();
+    m_directory->groupMembers.remove(id);
+    m_directory->groups.removeAt(at);
+    ++m_directory->version;
+    m_colleague.push_back({id, QStringLiteral("deleted"), step()});
+    co_return;
+}
+
 } // namespace orvo::test::group_walk

@@ -182,10 +182,31 @@ public:
         return WalkAction{QStringLiteral("draft"), [this](WalkRandom &r) { return typeDraft(r); }, {}};
     }
 
+    // A create's lost answer is settled by a new group holding every field
+    // it sent: groups carry no author and the create no key of its own, so
+    // a colleague's equal group made meanwhile is taken for the operator's.
+    std::vector<KnownFault> knownFaults() const override
+    {
+        return {{WalkRule::shownIsTrue, QStringLiteral("the only group of its name is the colleague's"),
+                 "a lost create's check takes a colleague's equal group for its own (no author or key to tell them)"}};
+    }
+
+    // Only a create answers a "no" of its own: the seeds aim at it.
+    QStringList aimsAlso() const override { return {QStringLiteral("net:SaysNo"), QStringLiteral("net:ErrorWithoutSuccess")}; }
+
     std::vector<WalkAction> colleagueActions() override
     {
         return {{QStringLiteral("edit-group"), [this](WalkRandom &r) { return colleagueEdits(r); },
-                 [this] { return !m_directory->groups.isEmpty(); }}};
+                 [this] { return !m_directory->groups.isEmpty(); }},
+                // Inside a create: a group of the colleague's with every field it sends ...
+                {QStringLiteral("create-equal"), [this](WalkRandom &r) { return colleagueCreates(r, true); }, {}, false,
+                 WalkColleagueRole::makesEqual, QStringLiteral("save"), QStringLiteral("create")},
+                // ... or of its name with another description, in the list its check reads.
+                {QStringLiteral("create-alike"), [this](WalkRandom &r) { return colleagueCreates(r, false); }, {}, false,
+                 WalkColleagueRole::changesChecked, QStringLiteral("save"), QStringLiteral("create")},
+                {QStringLiteral("delete-group"), [this](WalkRandom &r) { return colleagueDeletes(r); },
+                 [this] { return !m_directory->groups.isEmpty(); }, false, WalkColleagueRole::deletes,
+                 QStringLiteral("save"), QStringLiteral("update")}};
     }
 
     std::vector<WalkRequest> requests() override
@@ -385,6 +406,8 @@ private:
 
     QCoro::Task<void> deleteGroup(WalkRandom &random);
     QCoro::Task<void> colleagueEdits(WalkRandom &random);
+    QCoro::Task<void> colleagueCreates(WalkRandom &random, bool equal);
+    QCoro::Task<void> colleagueDeletes(WalkRandom &random);
     bool colleagueChanged(const QString &group, const QString &column, int since) const
     {
         return std::any_of(m_colleague.cbegin(), m_colleague.cend(), [&](const ColleagueChange &c) {
@@ -395,7 +418,17 @@ private:
     int madeNamed(const QString &name) const
     {
         return int(std::count_if(m_directory->groups.cbegin(), m_directory->groups.cend(),
-                                 [&](const QJsonObject &group) { return group.value("name").toString() == name; }));
+                                 [&](const QJsonObject &group) {
+                                     return group.value("name").toString() == name
+                                         && !m_colleagueGroups.contains(group.value("group_id").toString());
+                                 }));
+    }
+
+    bool colleagueMadeNamed(const QString &name) const
+    {
+        return std::any_of(m_directory->groups.cbegin(), m_directory->groups.cend(), [&](const QJsonObject &group) {
+            return group.value("name").toString() == name && m_colleagueGroups.contains(group.value("group_id").toString());
+        });
     }
 
     void judge(const GroupPress &press, WalkChecks &checks)
@@ -405,7 +438,10 @@ private:
             // (A colleague may have renamed it since.)
             const bool renamedSince = std::any_of(m_colleague.cbegin(), m_colleague.cend(),
                                                   [&](const ColleagueChange &c) { return c.step >= press.step; });
-            if (press.saved && !renamedSince)
+            if (press.saved && !renamedSince && made == 0 && colleagueMadeNamed(press.name))
+                checks.fail(WalkRule::shownIsTrue,
+                            press.what + QStringLiteral(" shown made, and the only group of its name is the colleague's"));
+            else if (press.saved && !renamedSince)
                 checks.expect(WalkRule::shownIsTrue, made == 1, press.what + QStringLiteral(" shown made, and not on the stand-in"));
             // Made, and its check read the groups: never "cannot tell".
             else if (press.shown.kind == ShownOutcome::Kind::unclear && press.provable && !renamedSince)
@@ -493,6 +529,8 @@ private:
     std::optional<Draft> m_draft;
     std::vector<std::shared_ptr<GroupPress>> m_presses;
     std::vector<ColleagueChange> m_colleague;
+    // Groups the colleague made: none is a receipt of the operator's.
+    QSet<QString> m_colleagueGroups;
     std::vector<MembersPress> m_memberPresses;
     // Every write started, to tell whose the store's one error line is.
     int m_writes = 0;

@@ -45,6 +45,14 @@ TEST_P(GroupWalkTraceTest, Holds)
 }
 
 const NamedWalkTrace kFoundGroupTraces[] = {
+    // A create's answer lost (made or not), the colleague making a group of
+    // every field it sent, or of its name only, meanwhile; then the check.
+    {"ColleaguesEqualGroupUnmadeCreate", "seed 1: op:new-group; lost:create-equal@LostWhileAnotherChanges@create; op:save"},
+    {"ColleaguesEqualGroupMadeCreate", "seed 1: op:new-group; lost:create-equal@AppliedThen504@create; op:save"},
+    {"ColleaguesAlikeGroupUnmadeCreate", "seed 1: op:new-group; lost:create-alike@LostWhileAnotherChanges@create; op:save"},
+    {"ColleaguesAlikeGroupMadeCreate", "seed 1: op:new-group; lost:create-alike@AppliedThen504@create; op:save"},
+    // An update's answer lost, the colleague deleting its group meanwhile.
+    {"GroupDeletedInsideALostUpdate", "seed 1: op:edit-group; lost:delete-group@LostWhileAnotherChanges@update; op:save"},
     // Not a fault of the store: a member's addition held by a read that
     // failed after it, and the same member taken out of the group before
     // the addition ended; the walk judged the addition by what the removal left.

@@ -119,7 +119,9 @@ public:
 
     std::vector<WalkAction> colleagueActions() override
     {
-        return {{QStringLiteral("move-story"), [this](WalkRandom &r) { return colleagueMoves(r); }, {}}};
+        // (Another Story placed on the board a move's check reads.)
+        return {{QStringLiteral("move-story"), [this](WalkRandom &r) { return colleagueMoves(r); }, {}, false,
+                 WalkColleagueRole::changesChecked}};
     }
 
     std::vector<WalkRequest> requests() override

@@ -211,6 +211,22 @@ QCoro::Task<void> CallSheetWalkStore::colleagueSheet(WalkRandom &r)
     co_return;
 }
 
+QCoro::Task<void> CallSheetWalkStore::colleagueCreatesEqual()
+{
+    if (!insideOf() || insideOf()->path != kCreate)
+        co_return;
+    const QJsonObject sent = insideOf()->jsonBody().toObject();
+    QJsonObject sheet = m_documents->sheetRow({});
+    for (auto it = sent.begin(); it != sent.end(); ++it) {
+        if (it.key().startsWith(QLatin1String("p_")))
+            sheet.insert(it.key().mid(2), it.value());
+    }
+    // Not a change of the operator's sheets: it excuses nothing they were shown.
+    m_colleagueSheets.insert(sheet.value("id").toString().toLower());
+    m_documents->callSheets.prepend(sheet);
+    m_documents->publish();
+}
+
 QCoro::Task<void> CallSheetWalkStore::colleagueCrew(WalkRandom &r)
 {
     const QString id = lower(m_crewId);

@@ -199,6 +199,9 @@ std::vector<WalkAction> CallSheetWalkStore::colleagueActions()
 {
     return {
         {QStringLiteral("edit-sheet"), [this](WalkRandom &r) { return colleagueSheet(r); }, {}},
+        // Inside a new sheet's create: a sheet of the colleague's with every field it sends.
+        {QStringLiteral("create-equal"), [this](WalkRandom &) { return colleagueCreatesEqual(); }, {}, false,
+         WalkColleagueRole::makesEqual, QStringLiteral("new-sheet"), QStringLiteral("create")},
         {QStringLiteral("edit-crew-phone"), [this](WalkRandom &r) { return colleagueCrew(r); }, {}},
         {QStringLiteral("unreadable-team"), [this](WalkRandom &) { return unreadableTeam(); },
          [this] { return !m_garbled; }},
@@ -257,7 +260,8 @@ void CallSheetWalkStore::held(const WalkView &view, WalkChecks &checks)
     // Once: no more sheets made than the operator started.
     int made = 0;
     for (const QJsonObject &row : m_documents->callSheets)
-        made += !m_known.contains(row.value("id").toString().toLower());
+        made += !m_known.contains(row.value("id").toString().toLower())
+            && !m_colleagueSheets.contains(row.value("id").toString().toLower());
     checks.expect(WalkRule::once, made <= m_createIntents,
                   QStringLiteral("%1 sheets made for %2 new sheets started").arg(made).arg(m_createIntents));
     checkDraft(checks);
@@ -387,7 +391,11 @@ QCoro::Task<void> CallSheetWalkStore::settle()
 
 std::vector<CallSheetWalkStore::KnownFault> CallSheetWalkStore::knownFaults() const
 {
-    return {{WalkRule::nothingLost, QStringLiteral(", landed as a crew write arrived,"),
+    return {{WalkRule::shownIsTrue, QStringLiteral("the sheet it names is the colleague's"),
+             "a new sheet's lost answer is settled by a new sheet of its title holding every field it sent: sheets "
+             "carry no author and the create no key of its own, so a colleague's equal sheet made meanwhile is taken "
+             "for the operator's"},
+            {WalkRule::nothingLost, QStringLiteral(", landed as a crew write arrived,"),
              "a crew row's phone another operator saves while a crew update of the same row is on its way (or "
              "between the console's read of the crew and that update, or as a represented save carrying the row "
              "arrives) is overwritten: a crew row reads no revision or update time, the recipient update always "
@@ -470,6 +478,10 @@ void CallSheetWalkStore::checkOutcome(const Outcome &outcome, WalkChecks &checks
             row = rowWithId(m_documents->callSheets, lower(*outcome.sheet));
         if (!row) {
             checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" shown saved, and the stand-in holds no such record"));
+            return;
+        }
+        if (!crew && !applied && m_colleagueSheets.contains(row->value("id").toString().toLower())) {
+            checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" shown saved, and the sheet it names is the colleague's"));
             return;
         }
         for (const auto &[column, value] : outcome.fields) {

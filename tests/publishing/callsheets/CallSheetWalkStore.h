@@ -412,6 +412,7 @@ private:
     // A colleague's change straight into the stand-in, as another operator's
     // save lands: the row's revision moves on.
     QCoro::Task<void> colleagueSheet(WalkRandom &r);
+    QCoro::Task<void> colleagueCreatesEqual();
 
     QCoro::Task<void> colleagueCrew(WalkRandom &r);
     // A represented save that has read the crew (after the stored sheet) and
@@ -492,6 +493,8 @@ private:
     std::optional<std::pair<QString, quint64>> m_sheetSavePressed;
     std::vector<Outcome> m_outcomes;
     std::vector<ColleagueChange> m_colleagueChanges;
+    // Sheets the colleague made: none is a receipt of the operator's create.
+    QSet<QString> m_colleagueSheets;
     std::vector<OperatorWrite> m_operatorWrites;
     // Keeps the colleague's update stamps apart within one millisecond.
     int m_colleagueStamps = 1;

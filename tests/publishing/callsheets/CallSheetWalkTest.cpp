@@ -96,6 +96,10 @@ INSTANTIATE_TEST_SUITE_P(CallSheets, CallSheetWalkTest, ::testing::ValuesIn(walk
 
 // Faults the walk found, each as the trace that showed it.
 const NamedWalkTrace kCallSheetWalkCases[] = {
+    // A new sheet's answer lost (made or not), the colleague making a sheet
+    // of every field it sent meanwhile.
+    {"ColleaguesSheetInsideALostCreate", "seed 1: lost:create-equal@LostWhileAnotherChanges@create; op:new-sheet"},
+    {"ColleaguesSheetInsideAMadeCreate", "seed 1: lost:create-equal@AppliedThen504@create; op:new-sheet"},
     // A crew edit made at the stand-in, its answer lost, a colleague changing
     // the row's phone (a field the update sent) meanwhile: the check cannot
     // tell, and says so, instead of "not saved".

@@ -128,8 +128,16 @@ public:
     {
         return {
             {QStringLiteral("new-folder"), [this](WalkRandom &r) { return colleagueFolder(r, false); }, {}},
+            // Inside a create: a folder of the name it sends, the colleague's own.
+            {QStringLiteral("new-folder-equal"), [this](WalkRandom &r) { return colleagueFolder(r, false, true); }, {}, false,
+             WalkColleagueRole::makesEqual, QStringLiteral("new-folder"), QStringLiteral("organise")},
+            // (A folder of the collection a create's check reads, renamed.)
             {QStringLiteral("rename-folder"), [this](WalkRandom &r) { return colleagueFolder(r, true); },
-             [this] { return !rows("folders").isEmpty(); }},
+             [this] { return !rows("folders").isEmpty(); }, false, WalkColleagueRole::changesChecked,
+             QStringLiteral("new-folder"), QStringLiteral("organise")},
+            {QStringLiteral("delete-folder"), [this](WalkRandom &r) { return colleagueDeletesFolder(r); },
+             [this] { return !rows("folders").isEmpty(); }, false, WalkColleagueRole::deletes,
+             QStringLiteral("rename-folder"), QStringLiteral("organise")},
         };
     }
 
@@ -540,9 +548,21 @@ private:
     }
 
     // --- the colleague: straight into the stand-in ---
-    QCoro::Task<void> colleagueFolder(WalkRandom &random, bool rename)
+    QCoro::Task<void> colleagueFolder(WalkRandom &random, bool rename, bool equal = false)
     {
-        if (m_held.colleagueFolder(random, rename, step()))
+        std::optional<QString> name;
+        const QJsonObject input = insideOf() ? insideOf()->jsonBody().toObject().value("input").toObject() : QJsonObject();
+        if (equal && input.value("action").toString() == QLatin1String("folder_create"))
+            name = input.value("name").toString();
+        if (m_held.colleagueFolder(random, rename, step(), name))
+            m_colleagueRenamed = step();
+        co_return;
+    }
+    QCoro::Task<void> colleagueDeletesFolder(WalkRandom &random)
+    {
+        const QJsonObject input = insideOf() ? insideOf()->jsonBody().toObject().value("input").toObject() : QJsonObject();
+        // A deletion excuses what the operator was shown of the folders, as a rename does.
+        if (m_held.colleagueDeletes(random, input.value("folder_id").toString()))
             m_colleagueRenamed = step();
         co_return;
     }

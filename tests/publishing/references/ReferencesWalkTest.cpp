@@ -74,6 +74,15 @@ TEST_P(ReferencesWalkTraceTest, Holds)
 }
 
 const NamedWalkTrace kFoundTraces[] = {
+    // A new folder's answer lost (made or not), the colleague making a
+    // folder of its name meanwhile, or renaming one; a rename's lost, the
+    // colleague deleting its folder.
+    {"ColleaguesFolderInsideALostCreate", "seed 1: lost:new-folder-equal@LostWhileAnotherChanges@organise; op:new-folder"},
+    {"ColleaguesFolderInsideAMadeCreate", "seed 1: lost:new-folder-equal@AppliedThen504@organise; op:new-folder"},
+    {"FolderRenamedInsideALostCreate",
+     "seed 1: op:new-folder; lost:rename-folder@LostWhileAnotherChanges@organise; op:new-folder"},
+    {"FolderDeletedInsideALostRename",
+     "seed 1: op:new-folder; lost:delete-folder@LostWhileAnotherChanges@organise; op:rename-folder"},
     // The file was attached, then the keychain refused to erase the kept
     // copy: the attachment was called a failure ("could not be protected").
     {"AttachedThoughTheKeptCopyStays",

@@ -44,7 +44,9 @@ std::vector<WalkAction> StoryWalkStore::colleagueActions()
 {
     return {
         {QStringLiteral("edit-output"), [this](WalkRandom &r) { return colleagueEditsOutput(r); }, {}},
-        {QStringLiteral("edit-story"), [this](WalkRandom &r) { return colleagueEditsStory(r); }, {}},
+        // (Another's field moved in the Story a change's check reads.)
+        {QStringLiteral("edit-story"), [this](WalkRandom &r) { return colleagueEditsStory(r); }, {}, false,
+         WalkColleagueRole::changesChecked},
         {QStringLiteral("commission"), [this](WalkRandom &r) { return colleagueCommissions(r); }, {}},
         {QStringLiteral("book"), [this](WalkRandom &r) { return colleagueBooks(r); }, {}},
         {QStringLiteral("change-route"), [this](WalkRandom &r) { return colleagueChangesRoute(r); }, {}},
