@@ -5,6 +5,7 @@
 
 #include "events/service/EventsService.h"
 #include "localbackend/Fault.h"
+#include "support/WriteFaultDetail.h"
 #include "workspace/WriteOutcome.h"
 
 #include <algorithm>
@@ -209,6 +210,66 @@ TEST_F(EventsRosterWritesTest, ALostCompanionAnswerNeverMakesASecondCompanion)
         EXPECT_FALSE(store->legacyGuestActionError) << store->legacyGuestActionError.value_or(QString()).toStdString();
         ASSERT_EQ(store->legacyGuests.size(), 1);
         EXPECT_EQ(store->legacyGuests.first().decodedCompanions().size(), 1) << "the roster shows it";
+        standIn.clearFaults();
+    }
+}
+
+// The list's save as a group whose answer was lost, saved again from the
+// same sheet under another name: the earlier save is settled before anything
+// goes out, so the sheet makes one group, holding what the second press sent.
+TEST_F(EventsRosterWritesTest, ALostGroupSaveSavedAgainUnderAnotherNameMakesOneGroup)
+{
+    const struct
+    {
+        const char *what;
+        bool applied;                     // the first save was made before its answer was lost
+        std::optional<QString> described; // the second press's description
+        qsizetype sends;                  // saves that reached the stand-in in all
+    } cases[] = {
+        {"made, renamed and described anew", true, QStringLiteral("Front row"), 1},
+        {"made, its description left out", true, std::nullopt, 1},
+        {"never made", false, QStringLiteral("Front row"), 2},
+    };
+    const QUuid eventId = addEvent(QStringLiteral("Preview"));
+    addGuest(eventId, QStringLiteral("Ada Member"));
+    openAndLoad(eventId);
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString first = QStringLiteral("Press %1").arg(++round);
+        const QString second = first + QStringLiteral(" again");
+        const QString create = QString::fromLatin1(EventsService::kCreateGroupFromEventProcedure);
+        const qsizetype sentBefore = standIn.rpcRequests(create).size();
+        const quint64 lost = standIn.addFault(
+            StandIn::rpcMatch(create),
+            c.applied ? localbackend::Fault::applyThenRespond(write_fault_detail::postgrestError(504, "", "Gateway time-out."))
+                      : localbackend::Fault::status(504));
+        // Its check cannot read the groups either: the first save ends unclear.
+        const quint64 unread = standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(EventsService::kListGroupsProcedure)),
+                                                localbackend::Fault::status(503).persistent());
+        const EventsState::GroupSaveOutcome lostSave = await(
+            store->saveGuestListAsGroup(eventId, first, QStringLiteral("Shoots"), QStringLiteral("all")), kStandInFinishes);
+        EXPECT_FALSE(lostSave.saved);
+        EXPECT_EQ(lostSave.errorText, std::optional<QString>(QString::fromUtf8(WriteOutcome::kUnclearText)));
+        standIn.removeFault(lost);
+        standIn.removeFault(unread);
+        if (appState().sessionGate() == TovelSessionGate::recovering)
+            await(appState().handleRecovered(), kStandInFinishes);
+
+        const EventsState::GroupSaveAttempt earlier{first, QStringLiteral("Shoots"), QStringLiteral("all")};
+        const EventsState::GroupSaveOutcome saved =
+            await(store->saveGuestListAsGroup(eventId, second, c.described, QStringLiteral("all"), earlier), kStandInFinishes);
+        EXPECT_TRUE(saved.saved) << saved.errorText.value_or(QString()).toStdString();
+        EXPECT_EQ(standIn.rpcRequests(create).size(), sentBefore + c.sends);
+        std::vector<QJsonObject> made;
+        for (const QJsonObject &group : events->allGroups()) {
+            const QString name = group.value(QStringLiteral("name")).toString();
+            if (name == first || name == second)
+                made.push_back(group);
+        }
+        ASSERT_EQ(made.size(), 1u) << "one sheet made " << made.size() << " groups";
+        EXPECT_EQ(made.front().value(QStringLiteral("name")).toString(), second);
+        EXPECT_EQ(made.front().value(QStringLiteral("description")).toString(), c.described.value_or(QString()));
         standIn.clearFaults();
     }
 }
