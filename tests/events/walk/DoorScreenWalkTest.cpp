@@ -43,7 +43,11 @@ public:
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
-        return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput, WalkLacks::saysNo});
+        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput, WalkLacks::saysNo});
+        out.push_back({QStringLiteral("changed"),
+                       QStringLiteral("its writes send no typed input (a check-in or its undo is a tap on a guest's row; "
+                                      "the search only reads): nothing to change before a retry")});
+        return out;
     }
     void open() override;
     std::vector<WalkAction> operatorActions() override;

@@ -83,7 +83,11 @@ public:
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
-        return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput});
+        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput});
+        out.push_back({QStringLiteral("changed"),
+                       QStringLiteral("its writes send no typed input (a guest picked for a seat, unseated or moved, a "
+                                      "table turned, its end seats): nothing to change before a retry")});
+        return out;
     }
     void open() override;
     std::vector<WalkAction> operatorActions() override;
