@@ -64,6 +64,12 @@ public:
                  [this] { return createRetryOffered(); }, false, WalkColleagueRole::change, QStringLiteral("new-event"),
                  QStringLiteral("create-event")}};
     }
+    // A new event's create whose answer is lost as it goes: never shown
+    // made unless the stand-in holds it, and its sheet keeps what was typed.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("new-event"), QStringLiteral("create-event")}};
+    }
     std::vector<WalkControl> controls() override;
     void held(const WalkView &view, WalkChecks &checks) override;
     QCoro::Task<void> settle() override;

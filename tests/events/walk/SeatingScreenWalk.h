@@ -80,6 +80,15 @@ public:
     // A write's answer lost before it is made, a colleague's change landing
     // meanwhile: its check must not take that change for the operator's.
     bool drawsUnappliedLoss() const override { return true; }
+    // A layout read held while a colleague seats or turns, a newer read
+    // answered before it lands: the held answer must not take it back.
+    bool drawsNewerReads() const override { return true; }
+    // A guest unseated or moved, its answer lost as it goes: the plan never
+    // shows a seat change the stand-in does not hold.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("unassign"), QStringLiteral("unassign-seat")}, {QStringLiteral("move"), QStringLiteral("move-seat")}};
+    }
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
