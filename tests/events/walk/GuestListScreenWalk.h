@@ -61,6 +61,7 @@ public:
              true, QByteArray(R"({"success":false,"error":"Refused for the walk."})")},
             {QStringLiteral("confirm-contact"), rpc(S::kConfirmDirectoryContactProcedure), true, QByteArray("false")},
             {QStringLiteral("legacy-guests"), rpc(S::kLegacyGuestsProcedure), false},
+            {QStringLiteral("member-guests"), rpc(S::kEventGuestsProcedure), false},
         };
     }
     std::vector<WalkControl> controls() override;
