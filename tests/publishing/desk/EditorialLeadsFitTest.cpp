@@ -68,10 +68,14 @@ TEST_F(DeskShellTest, TheBrandRecordFitsBesideTheLeadsAtEveryWindowSize)
 }
 
 // Every demo lead's record at the default window, brand and talent: its
-// [ EDIT OPPORTUNITY ] stands whole above the record's footer, never under it.
+// [ EDIT OPPORTUNITY ] stands whole above the record's footer, never under
+// it, at rest and scrolled to the end. In the console's own window: its
+// menu bar takes from the height the record has.
 TEST_F(DeskShellTest, EveryLeadsEditButtonStandsAboveTheRecordsFooter)
 {
-    stage->shell().resize(1280, 800);
+    stage.reset();
+    stage = std::make_unique<ShellSheetStage>(*session, TovelModule::publishing, TovelModule::settings, ShellWindow::main);
+    stage->mainWindow()->resize(1280, 800);
     TovelRelationshipState *store = desk().relationships();
     ASSERT_NE(store, nullptr);
     ASSERT_TRUE(await(store->refresh(), kStandInFinishes));
@@ -106,6 +110,16 @@ TEST_F(DeskShellTest, EveryLeadsEditButtonStandsAboveTheRecordsFooter)
             const QRect footer(record->footer()->mapTo(record, QPoint()), record->footer()->size());
             EXPECT_FALSE(button.intersects(footer)) << "the edit button is under the footer";
             EXPECT_EQ(edit->visibleRegion().boundingRect(), edit->rect()) << "the edit button is cut";
+            // Scrolled to its end, the content ends above the footer.
+            auto *scroll = record->findChild<QScrollArea *>();
+            ASSERT_NE(scroll, nullptr);
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            QApplication::processEvents();
+            const QRect viewport(scroll->viewport()->mapTo(record, QPoint()), scroll->viewport()->size());
+            EXPECT_LE(viewport.bottom(), footer.top()) << "the scrolled content runs under the footer";
+            EXPECT_LE(scroll->widget()->mapTo(record, QPoint(0, scroll->widget()->height())).y(), footer.top() + 1)
+                << "the content's end is under the footer";
+            scroll->verticalScrollBar()->setValue(0);
             ++checked;
         }
     }
