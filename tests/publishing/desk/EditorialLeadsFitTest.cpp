@@ -126,8 +126,11 @@ TEST_F(DeskShellTest, EveryLeadsEditButtonStandsAboveTheRecordsFooter)
     EXPECT_GE(checked, 2) << "the demo's leads were not all shown";
 }
 
+// In the console's own window, under its menu bar.
 TEST_F(DeskShellTest, TheBoardsColumnsAreWholeOrScrolledToAtEveryWindowSize)
 {
+    stage.reset();
+    stage = std::make_unique<ShellSheetStage>(*session, TovelModule::publishing, TovelModule::settings, ShellWindow::main);
     desk().choosePlanPage(QStringLiteral("By Issue"));
     EditorialBoardCanvas *canvas = nullptr;
     ASSERT_TRUE(waitUntil([&] {
@@ -139,7 +142,7 @@ TEST_F(DeskShellTest, TheBoardsColumnsAreWholeOrScrolledToAtEveryWindowSize)
     for (const QSize size : {QSize(960, 600), QSize(1280, 800), QSize(1600, 1000)}) {
         const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
         SCOPED_TRACE(name.toStdString());
-        stage->shell().resize(size);
+        stage->mainWindow()->resize(size);
         for (int i = 0; i < 4; ++i)
             QApplication::processEvents();
         EXPECT_EQ(cutTexts(*canvas), QStringList());
@@ -157,6 +160,12 @@ TEST_F(DeskShellTest, TheBoardsColumnsAreWholeOrScrolledToAtEveryWindowSize)
             EXPECT_EQ(sideways->maximum(), 0) << "three columns in " << viewport;
         }
         ASSERT_FALSE(layout.columns.isEmpty());
+        // Unscrolled, the first three columns stand whole once the window
+        // gives them their least width.
+        if (viewport >= 3 * EditorialBoardLayout::kMinimumColumn + 60) {
+            for (qsizetype i = 0; i < std::min<qsizetype>(3, layout.columns.size()); ++i)
+                EXPECT_LE(layout.columns.at(i).rect.right(), viewport) << "column " << i << " is cut in " << viewport;
+        }
         const qreal end = layout.columns.last().rect.right() + EditorialBoardLayout::kPadding;
         EXPECT_LE(end, sideways->maximum() + viewport + 1) << "the last column is out of the scroll's reach";
         sideways->setValue(sideways->maximum());
