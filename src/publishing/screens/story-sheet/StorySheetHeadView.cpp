@@ -489,7 +489,8 @@ QWidget *commissionBlock(EditorialStorySheet &sheet, OrvoTransition &stripPaddin
     strip->setDormant(!sheet.isCommissioned(), sheet.dormantMessage());
     strip->setCommissionHint(sheet.commissionHint());
     strip->setActivate([&sheet](const EditorialProductionGroup &group) { sheet.toggleProgressPanel(group.id); });
-    QObject::connect(strip, &EditorialConnectedProgress::commissionHintChanged, &sheet,
+    // The strip's own context: a strip going away with the page writes nothing.
+    QObject::connect(strip, &EditorialConnectedProgress::commissionHintChanged, strip,
                      [&sheet, strip] { sheet.setCommissionHint(strip->commissionHint()); });
     auto *frame = new QWidget(block);
     frame->setObjectName(QStringLiteral("storyProgressFrame"));
