@@ -224,6 +224,8 @@ public:
             {"RenameIssue", TovelModule::publishing, "can_write", withholdDeskWrites, deskSheet(EditorialSheet::renameIssue)},
             {"NewIssue", TovelModule::publishing, "can_write", withholdDeskWrites,
              deskSheet(EditorialSheet::newIssue, QStringLiteral("Issue 10"))},
+            {"NewStory", TovelModule::publishing, "can_write", withholdDeskWrites,
+             deskSheet(EditorialSheet::newStory, QStringLiteral("Tide pools"))},
             {"CreativeReferences", TovelModule::publishing, "can_write", withholdDeskWrites,
              publishingCreativeReferencesRow},
             {"RelationshipPage", TovelModule::publishing, "editorial_can_write", withholdEditorialWrites,
