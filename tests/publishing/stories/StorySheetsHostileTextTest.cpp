@@ -8,6 +8,7 @@
 #include "publishing/stories/StorySheetFixture.h"
 
 #include "design/theme/Fonts.h"
+#include "publishing/production/views/EditorialScopeFormView.h"
 #include "publishing/screens/story-sheet/StorySheetItemSheets.h"
 #include "publishing/screens/story-sheet/StorySheetView.h"
 #include "publishing/stories/views/EditorialBookingReviewView.h"
@@ -110,6 +111,14 @@ TEST_F(StorySheetsHostileTextTest, TheStorysFormsAndReviewsHoldTheWorldsText)
          [this](QWidget &window) -> QWidget * {
              return hostileHost(window, new EditorialCommissionReviewView(
                                             desk(), EditorialCommissionIntent{.story = deskStory(), .reverse = true}));
+         }},
+        // The Story's own requirements, over its format.
+        {"ScopeForm", {560, 600}, {640, 760},
+         [this](QWidget &window) -> QWidget * {
+             return hostileHost(window, new EditorialScopeFormView(desk(), QUuid(kDeskStory),
+                                                                   EditorialScopeIntent{QUuid::createUuid(),
+                                                                                        EditorialScopeIntent::Mode::story,
+                                                                                        std::nullopt}));
          }},
         {"BookingReview", {600, 600}, {640, 760},
          [this](QWidget &window) -> QWidget * {
