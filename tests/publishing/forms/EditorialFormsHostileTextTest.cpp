@@ -6,6 +6,7 @@
 #include "ContributorStoryLinkFixture.h"
 
 #include "publishing/DeskHostileText.h"
+#include "publishing/contacts/views/EditorialContactDetailsSheet.h"
 #include "publishing/forms/EditorialIssueForm.h"
 #include "publishing/forms/EditorialPersonForm.h"
 #include "publishing/forms/views/ContributorStoryLinkView.h"
@@ -66,6 +67,12 @@ TEST_F(EditorialFormsHostileTextTest, TheIssueAndPersonFormsAndAStoryLinkHoldThe
              name->insert(hostileText(set, 0).left(4));
              waitUntil([&] { return !personForm->visibleIdentities().isEmpty(); }, kStandInFinishes);
              return view;
+         }},
+        // Ada's details from the Directory, carried or kept on the Issue.
+        {"ContactDetails",
+         [this](QWidget &window, const HostileTextSet &) -> QWidget * {
+             return hostileHost(window, new EditorialContactDetailsSheet(desk(), entry(kDeskEntryAda), QStringLiteral("standard"),
+                                                                         [] {}, EditorialContactDetailsParts{}));
          }},
         // Bo linked to the first Story.
         {"ContributorStoryLink",
