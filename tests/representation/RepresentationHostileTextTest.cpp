@@ -4,12 +4,16 @@
 // starts right-to-left text at the leading edge and keeps its controls in
 // view.
 #include "representation/RepresentationFixture.h"
+#include "representation/RepresentationSheetSeams.h"
 
 #include "design/suggestions/TovelFloatingSearchField.h"
 #include "representation/RepresentationContactSearch.h"
 #include "representation/RepresentationLinkEditorModel.h"
+#include "representation/views/ManualRepresentativeFormView.h"
 #include "representation/views/RepresentationLinkEditorView.h"
 #include "support/HostileTextTable.h"
+#include "directory/views/contactform/LegacyContactFormView.h"
+#include "representation/ManualRepresentativeModel.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -58,6 +62,38 @@ TEST_F(RepresentationHostileTextTest, TheLinkEditorHoldsTheWorldsText)
         }
         editor->choose(search->matches().first());
         return editor->chosen() ? view : nullptr;
+    };
+    runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));
+}
+
+// A representative typed by hand, to be kept in the Directory: the person
+// represented, the representative's capacity, name and address in the
+// Directory's form.
+TEST_F(RepresentationHostileTextTest, TheManualRepresentativeFormHoldsTheWorldsText)
+{
+    HostileTextRow row;
+    row.name = "ManualRepresentativeForm";
+    // The Directory's form is 600 points wide.
+    row.smallest = QSize(600, 600);
+    row.standard = QSize(640, 760);
+    std::unique_ptr<ManualRepresentativeModel> manual;
+    row.open = [&](QWidget &window, const HostileTextSet &set) -> QWidget * {
+        HostileFields fields(set);
+        ManualRepresentativeModel::Inputs inputs;
+        inputs.person = person();
+        inputs.person.name = fields.next();
+        inputs.fact.capacity = fields.next();
+        inputs.fact.name = fields.next();
+        inputs.fact.email = QStringLiteral("agent@example.test");
+        inputs.client = std::make_shared<EditorialService>(appState().tenant().supabase());
+        manual = std::make_unique<ManualRepresentativeModel>(std::move(inputs));
+        manual->attach(&appState());
+        auto *view = hostileHost(window, new ManualRepresentativeFormView(
+                                             manual.get(), sheetsStoreFactory(&appState(), std::make_shared<int>(0)),
+                                             directorySeams()));
+        window.show();
+        const bool opened = waitUntil([&] { return view->findChild<LegacyContactFormView *>() != nullptr; }, kStandInFinishes);
+        return opened ? view : nullptr;
     };
     runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));
 }
