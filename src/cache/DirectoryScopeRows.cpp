@@ -6,6 +6,8 @@
 #include "platform/sqlite/SqliteStatement.h"
 #include "platform/sqlite/SqliteTransaction.h"
 
+#include <sqlite3.h>
+
 namespace orvo {
 
 QString CacheStore::directoryScopePrefix(const QUuid &tenantId, const QUuid &actorId)
