@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QListWidget>
+#include <QTableWidget>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -481,6 +484,61 @@ TEST(SheetHostTest, EscapeInASheetWithTypedInputAsksFirst)
         EXPECT_FALSE(sheet.isRequested());
         QApplication::processEvents();
         EXPECT_TRUE(window.isVisible()) << "only the sheet goes";
+    }
+}
+
+// One Escape asks, whichever control of the sheet holds the keys: a list or
+// a closed picker that takes the key for itself made the operator press twice.
+TEST(SheetHostTest, OneEscapeAsksFromAnyControlOfTheSheet)
+{
+    const std::pair<const char *, std::function<QWidget *(QWidget *)>> controls[] = {
+        {"line", [](QWidget *parent) { return new QLineEdit(parent); }},
+        {"closed picker", [](QWidget *parent) {
+             auto *picker = new QComboBox(parent);
+             picker->addItems({QStringLiteral("Knit top 5"), QStringLiteral("Knit top 6")});
+             return picker;
+         }},
+        {"list", [](QWidget *parent) {
+             auto *list = new QListWidget(parent);
+             list->addItems({QStringLiteral("Knit top 5"), QStringLiteral("Knit top 6")});
+             list->setCurrentRow(0);
+             return list;
+         }},
+        {"table", [](QWidget *parent) {
+             auto *table = new QTableWidget(2, 2, parent);
+             table->setCurrentCell(0, 0);
+             return table;
+         }},
+        {"text", [](QWidget *parent) { return new QPlainTextEdit(parent); }},
+        {"button", [](QWidget *parent) { return new QPushButton(QStringLiteral("Choose"), parent); }},
+    };
+    for (const auto &[what, makeControl] : controls) {
+        SCOPED_TRACE(what);
+        const std::function<QWidget *(QWidget *)> make = makeControl;
+        QWidget window;
+        window.show();
+        QLineEdit *typed = nullptr;
+        QWidget *control = nullptr;
+        SheetHost sheet(
+            &window, nullptr,
+            [&](QDialog &dialog) {
+                auto *content = new QWidget(&dialog);
+                auto *column = new QVBoxLayout(content);
+                column->addWidget(typed = new QLineEdit(content));
+                column->addWidget(control = make(content));
+                return content;
+            },
+            {});
+        sheet.setRequested(true);
+        ASSERT_NE(control, nullptr);
+        QTest::keyClicks(typed, QStringLiteral("Ada"));
+        control->setFocus();
+        ASSERT_TRUE(test::waitUntil([&] { return control->hasFocus(); }, std::chrono::seconds(5)));
+        QTest::keyClick(control, Qt::Key_Escape);
+        EXPECT_NE(sheet.discardQuestion(), nullptr) << "the first Escape asks";
+        EXPECT_TRUE(sheet.isShown());
+        if (sheet.discardQuestion())
+            sheet.discardQuestion()->sheet()->card()->cancelButton()->click();
     }
 }
 
