@@ -67,9 +67,11 @@ bool SheetGateFocus::tryNow()
 
 void SheetGateFocus::retry()
 {
-    // Hidden again, moved on by the operator, or waited for long enough: the focus stays.
+    // Hidden again, moved on by the operator, or waited for long enough: the
+    // focus stays. Keys on no control at all are no move of the operator's
+    // (the one they were parked on turned off meanwhile): the wait goes on.
     QWidget *focused = QApplication::focusWidget();
-    if (!m_dialog.isVisible() || (m_parked && focused != m_parked) || m_waiting.elapsed() > kWaitMs) {
+    if (!m_dialog.isVisible() || (m_parked && focused && focused != m_parked) || m_waiting.elapsed() > kWaitMs) {
         m_retry.stop();
         return;
     }
