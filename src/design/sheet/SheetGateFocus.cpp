@@ -38,6 +38,12 @@ SheetGateFocus::SheetGateFocus(QDialog &dialog, std::function<bool()> open)
         }
         if (m_retry.isActive() && now == m_parked)
             return;
+        // Pushed on from where it was parked (that control turned off or
+        // hidden) is no move of the operator's either: parked there instead.
+        if (m_retry.isActive() && old && old == m_parked && (!old->isEnabled() || !old->isVisible())) {
+            m_parked = now;
+            return;
+        }
         m_retry.stop();
         m_mark.note(now);
     });

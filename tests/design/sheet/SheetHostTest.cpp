@@ -231,12 +231,13 @@ TEST(SheetHostTest, TheKeysStayInsideASheetWhenTheWindowUnderItIsActivated)
 // operator's); a move the operator made meanwhile stands.
 TEST(SheetHostTest, TheControlTheOperatorWasInHasTheKeysOnceItIsBack)
 {
-    enum class Meanwhile { turnedOnLater, builtAnew, parkedTurnedOff, operatorMoved };
-    for (const Meanwhile meanwhile :
-         {Meanwhile::turnedOnLater, Meanwhile::builtAnew, Meanwhile::parkedTurnedOff, Meanwhile::operatorMoved}) {
+    enum class Meanwhile { turnedOnLater, builtAnew, parkedTurnedOff, parkedPushedOn, operatorMoved };
+    for (const Meanwhile meanwhile : {Meanwhile::turnedOnLater, Meanwhile::builtAnew, Meanwhile::parkedTurnedOff,
+                                      Meanwhile::parkedPushedOn, Meanwhile::operatorMoved}) {
         SCOPED_TRACE(meanwhile == Meanwhile::turnedOnLater     ? "turned on a moment later"
                      : meanwhile == Meanwhile::builtAnew       ? "built anew in its place"
                      : meanwhile == Meanwhile::parkedTurnedOff ? "the control the keys were parked on turned off first"
+                     : meanwhile == Meanwhile::parkedPushedOn  ? "the keys pushed on from where they were parked"
                                                                : "the operator moved first");
         QWidget host;
         host.show();
@@ -291,6 +292,13 @@ TEST(SheetHostTest, TheControlTheOperatorWasInHasTheKeysOnceItIsBack)
             ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::focusWidget(); }));
             second->setEnabled(true);
             break;
+        case Meanwhile::parkedPushedOn: {
+            QWidget *parked = QApplication::focusWidget();
+            parked->setEnabled(false);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() && QApplication::focusWidget() != parked; }));
+            second->setEnabled(true);
+            break;
+        }
         case Meanwhile::operatorMoved:
             expected = QApplication::focusWidget() == first ? third : first;
             expected->setFocus(Qt::TabFocusReason);
