@@ -229,14 +229,19 @@ TEST(SheetHostTest, TheKeysStayInsideASheetWhenTheWindowUnderItIsActivated)
 
 // Back from a closed gate, the control the operator was in takes the keys
 // once its screen turns it on again, or once the screen built one in its place
-// (same class and names); a move the operator made meanwhile stands.
+// (same class and names), also when the control the window's activation put
+// the keys on turns off meanwhile (the keys on none is no move of the
+// operator's); a move the operator made meanwhile stands.
 TEST(SheetHostTest, TheControlTheOperatorWasInHasTheKeysOnceItIsBack)
 {
-    enum class Meanwhile { turnedOnLater, builtAnew, operatorMoved };
-    for (const Meanwhile meanwhile : {Meanwhile::turnedOnLater, Meanwhile::builtAnew, Meanwhile::operatorMoved}) {
-        SCOPED_TRACE(meanwhile == Meanwhile::turnedOnLater ? "turned on a moment later"
-                     : meanwhile == Meanwhile::builtAnew   ? "built anew in its place"
-                                                           : "the operator moved first");
+    enum class Meanwhile { turnedOnLater, builtAnew, parkedTurnedOff, parkedPushedOn, operatorMoved };
+    for (const Meanwhile meanwhile : {Meanwhile::turnedOnLater, Meanwhile::builtAnew, Meanwhile::parkedTurnedOff,
+                                      Meanwhile::parkedPushedOn, Meanwhile::operatorMoved}) {
+        SCOPED_TRACE(meanwhile == Meanwhile::turnedOnLater     ? "turned on a moment later"
+                     : meanwhile == Meanwhile::builtAnew       ? "built anew in its place"
+                     : meanwhile == Meanwhile::parkedTurnedOff ? "the control the keys were parked on turned off first"
+                     : meanwhile == Meanwhile::parkedPushedOn  ? "the keys pushed on from where they were parked"
+                                                               : "the operator moved first");
         QWidget host;
         host.show();
         SheetHostTestGate gate;
@@ -284,6 +289,19 @@ TEST(SheetHostTest, TheControlTheOperatorWasInHasTheKeysOnceItIsBack)
             content->layout()->addWidget(expected);
             expected->show();
             break;
+        case Meanwhile::parkedTurnedOff:
+            first->setEnabled(false);
+            third->setEnabled(false);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::focusWidget(); }));
+            second->setEnabled(true);
+            break;
+        case Meanwhile::parkedPushedOn: {
+            QWidget *parked = QApplication::focusWidget();
+            parked->setEnabled(false);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() && QApplication::focusWidget() != parked; }));
+            second->setEnabled(true);
+            break;
+        }
         case Meanwhile::operatorMoved:
             expected = QApplication::focusWidget() == first ? third : first;
             expected->setFocus(Qt::TabFocusReason);
