@@ -2,7 +2,9 @@
 // desk but not change it finds every lead control off and saying why on
 // itself (the inspector's stage, tier, log, + STORY and EDIT OPPORTUNITY, the
 // list's painted stage and tier chips), and a Story's sheet and its creative
-// references the same; one who may read the shoots but not change them finds
+// references the same, and the desk's forms (a board position, a person's
+// details, a Story's requirements, output and commission review) say so on
+// their SAVE or decision; one who may read the shoots but not change them finds
 // the Shoot panel's painted buttons and the shoot editor's SAVE off, saying
 // why; one who may read the Directory but not change it finds the brand
 // library's writes, a Story's Directory writes and a lead page's contact
@@ -16,6 +18,8 @@
 #include "localbackend/shoots/SharedShootsStandIn.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/screens/story-sheet/StorySheetView.h"
+#include "publishing/board/EditorialBoardEditor.h"
+#include "publishing/production/views/EditorialScopeFormView.h"
 #include "publishing/shoots/SharedShootState.h"
 #include "publishing/shoots/views/SharedShootEditor.h"
 #include "publishing/shoots/views/SharedShootPanel.h"
@@ -30,6 +34,7 @@
 #include "design/table/PaintedTable.h"
 #include "support/ReadOnlyTable.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -130,20 +135,22 @@ QWidget *shootEditorOver(ReadOnlyShell &console)
 // access's, not the relationships'.
 const QStringList kLeadDiscussionWrites{QStringLiteral("discussion-archive"), QStringLiteral("Send discussion message")};
 
-// One of the desk's sheets over the desk, with `typed` in its first field
-// when given (so the form's own rule, a name first, is not what holds its
-// save back).
-std::function<ReadOnlyRow(ReadOnlyShell &)> deskSheet(EditorialSheet sheet, QString typed = {})
+// A sheet the desk opens over itself once `start` asked for it, with `typed`
+// in its first field when given (so the form's own rule, a name first, is
+// not what holds its save back).
+using DeskSheetStart = std::function<bool(EditorialDeskState &, EditorialDeskView &)>;
+
+std::function<ReadOnlyRow(ReadOnlyShell &)> deskSheetBy(DeskSheetStart start, QString typed = {})
 {
-    return [sheet, typed](ReadOnlyShell &console) {
+    return [start, typed](ReadOnlyShell &console) {
         ReadOnlyRow row;
         row.sheet = true;
-        row.open = [&console, sheet, typed]() -> QWidget * {
+        row.open = [&console, start, typed]() -> QWidget * {
             EditorialDeskView *view = publishingReadOnlyDesk(console);
             EditorialDeskState &desk = console.session().publishingState().editorialDesk();
-            if (!view || !waitUntil([&] { return desk.workspace().has_value() && desk.selectedIssue(); }, kStandInFinishes))
+            if (!view || !waitUntil([&] { return desk.workspace().has_value() && desk.selectedIssue(); }, kStandInFinishes)
+                || !start(desk, *view))
                 return nullptr;
-            view->viewState().setSheet(sheet);
             QWidget *shown = readOnlySheet(console, [](QWidget &content) { return content.findChild<QLineEdit *>(); });
             if (!shown || typed.isEmpty())
                 return shown;
@@ -151,6 +158,65 @@ std::function<ReadOnlyRow(ReadOnlyShell &)> deskSheet(EditorialSheet sheet, QStr
             field->setFocus();
             QTest::keyClicks(field, typed);
             return shown;
+        };
+        return row;
+    };
+}
+
+// One of the desk's own sheets (EditorialSheet).
+std::function<ReadOnlyRow(ReadOnlyShell &)> deskSheet(EditorialSheet sheet, QString typed = {})
+{
+    return deskSheetBy(
+        [sheet](EditorialDeskState &, EditorialDeskView &view) {
+            view.viewState().setSheet(sheet);
+            return true;
+        },
+        std::move(typed));
+}
+
+// The contact details of the current issue's first person typed by hand
+// (the one whose details the desk itself keeps).
+bool openManualContactDetails(EditorialDeskState &desk, EditorialDeskView &view)
+{
+    for (const EditorialEntry &entry : desk.workspace()->entries) {
+        if (entry.archived || entry.issueId != *desk.selectedIssue() || entry.identity.kind != QLatin1String("manual"))
+            continue;
+        desk.selectEntry(entry.id);
+        view.viewState().update(view.viewState().contactPage, QStringLiteral("edit"));
+        view.viewState().setSheet(EditorialSheet::contact);
+        return true;
+    }
+    return false;
+}
+
+// A sheet the Story's sheet opens over itself (`start` asks for it), its
+// content once `ready`, after `fill` typed what makes its save possible.
+std::function<ReadOnlyRow(ReadOnlyShell &)> storyItemSheet(std::function<void(EditorialStorySheet &)> start,
+                                                           std::function<bool(QWidget &)> ready,
+                                                           std::function<void(QWidget &)> fill)
+{
+    return [start, ready, fill](ReadOnlyShell &console) {
+        ReadOnlyRow row;
+        row.sheet = true;
+        row.open = [&console, start, ready, fill]() -> QWidget * {
+            QWidget *story = publishingStorySheetRow(console).open();
+            auto *view = story ? qobject_cast<EditorialStorySheetView *>(story) : nullptr;
+            if (!view || !waitUntil([&] { return view->sheet().isIdle(); }, kStandInFinishes))
+                return nullptr;
+            start(view->sheet());
+            QWidget *content = nullptr;
+            waitUntil(
+                [&] {
+                    SheetHost *shown = shownSheetUnder(*view);
+                    content = shown ? shown->content() : nullptr;
+                    return content && content->isVisible() && ready(*content);
+                },
+                kStandInFinishes);
+            if (!content)
+                return nullptr;
+            console.drainRequests();
+            fill(*content);
+            return content;
         };
         return row;
     };
@@ -226,6 +292,38 @@ public:
              deskSheet(EditorialSheet::newIssue, QStringLiteral("Issue 10"))},
             {"NewStory", TovelModule::publishing, "can_write", withholdDeskWrites,
              deskSheet(EditorialSheet::newStory, QStringLiteral("Tide pools"))},
+            {"BoardPosition", TovelModule::publishing, "can_write", withholdDeskWrites,
+             deskSheetBy(
+                 [](EditorialDeskState &, EditorialDeskView &view) {
+                     view.sheets().openBoardEditor(EditorialBoardEditor::make(QStringLiteral("slot")));
+                     return true;
+                 },
+                 QStringLiteral("Back page"))},
+            {"ContributorDetails", TovelModule::publishing, "can_write", withholdDeskWrites,
+             deskSheetBy(openManualContactDetails, QStringLiteral(" Jr"))},
+            {"StoryRequirements", TovelModule::publishing, "can_write", withholdDeskWrites,
+             storyItemSheet([](EditorialStorySheet &sheet) { sheet.openRequirements(); },
+                            [](QWidget &content) { return qobject_cast<EditorialScopeFormView *>(&content) != nullptr; },
+                            [](QWidget &content) {
+                                auto *form = qobject_cast<EditorialScopeFormView *>(&content);
+                                form->textBox()->setChecked(!form->textBox()->isChecked());
+                                QTest::keyClicks(form->reasonField(), QStringLiteral("Images only"));
+                            })},
+            {"StoryOutput", TovelModule::publishing, "can_write", withholdDeskWrites,
+             storyItemSheet([](EditorialStorySheet &sheet) { sheet.addOutput(); },
+                            [](QWidget &content) { return content.findChild<QLineEdit *>(QStringLiteral("outputTitle")); },
+                            [](QWidget &content) {
+                                QTest::keyClicks(content.findChild<QLineEdit *>(QStringLiteral("outputTitle")),
+                                                 QStringLiteral("Web cut"));
+                            })},
+            {"CommissionReview", TovelModule::publishing, "can_write", withholdDeskWrites,
+             storyItemSheet(
+                 [](EditorialStorySheet &sheet) {
+                     if (const std::optional<EditorialStory> story = sheet.currentStory())
+                         sheet.openCommissionReview(*story, false);
+                 },
+                 [](QWidget &content) { return content.objectName() == QLatin1String("commissionReview"); },
+                 [](QWidget &) {})},
             {"CreativeReferences", TovelModule::publishing, "can_write", withholdDeskWrites,
              publishingCreativeReferencesRow},
             {"RelationshipPage", TovelModule::publishing, "editorial_can_write", withholdEditorialWrites,
