@@ -19,6 +19,8 @@
 #include "publishing/letters/PublishingState.h"
 #include "publishing/screens/story-sheet/StorySheetView.h"
 #include "publishing/board/EditorialBoardEditor.h"
+#include "publishing/forms/ContributorStoryLink.h"
+#include "publishing/forms/views/ContributorStoryLinkView.h"
 #include "publishing/production/views/EditorialScopeFormView.h"
 #include "publishing/shoots/SharedShootState.h"
 #include "publishing/shoots/views/SharedShootEditor.h"
@@ -301,6 +303,34 @@ public:
                  QStringLiteral("Back page"))},
             {"ContributorDetails", TovelModule::publishing, "can_write", withholdDeskWrites,
              deskSheetBy(openManualContactDetails, QStringLiteral(" Jr"))},
+            {"ContributorStoryLink", TovelModule::publishing, "can_write", withholdDeskWrites,
+             [](ReadOnlyShell &console) {
+                 ReadOnlyRow row = deskSheetBy([](EditorialDeskState &desk, EditorialDeskView &view) {
+                     for (const EditorialEntry &entry : desk.workspace()->entries) {
+                         if (entry.archived || entry.issueId != *desk.selectedIssue())
+                             continue;
+                         view.viewState().update(view.viewState().developmentEntry, entry);
+                         view.viewState().setSheet(EditorialSheet::linkStory);
+                         return true;
+                     }
+                     return false;
+                 })(console);
+                 const std::function<QWidget *()> sheet = row.open;
+                 // A Story chosen, so that only the right holds the link back.
+                 row.open = [&console, sheet]() -> QWidget * {
+                     QWidget *shown = sheet();
+                     auto *link = shown ? qobject_cast<ContributorStoryLinkView *>(shown) : nullptr;
+                     EditorialDeskState &desk = console.session().publishingState().editorialDesk();
+                     if (!link || !waitUntil([&] { return desk.storyData() && !desk.storyData()->stories.isEmpty(); },
+                                             kStandInFinishes))
+                         return nullptr;
+                     link->link().choose(desk.storyData()->stories.first());
+                     QCoreApplication::processEvents();
+                     return shown;
+                 };
+                 row.writeControls = {QStringLiteral("link-save")};
+                 return row;
+             }},
             {"StoryRequirements", TovelModule::publishing, "can_write", withholdDeskWrites,
              storyItemSheet([](EditorialStorySheet &sheet) { sheet.openRequirements(); },
                             [](QWidget &content) { return qobject_cast<EditorialScopeFormView *>(&content) != nullptr; },
