@@ -3,7 +3,8 @@
 // itself (the inspector's stage, tier, log, + STORY and EDIT OPPORTUNITY, the
 // list's painted stage and tier chips), and a Story's sheet and its creative
 // references the same, and the desk's forms (a board position, a person's
-// details, a Story's requirements, output and commission review) say so on
+// details, a contributor's Story link, a Story's requirements, output,
+// commission and release review) say so on
 // their SAVE or decision; one who may read the shoots but not change them finds
 // the Shoot panel's painted buttons and the shoot editor's SAVE off, saying
 // why; one who may read the Directory but not change it finds the brand
@@ -13,6 +14,7 @@
 #include "PublishingReadOnlySupport.h"
 
 #include "localbackend/demo/DemoAreas.h"
+#include "platform/json/UuidText.h"
 #include "localbackend/editorial/EditorialDeskStandIn.h"
 #include "localbackend/relationships/RelationshipsStandIn.h"
 #include "localbackend/shoots/SharedShootsStandIn.h"
@@ -37,9 +39,13 @@
 #include "support/ReadOnlyTable.h"
 
 #include <QCheckBox>
+#include <QJsonObject>
+#include <QUuid>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
+
+#include <QCoro/QCoroTask>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +230,50 @@ std::function<ReadOnlyRow(ReadOnlyShell &)> storyItemSheet(std::function<void(Ed
     };
 }
 
+// The Story commissioned on the stand-in with its first candidate chosen and
+// booked, read again by the desk: what a release review needs. Answers the
+// booked candidate once the sheet shows it.
+std::optional<EditorialCandidate> bookFirstCandidate(EditorialStorySheet &sheet)
+{
+    const std::shared_ptr<localbackend::EditorialDeskStandIn> stood = localbackend::demo::demoEditorialDeskStandIn();
+    if (!stood || !sheet.currentStory())
+        return std::nullopt;
+    const QString story = lowerUuidText(sheet.currentStory()->id);
+    const auto stamp = [&](const char *state) {
+        return QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                           {"state", state},
+                           {"cycle", 1},
+                           {"revision", 1},
+                           {"actor_name", stood->actorName},
+                           {"updated_at", "2026-12-01T09:00:00Z"}};
+    };
+    for (QJsonObject &row : stood->stories) {
+        if (row.value(QStringLiteral("id")).toString().toLower() == story && !row.contains(QStringLiteral("commission")))
+            row.insert(QStringLiteral("commission"), stamp("commissioned"));
+    }
+    for (QJsonObject &row : stood->candidates) {
+        if (row.value(QStringLiteral("story_id")).toString().toLower() != story || row.contains(QStringLiteral("booking")))
+            continue;
+        QJsonObject booking = stamp("booked");
+        booking.insert(QStringLiteral("route_key"), QStringLiteral("direct"));
+        row.insert(QStringLiteral("selected"), true);
+        row.insert(QStringLiteral("booking"), booking);
+        break;
+    }
+    await(sheet.desk().load(true, false, false), kStandInFinishes);
+    std::optional<EditorialCandidate> booked;
+    waitUntil(
+        [&] {
+            for (const EditorialCandidate &candidate : sheet.visibleCandidates()) {
+                if (candidate.booking && candidate.booking->state == QLatin1String("booked"))
+                    booked = candidate;
+            }
+            return booked && sheet.isCommissioned() && sheet.isIdle();
+        },
+        kStandInFinishes);
+    return booked;
+}
+
 EditorialLeadsView *shownLeads(QWidget &screen)
 {
     auto *leads = screen.findChild<EditorialLeadsView *>();
@@ -346,6 +396,19 @@ public:
                                 QTest::keyClicks(content.findChild<QLineEdit *>(QStringLiteral("outputTitle")),
                                                  QStringLiteral("Web cut"));
                             })},
+            {"ReleaseReview", TovelModule::publishing, "can_write", withholdDeskWrites,
+             storyItemSheet(
+                 [](EditorialStorySheet &sheet) {
+                     if (const std::optional<EditorialCandidate> booked = bookFirstCandidate(sheet))
+                         QCoro::connect(sheet.reviewBooking(*booked), &sheet, [] {});
+                 },
+                 [](QWidget &content) { return content.objectName() == QLatin1String("bookingReview"); },
+                 [](QWidget &content) {
+                     // A reason given, so that only the right holds the release back.
+                     for (QLineEdit *field : content.findChildren<QLineEdit *>())
+                         if (field->accessibleName() == QLatin1String("Contributor release reason"))
+                             QTest::keyClicks(field, QStringLiteral("Dates moved"));
+                 })},
             {"CommissionReview", TovelModule::publishing, "can_write", withholdDeskWrites,
              storyItemSheet(
                  [](EditorialStorySheet &sheet) {
