@@ -34,10 +34,12 @@
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/views/leads/EditorialLeadsView.h"
 #include "relationships/views/leads/LeadInspectorView.h"
+#include "relationships/views/leads/OpportunityEditorView.h"
 #include "design/split/TovelInspectorSplit.h"
 #include "design/table/PaintedTable.h"
 #include "support/ReadOnlyTable.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QJsonObject>
 #include <QUuid>
@@ -435,6 +437,50 @@ public:
                                  + QStringList{QStringLiteral("opportunityEdit"), QStringLiteral("opportunityArchive"),
                                                QStringLiteral("relationshipStoryMenu")};
                  row.stillWorks = sayWhyThemselves(console.block(), {QStringLiteral("contactsLink")});
+                 return row;
+             }},
+            // Its only way in is off without the right: opened with it, then
+            // the right taken away while it is open, learnt at the next read.
+            {"OpportunityEditor", TovelModule::publishing, "editorial_can_write", withholdEditorialWrites,
+             [](ReadOnlyShell &console) {
+                 ReadOnlyRow row;
+                 row.sheet = true;
+                 row.open = [&console]() -> QWidget * {
+                     const bool withheld = console.block() == WriteBlock::moduleRight;
+                     if (withheld)
+                         withholdEditorialWrites(console.standIn(), false);
+                     QWidget *page = publishingRelationshipPageRow(console).open();
+                     auto *edit = page ? page->findChild<QAbstractButton *>(QStringLiteral("opportunityEdit")) : nullptr;
+                     if (!edit || !waitUntil([&] { return edit->isEnabled(); }, kStandInFinishes))
+                         return nullptr;
+                     edit->click();
+                     OpportunityEditorView *editor = nullptr;
+                     waitUntil(
+                         [&] {
+                             for (QWidget *each : QApplication::allWidgets())
+                                 if (auto *found = qobject_cast<OpportunityEditorView *>(each); found && found->isVisible())
+                                     editor = found;
+                             return editor != nullptr;
+                         },
+                         kStandInFinishes);
+                     if (!editor)
+                         return nullptr;
+                     if (QLineEdit *field = editor->findChild<QLineEdit *>()) {
+                         field->setFocus();
+                         QTest::keyClicks(field, QStringLiteral(" II"));
+                     }
+                     console.drainRequests();
+                     if (withheld) {
+                         withholdEditorialWrites(console.standIn(), true);
+                         TovelRelationshipState *store = console.session().publishingState().editorialDesk().relationships();
+                         await(store->refresh(), kStandInFinishes);
+                         if (!waitUntil([&] { return store->data() && !store->data()->access.editorialCanWrite && !store->isBusy(); },
+                                        kStandInFinishes))
+                             return nullptr;
+                         console.drainRequests();
+                     }
+                     return editor;
+                 };
                  return row;
              }},
             {"BrandLibrary", TovelModule::publishing, "directory_can_write", withholdDirectoryWrites,
