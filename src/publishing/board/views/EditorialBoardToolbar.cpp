@@ -54,7 +54,8 @@ void EditorialBoardToolbar::refresh()
     if (!m_board)
         return;
     const bool offered = m_board->record() && m_board->record()->undo;
-    const std::optional<QString> guard = m_desk ? m_desk->guardRefusal() : std::nullopt;
+    // The gate, then the operator's own right: an undo off for either says which.
+    const std::optional<QString> guard = m_desk ? m_desk->writeRefusal() : std::nullopt;
     m_undo->setEnabled(m_board->canWrite() && offered);
     m_undo->setToolTip(guard     ? *guard
                        : offered ? QStringLiteral("Undo the last confirmed arrangement change in this Issue.")
