@@ -169,6 +169,15 @@ TEST_F(SeatingPickerKeysTest, TheAssignGuestPickerIsWalkedAndPickedFromTheKeys)
     ASSERT_TRUE(modal);
     ASSERT_TRUE(modal->searchField()->hasFocus());
 
+    // Return in the search is no choice: it neither seats the first match
+    // nor closes the card (a stray key would otherwise seat someone).
+    QTest::keyClicks(modal->searchField(), QStringLiteral("ada"));
+    QTest::keyClick(modal->searchField(), Qt::Key_Return);
+    EXPECT_EQ(guests->assignModalSeatId(), std::optional<QUuid>(seatIds[2]));
+    EXPECT_EQ(view->guestOverlays().assignModal(), modal);
+    EXPECT_TRUE(modal->searchField()->hasFocus());
+    modal->searchField()->clear();
+
     QTest::keyClick(modal->searchField(), Qt::Key_Down);
     EXPECT_EQ(focusedText(), QStringLiteral("ADA LOVELACE"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
