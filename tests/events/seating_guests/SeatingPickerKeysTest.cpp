@@ -138,6 +138,17 @@ TEST_F(SeatingPickerKeysTest, TheSeatPickerIsWalkedAndPickedFromTheKeys)
     EXPECT_FALSE(guests->seatPickerGuest());
     EXPECT_EQ(QApplication::focusWidget(), sidebarName(QStringLiteral("Choose a seat for Ben Okri")));
 
+    // A companion shares the guest id of the legacy guest they came with:
+    // the keys go back to the companion's own name, not to that guest's.
+    QWidget *companion = sidebarName(QStringLiteral("Choose a seat for Cleo's Guest"));
+    ASSERT_TRUE(companion);
+    companion->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(companion, Qt::Key_Return);
+    ASSERT_TRUE(view->guestOverlays().seatPicker());
+    QTest::keyClick(view->guestOverlays().seatPicker()->searchField(), Qt::Key_Escape);
+    EXPECT_FALSE(guests->seatPickerGuest());
+    EXPECT_EQ(QApplication::focusWidget(), sidebarName(QStringLiteral("Choose a seat for Cleo's Guest")));
+
     // Return in the search picks its only match; the keys follow Ben to his
     // name among the seated.
     picker = openBensPicker();
