@@ -163,6 +163,9 @@ struct StoryStandInWrite
                           {QStringLiteral("stage"), QStringLiteral("planning")},
                           {QStringLiteral("archived"), false},
                           {QStringLiteral("revision"), 1},
+                          // The service says of every Story whether it can be
+                          // commissioned; this one commissions any.
+                          {QStringLiteral("commissioning_available"), true},
                           {QStringLiteral("created_at"), now()}};
         if (!chosen->isEmpty()) {
             story.insert(QStringLiteral("format_id"), chosen->value(QStringLiteral("id")));
