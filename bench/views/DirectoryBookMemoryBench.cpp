@@ -21,8 +21,9 @@
 // refresh, and over the whole run (goal at 200,000: under 400 MB), and
 // the resident memory at the start, after the disk copy and at the end. The
 // two peaks after the first open are counted from the start of the measured
-// part (the disk copy is made first, then the high-water mark is reset), so
-// run one size at a time (--benchmark_filter=.../200000).
+// part (the disk copy is made first, the event loop let turn until the first
+// store's reads have let go, then the high-water mark is reset), so run one
+// size at a time (--benchmark_filter=.../200000).
 
 #include "cache/CacheStore.h"
 #include "platform/net/QtHttpTransport.h"
@@ -44,6 +45,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "ScrollBench.h"
 
@@ -78,6 +80,26 @@ void bookBenchResetPeak()
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
+}
+
+// Lets the event loop turn after a store has gone, as the console's own loop
+// does before it shows a book again: the store's cancelled reads end, and
+// let go of what they held, at the loop's next turns. Ends once five turns
+// 20 ms apart free nothing more, or after 2 s.
+void bookBenchLetGo()
+{
+    QElapsedTimer clock;
+    clock.start();
+    double resident = bookBenchMegabytes("VmRSS");
+    for (int quiet = 0; quiet < 5 && clock.elapsed() < 2000;) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        malloc_trim(0);
+        const double now = bookBenchMegabytes("VmRSS");
+        quiet = resident - now < 1.0 ? quiet + 1 : 0;
+        resident = now;
+        QThread::msleep(20);
+    }
 }
 
 // Runs the store's contact book load until the book is published.
@@ -152,6 +174,11 @@ void BM_DirectoryBookOpenAndScrolled(benchmark::State &state)
     // The first open's own peak (the walk over TLS and the disk copy
     // written), before the measured part starts its mark again.
     const double firstOpenPeak = bookBenchMegabytes("VmHWM");
+    // The measured part stands for a later start of the console: what the
+    // first store's reads held is let go first (about 100 MB at 200,000,
+    // counted as the next start's own before).
+    state.counters["rss_first_store_gone_MB"] = bookBenchMegabytes("VmRSS");
+    bookBenchLetGo();
 
     double readyMs = 0;
     double readMs = 0;

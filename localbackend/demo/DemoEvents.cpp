@@ -19,6 +19,8 @@
 #include <QJsonArray>
 #include <QJsonValue>
 
+#include <functional>
+
 namespace orvo::localbackend::demo {
 
 QList<DemoEventFixture> eventFixtures()
@@ -113,6 +115,49 @@ void clearCheckIns(EventsStandIn &store, const QString &key)
         }
         guest.insert(QStringLiteral("companions"), companions);
     }
+}
+
+// Tonight's door list was recorded at one hour of the evening; opened
+// earlier in the day, its arrivals would lie ahead of now. They keep their
+// order and spacing, the last one a minute before now.
+void keepArrivalsPast(EventsStandIn &store, const QString &key, const QDateTime &now)
+{
+    // Every arrival time of the event: its guests', its legacy guests' and
+    // their companions' (who come in with them).
+    const auto eachTime = [&](const std::function<void(QJsonObject &, const QString &)> &visit) {
+        for (QJsonObject &guest : store.guests[key])
+            visit(guest, QStringLiteral("out_checked_in_at"));
+        for (QJsonObject &guest : store.legacyGuests[key]) {
+            visit(guest, QStringLiteral("checked_in_at"));
+            QJsonArray companions = guest.value(QStringLiteral("companions")).toArray();
+            for (qsizetype i = 0; i < companions.size(); ++i) {
+                QJsonObject companion = companions.at(i).toObject();
+                visit(companion, QStringLiteral("checked_in_at"));
+                companions.replace(i, companion);
+            }
+            guest.insert(QStringLiteral("companions"), companions);
+        }
+    };
+    const auto timeOf = [](const QJsonObject &row, const QString &field) {
+        const QJsonValue time = row.value(field);
+        return time.isString() ? parseIsoDateTime(time.toString()) : std::nullopt;
+    };
+    std::optional<QDateTime> latest;
+    eachTime([&](QJsonObject &row, const QString &field) {
+        if (const std::optional<QDateTime> at = timeOf(row, field); at && (!latest || *at > *latest))
+            latest = at;
+    });
+    if (!latest || *latest < now)
+        return;
+    const qint64 back = latest->secsTo(now) - 60;
+    eachTime([&](QJsonObject &row, const QString &field) {
+        const std::optional<QDateTime> at = timeOf(row, field);
+        if (!at)
+            return;
+        const IsoFraction fraction
+            = row.value(field).toString().contains(QLatin1Char('.')) ? IsoFraction::Milliseconds : IsoFraction::None;
+        row.insert(field, formatIsoDateTime(at->addSecs(back), fraction));
+    });
 }
 
 // The people of the fixtures' rosters become the workspace's members and
@@ -374,6 +419,8 @@ void installEvents(LocalBackend &backend)
                                        row.value(QStringLiteral("invite_token")).toString());
         if (plannedOffset(fixture.kind) > 0)
             clearCheckIns(*store, key);
+        else if (plannedOffset(fixture.kind) == 0)
+            keepCheckInsPast(*store, key, now);
         collectPeople(*store, store->guests.value(key), store->legacyGuests.value(key));
         recorded.insert(key, answers);
     }
@@ -442,6 +489,11 @@ void installEvents(LocalBackend &backend)
     installEventMail(backend, recorded);
     publishDemoGuestExtras(backend, *store);
     putEventMedia(backend, store->events);
+}
+
+void keepCheckInsPast(EventsStandIn &store, const QString &eventKey, const QDateTime &now)
+{
+    demo_events_detail::keepArrivalsPast(store, eventKey, now);
 }
 
 } // namespace orvo::localbackend::demo

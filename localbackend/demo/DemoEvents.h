@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -35,5 +36,9 @@ void extendDemoDinnerSeating(EventsStandIn &store, const QString &eventKey);
 // guest's dietary flags (orvo_event_guests) and the members' portraits
 // (orvo_members), from the events stand-in's rosters.
 void publishDemoGuestExtras(LocalBackend &backend, const EventsStandIn &store);
+// Moves the arrivals of an event (keyed as above) that lie after `now` back,
+// all by the same time, so the last is a minute before `now`: tonight's door
+// list seeded earlier in the day shows no arrival still to come.
+void keepCheckInsPast(EventsStandIn &store, const QString &eventKey, const QDateTime &now);
 
 } // namespace orvo::localbackend::demo

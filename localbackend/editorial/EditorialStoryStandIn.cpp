@@ -164,7 +164,7 @@ struct StoryStandInWrite
                           {QStringLiteral("archived"), false},
                           {QStringLiteral("revision"), 1},
                           // The service says of every Story whether it can be
-                          // commissioned; this one commissions any.
+                          // commissioned; a new one can, like the stand-in's others.
                           {QStringLiteral("commissioning_available"), true},
                           {QStringLiteral("created_at"), now()}};
         if (!chosen->isEmpty()) {

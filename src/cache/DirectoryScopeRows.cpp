@@ -2,8 +2,11 @@
 
 #include "platform/json/FastJsonReader.h"
 #include "platform/json/UuidText.h"
+#include "platform/sqlite/SqliteError.h"
 #include "platform/sqlite/SqliteStatement.h"
 #include "platform/sqlite/SqliteTransaction.h"
+
+#include <sqlite3.h>
 
 namespace orvo {
 
@@ -65,9 +68,16 @@ try {
     upsert.bindText(1, key);
     upsert.bindInt64(2, version);
     upsert.bindInt64(3, now.toMSecsSinceEpoch());
-    // The caller's payload outlives the statement: SQLite need not copy it.
-    upsert.bindBlobInPlace(4, payload);
+    // The bytes are written into the row afterwards, a piece at a time:
+    // bound whole, SQLite would build the row's record in memory, a second
+    // copy of a payload of tens of megabytes.
+    upsert.bindZeroBlob(4, payload.size());
     upsert.step();
+    SqliteStatement row = m_database.prepare(QStringLiteral("SELECT rowid FROM directory_scopes WHERE key = ?1"));
+    row.bindText(1, key);
+    if (!row.step())
+        throw SqliteError(SQLITE_NOTFOUND, QStringLiteral("the stored scope's row is missing"));
+    m_database.writeBlob("directory_scopes", "payload", row.columnInt64(0), payload);
     transaction.commit();
     return ScopeWrite::written;
 } catch (...) {

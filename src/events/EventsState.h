@@ -294,10 +294,11 @@ public:
     QCoro::Task<bool> addGuest(QUuid eventId, QUuid memberId);
     QCoro::Task<void> removeGuest(QUuid eventId, QUuid guestId);
     QCoro::Task<void> loadGroups();
-    // Saves the group, then reloads the groups offered here and asks the
-    // Directory to reload its own.
+    // Saves the group, then reloads the groups here and in the Directory;
+    // `earlier`, the same sheet's last save, is settled first if unclear.
     QCoro::Task<GroupSaveOutcome> saveGuestListAsGroup(QUuid eventId, QString name, std::optional<QString> description,
-                                                       QString includeStatus);
+                                                       QString includeStatus,
+                                                       std::optional<GroupSaveAttempt> earlier = std::nullopt);
     // How the Directory's group list is reloaded after a group was made here.
     using GroupsRefresh = std::function<QCoro::Task<void>()>;
     void setDirectoryGroupsRefresh(GroupsRefresh refresh) { m_directoryGroupsRefresh = std::move(refresh); }

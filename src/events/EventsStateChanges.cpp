@@ -25,20 +25,6 @@ namespace orvo {
 
 namespace events_state_changes {
 
-// The link's mail; `stale` is set when the function answers that the link is
-// no longer active or has no address (the links listed are then out of date).
-QCoro::Task<void> sendShareMail(EventsService calls, QUuid shareId, std::shared_ptr<bool> stale, CancelToken token)
-{
-    try {
-        QCoro::Task<void> sending = calls.sendGuestListShare(shareId, std::move(token));
-        co_await std::move(sending);
-    } catch (const EventMailNotSentError &refused) {
-        *stale = refused.serverCode() == QStringLiteral("share_inactive")
-            || refused.serverCode() == QStringLiteral("no_recipient");
-        throw;
-    }
-}
-
 using events_state_stamp::ShownStamp;
 using events_state_stamp::changedSince;
 using events_state_stamp::shownStampOf;
@@ -96,28 +82,6 @@ EventsState::EventChangeAnswer answerOf(const std::optional<EventsState::WriteRe
     if (!result)
         return {QString::fromUtf8(EventsState::kEventChangeOutText), std::nullopt};
     return {std::nullopt, result->outcome};
-}
-
-QString shareFolded(const std::optional<QString> &text)
-{
-    return text.value_or(QString()).trimmed().toCaseFolded();
-}
-
-// A lost share create carries no id of its own: it is settled by a share of
-// the event for the same collaborator that was not listed before the create.
-QCoro::Task<bool> shareCreatedCheck(EventsService calls, CreateGuestListShareParam params, QSet<QUuid> before,
-                                    std::shared_ptr<std::optional<GuestListShare>> found, CancelToken token)
-{
-    QCoro::Task<QList<GuestListShare>> read = calls.fetchGuestListShares(params.pEventId, std::move(token));
-    const QList<GuestListShare> shares = co_await std::move(read);
-    for (const GuestListShare &share : shares) {
-        if (!before.contains(share.id) && shareFolded(share.collaboratorName) == shareFolded(params.pCollaboratorName)
-            && shareFolded(share.collaboratorEmail) == shareFolded(params.pCollaboratorEmail)) {
-            *found = share;
-            co_return true;
-        }
-    }
-    co_return false;
 }
 
 } // namespace events_state_changes
@@ -461,102 +425,6 @@ void EventsState::dropSelectionOf(QUuid eventId)
     selectEvent(std::nullopt);
     selectedEvent.reset();
     clearEventDetail();
-}
-
-// --- guest-list shares ---
-
-QCoro::Task<std::optional<GuestListShare>> EventsState::createGuestListShare(CreateGuestListShareParam params,
-                                                                             QUuid eventId)
-{
-    const EventsService calls = service();
-    QSet<QUuid> before;
-    for (const GuestListShare &share : std::as_const(guestListShares))
-        before.insert(share.id);
-    auto found = std::make_shared<std::optional<GuestListShare>>();
-    Write<GuestListShare> write;
-    write.call = [calls, params](CancelToken token) { return calls.createGuestListShare(params, std::move(token)); };
-    write.confirm = [calls, params, before, found](CancelToken token) {
-        return shareCreatedCheck(calls, params, before, found, std::move(token));
-    };
-    write.key = QStringLiteral("share:") + uuidText(eventId) + u':' + shareFolded(params.pCollaboratorName) + u':'
-        + shareFolded(params.pCollaboratorEmail);
-    write.after = [self = QPointer<EventsState>(this), eventId](std::optional<GuestListShare>) {
-        return self ? self->loadGuestListShares(eventId, true) : []() -> QCoro::Task<void> { co_return; }();
-    };
-    QCoro::Task<WriteResult<GuestListShare>> running = changeShare(eventId, std::move(write));
-    const WriteResult<GuestListShare> result = co_await std::move(running);
-    if (result.answer)
-        co_return result.answer;
-    co_return result.outcome.isApplied() ? *found : std::nullopt;
-}
-
-QCoro::Task<void> EventsState::revokeGuestListShare(QUuid shareId, QUuid eventId)
-{
-    const EventsService calls = service();
-    Write<void> write;
-    write.call = [calls, shareId](CancelToken token) { return calls.revokeGuestListShare(shareId, std::move(token)); };
-    write.key = QStringLiteral("share-revoke:") + uuidText(shareId);
-    write.after = [self = QPointer<EventsState>(this), eventId](std::optional<std::monostate>) {
-        return self ? self->loadGuestListShares(eventId, true) : []() -> QCoro::Task<void> { co_return; }();
-    };
-    QCoro::Task<WriteResult<void>> running = changeShare(shareId, std::move(write));
-    co_await std::move(running);
-}
-
-QCoro::Task<bool> EventsState::sendGuestListShareEmail(QUuid shareId)
-{
-    const EventsService calls = service();
-    Write<void> write;
-    // A link found no longer active (or without an address) may have been
-    // changed by someone else: the links are read again after the refusal.
-    auto stale = std::make_shared<bool>(false);
-    write.call = [calls, shareId, stale](CancelToken token) {
-        return events_state_changes::sendShareMail(calls, shareId, stale, std::move(token));
-    };
-    // No read tells whether the link went out: a lost answer stays unclear
-    // and the same mail is held back rather than sent twice.
-    write.confirm = send_kit::noReadTells;
-    write.key = QStringLiteral("share-mail:") + uuidText(shareId);
-    QCoro::Task<WriteResult<void>> running = changeShare(shareId, std::move(write));
-    QPointer<EventsState> self(this);
-    const WriteResult<void> result = co_await std::move(running);
-    if (self && *stale) {
-        if (const std::optional<QUuid> eventId = self->shownEventId()) {
-            QCoro::Task<void> reading = self->loadGuestListShares(*eventId, true);
-            co_await std::move(reading);
-        }
-    }
-    co_return result.outcome.isApplied();
-}
-
-template <typename T>
-QCoro::Task<EventsState::WriteResult<T>> EventsState::changeShare(QUuid record, Write<T> write)
-{
-    // The same change pressed again while it is out sends nothing: the first
-    // press's outcome shows.
-    const QString key = write.key;
-    if (!key.isEmpty() && m_writeKeysOut.contains(key))
-        co_return WriteResult<T>{};
-    // Every share's failure is said as it lands; a success clears the line
-    // only while no later press has begun on it (its word may be a failure).
-    const quint64 press = beginLinePress(&EventsState::shareError);
-    write.shown = [self = QPointer<EventsState>(this), press](const WriteOutcome &outcome) {
-        if (!self)
-            return;
-        if (!outcome.isApplied())
-            self->shareError = outcome.message();
-        else if (self->ownsLine(&EventsState::shareError, press))
-            self->shareError.reset();
-    };
-    QPointer<EventsState> self(this);
-    if (!key.isEmpty())
-        m_writeKeysOut.insert(key);
-    shareError.reset();
-    QCoro::Task<WriteResult<T>> running = runWrite(m_shareWrites.of(record), std::move(write));
-    WriteResult<T> result = co_await std::move(running);
-    if (self && !key.isEmpty())
-        self->m_writeKeysOut.remove(key);
-    co_return result;
 }
 
 // --- groups ---

@@ -276,6 +276,14 @@ struct EventsStateFields
         std::optional<CreateGroupFromEventResult> saved;
         std::optional<QString> errorText;
     };
+    // A save of the list as a group as one sheet last sent it: a later save
+    // from that sheet with other values settles it first.
+    struct GroupSaveAttempt
+    {
+        QString name;
+        std::optional<QString> description;
+        QString includeStatus;
+    };
 
     // One slot per kind of write: its busy flag and the outcome its last run
     // published for the event shown.

@@ -69,6 +69,15 @@ struct EventsStateWriteMemory
     // The groups that held a save's name when it was first sent, by the
     // write's key, until the save is settled.
     QHash<QString, QSet<QUuid>> m_groupsNamedBefore;
+    // A link's create whose end is still open, by the write's key: the
+    // links listed before its first send, and a digest of the password the
+    // last press sent (never the password itself).
+    struct ShareCreateOpen
+    {
+        QSet<QUuid> before;
+        QByteArray password;
+    };
+    QHash<QString, ShareCreateOpen> m_shareCreatesOpen;
     // A save-the-date picture change the session cut off (its outcome
     // published nowhere), by event: what it sent, the file it uploaded and
     // the event's stamp as the operator saw it then. Kept until a change of

@@ -92,6 +92,36 @@ TEST_F(DirectoryScopeRowsTest, APayloadReadInRangesGivesItsBytesAndNoneBeyond)
     EXPECT_TRUE(pastEndFailed);
 }
 
+// Payloads written in pieces: larger than a piece and not a whole number of
+// them, written over a longer and a shorter copy and emptied, each read back
+// byte for byte, and the scope beside them untouched.
+TEST_F(DirectoryScopeRowsTest, APayloadOfManyPiecesIsStoredByteForByte)
+{
+    const QString book = key(tenant, actor, QStringLiteral("book"));
+    const QString groups = key(tenant, actor, QStringLiteral("groups"));
+    const auto patterned = [](qsizetype size, int seed) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qsizetype at = 0; at < size; ++at)
+            bytes[at] = char((at * 31 + seed + at / 4093) & 0xff);
+        return bytes;
+    };
+    const QByteArray beside = patterned(3 * 1024 * 1024 + 5, 7);
+    ASSERT_EQ(store->writeDirectoryScope(groups, 1, beside, t0), CacheStore::ScopeWrite::written);
+    qint64 version = 1;
+    for (const qsizetype size : {qsizetype(2.5 * 1024 * 1024), qsizetype(4 * 1024 * 1024 + 1), qsizetype(1), qsizetype(0),
+                                 qsizetype(1024 * 1024)}) {
+        SCOPED_TRACE(size);
+        const QByteArray payload = patterned(size, int(version));
+        ASSERT_EQ(store->writeDirectoryScope(book, version, payload, t0), CacheStore::ScopeWrite::written);
+        const auto row = store->directoryScope(book);
+        ASSERT_TRUE(row.has_value());
+        EXPECT_EQ(row->version, version);
+        EXPECT_TRUE(row->payload == payload);
+        ++version;
+    }
+    EXPECT_TRUE(store->directoryScope(groups)->payload == beside);
+}
+
 TEST_F(DirectoryScopeRowsTest, RemovingOneOperatorsScopesLeavesOthers)
 {
     const QString mine[] = {key(tenant, actor, QStringLiteral("book")), key(tenant, actor, QStringLiteral("groups")),

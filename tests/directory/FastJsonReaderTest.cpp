@@ -154,8 +154,11 @@ DirectoryBook fromStoredBytes(const QByteArray &bytes)
 // key in key and row order, at its path in the whole book.
 TEST(FastJsonReader, ABookReadsBackWholeAndItsFirstBadKeyIsReported)
 {
-    // The last one with connections enough to be shared out in several runs.
-    for (const auto &[connectionCount, legacyCount] : {std::pair{3, 3}, std::pair{3, 5001}, std::pair{2500, 3000}}) {
+    // The third with connections enough to be shared out in several runs;
+    // the last with more parts than are read ahead of the decoding threads,
+    // which stop early when the first part fails.
+    for (const auto &[connectionCount, legacyCount] :
+         {std::pair{3, 3}, std::pair{3, 5001}, std::pair{2500, 3000}, std::pair{2500, 30000}}) {
         SCOPED_TRACE(QStringLiteral("%1 connections, %2 legacy").arg(connectionCount).arg(legacyCount).toStdString());
         const DirectoryBook book = sampleBook(connectionCount, legacyCount);
         // Each text replaced by one of the same length, so that a copy in parts still adds up.
@@ -183,6 +186,10 @@ TEST(FastJsonReader, ABookReadsBackWholeAndItsFirstBadKeyIsReported)
             EXPECT_EQ(failure(badName(badLast, 1)), QStringLiteral("legacy[1].display_name"));
             const QByteArray badBoth = replaced(badLast, "\"member_id\":\"m1\"", "\"member_id\":1");
             EXPECT_EQ(failure(badBoth), QStringLiteral("connections[1].member_id"));
+            if (legacyCount > 20000) {
+                // A part well before the end: the decoding threads stop there.
+                EXPECT_EQ(failure(badName(badLast, 5000)), QStringLiteral("legacy[5000].display_name"));
+            }
             if (connectionCount > 2100) {
                 const QByteArray badLateMember = replaced(badLast, "\"member_id\":\"m2100\"", "\"member_id\":1");
                 EXPECT_EQ(failure(badLateMember), QStringLiteral("connections[2100].member_id"));
@@ -195,7 +202,8 @@ TEST(FastJsonReader, ABookReadsBackWholeAndItsFirstBadKeyIsReported)
 // it did; so does a copy in parts, whole or read a range at a time.
 TEST(FastJsonReader, ABookReadsBackFromOneDocumentAndFromParts)
 {
-    for (const auto &[connectionCount, legacyCount] : {std::pair{0, 0}, std::pair{2, 3}, std::pair{2500, 3000}}) {
+    for (const auto &[connectionCount, legacyCount] :
+         {std::pair{0, 0}, std::pair{2, 3}, std::pair{2500, 3000}, std::pair{2500, 30000}}) {
         SCOPED_TRACE(QStringLiteral("%1 connections, %2 legacy").arg(connectionCount).arg(legacyCount).toStdString());
         const DirectoryBook book = sampleBook(connectionCount, legacyCount);
         const QByteArray oneDocument = oneDocumentBookPayload(book, true);

@@ -48,9 +48,6 @@ inline QStringList storyDeskNotWriteControls()
             QStringLiteral("[ CHECK CHANGE ]"),
             // The team row's agent chooser: it edits the draft's team only.
             QStringLiteral("Add agent"),
-            // The new-Story sheet's owner and Issue pickers choose the
-            // draft's: its create sends them, and that is off while blocked.
-            QStringLiteral("New Story owner"), QStringLiteral("New Story Issue"),
             // The Story's progress strip, dormant before the commission: its
             // Edit stage's cell shows why, it sends nothing.
             QStringLiteral("Edit. Commission status unavailable. Refresh this Story."),

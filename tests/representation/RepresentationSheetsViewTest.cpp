@@ -3,6 +3,7 @@
 // pages' section through the area offers, and screenshots of the manual form.
 
 #include "representation/RepresentationFixture.h"
+#include "representation/RepresentationSheetSeams.h"
 #include "app/areas/BrandPanelBridge.h"
 
 #include "design/controls/DeskButtonChrome.h"
@@ -37,30 +38,6 @@
 
 namespace orvo::test {
 namespace {
-
-RepresentationViewSeams directorySeams()
-{
-    RepresentationViewSeams seams;
-    seams.creationForm = &makeDirectoryCreationForm;
-    seams.personRecord = &makeDirectoryPersonRecord;
-    return seams;
-}
-
-// A fresh store over the application state, failing the first `failures` times.
-RepresentationSectionModel::DirectoryFactory sheetsStoreFactory(AppState *app, std::shared_ptr<int> failures)
-{
-    return [app, failures](QObject *owner) -> QCoro::Task<DirectoryState *> {
-        return [](AppState *state, std::shared_ptr<int> left, QObject *parent) -> QCoro::Task<DirectoryState *> {
-            if (*left > 0) {
-                --*left;
-                throw std::runtime_error("no Directory");
-            }
-            auto *store = new DirectoryState(parent);
-            store->attach(state);
-            co_return store;
-        }(app, failures, owner);
-    };
-}
 
 class RepresentationSheetsTest : public RepresentationSectionTest
 {

@@ -151,6 +151,13 @@ const NamedWalkTrace kFoundTraces[] = {
     {"ARefusedRemovalIsJudgedOnceItsAnswerIsIn",
      "seed 7048767854: net:RefusedWithCode@end; stale:reload@leave; op:reload; op:resize; op:resize; session:back; "
      "op:switch-contact; op:remove-agent"},
+    // A link's lost answer, its check failing: the session paused and the
+    // operator looked at another contact and back meanwhile; the contacts
+    // read on the way back landed after that and the list lost the row the
+    // operator was on.
+    {"TheContactsKeepTheirRowAcrossAPause",
+     "seed 5778579041: session:storage; keychain:ok; session:back; net:LostThenCheckFails@link; session:paused; "
+     "op:switch-contact; session:back"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Representation, RepresentationWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

@@ -103,12 +103,42 @@ inline QString hostileText(const HostileTextSet &set, int field)
     return set.samples.at(std::size_t(field) % set.samples.size()).text;
 }
 
+// A row maker's texts for the records it fills: each field the set's next
+// sample, so the screen's fields hold every sample between them.
+class HostileFields
+{
+public:
+    explicit HostileFields(const HostileTextSet &set) : m_set(set) {}
+    QString next() { return hostileText(m_set, m_field++); }
+    // The record's fields under these keys, each the next sample.
+    void fill(QJsonObject &record, std::initializer_list<const char *> keys)
+    {
+        for (const char *key : keys)
+            record.insert(QLatin1String(key), next());
+    }
+    // The same in a record the record holds under `key`.
+    void fillWithin(QJsonObject &record, const char *key, std::initializer_list<const char *> keys)
+    {
+        QJsonObject inner = record.value(QLatin1String(key)).toObject();
+        fill(inner, keys);
+        record.insert(QLatin1String(key), inner);
+    }
+
+private:
+    const HostileTextSet &m_set;
+    int m_field = 0;
+};
+
 // A fault of another developer's screen the table finds: reported (a skip
 // with the description), not failed, until the owner fixes it.
 struct HostileKnownFault
 {
     const char *set; // the sample set, or nullptr for every set
     const char *description;
+    // Only the fault lines holding these words are reported (at the given
+    // width, when one is): the screen's other faults still fail.
+    const char *line = nullptr;
+    int width = 0;
 };
 
 struct HostileTextRow
@@ -179,6 +209,20 @@ inline QRect inkOf(QLabel &label)
 }
 
 } // namespace hostile_detail
+
+// A row's screen filling its window, as a pane holds it: the row maker's
+// last step, whatever the screen is.
+template <typename Screen>
+Screen *hostileHost(QWidget &window, Screen *screen)
+{
+    QLayout *layout = window.layout();
+    if (!layout) {
+        layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    layout->addWidget(screen);
+    return screen;
+}
 
 // Lays the window out until it holds still: a page whose height follows its
 // width takes a few rounds of layout requests, each answering the last, to
@@ -320,7 +364,7 @@ inline void runHostileTextRow(const HostileTextRow &row, const QString &screensh
     for (const HostileTextSet &set : hostileTextSets()) {
         SCOPED_TRACE(set.name);
         const auto fault = std::find_if(row.knownFaults.cbegin(), row.knownFaults.cend(), [&](const HostileKnownFault &f) {
-            return !f.set || std::string(f.set) == set.name;
+            return (!f.set || std::string(f.set) == set.name) && !f.line;
         });
         QWidget window;
         window.resize(row.standard);
@@ -368,6 +412,16 @@ inline void runHostileTextRow(const HostileTextRow &row, const QString &screensh
             }
             ASSERT_TRUE(screen);
             const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+            // Lines a known fault names are said, not failed.
+            for (const HostileKnownFault &each : row.knownFaults) {
+                if (!each.line || (each.set && std::string(each.set) != set.name) || (each.width && each.width != size.width()))
+                    continue;
+                const qsizetype before = faults.size();
+                faults.removeIf([&](const QString &line) { return line.contains(QString::fromUtf8(each.line)); });
+                const std::string said = std::string(set.name) + " at " + at + ": " + each.description;
+                if (faults.size() != before && std::find(known.cbegin(), known.cend(), said) == known.cend())
+                    known.push_back(said);
+            }
             if (fault != row.knownFaults.cend() && !faults.isEmpty()) {
                 known.push_back(std::string(set.name) + " at " + at + ": " + fault->description);
                 continue;

@@ -180,9 +180,18 @@ protected:
     // step ends (the operator's own step may move them).
     void noteScrollPlaces() { m_scrollPlaces.note(WalkSteadySnapshot::of(screenInReach(), {}, true)); }
 
-    // ... and what moved since `before`, `when` naming the step.
+    // ... and what moved since `before`, `when` naming the step. The focus a
+    // sheet shown again or a cover gone gives back lands once its window is
+    // active and its control on again (SheetGateFocus, CoverFocusReturn: they
+    // retry on the monotonic clock, up to kWalkFocusReturns): it is waited
+    // for, not judged on the turn the step ended.
     void expectSteady(const WalkSteadySnapshot &before, const QString &when, bool ownAnswers)
     {
+        waitUntil(
+            [&] {
+                return !before.focusTakenIn(WalkSteadySnapshot::of(screenInReach(), m_store.steadyMarks()), ownAnswers);
+            },
+            kWalkFocusReturns);
         WalkChecks checks;
         before.compare(steadySnapshot(), when, checks, ownAnswers, ownAnswers && m_store.ownAnswerSelected(),
                        ownAnswers ? madeTexts() : QStringList());

@@ -130,6 +130,11 @@ inline constexpr std::chrono::milliseconds kWalkQuiet{1500};
 // store's gathering of live signals before its read, 350 ms in the desk's).
 inline constexpr std::chrono::milliseconds kWalkHeldStill{500};
 
+// How long the console may take to give the keys back to the control the
+// operator was in (a sheet shown again, a cover gone): as long as it waits
+// for that control itself.
+inline constexpr std::chrono::milliseconds kWalkFocusReturns{10000};
+
 // How late a slow read's answer comes (well within the client's wait).
 inline constexpr std::chrono::milliseconds kWalkSlowAnswer{350};
 

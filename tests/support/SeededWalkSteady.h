@@ -343,19 +343,27 @@ struct WalkSteadySnapshot
                                                   .arg(editor.caret)
                                                   .arg(now->second.caret));
         }
-        // The focus stays where it was while that widget is still shown,
-        // unless the operator's own answer opened a sheet over it (the
-        // record it made, opened), which takes the keys, or the way back
-        // showed again the sheet the closed gate hid over it (the one the
-        // operator was in): the window under it is out of reach then, and
-        // where the keys land in the sheet is the sheet's (its field may
-        // have gone with an answer that landed meanwhile).
-        const bool sheetOpenedByOwnAnswer = ownAnswers && after.focusInSheet && !focusInSheet;
-        const bool sheetBackOverIt = ownAnswers && after.activeInSheet && !activeInSheet && !focusInSheet;
-        if (!focus.isEmpty() && after.focus != focus && after.editors.count(focus) + after.lists.count(focus) > 0
-            && !sheetOpenedByOwnAnswer && !sheetBackOverIt)
+        if (focusTakenIn(after, ownAnswers))
             checks.fail(WalkRule::steady,
                         QStringLiteral("%1 took the keyboard focus from %2 to %3").arg(when, focus, after.focus));
+    }
+
+    // Whether `after` has the keyboard focus away from where this snapshot
+    // had it. It stays where it was while that widget is still shown,
+    // unless the operator's own answer opened a sheet over it (the record
+    // it made, opened), which takes the keys, or the way back showed again
+    // the sheet the closed gate hid over it (the one the operator was in):
+    // the window under it is out of reach then, and where the keys land in
+    // the sheet is the sheet's (its field may have gone with an answer that
+    // landed meanwhile).
+    bool focusTakenIn(const WalkSteadySnapshot &after, bool ownAnswers) const
+    {
+        if (!taken || !after.taken)
+            return false;
+        const bool sheetOpenedByOwnAnswer = ownAnswers && after.focusInSheet && !focusInSheet;
+        const bool sheetBackOverIt = ownAnswers && after.activeInSheet && !activeInSheet && !focusInSheet;
+        return !focus.isEmpty() && after.focus != focus && after.editors.count(focus) + after.lists.count(focus) > 0
+            && !sheetOpenedByOwnAnswer && !sheetBackOverIt;
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvo {
@@ -16,7 +17,7 @@ CapsuleBadge::CapsuleBadge(const QString &text, const QFont &font, DynamicColor 
     : QWidget(parent), m_text(text), m_font(font), m_ink(std::move(ink)), m_fill(std::move(fill)), m_padding(padding)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     repaintOnThemeChange(this);
 }
 
@@ -49,6 +50,15 @@ QSize CapsuleBadge::sizeHint() const
                  int(std::ceil(metrics.height() + 2 * m_padding.height())));
 }
 
+QSize CapsuleBadge::minimumSizeHint() const
+{
+    // Room for the text's first letter and "…": a shorter text whole.
+    const QFontMetricsF metrics(m_font);
+    const QString least = m_text.size() <= 2 ? m_text : m_text.left(1) + QChar(0x2026);
+    const qreal width = std::min(metrics.horizontalAdvance(m_text), metrics.horizontalAdvance(least));
+    return QSize(int(std::ceil(width + 2 * m_padding.width())), sizeHint().height());
+}
+
 void CapsuleBadge::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -62,7 +72,13 @@ void CapsuleBadge::paintEvent(QPaintEvent *)
     }
     painter.setFont(m_font);
     painter.setPen(m_ink.current());
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_text);
+    const QRectF room = QRectF(rect()).adjusted(m_padding.width(), 0, -m_padding.width(), 0);
+    const QFontMetricsF metrics(m_font);
+    // Whole when it fits (the width rounds up), else cut at its end.
+    const QString shown = metrics.horizontalAdvance(m_text) <= room.width() + 1
+                              ? m_text
+                              : metrics.elidedText(m_text, Qt::ElideRight, room.width());
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, shown);
 }
 
 } // namespace orvo

@@ -10,7 +10,9 @@
 namespace orvo {
 
 // A text in a filled capsule, in palette colours resolved at paint time: the
-// chips, badges and indicators of rows, cards and records.
+// chips, badges and indicators of rows, cards and records. It asks for its
+// whole text, and given less (a long name in a narrow record) it cuts the
+// text with "…" rather than widen what holds it.
 class CapsuleBadge : public QWidget
 {
     Q_OBJECT
@@ -27,7 +29,7 @@ public:
     // A rounded rectangle of this radius instead of the capsule (negative).
     void setCornerRadius(qreal radius);
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

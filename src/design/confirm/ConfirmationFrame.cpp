@@ -1,28 +1,47 @@
 #include "design/confirm/ConfirmationFrame.h"
 
 #include "design/confirm/OrvoConfirmationCard.h"
+#include "design/kit/ShownPart.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace orvo {
 
 namespace {
 
+// The least room left round the card inside the shown part of the frame.
+constexpr int kCardMargin = 8;
+
 // Black at 0.45 over everything; every click on it ends here and does nothing.
+// The card stands on the part of it the window shows (the frame may run past
+// a scrolled page or the window's foot) and follows as the page scrolls or
+// the window is resized; the page keeps room for it.
 class Scrim : public QWidget
 {
 public:
     explicit Scrim(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_NoMousePropagation); }
 
-    void placeCard(QWidget *card)
+    QWidget *card() const
     {
-        if (!card)
-            return;
-        const QSize size = card->sizeHint();
-        card->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+        for (QObject *child : children()) {
+            if (auto *w = qobject_cast<QWidget *>(child); w && !w->isHidden())
+                return w;
+        }
+        return nullptr;
+    }
+
+    static int roomFor(const QWidget &card) { return card.sizeHint().height() + 2 * kCardMargin; }
+
+    void placeCard()
+    {
+        if (QWidget *shown = card())
+            shown->setGeometry(cardOnShownPart(shown->sizeHint(), shownPartOf(*this), kCardMargin));
     }
 
 protected:
@@ -31,17 +50,32 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), QColor(0, 0, 0, qRound(0.45 * 255)));
     }
-    void resizeEvent(QResizeEvent *) override
+    void resizeEvent(QResizeEvent *) override { follow(); }
+    void showEvent(QShowEvent *) override
     {
-        for (QObject *child : children()) {
-            if (auto *w = qobject_cast<QWidget *>(child))
-                placeCard(w);
-        }
+        qApp->installEventFilter(this);
+        follow();
+    }
+    void hideEvent(QHideEvent *) override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool moves = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+        if (moves && isVisible() && movesShownPartOf(watched, *this))
+            follow();
+        return QWidget::eventFilter(watched, event);
     }
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
     void mouseDoubleClickEvent(QMouseEvent *event) override { event->accept(); }
     void wheelEvent(QWheelEvent *event) override { event->accept(); }
+
+private:
+    void follow()
+    {
+        if (QWidget *shown = card(); shown && isVisible())
+            bringIntoPageView(*this, roomFor(*shown));
+        placeCard();
+    }
 };
 
 } // namespace
@@ -95,11 +129,16 @@ void ConfirmationFrame::showCard(OrvoConfirmationCard *card)
     dropCard();
     m_card = card;
     card->setParent(m_scrim);
+    // A frame shorter than the card (a small section of a page) grows to
+    // hold it while it is asked.
+    if (!m_heldMinimum)
+        m_heldMinimum = minimumHeight();
+    setMinimumHeight(std::max(*m_heldMinimum, Scrim::roomFor(*card)));
     m_scrim->setGeometry(rect());
-    static_cast<Scrim *>(m_scrim)->placeCard(card);
     m_scrim->raise();
-    m_scrim->show();
     card->show();
+    m_scrim->show();
+    static_cast<Scrim *>(m_scrim)->placeCard();
 }
 
 void ConfirmationFrame::hideCard()
@@ -108,6 +147,8 @@ void ConfirmationFrame::hideCard()
         return;
     dropCard();
     m_scrim->hide();
+    if (m_heldMinimum)
+        setMinimumHeight(*std::exchange(m_heldMinimum, std::nullopt));
     if (m_content)
         m_content->setEnabled(m_contentWasEnabled);
     if (m_focusBefore && m_focusBefore->isEnabled() && m_focusBefore->isVisible())

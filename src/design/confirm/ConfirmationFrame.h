@@ -3,13 +3,16 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 namespace orvo {
 
 class OrvoConfirmationCard;
 
 // A container that lays a confirmation card over its content: while a card is
 // up the content is disabled and covered by a dimmed layer that swallows
-// clicks, and the card sits centred on it. Base of the window host and of the
+// clicks, and the card sits centred on the part of it the window shows (the
+// frame may lie in a scrolled page), the frame growing to hold it. Base of the window host and of the
 // local confirmation.
 class ConfirmationFrame : public QWidget
 {
@@ -44,6 +47,8 @@ private:
     // The content's own enabled state, restored when the card goes.
     bool m_contentWasEnabled = true;
     QPointer<QWidget> m_focusBefore;
+    // The frame's own minimum height while a card holds it taller.
+    std::optional<int> m_heldMinimum;
 };
 
 } // namespace orvo

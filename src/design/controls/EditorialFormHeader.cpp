@@ -1,6 +1,7 @@
 #include "design/controls/EditorialFormHeader.h"
 
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
@@ -12,26 +13,6 @@
 
 namespace orvo {
 
-namespace {
-
-// Plain text in one palette colour, repainted with the theme.
-QLabel *formHeaderLabel(const QString &text, const QFont &font, palette::Name color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    auto apply = [label, color] {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, palette::color(color));
-        label->setPalette(p);
-    };
-    apply();
-    QObject::connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, label, apply);
-    return label;
-}
-
-} // namespace
-
 EditorialFormHeader::EditorialFormHeader(const QString &context, const QString &title, std::function<void()> close,
                                          qreal headingSize, QWidget *parent)
     : QWidget(parent)
@@ -41,15 +22,16 @@ EditorialFormHeader::EditorialFormHeader(const QString &context, const QString &
     row->setContentsMargins(0, 0, 0, 0);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(7);
-    m_context = formHeaderLabel(context.toUpper(), withTracking(monoFont(10, FontWeight::Medium), 0.5),
-                                palette::Name::textSecondary, this);
-    m_context->setObjectName(QStringLiteral("context"));
-    m_title = formHeaderLabel(title.toUpper(), interFont(headingSize, FontWeight::Bold), palette::Name::textPrimary, this);
-    m_title->setObjectName(QStringLiteral("title"));
+    // The context often names a record (an Issue, a Story): a long one is cut
+    // with "…" and keeps the close button in view.
+    m_context = new ElidedLabel(context.toUpper(), withTracking(monoFont(10, FontWeight::Medium), 0.5),
+                                palette::entry(palette::Name::textSecondary), Qt::ElideRight, this,
+                                QStringLiteral("context"));
+    m_title = new ElidedLabel(title.toUpper(), interFont(headingSize, FontWeight::Bold),
+                              palette::entry(palette::Name::textPrimary), Qt::ElideRight, this, QStringLiteral("title"));
     texts->addWidget(m_context);
     texts->addWidget(m_title);
-    row->addLayout(texts);
-    row->addStretch(1);
+    row->addLayout(texts, 1);
     m_close = new QPushButton(this);
     m_close->setObjectName(QStringLiteral("close"));
     m_close->setFlat(true);

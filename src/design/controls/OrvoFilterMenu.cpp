@@ -24,6 +24,7 @@ constexpr qreal menuPadX = 8;
 constexpr qreal gap = 4;
 constexpr qreal menuSymbolSize = 10;
 constexpr qreal chevronWidth = 7;
+constexpr qreal menuLeastLabel = 96;
 
 } // namespace
 
@@ -32,7 +33,9 @@ OrvoFilterMenu::OrvoFilterMenu(QWidget *parent)
     , m_menu(new QMenu(this))
 {
     setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Given less than its whole label (a long value beside others), it cuts
+    // the label with "…" rather than widen its row.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setFont(labelFont());
     connect(this, &QAbstractButton::clicked, this, &OrvoFilterMenu::showMenu);
     connect(m_menu, &QMenu::triggered, this, [this](QAction *action) { emit choiceTriggered(action->data()); });
@@ -79,17 +82,34 @@ void OrvoFilterMenu::setMaximumLabelWidth(std::optional<qreal> width)
     update();
 }
 
+qreal OrvoFilterMenu::chromeWidth() const
+{
+    return menuPadX + gap + chevronWidth + menuPadX + (icon().isNull() ? 0 : menuSymbolSize + gap);
+}
+
+qreal OrvoFilterMenu::labelRoom() const
+{
+    // Not shown yet, its width is not the one its row will give it.
+    const qreal natural = QFontMetricsF(font()).horizontalAdvance(m_value.toUpper());
+    const qreal given = isVisible() ? width() - chromeWidth() : natural;
+    const qreal room = m_maximumLabelWidth ? std::min(*m_maximumLabelWidth, given) : given;
+    return std::max<qreal>(0, room);
+}
+
 QString OrvoFilterMenu::shownText() const
 {
     const QString upper = m_value.toUpper();
-    if (!m_maximumLabelWidth)
+    const QFontMetricsF metrics(font());
+    // Whole while it fits (widths round up), else cut to the room it has.
+    const qreal room = labelRoom();
+    if (metrics.horizontalAdvance(upper) <= room + 1)
         return upper;
-    return QFontMetricsF(font()).elidedText(upper, Qt::ElideRight, *m_maximumLabelWidth);
+    return metrics.elidedText(upper, Qt::ElideRight, room);
 }
 
 qreal OrvoFilterMenu::labelWidth() const
 {
-    const qreal natural = QFontMetricsF(font()).horizontalAdvance(shownText());
+    const qreal natural = QFontMetricsF(font()).horizontalAdvance(m_value.toUpper());
     return m_maximumLabelWidth ? std::min(natural, *m_maximumLabelWidth) : natural;
 }
 
@@ -125,7 +145,11 @@ QSize OrvoFilterMenu::sizeHint() const
 
 QSize OrvoFilterMenu::minimumSizeHint() const
 {
-    return sizeHint();
+    // A short label stays whole and a long one keeps its first words: a row
+    // short of room takes the same from each chip, which would cut the short
+    // ones to a letter first.
+    const qreal label = std::min(labelWidth(), menuLeastLabel);
+    return QSize(int(std::ceil(chromeWidth() + label)), int(chipHeight));
 }
 
 void OrvoFilterMenu::paintEvent(QPaintEvent *)
@@ -156,7 +180,7 @@ void OrvoFilterMenu::paintChip(QPainter &painter) const
         painter.drawPixmap(QPointF(x, midY - menuSymbolSize / 2), glyph);
         x += menuSymbolSize + gap;
     }
-    const qreal textWidth = labelWidth();
+    const qreal textWidth = std::min(labelWidth(), labelRoom());
     painter.setPen(ink);
     painter.setFont(font());
     painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

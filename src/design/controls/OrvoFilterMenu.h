@@ -39,7 +39,7 @@ public:
     void setMaximumLabelWidth(std::optional<qreal> width);
 
     // The value as the chip shows it: upper case, cut with an ellipsis when
-    // wider than the maximum label width.
+    // wider than the maximum label width or the room its row gives it.
     QString shownText() const;
 
     // The menu of choices. addChoice() adds an item carrying data, its title
@@ -68,6 +68,9 @@ private:
     QFont labelFont() const;
     void paintChip(QPainter &painter) const;
     qreal labelWidth() const;
+    // The paddings, symbol and chevron around the label; the label's room now.
+    qreal chromeWidth() const;
+    qreal labelRoom() const;
 
     QString m_value;
     std::optional<Choices> m_choices;

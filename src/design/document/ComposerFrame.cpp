@@ -2,6 +2,7 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentKit.h"
+#include "design/kit/AccessibleControl.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 
@@ -39,6 +40,8 @@ ComposerFrame ComposerFrame::build(QWidget &composer, bool hosted, const QString
     // The sheet's own title names its dialog, not the largest text it shows.
     frame.title->setObjectName(QStringLiteral("sheetTitle"));
     header->addWidget(frame.title);
+    // Hosted in another sheet, the composer is a page of its own: it says which.
+    composer.setAccessibleName(spokenName(title));
     header->addStretch(1);
     frame.close = new QToolButton(&composer);
     frame.close->setAutoRaise(true);

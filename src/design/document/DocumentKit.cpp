@@ -345,9 +345,17 @@ LORDateField::LORDateField(const QString &label, bool required, const QString &h
     m_hint->setWordWrap(true);
     column->addWidget(m_hint);
 
-    connect(m_set, &QAbstractButton::clicked, this,
-            [this] { pick(QDate::currentDate().startOfDay(Qt::LocalTime)); });
-    connect(m_clear, &QAbstractButton::clicked, this, [this] { pick(std::nullopt); });
+    // The pressed button goes away with its state: the keys follow to what
+    // the field shows now, never to the sheet behind.
+    const auto keysOn = [this] { (m_date ? static_cast<QWidget *>(m_picker) : m_set)->setFocus(Qt::OtherFocusReason); };
+    connect(m_set, &QAbstractButton::clicked, this, [this, keysOn] {
+        pick(QDate::currentDate().startOfDay(Qt::LocalTime));
+        keysOn();
+    });
+    connect(m_clear, &QAbstractButton::clicked, this, [this, keysOn] {
+        pick(std::nullopt);
+        keysOn();
+    });
     connect(m_picker, &QDateEdit::dateChanged, this, [this](QDate day) {
         if (!m_filling)
             pick(day.startOfDay(Qt::LocalTime));

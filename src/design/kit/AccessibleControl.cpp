@@ -276,9 +276,26 @@ public:
     QStringList actionNames() const override { return {}; }
 };
 
-// A label that shows a picture and no text: a symbol beside something, read
-// by nothing unless it was given a name (a star that says "VIP"); should it
-// take a text later, that text is read.
+// A text drawn only of symbols ("▤", "✓") says nothing to a listener: it is
+// a picture in type. Punctuation ("—" for no value) and figures still read.
+bool onlySymbols(const QString &text)
+{
+    bool any = false;
+    for (const char32_t c : text.toUcs4()) {
+        if (QChar::isSpace(c))
+            continue;
+        const QChar::Category category = QChar::category(c);
+        if (category != QChar::Symbol_Math && category != QChar::Symbol_Currency && category != QChar::Symbol_Modifier
+            && category != QChar::Symbol_Other)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+// A label that shows a picture, no text or only symbols: a symbol beside
+// something, read by nothing unless it was given a name (a star that says
+// "VIP"); should it take a text of words later, that text is read.
 class PictureLabelAccessible final : public QAccessibleWidget
 {
 public:
@@ -314,7 +331,8 @@ private:
         QString text = label->text();
         if (label->textFormat() != Qt::PlainText && Qt::mightBeRichText(text))
             text = QTextDocumentFragment::fromHtml(text).toPlainText();
-        return text.simplified();
+        text = text.simplified();
+        return onlySymbols(text) ? QString() : text;
     }
 };
 
@@ -387,8 +405,8 @@ QAccessibleInterface *consoleFactory(const QString &, QObject *object)
     auto *widget = static_cast<QWidget *>(object);
     if (widget->property(kHidden).toBool())
         return new HiddenAccessible(widget);
-    if (auto *label = qobject_cast<QLabel *>(widget); label && label->text().isEmpty()
-                                                      && widget->property(kRole).isNull())
+    if (auto *label = qobject_cast<QLabel *>(widget);
+        label && (label->text().isEmpty() || onlySymbols(label->text())) && widget->property(kRole).isNull())
         return new PictureLabelAccessible(label);
     if (groupCurrentOf(widget))
         return new GroupAccessible(widget);

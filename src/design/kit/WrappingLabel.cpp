@@ -17,6 +17,17 @@
 
 namespace orvo {
 
+namespace {
+
+// The text as a layout reads it: a line break given as "\n" starts a new
+// line (a layout would run the lines together).
+QString laidOutText(QString text)
+{
+    return text.replace(u'\n', QChar::LineSeparator);
+}
+
+} // namespace
+
 WrappingLabel::WrappingLabel(const QString &text, const QFont &font, DynamicColor color, QWidget *parent,
                              const QString &objectName)
     : QLabel(parent)
@@ -80,7 +91,7 @@ qreal WrappingLabel::layOut(QTextLayout &layout, qreal width) const
 int WrappingLabel::heightForWidth(int width) const
 {
     const QMargins m = contentsMargins();
-    QTextLayout layout(text());
+    QTextLayout layout(laidOutText(text()));
     const qreal lines = layOut(layout, width - m.left() - m.right() - 2 * margin());
     return int(std::ceil(std::max(lines, QFontMetricsF(drawnFont()).height()))) + m.top() + m.bottom() + 2 * margin();
 }
@@ -90,7 +101,10 @@ QSize WrappingLabel::sizeHint() const
     // The whole text on one line, up to a reading column; narrower, it wraps.
     const QMargins m = contentsMargins();
     const QFontMetricsF metrics(drawnFont());
-    const int whole = int(std::ceil(metrics.horizontalAdvance(text()))) + 1;
+    qreal widest = 0;
+    for (const QString &line : text().split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int whole = int(std::ceil(widest)) + 1;
     const int column = int(std::ceil(60 * metrics.averageCharWidth()));
     const int width = std::min(whole, column) + m.left() + m.right() + 2 * margin();
     return {width, heightForWidth(width)};
@@ -132,7 +146,7 @@ QString wholeTextTip(const QString &text, const QFont &font)
 bool WrappingLabel::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && m_maximumLines > 0) {
-        QTextLayout layout(text());
+        QTextLayout layout(laidOutText(text()));
         layOut(layout, contentsRect().width() - 2 * margin());
         if (layout.lineCount() > m_maximumLines) {
             QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), wholeTextTip(text(), QToolTip::font()),
@@ -148,7 +162,7 @@ void WrappingLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
     const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    QTextLayout layout(text());
+    QTextLayout layout(laidOutText(text()));
     const qreal height = layOut(layout, room.width());
     qreal top = room.top();
     if (alignment() & Qt::AlignVCenter)

@@ -38,6 +38,12 @@ SheetGateFocus::SheetGateFocus(QDialog &dialog, std::function<bool()> open)
         }
         if (m_retry.isActive() && now == m_parked)
             return;
+        // Pushed on from where it was parked (that control turned off or
+        // hidden) is no move of the operator's either: parked there instead.
+        if (m_retry.isActive() && old && old == m_parked && (!old->isEnabled() || !old->isVisible())) {
+            m_parked = now;
+            return;
+        }
         m_retry.stop();
         m_mark.note(now);
     });
@@ -67,9 +73,11 @@ bool SheetGateFocus::tryNow()
 
 void SheetGateFocus::retry()
 {
-    // Hidden again, moved on by the operator, or waited for long enough: the focus stays.
+    // Hidden again, moved on by the operator, or waited for long enough: the
+    // focus stays. Keys on no control at all are no move of the operator's
+    // (the one they were parked on turned off meanwhile): the wait goes on.
     QWidget *focused = QApplication::focusWidget();
-    if (!m_dialog.isVisible() || (m_parked && focused != m_parked) || m_waiting.elapsed() > kWaitMs) {
+    if (!m_dialog.isVisible() || (m_parked && focused && focused != m_parked) || m_waiting.elapsed() > kWaitMs) {
         m_retry.stop();
         return;
     }

@@ -34,6 +34,8 @@ constexpr qsizetype kSplitAt = 4096;
 constexpr qsizetype kRunRows = 1024;
 // This thread and two helpers.
 constexpr int kThreads = 3;
+// Parts of a stored copy read and not yet taken by a decoding thread, at most.
+constexpr qsizetype kReadAhead = 2 * kThreads;
 
 // The failures of work taken in order by several threads: the first in that
 // order is the one thrown, and work after it need not be done at all. A
@@ -213,8 +215,9 @@ QByteArray payloadOf(const QList<DirectoryMember> &connections, const QList<Lega
     const qsizetype rows = connections.size() + legacy.size();
     const qsizetype parts = std::max<qsizetype>(1, (rows + kPartRows - 1) / kPartRows);
     const qsizetype headBytes = kHeadLine + parts * kPartLine;
-    // About 640 bytes a person: one allocation for most books.
-    JsonTextWriter writer(headBytes + rows * 640);
+    // Room for the first part at about 640 bytes a person; after each part
+    // the room is sized from what the parts written so far took.
+    JsonTextWriter writer(headBytes + std::min(rows, kPartRows) * 640);
     writer.raw(QByteArray(headBytes, ' '));
     QByteArray head;
     head.reserve(headBytes);
@@ -246,9 +249,17 @@ QByteArray payloadOf(const QList<DirectoryMember> &connections, const QList<Lega
             .append(' ')
             .append(fixedNumber(contactsTo - contactsFrom))
             .append('\n');
+        if (to < rows) {
+            const qsizetype written = writer.size() - headBytes;
+            const qsizetype expected = headBytes + written + written / to * (rows - to) * 9 / 8;
+            writer.reserveAtLeast(expected);
+        }
     }
     writer.overwrite(0, head);
-    return writer.take();
+    QByteArray payload = writer.take();
+    // The room left over is let go: the copy is held while it is stored.
+    payload.squeeze();
+    return payload;
 }
 
 [[noreturn]] void partsDoNotAddUp()
@@ -362,8 +373,11 @@ DirectoryBook fromParts(qsizetype size, const DirectoryBook::PayloadRange &read)
 
     std::mutex lock;
     std::condition_variable partRead;
+    std::condition_variable partTaken;
     QList<QByteArray> texts(parts.size());
     qsizetype readCount = 0;
+    qsizetype takenCount = 0;
+    int helpersLeft = 0;
     bool readingStopped = false;
     std::atomic<qsizetype> next{0};
     // Parts are taken in order, so every part before a failed one is decoded
@@ -405,7 +419,9 @@ DirectoryBook fromParts(qsizetype size, const DirectoryBook::PayloadRange &read)
                 if (readCount <= at)
                     return;
                 text = std::move(texts[at]);
+                ++takenCount;
             }
+            partTaken.notify_one();
             try {
                 try {
                     decodePart(parts[at], std::move(text));
@@ -424,6 +440,14 @@ DirectoryBook fromParts(qsizetype size, const DirectoryBook::PayloadRange &read)
             failures.recordThread(thread);
         }
     };
+    const auto help = [&](int thread) noexcept {
+        work(thread);
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            --helpersLeft;
+        }
+        partTaken.notify_one();
+    };
     std::vector<std::thread> helpers;
     const auto joinHelpers = qScopeGuard([&] {
         stopReading();
@@ -432,12 +456,19 @@ DirectoryBook fromParts(qsizetype size, const DirectoryBook::PayloadRange &read)
     });
     if (parts.size() > 1 && book.connections.size() + book.legacy.size() >= kSplitAt) {
         helpers.reserve(kThreads - 1);
+        helpersLeft = kThreads - 1;
         for (int helper = 1; helper < kThreads; ++helper)
-            helpers.emplace_back(work, helper);
+            helpers.emplace_back(help, helper);
     }
     // This thread reads, every part in order, and decodes too once all are
-    // read; after a failed part nothing more is read.
+    // read; after a failed part nothing more is read. While helpers decode,
+    // it reads only a few parts ahead of them: the whole copy's text is not
+    // held at once, and buffers let go are taken again for later parts.
     for (qsizetype at = 0; at < parts.size() && failures.counts(at); ++at) {
+        {
+            std::unique_lock<std::mutex> held(lock);
+            partTaken.wait(held, [&] { return readCount - takenCount < kReadAhead || helpersLeft == 0; });
+        }
         QByteArray text;
         text.reserve(parts[at].bytes + FastJsonDocument::kInPlacePadding);
         text.resize(parts[at].bytes);

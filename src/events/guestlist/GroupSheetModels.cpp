@@ -6,6 +6,8 @@
 #include <QTextBoundaryFinder>
 #include <QTimer>
 
+#include <utility>
+
 namespace orvo {
 
 namespace group_sheet_models_detail {
@@ -22,12 +24,13 @@ QCoro::Task<void> addGroupRun(QPointer<EventsState> state, QPointer<AddGroupMode
 }
 
 QCoro::Task<void> saveGroupRun(QPointer<EventsState> state, QPointer<SaveAsGroupModel> model, QUuid eventId,
-                               QString name, std::optional<QString> description, QString include)
+                               QString name, std::optional<QString> description, QString include,
+                               std::optional<EventsState::GroupSaveAttempt> earlier)
 {
     if (!state)
         co_return;
     QCoro::Task<EventsState::GroupSaveOutcome> call =
-        state->saveGuestListAsGroup(eventId, name, std::move(description), std::move(include));
+        state->saveGuestListAsGroup(eventId, name, std::move(description), std::move(include), std::move(earlier));
     const EventsState::GroupSaveOutcome outcome = co_await std::move(call);
     if (!model)
         co_return;
@@ -235,10 +238,15 @@ void SaveAsGroupModel::save()
     m_saving = true;
     m_error.reset();
     emit changed();
-    const QString description = m_description.trimmed();
-    QCoro::connect(saveGroupRun(m_state, this, m_event.id, m_name.trimmed(),
-                                description.isEmpty() ? std::nullopt : std::optional(description),
-                                m_include == Include::confirmed ? QStringLiteral("confirmed") : QStringLiteral("all")),
+    const QString trimmed = m_description.trimmed();
+    const std::optional<QString> description = trimmed.isEmpty() ? std::nullopt : std::optional(trimmed);
+    const QString include = m_include == Include::confirmed ? QStringLiteral("confirmed") : QStringLiteral("all");
+    // A save pressed again from this sheet with other values first settles
+    // the last one it sent.
+    std::optional<EventsState::GroupSaveAttempt> earlier;
+    if (const std::optional<SentSave> last = std::exchange(m_lastSave, SentSave{m_name.trimmed(), description, include}))
+        earlier = EventsState::GroupSaveAttempt{last->name, last->description, last->include};
+    QCoro::connect(saveGroupRun(m_state, this, m_event.id, m_name.trimmed(), description, include, std::move(earlier)),
                    this, [] {});
 }
 

@@ -116,6 +116,14 @@ private:
     std::optional<QString> m_error;
     std::optional<QString> m_success;
     std::chrono::milliseconds m_pause = kSuccessPause;
+    // The last save this sheet sent: its name, description and who it took.
+    struct SentSave
+    {
+        QString name;
+        std::optional<QString> description;
+        QString include;
+    };
+    std::optional<SentSave> m_lastSave;
 };
 
 } // namespace orvo

@@ -100,6 +100,7 @@ public:
     static constexpr char kListGroupsProcedure[] = "orvo_console_list_groups";
     static constexpr char kAddGroupToEventProcedure[] = "orvo_console_add_group_to_event";
     static constexpr char kCreateGroupFromEventProcedure[] = "orvo_console_create_group_from_event";
+    static constexpr char kUpdateGroupProcedure[] = "orvo_console_update_group";
     static constexpr char kCreateGuestListShareProcedure[] = "orvo_tovel_create_guest_list_share";
     static constexpr char kListGuestListSharesProcedure[] = "orvo_tovel_list_guest_list_shares";
     static constexpr char kRevokeGuestListShareProcedure[] = "orvo_tovel_revoke_guest_list_share";
@@ -249,6 +250,9 @@ public:
                                                                  std::optional<QString> description,
                                                                  QString includeStatus,
                                                                  CancelToken token = CancelToken()) const;
+    // A group's name and description (none: the stored one stays).
+    QCoro::Task<void> updateGroup(QUuid groupId, QString name, std::optional<QString> description,
+                                  CancelToken token = CancelToken()) const;
     // The first row's counts; an empty answer added and skipped nothing.
     QCoro::Task<AddGroupResult> addGroupToEvent(QUuid eventId, QUuid groupId, CancelToken token = CancelToken()) const;
     // The new share with its token. The password travels only in this

@@ -86,6 +86,16 @@ QCoro::Task<CreateGroupFromEventResult> EventsService::createGroupFromEvent(QUui
         kCreateGroupFromEventProcedure, &createdGroup);
 }
 
+QCoro::Task<void> EventsService::updateGroup(QUuid groupId, QString name, std::optional<QString> description,
+                                             CancelToken token) const
+{
+    // Written as the group list gives it (lower case).
+    QJsonObject params{{QStringLiteral("p_group_id"), groupId.toString(QUuid::WithoutBraces)}, {QStringLiteral("p_name"), name}};
+    if (description)
+        params.insert(QStringLiteral("p_description"), *description);
+    return callIgnoringAnswer(kUpdateGroupProcedure, std::move(params), std::move(token));
+}
+
 QCoro::Task<GuestListShare> EventsService::createGuestListShare(CreateGuestListShareParam params,
                                                                 CancelToken token) const
 {

@@ -107,7 +107,9 @@ QWidget *OutcomeRecordView::evidenceRow(const EvidenceItem &item, QWidget *paren
     QHBoxLayout *first = row(4);
     first->addWidget(text(item.typeLabel(), outcomesTracked(monoFont(8, FontWeight::Bold), 0.3), tone(Name::textMuted), texts));
     if (item.title && !item.title->isEmpty()) {
-        QLabel *title = text(*item.title, interFont(12, FontWeight::Medium), tone(Name::textPrimary), texts);
+        // Two lines at most, cut with "…", the whole title in the tooltip.
+        auto *title = new WrappingLabel(*item.title, interFont(12, FontWeight::Medium), tone(Name::textPrimary), texts);
+        title->setMaximumLines(2);
         title->setObjectName(QStringLiteral("evidenceTitle"));
         first->addWidget(title, 1);
     }
@@ -115,12 +117,12 @@ QWidget *OutcomeRecordView::evidenceRow(const EvidenceItem &item, QWidget *paren
     textBox->addLayout(first);
     QHBoxLayout *second = row(4);
     if (item.note && !item.note->isEmpty())
-        second->addWidget(text(*item.note, interFont(11), tone(Name::textSecondary), texts));
+        second->addWidget(elided(*item.note, interFont(11), tone(Name::textSecondary), texts), 1);
     if (item.guestName) {
         auto *person = new QLabel(texts);
         setTintedSymbol(person, QStringLiteral("person.fill"), 8, tone(Name::textMuted));
         second->addWidget(person);
-        second->addWidget(text(*item.guestName, outcomesTracked(monoFont(9), 0.2), tone(Name::textMuted), texts));
+        second->addWidget(elided(*item.guestName, outcomesTracked(monoFont(9), 0.2), tone(Name::textMuted), texts));
     }
     second->addStretch(1);
     textBox->addLayout(second);

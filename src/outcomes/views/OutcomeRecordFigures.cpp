@@ -74,9 +74,8 @@ QStringList OutcomeRecordView::buildFigures()
     top->addWidget(text(QStringLiteral("Updated ") + outcomeLoadAgeText(s.loadedAt, QDateTime::currentDateTimeUtc()),
                         outcomesTracked(monoFont(9), 0.2), tint(OutcomeTint::quaternary), header));
     box->addLayout(top);
-    QLabel *title = text(s.event.title, outcomesTracked(interFont(22, FontWeight::Black), -0.5), tone(Name::textPrimary), header);
+    QLabel *title = wrapped(s.event.title, outcomesTracked(interFont(22, FontWeight::Black), -0.5), tone(Name::textPrimary), header);
     title->setObjectName(QStringLiteral("outcomeRecordTitle"));
-    title->setWordWrap(true);
     box->addWidget(title);
     QHBoxLayout *facts = row(24);
     for (const OutcomeFact &fact : outcomeEventFacts(s.event))

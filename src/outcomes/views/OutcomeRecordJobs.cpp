@@ -185,8 +185,7 @@ QWidget *OutcomeRecordView::jobCard(const CaptureJob &job, QWidget *parent)
         }
     }
     for (const OutcomeFigure &failure : captureRunFailures(job)) {
-        QLabel *line = text(failure.label + QStringLiteral("  ") + failure.value, monoFont(9), tone(Name::danger), card);
-        line->setWordWrap(true);
+        QLabel *line = wrapped(failure.label + QStringLiteral("  ") + failure.value, monoFont(9), tone(Name::danger), card);
         line->setContentsMargins(8, 4, 8, 4);
         setThemedPlate(line, {tone(Name::danger).atOpacity(0.08), std::nullopt, 4});
         box->addWidget(line);
@@ -201,8 +200,7 @@ QWidget *OutcomeRecordView::jobCard(const CaptureJob &job, QWidget *parent)
         panel->setProperty("dispatched", result.success);
         panelBox->setContentsMargins(8, 4, 8, 4);
         setThemedPlate(panel, {panelTint.atOpacity(0.08), std::nullopt, 4});
-        QLabel *summary = text(result.displaySummary(), monoFont(10, FontWeight::Bold), panelTint, panel);
-        summary->setWordWrap(true);
+        QLabel *summary = wrapped(result.displaySummary(), monoFont(10, FontWeight::Bold), panelTint, panel);
         panelBox->addWidget(summary);
         for (const CaptureDispatchLine &dispatch : captureDispatchLines(result)) {
             QHBoxLayout *line = row(4);
@@ -212,8 +210,7 @@ QWidget *OutcomeRecordView::jobCard(const CaptureJob &job, QWidget *parent)
                 label->setFixedWidth(56);
                 line->addWidget(label);
             }
-            QLabel *value = text(dispatch.text, monoFont(9), tint(dispatch.tint), panel);
-            value->setWordWrap(true);
+            QLabel *value = wrapped(dispatch.text, monoFont(9), tint(dispatch.tint), panel);
             line->addWidget(value, 1);
             panelBox->addLayout(line);
         }

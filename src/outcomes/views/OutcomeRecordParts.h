@@ -6,7 +6,9 @@
 
 #include "appstate/AppState.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "outcomes/OutcomeRecordText.h"
@@ -39,6 +41,18 @@ inline QLabel *text(const QString &value, const QFont &font, DynamicColor color,
     return label;
 }
 
+// A one-line text that gives way to its neighbours, cut with "…".
+inline QLabel *elided(const QString &value, const QFont &font, DynamicColor color, QWidget *parent)
+{
+    return new ElidedLabel(value, font, std::move(color), Qt::ElideRight, parent);
+}
+
+// A text that wraps however long its words are.
+inline QLabel *wrapped(const QString &value, const QFont &font, DynamicColor color, QWidget *parent)
+{
+    return new WrappingLabel(value, font, std::move(color), parent);
+}
+
 inline QLabel *caption(const QString &title, QWidget *parent)
 {
     return text(QStringLiteral("// ") + title, outcomesTracked(monoFont(10, FontWeight::Bold), 0.3),
@@ -68,8 +82,8 @@ inline QWidget *labelOver(const QString &label, const QFont &labelFont, DynamicC
 {
     QVBoxLayout *box = nullptr;
     QWidget *cell = column(parent, gap, &box);
-    box->addWidget(text(label, labelFont, labelInk, cell));
-    box->addWidget(text(value, valueFont, valueInk, cell));
+    box->addWidget(elided(label, labelFont, labelInk, cell));
+    box->addWidget(elided(value, valueFont, valueInk, cell));
     return cell;
 }
 
@@ -104,11 +118,16 @@ inline QWidget *emptyPanel(const QString &symbol, const QString &line, const QSt
     setTintedSymbol(icon, symbol, 24, tint(OutcomeTint::quaternary));
     box->addWidget(icon, 0, Qt::AlignHCenter);
     box->addWidget(text(line, interFont(12), tone(Name::textMuted), panel), 0, Qt::AlignHCenter);
-    QLabel *small = text(hint, outcomesTracked(monoFont(9), 0.2), tint(OutcomeTint::quaternary), panel);
-    small->setWordWrap(true);
+    QLabel *small = wrapped(hint, outcomesTracked(monoFont(9), 0.2), tint(OutcomeTint::quaternary), panel);
     small->setAlignment(Qt::AlignHCenter);
     small->setMaximumWidth(380);
-    box->addWidget(small, 0, Qt::AlignHCenter);
+    // Centred by the space around it: a widget placed by an alignment is
+    // given one line's height, whatever its lines need.
+    QHBoxLayout *centred = row(0);
+    centred->addStretch(1);
+    centred->addWidget(small, 1000);
+    centred->addStretch(1);
+    box->addLayout(centred);
     return panel;
 }
 

@@ -157,9 +157,8 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
     QHBoxLayout *noteHeader = row(8);
     noteHeader->addWidget(caption(QStringLiteral("OPERATOR SUMMARY"), operatorSummary));
     noteHeader->addStretch(1);
-    m_noteStatus = text(QString(), monoFont(9, FontWeight::Bold), tone(Name::accent), operatorSummary);
+    m_noteStatus = wrapped(QString(), monoFont(9, FontWeight::Bold), tone(Name::accent), operatorSummary);
     m_noteStatus->setObjectName(QStringLiteral("reportNoteStatus"));
-    m_noteStatus->setWordWrap(true);
     noteHeader->addWidget(m_noteStatus);
     box->addLayout(noteHeader);
     auto *noteBox = new QWidget(operatorSummary);
@@ -183,9 +182,10 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
     noteLayout->addWidget(m_note);
     box->addWidget(noteBox);
     QHBoxLayout *noteFooter = row(8);
-    noteFooter->addWidget(text(QStringLiteral("Optional narrative for the client report. Not auto-generated."),
-                               outcomesTracked(monoFont(9), 0.2), tint(OutcomeTint::quaternary), operatorSummary));
-    noteFooter->addStretch(1);
+    // Wrapped, so a narrow record keeps its SAVE NOTE beside it.
+    noteFooter->addWidget(wrapped(QStringLiteral("Optional narrative for the client report. Not auto-generated."),
+                                  outcomesTracked(monoFont(9), 0.2), tint(OutcomeTint::quaternary), operatorSummary),
+                          1);
     auto *save = new OrvoSecondaryButton(QStringLiteral("[ SAVE NOTE ]"), operatorSummary);
     save->setObjectName(QStringLiteral("saveReportNote"));
     connect(save, &QAbstractButton::clicked, this, &OutcomeRecordView::saveNote);
@@ -197,10 +197,9 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
     QWidget *report = section(QStringLiteral("CLIENT REPORT"), &box);
     box->addWidget(caption(QStringLiteral("CLIENT REPORT"), report));
     QHBoxLayout *reportRow = row(16);
-    QLabel *describe = text(QStringLiteral("Assemble a shareable event outcome report from verified attendance, "
-                                           "evidence, and audience context."),
-                            interFont(12), tone(Name::textMuted), report);
-    describe->setWordWrap(true);
+    QLabel *describe = wrapped(QStringLiteral("Assemble a shareable event outcome report from verified attendance, "
+                                              "evidence, and audience context."),
+                               interFont(12), tone(Name::textMuted), report);
     reportRow->addWidget(describe, 1);
     auto *generate = new OrvoPrimaryButton(QStringLiteral("[ GENERATE REPORT ]"), report);
     generate->setObjectName(QStringLiteral("generateReport"));

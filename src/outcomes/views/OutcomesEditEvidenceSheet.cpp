@@ -2,6 +2,7 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/FieldText.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -61,13 +62,15 @@ OutcomesEditEvidenceSheet::OutcomesEditEvidenceSheet(OutcomesState &state, Evide
     QWidget *body = parts.body;
     QVBoxLayout *form = parts.form;
 
-    m_title = new QLineEdit(m_evidence.title.value_or(QString()), body);
+    m_title = new QLineEdit(body);
+    showFieldText(*m_title, m_evidence.title.value_or(QString()));
     m_title->setObjectName(QStringLiteral("evidenceTitleField"));
     m_title->setPlaceholderText(QStringLiteral("Short label"));
     m_title->setFont(interFont(12));
     section(QStringLiteral("TITLE"), body, form)->addWidget(m_title);
     if (m_evidence.evidenceType == QStringLiteral("link")) {
-        m_url = new QLineEdit(m_evidence.sourceUrl.value_or(QString()), body);
+        m_url = new QLineEdit(body);
+        showFieldText(*m_url, m_evidence.sourceUrl.value_or(QString()));
         m_url->setObjectName(QStringLiteral("evidenceUrlField"));
         m_url->setPlaceholderText(QStringLiteral("https://..."));
         m_url->setFont(monoFont(11));

@@ -10,6 +10,7 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/images/TovelImageCache.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/sheet/SheetHost.h"
 #include "design/table/PaintedTable.h"
 #include "design/theme/Fonts.h"
@@ -98,9 +99,8 @@ QLabel *heading(const QString &title, QWidget *parent)
 
 QLabel *wrapped(const QFont &font, Name color, QWidget *parent)
 {
-    QLabel *label = themedLabel(QString(), font, palette::entry(color), parent);
-    label->setWordWrap(true);
-    return label;
+    // Posts and names as they were found: a run without spaces breaks too.
+    return new WrappingLabel(QString(), font, palette::entry(color), parent);
 }
 
 } // namespace review_queue

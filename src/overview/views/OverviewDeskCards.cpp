@@ -100,9 +100,9 @@ QWidget *recentRow(const QString &title, const QString &subtitle, std::function<
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
     texts->addStretch(1);
-    texts->addWidget(themedLabel(title, interFont(13, FontWeight::Bold), kc::textPrimary(), rowWidget,
-                                 QStringLiteral("rowTitle")));
-    texts->addWidget(cardMutedLabel(subtitle, monoFont(10), rowWidget));
+    texts->addWidget(cardLine(title, interFont(13, FontWeight::Bold), kc::textPrimary(), rowWidget,
+                              QStringLiteral("rowTitle")));
+    texts->addWidget(cardLine(subtitle, monoFont(10), kc::textSecondary(), rowWidget));
     texts->addStretch(1);
     row->addLayout(texts, 1);
     row->addWidget(arrow(rowWidget, 11));
@@ -273,10 +273,9 @@ QWidget *productionContent(int units, const OverviewConsoleInputs &inputs, QWidg
     auto *body = new QWidget(parent);
     auto *column = cardColumn(body, 20, 10);
     auto *headline = new QHBoxLayout;
-    auto *title = themedLabel(sheet->productionTitle.value_or(QString()),
-                              withTracking(interFont(units == 3 ? 25 : 19, FontWeight::Bold), -0.5), kc::textPrimary(),
-                              body, QStringLiteral("productionTitle"));
-    title->setWordWrap(true);
+    auto *title = cardLines(sheet->productionTitle.value_or(QString()),
+                            withTracking(interFont(units == 3 ? 25 : 19, FontWeight::Bold), -0.5), kc::textPrimary(), 2,
+                            body, QStringLiteral("productionTitle"));
     headline->addWidget(title, 1, Qt::AlignTop);
     headline->addSpacing(8);
     QString badge = QStringLiteral("ACTIVE");
@@ -292,8 +291,7 @@ QWidget *productionContent(int units, const OverviewConsoleInputs &inputs, QWidg
     QString line = shortDateOrDash(sheet->productionDate);
     if (sheet->locationName)
         line += QStringLiteral(" · ") + *sheet->locationName;
-    auto *place = cardMutedLabel(line, monoFont(10), body);
-    place->setWordWrap(true);
+    auto *place = cardLines(line, monoFont(10), kc::textSecondary(), 2, body);
     column->addWidget(place);
     if (units == 3) {
         column->addWidget(cardMutedLabel(overviewCallSheetTimesLine(*sheet), interFont(13), body));
@@ -341,12 +339,11 @@ QWidget *focusEventRow(const OverviewEvent &event, int units, const OverviewCons
     const QString badge = draft ? QStringLiteral("DRAFT") : event.isLive(now) ? QStringLiteral("LIVE") : QStringLiteral("NEXT");
     texts->addWidget(themedLabel(badge, monoFont(9, FontWeight::Bold), draft ? kc::textSecondary() : kc::green(), rowWidget,
                                  QStringLiteral("eventBadge")));
-    auto *title = themedLabel(event.title.value_or(QStringLiteral("Untitled event")),
+    // One line: the card's height is the desk's, not the title's.
+    texts->addWidget(cardLine(event.title.value_or(QStringLiteral("Untitled event")),
                               withTracking(interFont(units == 3 ? 22 : 19, FontWeight::Bold), -0.5), kc::textPrimary(),
-                              rowWidget, QStringLiteral("eventTitle"));
-    title->setWordWrap(units == 3);
-    texts->addWidget(title);
-    texts->addWidget(cardMutedLabel(overviewEventDateLine(event), monoFont(10), rowWidget));
+                              rowWidget, QStringLiteral("eventTitle")));
+    texts->addWidget(cardLine(overviewEventDateLine(event), monoFont(10), kc::textSecondary(), rowWidget));
     if (event.guestCount) {
         auto *guests = new OrvoCompactButton(
             QString::number(*event.guestCount) + (*event.guestCount == 1 ? QStringLiteral(" guest") : QStringLiteral(" guests")),
@@ -382,10 +379,10 @@ QWidget *eventsCardRow(const OverviewEvent &event, const OverviewConsoleInputs &
     row->setSpacing(12);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addWidget(themedLabel(event.title.value_or(QStringLiteral("Untitled event")), interFont(13, FontWeight::Bold),
-                                 kc::textPrimary(), rowWidget, QStringLiteral("eventTitle")));
+    texts->addWidget(cardLine(event.title.value_or(QStringLiteral("Untitled event")), interFont(13, FontWeight::Bold),
+                              kc::textPrimary(), rowWidget, QStringLiteral("eventTitle")));
     const QString prefix = event.status == QStringLiteral("planning") ? QStringLiteral("DRAFT · ") : QString();
-    texts->addWidget(cardMutedLabel(prefix + overviewEventDateLine(event), monoFont(9), rowWidget));
+    texts->addWidget(cardLine(prefix + overviewEventDateLine(event), monoFont(9), kc::textSecondary(), rowWidget));
     row->addLayout(texts, 1);
     row->addWidget(arrow(rowWidget, 10));
     return rowWidget;

@@ -1,6 +1,7 @@
 #include "overview/views/OverviewFieldHost.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/TabBlocks.h"
 #include "overview/edit/OverviewEditSession.h"
 #include "overview/views/OverviewFieldRail.h"
 #include "overview/views/OverviewWidgetChrome.h"
@@ -67,6 +68,24 @@ OverviewFieldHost::OverviewFieldHost(OverviewEditSession &session, const Overvie
     setObjectName(QStringLiteral("overviewField"));
     for (OverviewFieldRegion region : kRegions)
         m_rails[std::size_t(region)] = new OverviewFieldRail(region, this);
+    // Tab reads the page as the eye does: the lead column down, the desk and
+    // what lies below it, then the trail column down.
+    keepTabBlocks(*this, [this] {
+        QList<QWidget *> blocks;
+        const auto cellsOf = [&](OverviewFieldRegion region) {
+            QList<QWidget *> cells = rail(region)->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+            std::stable_sort(cells.begin(), cells.end(), [](const QWidget *a, const QWidget *b) {
+                return std::pair{a->y(), a->x()} < std::pair{b->y(), b->x()};
+            });
+            blocks += cells;
+        };
+        cellsOf(OverviewFieldRegion::lead);
+        if (m_console)
+            blocks.append(m_console);
+        cellsOf(OverviewFieldRegion::below);
+        cellsOf(OverviewFieldRegion::trail);
+        return blocks;
+    });
     connect(&m_session, &OverviewEditSession::changed, this, [this] {
         rebuildVacancies();
         place();

@@ -13,6 +13,12 @@ JsonTextWriter::JsonTextWriter(qsizetype expectedBytes)
         m_out.reserve(expectedBytes);
 }
 
+void JsonTextWriter::reserveAtLeast(qsizetype bytes)
+{
+    if (bytes > m_out.capacity())
+        m_out.reserve(bytes);
+}
+
 void JsonTextWriter::raw(QByteArrayView bytes)
 {
     m_out.append(bytes);

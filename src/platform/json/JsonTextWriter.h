@@ -35,6 +35,9 @@ public:
 
     // Bytes written so far.
     qsizetype size() const { return m_out.size(); }
+    // Makes room for `bytes` in all when less was kept; a text written past
+    // the room grows it further.
+    void reserveAtLeast(qsizetype bytes);
     // Bytes that are not JSON (a header, say, before documents written one
     // after another): the next value takes no separator.
     void raw(QByteArrayView bytes);

@@ -217,6 +217,26 @@ void SqliteDatabase::readBlobInRanges(const char *table, const char *column, qin
     read(sqlite::api().blob_bytes(blob), range);
 }
 
+void SqliteDatabase::writeBlob(const char *table, const char *column, qint64 rowId, QByteArrayView bytes)
+{
+    sqlite3_blob *blob = nullptr;
+    const int opened = sqlite::api().blob_open(m_db, "main", table, column, rowId, 1, &blob);
+    if (opened != SQLITE_OK) {
+        sqlite::api().blob_close(blob);
+        SqliteError::raise(m_db, opened);
+    }
+    const std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob *)> closing(blob, sqlite::api().blob_close);
+    if (sqlite::api().blob_bytes(blob) != bytes.size())
+        SqliteError::raise(m_db, SQLITE_RANGE);
+    constexpr qsizetype kPiece = qsizetype(1) << 20;
+    for (qsizetype at = 0; at < bytes.size(); at += kPiece) {
+        const qsizetype piece = std::min(kPiece, bytes.size() - at);
+        const int status = sqlite::api().blob_write(blob, bytes.data() + at, int(piece), int(at));
+        if (status != SQLITE_OK)
+            SqliteError::raise(m_db, status);
+    }
+}
+
 qint64 SqliteDatabase::lastInsertRowId() const
 {
     return sqlite::api().last_insert_rowid(m_db);

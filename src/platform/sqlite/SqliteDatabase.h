@@ -3,6 +3,7 @@
 #include "platform/sqlite/SqliteStatement.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <chrono>
@@ -59,6 +60,10 @@ public:
     using BlobRange = std::function<void(qsizetype offset, char *to, qsizetype bytes)>;
     void readBlobInRanges(const char *table, const char *column, qint64 rowId,
                           const std::function<void(qsizetype size, const BlobRange &read)> &read);
+    // Writes `bytes` over the BLOB of `column` in row `rowId` of `table`,
+    // which holds exactly as many (one bound with bindZeroBlob): a piece at
+    // a time, so that SQLite makes no copy of the whole.
+    void writeBlob(const char *table, const char *column, qint64 rowId, QByteArrayView bytes);
 
     qint64 lastInsertRowId() const;
     // Rows changed by the most recent INSERT, UPDATE or DELETE.

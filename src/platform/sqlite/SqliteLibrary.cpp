@@ -48,6 +48,7 @@ Loaded load()
     take("sqlite3_blob_close", a.blob_close);
     take("sqlite3_blob_bytes", a.blob_bytes);
     take("sqlite3_blob_read", a.blob_read);
+    take("sqlite3_blob_write", a.blob_write);
     take("sqlite3_last_insert_rowid", a.last_insert_rowid);
     take("sqlite3_changes", a.changes);
     take("sqlite3_get_autocommit", a.get_autocommit);

@@ -25,6 +25,7 @@ struct Api
     decltype(&::sqlite3_blob_close) blob_close;
     decltype(&::sqlite3_blob_bytes) blob_bytes;
     decltype(&::sqlite3_blob_read) blob_read;
+    decltype(&::sqlite3_blob_write) blob_write;
     decltype(&::sqlite3_last_insert_rowid) last_insert_rowid;
     decltype(&::sqlite3_changes) changes;
     decltype(&::sqlite3_get_autocommit) get_autocommit;

@@ -3,6 +3,7 @@
 #include "platform/sqlite/SqliteError.h"
 #include "platform/sqlite/SqliteLibrary.h"
 
+#include <limits>
 #include <utility>
 
 namespace orvo {
@@ -84,6 +85,13 @@ void SqliteStatement::bindBlob(int index, const QByteArray &value)
 void SqliteStatement::bindBlobInPlace(int index, const QByteArray &value)
 {
     check(bindBlobValue(m_stmt, index, value, SQLITE_STATIC));
+}
+
+void SqliteStatement::bindZeroBlob(int index, qsizetype bytes)
+{
+    if (bytes < 0 || bytes > std::numeric_limits<int>::max())
+        check(SQLITE_TOOBIG);
+    check(sqlite::api().bind_zeroblob(m_stmt, index, int(bytes)));
 }
 
 int SqliteStatement::parameterIndex(const QString &name) const

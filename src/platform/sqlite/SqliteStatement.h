@@ -30,6 +30,9 @@ public:
     // The same without a copy: `value` stays alive and unchanged until the
     // statement is reset or destroyed (a payload of tens of megabytes).
     void bindBlobInPlace(int index, const QByteArray &value);
+    // A blob of `bytes` zero bytes that SQLite does not build in memory; its
+    // bytes are written afterwards with SqliteDatabase::writeBlob.
+    void bindZeroBlob(int index, qsizetype bytes);
 
     void bindNull(const QString &name);
     void bindInt64(const QString &name, qint64 value);

@@ -7,6 +7,7 @@
 #include "design/controls/EditorialFieldBox.h"
 #include "design/kit/ShownNow.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/kit/WriteControl.h"
 #include "design/sheet/SheetParts.h"
 #include "design/suggestions/TovelFloatingSearchField.h"
@@ -97,9 +98,8 @@ RepresentationLinkEditorView::RepresentationLinkEditorView(RepresentationLinkEdi
         line->setContentsMargins(0, 0, 0, 0);
         line->addWidget(new EditorialCreationField(
             QStringLiteral("Current agent"),
-            themedLabel(in.replacing->person.name, interFont(14, FontWeight::Bold),
-                        palette::entry(palette::Name::textPrimary), current)));
-        line->addStretch(1);
+            new WrappingLabel(in.replacing->person.name, interFont(14, FontWeight::Bold),
+                              palette::entry(palette::Name::textPrimary), current)), 1);
         auto *remove = new OrvoSecondaryButton(QStringLiteral("[ REMOVE AGENT ]"), current);
         remove->setObjectName(QStringLiteral("removeAgent"));
         m_remove = remove;
@@ -163,8 +163,12 @@ RepresentationLinkEditorView::RepresentationLinkEditorView(RepresentationLinkEdi
     m_chosenBlock = new QWidget(body);
     auto *chosenColumn = new QVBoxLayout(m_chosenBlock);
     chosenColumn->setContentsMargins(0, 0, 0, 0);
-    m_chosenName = themedLabel(QString(), interFont(14, FontWeight::Bold), palette::entry(palette::Name::textPrimary),
-                               m_chosenBlock, QStringLiteral("chosenName"));
+    // The contact's name as the Directory holds it, over two lines at most.
+    auto *chosenName = new WrappingLabel(QString(), interFont(14, FontWeight::Bold),
+                                         palette::entry(palette::Name::textPrimary), m_chosenBlock,
+                                         QStringLiteral("chosenName"));
+    chosenName->setMaximumLines(2);
+    m_chosenName = chosenName;
     QToolButton *change = linkEditorPlainButton(QStringLiteral("Change person"), m_chosenBlock);
     connect(change, &QToolButton::clicked, this, [this] { m_model->choose(std::nullopt); });
     auto *chosenInner = new QWidget;
@@ -181,8 +185,8 @@ RepresentationLinkEditorView::RepresentationLinkEditorView(RepresentationLinkEdi
             parts.append(*in.replacing->agency);
         if (!in.replacing->scope.isEmpty())
             parts.append(in.replacing->scope);
-        fields->addWidget(themedLabel(parts.join(QStringLiteral(" · ")), interFont(12),
-                                      palette::entry(palette::Name::textSecondary), body));
+        fields->addWidget(new WrappingLabel(parts.join(QStringLiteral(" · ")), interFont(12),
+                                            palette::entry(palette::Name::textSecondary), body));
     } else if (in.organisation) {
         auto *menu = new QMenu(this);
         for (const QString &value : {QStringLiteral("works_for"), QStringLiteral("represents")}) {

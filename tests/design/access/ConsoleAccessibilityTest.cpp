@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace orvo {
 namespace {
 
@@ -88,6 +90,47 @@ TEST(ConsoleAccessibilityTest, ChipsSaySelectedAndPicturesAreDecorations)
     glass->setText(QStringLiteral("Search"));
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(glass)->state().invisible);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(glass)->text(QAccessible::Name), QStringLiteral("Search"));
+}
+
+// A text drawn only of symbols (an empty state's "▤") is a decoration as a
+// picture is; a text with a word or a figure in it, or a named symbol, reads.
+TEST(ConsoleAccessibilityTest, ATextOfSymbolsAloneIsADecoration)
+{
+    struct Row
+    {
+        const char *what;
+        QString text;
+        QString name;
+        bool read;
+    };
+    const Row rows[] = {
+        {"a drawn symbol", QStringLiteral("\u25a4"), {}, false},
+        {"symbols and spaces", QStringLiteral(" \u2630 \u2713 "), {}, false},
+        {"a named symbol", QStringLiteral("\u2605"), QStringLiteral("VIP"), true},
+        {"a symbol before words", QStringLiteral("\u2713  Trusted"), {}, true},
+        {"a figure", QStringLiteral("3"), {}, true},
+        {"a dash for no value", QStringLiteral("\u2014"), {}, true},
+        {"a word", QStringLiteral("Search"), {}, true},
+    };
+    for (const bool setLater : {false, true}) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(std::string(row.what) + (setLater ? ", set after it was first read" : ""));
+            QWidget window;
+            auto *label = setLater ? new QLabel(&window) : new QLabel(row.text, &window);
+            if (!row.name.isEmpty())
+                label->setAccessibleName(row.name);
+            window.show();
+            QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(label);
+            ASSERT_NE(reading, nullptr);
+            if (setLater)
+                label->setText(row.text);
+            EXPECT_EQ(!reading->state().invisible, row.read);
+            if (row.read)
+                EXPECT_FALSE(reading->text(QAccessible::Name).isEmpty());
+            else
+                EXPECT_TRUE(reading->text(QAccessible::Name).isEmpty());
+        }
+    }
 }
 
 // A card pressed as a whole reads as a button named by the texts it shows,

@@ -7,6 +7,7 @@
 #include "design/theme/MotionPreference.h"
 #include "design/theme/ThemeManager.h"
 
+#include "support/Await.h"
 #include "support/CaptionRing.h"
 #include "support/ThemeScreenshots.h"
 #include "design/time/MachineZone.h"
@@ -326,6 +327,27 @@ TEST(DocumentKitTest, DateFieldsSetAndClear)
     optional.setClearable(false);
     optional.setDate(QDateTime(QDate(2026, 10, 27), QTime(0, 0)));
     EXPECT_FALSE(optional.clearButton()->isVisible());
+}
+
+// [ SET DATE ] and [ CLEAR ] hide themselves when pressed: the keys go on
+// into the picker that replaces the one and back to [ SET DATE ] after the
+// other, not to the window.
+TEST(DocumentKitTest, DateFieldKeysFollowItsButtonsWhenTheyGo)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *field = new LORDateField(QStringLiteral("SHOOT DATE"), false, QString(), &window);
+    column->addWidget(field);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    field->setButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::waitUntil([&] { return field->setButton()->hasFocus(); }));
+    QTest::keyClick(field->setButton(), Qt::Key_Space);
+    ASSERT_TRUE(field->date());
+    EXPECT_TRUE(test::waitUntil([&] { return field->picker()->hasFocus(); })) << "the keys stay with the field";
+    QTest::keyClick(field->clearButton(), Qt::Key_Space);
+    EXPECT_FALSE(field->date());
+    EXPECT_TRUE(test::waitUntil([&] { return field->setButton()->hasFocus(); })) << "back on [ SET DATE ]";
 }
 
 TEST(DocumentFilesTest, SuggestedNamesAndWrites)

@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QListWidget>
+#include <QTableWidget>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -226,14 +229,19 @@ TEST(SheetHostTest, TheKeysStayInsideASheetWhenTheWindowUnderItIsActivated)
 
 // Back from a closed gate, the control the operator was in takes the keys
 // once its screen turns it on again, or once the screen built one in its place
-// (same class and names); a move the operator made meanwhile stands.
+// (same class and names), also when the control the window's activation put
+// the keys on turns off meanwhile (the keys on none is no move of the
+// operator's); a move the operator made meanwhile stands.
 TEST(SheetHostTest, TheControlTheOperatorWasInHasTheKeysOnceItIsBack)
 {
-    enum class Meanwhile { turnedOnLater, builtAnew, operatorMoved };
-    for (const Meanwhile meanwhile : {Meanwhile::turnedOnLater, Meanwhile::builtAnew, Meanwhile::operatorMoved}) {
-        SCOPED_TRACE(meanwhile == Meanwhile::turnedOnLater ? "turned on a moment later"
-                     : meanwhile == Meanwhile::builtAnew   ? "built anew in its place"
-                                                           : "the operator moved first");
+    enum class Meanwhile { turnedOnLater, builtAnew, parkedTurnedOff, parkedPushedOn, operatorMoved };
+    for (const Meanwhile meanwhile : {Meanwhile::turnedOnLater, Meanwhile::builtAnew, Meanwhile::parkedTurnedOff,
+                                      Meanwhile::parkedPushedOn, Meanwhile::operatorMoved}) {
+        SCOPED_TRACE(meanwhile == Meanwhile::turnedOnLater     ? "turned on a moment later"
+                     : meanwhile == Meanwhile::builtAnew       ? "built anew in its place"
+                     : meanwhile == Meanwhile::parkedTurnedOff ? "the control the keys were parked on turned off first"
+                     : meanwhile == Meanwhile::parkedPushedOn  ? "the keys pushed on from where they were parked"
+                                                               : "the operator moved first");
         QWidget host;
         host.show();
         SheetHostTestGate gate;
@@ -281,6 +289,19 @@ TEST(SheetHostTest, TheControlTheOperatorWasInHasTheKeysOnceItIsBack)
             content->layout()->addWidget(expected);
             expected->show();
             break;
+        case Meanwhile::parkedTurnedOff:
+            first->setEnabled(false);
+            third->setEnabled(false);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::focusWidget(); }));
+            second->setEnabled(true);
+            break;
+        case Meanwhile::parkedPushedOn: {
+            QWidget *parked = QApplication::focusWidget();
+            parked->setEnabled(false);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() && QApplication::focusWidget() != parked; }));
+            second->setEnabled(true);
+            break;
+        }
         case Meanwhile::operatorMoved:
             expected = QApplication::focusWidget() == first ? third : first;
             expected->setFocus(Qt::TabFocusReason);
@@ -481,6 +502,61 @@ TEST(SheetHostTest, EscapeInASheetWithTypedInputAsksFirst)
         EXPECT_FALSE(sheet.isRequested());
         QApplication::processEvents();
         EXPECT_TRUE(window.isVisible()) << "only the sheet goes";
+    }
+}
+
+// One Escape asks, whichever control of the sheet holds the keys: a list or
+// a closed picker that takes the key for itself made the operator press twice.
+TEST(SheetHostTest, OneEscapeAsksFromAnyControlOfTheSheet)
+{
+    const std::pair<const char *, std::function<QWidget *(QWidget *)>> controls[] = {
+        {"line", [](QWidget *parent) { return new QLineEdit(parent); }},
+        {"closed picker", [](QWidget *parent) {
+             auto *picker = new QComboBox(parent);
+             picker->addItems({QStringLiteral("Knit top 5"), QStringLiteral("Knit top 6")});
+             return picker;
+         }},
+        {"list", [](QWidget *parent) {
+             auto *list = new QListWidget(parent);
+             list->addItems({QStringLiteral("Knit top 5"), QStringLiteral("Knit top 6")});
+             list->setCurrentRow(0);
+             return list;
+         }},
+        {"table", [](QWidget *parent) {
+             auto *table = new QTableWidget(2, 2, parent);
+             table->setCurrentCell(0, 0);
+             return table;
+         }},
+        {"text", [](QWidget *parent) { return new QPlainTextEdit(parent); }},
+        {"button", [](QWidget *parent) { return new QPushButton(QStringLiteral("Choose"), parent); }},
+    };
+    for (const auto &[what, makeControl] : controls) {
+        SCOPED_TRACE(what);
+        const std::function<QWidget *(QWidget *)> make = makeControl;
+        QWidget window;
+        window.show();
+        QLineEdit *typed = nullptr;
+        QWidget *control = nullptr;
+        SheetHost sheet(
+            &window, nullptr,
+            [&](QDialog &dialog) {
+                auto *content = new QWidget(&dialog);
+                auto *column = new QVBoxLayout(content);
+                column->addWidget(typed = new QLineEdit(content));
+                column->addWidget(control = make(content));
+                return content;
+            },
+            {});
+        sheet.setRequested(true);
+        ASSERT_NE(control, nullptr);
+        QTest::keyClicks(typed, QStringLiteral("Ada"));
+        control->setFocus();
+        ASSERT_TRUE(test::waitUntil([&] { return control->hasFocus(); }, std::chrono::seconds(5)));
+        QTest::keyClick(control, Qt::Key_Escape);
+        EXPECT_NE(sheet.discardQuestion(), nullptr) << "the first Escape asks";
+        EXPECT_TRUE(sheet.isShown());
+        if (sheet.discardQuestion())
+            sheet.discardQuestion()->sheet()->card()->cancelButton()->click();
     }
 }
 

@@ -78,6 +78,36 @@ protected:
     std::unique_ptr<SeatingEditorView> view;
 };
 
+// A picker opened by a click on a guest's name while another guest's name
+// held the keys: closed by Escape or its cancel, the keys go to the guest
+// it was opened for, not back to the neighbour.
+TEST_F(SeatingPickerKeysTest, APickerOpenedByAClickGivesTheKeysToItsOwnGuest)
+{
+    const QString ben = QStringLiteral("Choose a seat for Ben Okri");
+    QWidget *other = nullptr;
+    for (auto *text : view->guestSidebar()->findChildren<SeatingGuestText *>(QStringLiteral("seatingGuestName"))) {
+        if (text->isVisible() && text->accessibleName() != ben && text->accessibleName().startsWith(QLatin1String("Choose a seat for ")))
+            other = text;
+    }
+    ASSERT_TRUE(other) << "a second unseated guest";
+    const std::pair<const char *, std::function<void(SeatingSeatPickerModal &)>> closes[] = {
+        {"Escape", [](SeatingSeatPickerModal &picker) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : picker.searchField(), Qt::Key_Escape); }},
+        {"cancel", [](SeatingSeatPickerModal &picker) { picker.cancelButton()->click(); }},
+    };
+    for (const auto &[what, close] : closes) {
+        SCOPED_TRACE(what);
+        other->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return other->hasFocus(); }));
+        seatingGuestClickCentre(sidebarName(ben));
+        SeatingSeatPickerModal *picker = view->guestOverlays().seatPicker();
+        ASSERT_TRUE(picker);
+        close(*picker);
+        EXPECT_FALSE(guests->seatPickerGuest());
+        EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() && QApplication::focusWidget() == sidebarName(ben); }))
+            << "focus on " << (QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName().toStdString() : "nothing");
+    }
+}
+
 // The walk's fault: a click on the first seat's name seated the guest on
 // the seat below it, as the row below lay over the name.
 TEST_F(SeatingPickerKeysTest, AClickOnASeatsNameSeatsTheGuestOnThatSeat)

@@ -5,7 +5,10 @@
 
 #include "events/service/EventsService.h"
 #include "localbackend/Fault.h"
+#include "support/WriteFaultDetail.h"
 #include "workspace/WriteOutcome.h"
+
+#include <QCryptographicHash>
 
 #include <algorithm>
 
@@ -99,6 +102,68 @@ TEST_F(EventsGuestChangesTest, SharesAndSaveTheDate)
     const QJsonObject heroCall = standIn.callsOf(QString::fromLatin1(EventsService::kSetStdHeroProcedure)).last();
     EXPECT_EQ(heroCall.keys(), QStringList{QStringLiteral("p_event_id")});
     EXPECT_FALSE(store->isSavingStdHero());
+}
+
+// A link's create whose answer was lost, pressed again for the same
+// collaborator with another password (or none): the earlier create is
+// settled first, and the one link left holds the password of the press
+// shown made, never the earlier one (nor none where one was typed).
+TEST_F(EventsGuestChangesTest, ALostLinkPressedAgainWithAnotherPasswordHoldsTheNewOne)
+{
+    const struct
+    {
+        const char *what;
+        bool applied; // the first create was made before its answer was lost
+        std::optional<QString> first;
+        std::optional<QString> second;
+    } cases[] = {
+        {"made without one, then one typed", true, std::nullopt, QStringLiteral("Sesame")},
+        {"made with one, then another", true, QStringLiteral("Sesame"), QStringLiteral("Thistle")},
+        {"made with one, then cleared", true, QStringLiteral("Sesame"), std::nullopt},
+        {"never made, then one typed", false, std::nullopt, QStringLiteral("Sesame")},
+    };
+    const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
+    openAndLoad(eventId);
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        CreateGuestListShareParam params;
+        params.pEventId = eventId;
+        params.pCollaboratorName = QStringLiteral("Studio Partner %1").arg(++round);
+        params.pPassword = c.first;
+        const QString create = QString::fromLatin1(EventsService::kCreateGuestListShareProcedure);
+        const quint64 lost = standIn.addFault(
+            StandIn::rpcMatch(create),
+            c.applied ? localbackend::Fault::applyThenRespond(write_fault_detail::postgrestError(504, "", "Gateway time-out."))
+                      : localbackend::Fault::status(504));
+        const quint64 unread = standIn.addFault(
+            StandIn::rpcMatch(QString::fromLatin1(EventsService::kListGuestListSharesProcedure)),
+            localbackend::Fault::status(503).persistent());
+        EXPECT_FALSE(await(store->createGuestListShare(params, eventId), kStandInFinishes));
+        EXPECT_EQ(store->shareError, std::optional<QString>(QString::fromUtf8(WriteOutcome::kUnclearText)));
+        standIn.removeFault(lost);
+        standIn.removeFault(unread);
+        if (appState().sessionGate() == TovelSessionGate::recovering)
+            await(appState().handleRecovered(), kStandInFinishes);
+
+        params.pPassword = c.second;
+        const std::optional<GuestListShare> made = await(store->createGuestListShare(params, eventId), kStandInFinishes);
+        ASSERT_TRUE(made) << store->shareError.value_or(QString()).toStdString();
+        std::vector<QJsonObject> active;
+        for (const QJsonObject &share : events->shares.value(localbackend::EventsStandIn::key(uuidText(eventId)))) {
+            if (share.value(QStringLiteral("collaborator_name")).toString() == params.pCollaboratorName
+                && share.value(QStringLiteral("status")).toString() == QLatin1String("active"))
+                active.push_back(share);
+        }
+        ASSERT_EQ(active.size(), 1u) << "one press shown made leaves " << active.size() << " links";
+        EXPECT_EQ(QUuid(active.front().value(QStringLiteral("id")).toString()), made->id);
+        EXPECT_EQ(active.front().value(QStringLiteral("has_password")).toBool(), c.second.has_value());
+        const QByteArray digest = events->sharePasswordDigests.value(localbackend::EventsStandIn::key(made->id.toString(QUuid::WithoutBraces)));
+        if (c.second)
+            EXPECT_EQ(digest.mid(16), QCryptographicHash::hash(digest.left(16) + c.second->toUtf8(), QCryptographicHash::Sha256))
+                << "the link holds another password";
+        standIn.clearFaults();
+    }
 }
 
 // A link a colleague revoked, or one without an address, is not mailed: the
@@ -209,6 +274,66 @@ TEST_F(EventsRosterWritesTest, ALostCompanionAnswerNeverMakesASecondCompanion)
         EXPECT_FALSE(store->legacyGuestActionError) << store->legacyGuestActionError.value_or(QString()).toStdString();
         ASSERT_EQ(store->legacyGuests.size(), 1);
         EXPECT_EQ(store->legacyGuests.first().decodedCompanions().size(), 1) << "the roster shows it";
+        standIn.clearFaults();
+    }
+}
+
+// The list's save as a group whose answer was lost, saved again from the
+// same sheet under another name: the earlier save is settled before anything
+// goes out, so the sheet makes one group, holding what the second press sent.
+TEST_F(EventsRosterWritesTest, ALostGroupSaveSavedAgainUnderAnotherNameMakesOneGroup)
+{
+    const struct
+    {
+        const char *what;
+        bool applied;                     // the first save was made before its answer was lost
+        std::optional<QString> described; // the second press's description
+        qsizetype sends;                  // saves that reached the stand-in in all
+    } cases[] = {
+        {"made, renamed and described anew", true, QStringLiteral("Front row"), 1},
+        {"made, its description left out", true, std::nullopt, 1},
+        {"never made", false, QStringLiteral("Front row"), 2},
+    };
+    const QUuid eventId = addEvent(QStringLiteral("Preview"));
+    addGuest(eventId, QStringLiteral("Ada Member"));
+    openAndLoad(eventId);
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString first = QStringLiteral("Press %1").arg(++round);
+        const QString second = first + QStringLiteral(" again");
+        const QString create = QString::fromLatin1(EventsService::kCreateGroupFromEventProcedure);
+        const qsizetype sentBefore = standIn.rpcRequests(create).size();
+        const quint64 lost = standIn.addFault(
+            StandIn::rpcMatch(create),
+            c.applied ? localbackend::Fault::applyThenRespond(write_fault_detail::postgrestError(504, "", "Gateway time-out."))
+                      : localbackend::Fault::status(504));
+        // Its check cannot read the groups either: the first save ends unclear.
+        const quint64 unread = standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(EventsService::kListGroupsProcedure)),
+                                                localbackend::Fault::status(503).persistent());
+        const EventsState::GroupSaveOutcome lostSave = await(
+            store->saveGuestListAsGroup(eventId, first, QStringLiteral("Shoots"), QStringLiteral("all")), kStandInFinishes);
+        EXPECT_FALSE(lostSave.saved);
+        EXPECT_EQ(lostSave.errorText, std::optional<QString>(QString::fromUtf8(WriteOutcome::kUnclearText)));
+        standIn.removeFault(lost);
+        standIn.removeFault(unread);
+        if (appState().sessionGate() == TovelSessionGate::recovering)
+            await(appState().handleRecovered(), kStandInFinishes);
+
+        const EventsState::GroupSaveAttempt earlier{first, QStringLiteral("Shoots"), QStringLiteral("all")};
+        const EventsState::GroupSaveOutcome saved =
+            await(store->saveGuestListAsGroup(eventId, second, c.described, QStringLiteral("all"), earlier), kStandInFinishes);
+        EXPECT_TRUE(saved.saved) << saved.errorText.value_or(QString()).toStdString();
+        EXPECT_EQ(standIn.rpcRequests(create).size(), sentBefore + c.sends);
+        std::vector<QJsonObject> made;
+        for (const QJsonObject &group : events->allGroups()) {
+            const QString name = group.value(QStringLiteral("name")).toString();
+            if (name == first || name == second)
+                made.push_back(group);
+        }
+        ASSERT_EQ(made.size(), 1u) << "one sheet made " << made.size() << " groups";
+        EXPECT_EQ(made.front().value(QStringLiteral("name")).toString(), second);
+        EXPECT_EQ(made.front().value(QStringLiteral("description")).toString(), c.described.value_or(QString()));
         standIn.clearFaults();
     }
 }

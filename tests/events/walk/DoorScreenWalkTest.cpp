@@ -40,10 +40,23 @@ public:
     // A write's answer lost before it is made, a colleague's change landing
     // meanwhile: its check must not take that change for the operator's.
     bool drawsUnappliedLoss() const override { return true; }
+    // A list read held while a colleague changes the list, a newer read
+    // answered before it lands: the held answer must not take it back.
+    bool drawsNewerReads() const override { return true; }
+    // A check-in whose answer is lost as it goes: a row never shows a
+    // guest in (or out) that the stand-in does not hold so.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("check-in"), QStringLiteral("legacy-check-in")}};
+    }
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
-        return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput, WalkLacks::saysNo});
+        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput, WalkLacks::saysNo});
+        out.push_back({QStringLiteral("changed"),
+                       QStringLiteral("its writes send no typed input (a check-in or its undo is a tap on a guest's row; "
+                                      "the search only reads): nothing to change before a retry")});
+        return out;
     }
     void open() override;
     std::vector<WalkAction> operatorActions() override;

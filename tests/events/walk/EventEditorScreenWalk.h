@@ -161,6 +161,9 @@ public:
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::keptInput}); }
     bool drawsUnappliedLoss() const override { return true; }
+    // A list read held while a colleague changes it, a newer read answered
+    // before it lands: the held answer must not take it back.
+    bool drawsNewerReads() const override { return true; }
     // A save whose end is unclear, pressed at once: a check that reads one
     // field short shows only on an edit not made (often one field alone).
     std::vector<std::pair<QString, QString>> unclearSends() const override

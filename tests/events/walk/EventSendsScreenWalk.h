@@ -76,6 +76,9 @@ public:
                 {QStringLiteral("std-hero"), QStringLiteral("std-hero")}};
     }
     bool drawsUnappliedLoss() const override { return true; }
+    // A list read held while a colleague changes it, a newer read answered
+    // before it lands: the held answer must not take it back.
+    bool drawsNewerReads() const override { return true; }
     // A move whose notice was left unclear, saved again from the same sheet
     // with another day and time typed first: a move of its own, told to the
     // guests once.

@@ -55,6 +55,21 @@ public:
             {QStringLiteral("events"), localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_events")), false},
         };
     }
+    // A new event's create left unclear, its fields typed anew and pressed
+    // again from the same sheet: the press settles the earlier create first
+    // (made: the event holds what that one sent), so one sheet makes one event.
+    std::vector<WalkAction> changedRetries() override
+    {
+        return {{QStringLiteral("create-edited"), [this](WalkRandom &r) { return createEdited(r); },
+                 [this] { return createRetryOffered(); }, false, WalkColleagueRole::change, QStringLiteral("new-event"),
+                 QStringLiteral("create-event")}};
+    }
+    // A new event's create whose answer is lost as it goes: never shown
+    // made unless the stand-in holds it, and its sheet keeps what was typed.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("new-event"), QStringLiteral("create-event")}};
+    }
     std::vector<WalkControl> controls() override;
     void held(const WalkView &view, WalkChecks &checks) override;
     QCoro::Task<void> settle() override;
@@ -74,6 +89,8 @@ private:
         WalkFields sent;
         // The operator closed its sheet (cancel, or "Discard").
         bool closedByOperator = false;
+        // A press of it ended unclear (settled since, or not).
+        bool lost = false;
     };
     struct EditPress
     {
@@ -97,6 +114,9 @@ private:
     QCoro::Task<void> openCreate(WalkRandom &r);
     QCoro::Task<void> typeCreate(WalkRandom &r);
     QCoro::Task<void> pressCreate(bool twice);
+    QCoro::Task<void> newEvent(WalkRandom &r);
+    bool createRetryOffered() const;
+    QCoro::Task<void> createEdited(WalkRandom &r);
     QCoro::Task<void> openEdit(WalkRandom &r);
     QCoro::Task<void> typeEdit(WalkRandom &r);
     QCoro::Task<void> pressSave(bool twice);

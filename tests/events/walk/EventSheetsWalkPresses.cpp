@@ -45,6 +45,10 @@ std::vector<WalkAction> EventSheetsWalkStore::operatorActions()
         {QStringLiteral("save-twice"), [this](WalkRandom &) { return pressSave(true); }, editOpen},
         {QStringLiteral("escape"), [this](WalkRandom &r) { return escape(r); }, [this] { return m_t.shownSheet() != nullptr; }},
         {QStringLiteral("leave-and-back"), [this](WalkRandom &) { return leaveAndBack(); }, {}},
+        // The sheet opened, typed and its create pressed in one step: the
+        // press a lost create's retry with other input follows.
+        {QStringLiteral("new-event"), [this](WalkRandom &r) { return newEvent(r); },
+         [this, onList] { return onList() && m_t.module()->isVisible() && m_t.module()->newEventButton()->isEnabled(); }},
         // On the store: the events list has no refresh of its own.
         // EventsModuleView's [ RETRY ] shows only while no event is listed
         // after a failed read (never here: the walk's events stay listed),
@@ -122,6 +126,33 @@ QCoro::Task<void> EventSheetsWalkStore::pressCreate(bool twice)
         press(shown(sheet, QStringLiteral("createEvent")));
     QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [pressed] { return !pressed->form->isSaving; });
     co_await std::move(waiting);
+    pressed->lost = pressed->lost || pressed->form->awaitsOutcomeCheck();
+}
+
+QCoro::Task<void> EventSheetsWalkStore::newEvent(WalkRandom &r)
+{
+    QCoro::Task<void> opening = openCreate(r);
+    co_await std::move(opening);
+    QCoro::Task<void> pressing = pressCreate(false);
+    co_await std::move(pressing);
+}
+
+bool EventSheetsWalkStore::createRetryOffered() const
+{
+    // Its lost create may have been settled since (the sheet checks again
+    // as the session comes back): the operator types anew all the same.
+    return m_openCreate && m_openCreate->lost && createView() && sheets()->createForm() == m_openCreate->form
+        && !m_openCreate->form->isSaving && !m_openCreate->form->createdEventId();
+}
+
+QCoro::Task<void> EventSheetsWalkStore::createEdited(WalkRandom &r)
+{
+    if (!createRetryOffered())
+        co_return;
+    QCoro::Task<void> typing = typeCreate(r);
+    co_await std::move(typing);
+    QCoro::Task<void> pressing = pressCreate(false);
+    co_await std::move(pressing);
 }
 
 QCoro::Task<void> EventSheetsWalkStore::openEdit(WalkRandom &r)

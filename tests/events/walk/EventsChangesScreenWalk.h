@@ -168,6 +168,17 @@ public:
     }
 
     bool drawsUnappliedLoss() const override { return true; }
+    // A list read held while a colleague changes it, a newer read answered
+    // before it lands: the held answer must not take it back.
+    bool drawsNewerReads() const override { return true; }
+    // A status change, archive or restore whose answer is lost as it goes:
+    // never shown done unless the stand-in holds it.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("status"), QStringLiteral("set-status")},
+                {QStringLiteral("archive"), QStringLiteral("archive")},
+                {QStringLiteral("unarchive"), QStringLiteral("unarchive")}};
+    }
 
     // The detail's write controls as shown now.
     std::vector<WalkControl> controls() override

@@ -12,6 +12,8 @@
 #include "events/views/guests/GuestTable.h"
 #include "localbackend/directory/DirectoryStandIn.h"
 
+#include <QPointer>
+
 namespace orvo::test {
 
 class GuestListScreenWalkTest;
@@ -59,6 +61,7 @@ public:
              true, QByteArray(R"({"success":false,"error":"Refused for the walk."})")},
             {QStringLiteral("confirm-contact"), rpc(S::kConfirmDirectoryContactProcedure), true, QByteArray("false")},
             {QStringLiteral("legacy-guests"), rpc(S::kLegacyGuestsProcedure), false},
+            {QStringLiteral("member-guests"), rpc(S::kEventGuestsProcedure), false},
         };
     }
     std::vector<WalkControl> controls() override;
@@ -70,6 +73,15 @@ public:
     std::vector<std::pair<QString, QString>> unclearSends() const override
     {
         return {{QStringLiteral("save-as-group"), QStringLiteral("save-as-group")}};
+    }
+    // The list's save as a group whose answer was lost, saved again from
+    // the same sheet under another name: the earlier save is settled before
+    // anything goes out, so one sheet makes one group at most.
+    std::vector<WalkAction> changedRetries() override
+    {
+        return {{QStringLiteral("save-as-group-edited"), [this](WalkRandom &r) { return saveAsGroupEdited(r); },
+                 [this] { return groupRetryOffered(); }, false, WalkColleagueRole::change, QStringLiteral("save-as-group"),
+                 QStringLiteral("save-as-group")}};
     }
     void settled(const WalkView &view, WalkChecks &checks) override;
 
@@ -84,8 +96,26 @@ private:
     QCoro::Task<void> vip(WalkRandom &r);
     QCoro::Task<void> removeGuest(WalkRandom &r);
     QCoro::Task<void> addGroup();
-    QCoro::Task<void> saveAsGroup(WalkRandom &r);
     QWidget *groupSheet() const;
+    // The list saved as a group (GuestListScreenWalkGroupSave.cpp): each
+    // name one sheet was pressed with, and the groups of it before that press.
+    struct GroupSaves
+    {
+        std::vector<std::pair<QString, int>> names;
+        int step = 0;
+    };
+    QWidget *saveGroupSheet() const;
+    std::optional<QString> typeGroupName(QWidget *sheet, WalkRandom &r);
+    QCoro::Task<void> saveAsGroup(WalkRandom &r);
+    QCoro::Task<void> saveAsGroupEdited(WalkRandom &r);
+    QCoro::Task<void> pressSaveGroup(QPointer<QWidget> sheet, GroupSaves saves);
+    bool groupRetryOffered() const;
+    void judgeGroupSaves(WalkChecks &checks);
+    // The open sheet's saves, its last one's end unclear.
+    std::optional<GroupSaves> m_groupUnclear;
+    QPointer<QWidget> m_groupUnclearSheet;
+    // Saves of one sheet under more than one name, shown done.
+    std::vector<GroupSaves> m_groupSavesMade;
     // The guest table of the open event, and one of its guest lines drawn
     // (its index; none when there is none) other than the scene's own guest.
     GuestTableView *guestTable();

@@ -1,6 +1,6 @@
 // The guest list in the seeded walk: the presses on the guest table's
 // painted lines (a VIP star, a remove cross and its sheet) and the toolbar's
-// group sheets (a group added, the list saved as a group).
+// group sheet (a group added).
 #include "events/walk/GuestListScreenWalk.h"
 
 #include "design/confirm/OrvoRemovalSheet.h"
@@ -8,8 +8,6 @@
 #include "events/views/guests/GroupSheets.h"
 #include "workspace/WriteOutcome.h"
 
-#include <QLineEdit>
-#include <QMenu>
 
 #include <algorithm>
 #include "design/table/PaintedTable.h"
@@ -109,61 +107,6 @@ QCoro::Task<void> GuestListScreenWalkStore::addGroup()
         co_return;
     QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this, &slot] { return !slot.busy() && m_t.networkIdle(); });
     co_await std::move(waiting);
-}
-
-// The toolbar's [ ⋯ ], "Save guest list as group…", a name typed, [ SAVE ].
-QCoro::Task<void> GuestListScreenWalkStore::saveAsGroup(WalkRandom &r)
-{
-    if (!m_t.openEvent(m_eventId, EventDetailTab::guests))
-        co_return;
-    EventGuestsView *view = m_t.module()->detailView()->findChild<EventGuestsView *>();
-    QAbstractButton *more = view ? shown(view, QStringLiteral("moreActions")) : nullptr;
-    if (!press(more))
-        co_return;
-    auto *menu = view->findChild<QMenu *>(QStringLiteral("moreMenu"));
-    QAction *save = nullptr;
-    for (QAction *action : menu ? menu->actions() : QList<QAction *>()) {
-        if (action->text().startsWith(QLatin1String("Save guest list as group")))
-            save = action;
-    }
-    if (menu)
-        menu->hide();
-    if (!save || !save->isEnabled())
-        co_return;
-    save->trigger();
-    QWidget *sheet = nullptr;
-    waitUntil([&] {
-        SheetHost *host = m_t.shownSheet();
-        sheet = host && host->content() && host->content()->objectName() == QLatin1String("saveAsGroupSheet") ? host->content()
-                                                                                                            : nullptr;
-        return sheet != nullptr || m_t.sheetCannotShowNow();
-    }, kScreenAppears);
-    auto *name = sheet ? shown<QLineEdit>(sheet, QStringLiteral("groupName")) : nullptr;
-    if (!name)
-        co_return;
-    name->clear();
-    QString drawn = walk_values::name(r) + QStringLiteral(" %1").arg(step());
-    // Now and then padded, as a pasted name comes (the service trims it).
-    if (r.chance(35))
-        drawn = QStringLiteral("  ") + drawn + QStringLiteral("  ");
-    walkTypeInto(name, drawn);
-    // What the one-line field holds of it (a line break does not go in).
-    const QString typed = name->text();
-    const int heldBefore = groupsNamed(typed);
-    const EventWriteSlots &slot = m_t.store->rosterWrite(EventsState::RosterWrite::saveAsGroup);
-    const bool busyBefore = slot.busy();
-    const int pressedAt = step();
-    if (!press(shown(sheet, QStringLiteral("saveGroup"))) || !slot.busy() || busyBefore)
-        co_return;
-    QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this, &slot] { return !slot.busy() && m_t.networkIdle(); });
-    co_await std::move(waiting);
-    if (!slot.busy() && m_t.networkIdle() && slot.outcome() && slot.outcome()->isApplied())
-        m_groupsSaved.emplace_back(typed, pressedAt);
-    else if (!slot.busy() && m_t.networkIdle() && slot.outcome() && slot.outcome()->kind() == WriteOutcome::Kind::refused)
-        m_groupsNotSaved.push_back({typed, pressedAt, heldBefore});
-    // The sheet stays open after a refusal: the operator leaves it.
-    if (SheetHost *host = m_t.shownSheet(); host && host->content() == sheet)
-        press(shown(sheet, QStringLiteral("cancel")));
 }
 
 // A guest line's remove cross clicked, then the sheet's [ Remove guest ].

@@ -326,6 +326,7 @@ void GuestListScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
                           .arg(save.step));
     }
     m_groupsNotSaved.clear();
+    judgeGroupSaves(checks);
     if (m_actionOpened) {
         checks.fail(WalkRule::steady, QStringLiteral("pressing a row's ACTION word at step %1 opened the event").arg(*m_actionOpened));
         m_actionOpened.reset();
@@ -433,6 +434,12 @@ INSTANTIATE_TEST_SUITE_P(GuestListScreen, GuestListScreenWalkTest, ::testing::Va
 
 // What the walk found, each as the trace that showed it.
 const NamedWalkTrace kGuestListScreenTraces[] = {
+    // The list's save as a group left unclear, saved again from the same
+    // sheet under another name: the earlier save had made its group, and
+    // the second went out as a new one (one sheet, two groups).
+    {"ALostGroupSaveSavedAgainUnderAnotherNameMakesOneGroup",
+     "seed 7428217110: op:open-add; op:close; unclear:save-as-group@AppliedThenCheckFails@save-as-group; session:back; "
+     "changed:save-as-group-edited"},
     // The workspace turned read-only with a collaborator's guest open: her
     // [ ADD TO DIRECTORY ] stayed on, saying nothing.
     {"AddToDirectoryFollowsTheWorkspaceTurningReadOnly",

@@ -73,6 +73,15 @@ public:
     // A write's answer lost before it is made, a colleague's change landing
     // meanwhile: its check must not take that change for the operator's.
     bool drawsUnappliedLoss() const override { return true; }
+    // A list read held while a colleague changes it, a newer read answered
+    // before it lands: the held answer must not take it back.
+    bool drawsNewerReads() const override { return true; }
+    // The plan locked or shared, its answer lost as it goes: never shown
+    // done unless the stand-in holds it.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("lock"), QStringLiteral("lock")}, {QStringLiteral("publish"), QStringLiteral("publish")}};
+    }
     // What its walk is without leaves those moves nothing to act on.
     // The plan's changes take no typed input (lock, share, a table's
     // delete, a layout made): nothing to change before a retry, nor a field

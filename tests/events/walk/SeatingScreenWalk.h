@@ -80,10 +80,23 @@ public:
     // A write's answer lost before it is made, a colleague's change landing
     // meanwhile: its check must not take that change for the operator's.
     bool drawsUnappliedLoss() const override { return true; }
+    // A layout read held while a colleague seats or turns, a newer read
+    // answered before it lands: the held answer must not take it back.
+    bool drawsNewerReads() const override { return true; }
+    // A guest unseated or moved, its answer lost as it goes: the plan never
+    // shows a seat change the stand-in does not hold.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("unassign"), QStringLiteral("unassign-seat")}, {QStringLiteral("move"), QStringLiteral("move-seat")}};
+    }
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
-        return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput});
+        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput});
+        out.push_back({QStringLiteral("changed"),
+                       QStringLiteral("its writes send no typed input (a guest picked for a seat, unseated or moved, a "
+                                      "table turned, its end seats): nothing to change before a retry")});
+        return out;
     }
     void open() override;
     std::vector<WalkAction> operatorActions() override;

@@ -12,6 +12,7 @@
 #include "events/views/sharing/CollabLinks.h"
 #include "events/views/sharing/GuestListCollabSheet.h"
 
+#include <QCryptographicHash>
 #include <QLineEdit>
 
 namespace orvo::test {
@@ -56,6 +57,19 @@ public:
             {QStringLiteral("shares"), rpc(S::kListGuestListSharesProcedure), false},
         };
     }
+    // A link's create left unclear, pressed again from the same sheet with
+    // its password typed anew: the link made holds the password of the press
+    // shown made, never an earlier one (nor none).
+    std::vector<WalkAction> changedRetries() override
+    {
+        return {{QStringLiteral("create-edited"), [this](WalkRandom &r) { return createEdited(r); },
+                 [this] { return retryOffered(); }, false, WalkColleagueRole::change, QStringLiteral("create-link"),
+                 QStringLiteral("create-share")}};
+    }
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("create-link"), QStringLiteral("create-share")}};
+    }
     std::vector<WalkControl> controls() override;
     void held(const WalkView &view, WalkChecks &checks) override;
     QCoro::Task<void> settle() override;
@@ -67,6 +81,7 @@ private:
     {
         int step = 0;
         QString name; // as sent (trimmed)
+        QString password; // as typed; empty: none sent
         std::size_t ledgerFrom = 0;
         std::size_t ledgerTo = 0;
         bool ended = false;
@@ -82,12 +97,18 @@ private:
     QCoro::Task<void> createLink(bool twice);
     QCoro::Task<void> revoke(WalkRandom &r);
     QCoro::Task<void> emailLink(WalkRandom &r);
+    bool retryOffered() const;
+    QCoro::Task<void> createEdited(WalkRandom &r);
+    // Whether the stand-in's link holds this password (none: no password).
+    bool holdsPassword(const QJsonObject &share, const QString &password) const;
 
     SharingScreenWalkTest &m_t;
     QUuid m_eventId;
     std::vector<CreatePress> m_creates;
     QHash<QString, QString> m_typed;
     QSet<QString> m_colleagueShares;
+    // The sheet whose last create ended unclear, its fields kept.
+    QPointer<GuestListCollabSheet> m_unclearSheet;
     // Moves with every press whose outcome the sheet's one line says
     // (create, revoke, e-mail).
     int m_linePresses = 0;
@@ -236,6 +257,9 @@ QCoro::Task<void> SharingScreenWalkStore::createLink(bool twice)
     CreatePress press;
     press.step = step();
     press.name = nameField ? nameField->text().trimmed() : QString();
+    if (QLineEdit *password = open->findChild<QLineEdit *>(QStringLiteral("password")))
+        press.password = password->text().trimmed(); // as the sheet sends it
+    m_unclearSheet.clear();
     press.ledgerFrom = ledger().answered.size();
     QPointer<GuestListCollabSheet> watched = open;
     const int generation = ++m_linePresses;
@@ -264,7 +288,49 @@ QCoro::Task<void> SharingScreenWalkStore::createLink(bool twice)
         : !error.isEmpty()                                          ? ShownOutcome::failure(error)
         : panel && panel->isVisible() && nameField && nameField->text().isEmpty() ? ShownOutcome::success()
                                                                     : ShownOutcome();
+    // Its fields kept (the sheet held back while the lost answer pauses
+    // the console): the operator may change them and press again.
+    if (unclear)
+        m_unclearSheet = watched;
     m_creates.push_back(press);
+}
+
+bool SharingScreenWalkStore::retryOffered() const
+{
+    GuestListCollabSheet *open = sheet();
+    return open && open == m_unclearSheet && !open->isCreating() && open->button(QStringLiteral("createLink"))
+        && open->button(QStringLiteral("createLink"))->isEnabled();
+}
+
+// The password typed anew (or cleared), then [ CREATE LINK ] again.
+QCoro::Task<void> SharingScreenWalkStore::createEdited(WalkRandom &r)
+{
+    GuestListCollabSheet *open = sheet();
+    QLineEdit *password = open ? shown<QLineEdit>(open, QStringLiteral("password")) : nullptr;
+    if (!retryOffered() || !password)
+        co_return;
+    const QString before = password->text();
+    const QString drawn = before.isEmpty() || r.chance(70) ? walk_values::name(r, 20) + QStringLiteral(" %1").arg(step()) : QString();
+    password->clear();
+    walkTypeInto(password, drawn);
+    if (password->text() == before)
+        co_return;
+    m_typed.insert(QStringLiteral("password"), password->text());
+    m_unclearSheet.clear();
+    QCoro::Task<void> creating = createLink(false);
+    co_await std::move(creating);
+}
+
+bool SharingScreenWalkStore::holdsPassword(const QJsonObject &share, const QString &password) const
+{
+    const QString key = localbackend::EventsStandIn::key(share.value(QStringLiteral("id")).toString());
+    if (password.isEmpty())
+        return !share.value(QStringLiteral("has_password")).toBool() && !m_t.events->sharePasswordDigests.contains(key);
+    // The stand-in keeps a salted digest: its salt, then the hash of salt and password.
+    const QByteArray digest = m_t.events->sharePasswordDigests.value(key);
+    const QByteArray salt = digest.left(16);
+    return share.value(QStringLiteral("has_password")).toBool() && digest.size() > 16
+        && digest.mid(16) == QCryptographicHash::hash(salt + password.toUtf8(), QCryptographicHash::Sha256);
 }
 
 QCoro::Task<void> SharingScreenWalkStore::revoke(WalkRandom &r)
@@ -379,14 +445,37 @@ std::vector<WalkControl> SharingScreenWalkStore::controls()
 void SharingScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
 {
     const QList<QJsonObject> shares = sharesHeld();
+    QSet<QString> revokedByConsole;
+    for (const QJsonObject &call : m_t.standIn.callsOf(QString::fromLatin1(EventsService::kRevokeGuestListShareProcedure)))
+        revokedByConsole.insert(call.value(QStringLiteral("p_share_id")).toString().toLower());
     for (const CreatePress &press : m_creates) {
         const QString what = QStringLiteral("the link of step %1").arg(press.step);
+        // Every link of the press's name; one the console revoked itself (a
+        // press's earlier link, made with other input and never shown) is no
+        // second one, and the one left holds the input.
         int made = 0;
-        for (const QJsonObject &share : shares)
-            made += share.value(QStringLiteral("collaborator_name")).toString() == press.name && !press.name.isEmpty() ? 1 : 0;
-        checks.expect(WalkRule::once, made <= 1, what + QStringLiteral(" was made %1 times").arg(made));
-        if (press.shown.kind == ShownOutcome::Kind::success)
-            checks.expect(WalkRule::shownIsTrue, made == 1, what + QStringLiteral(" shown made, and the stand-in holds no such link"));
+        int revokedHere = 0;
+        std::vector<QJsonObject> live;
+        for (const QJsonObject &share : shares) {
+            if (share.value(QStringLiteral("collaborator_name")).toString() != press.name || press.name.isEmpty())
+                continue;
+            ++made;
+            if (share.value(QStringLiteral("status")).toString() == QLatin1String("active"))
+                live.push_back(share);
+            else if (revokedByConsole.contains(share.value(QStringLiteral("id")).toString().toLower()))
+                ++revokedHere;
+        }
+        checks.expect(WalkRule::once, made - revokedHere <= 1 && live.size() <= 1,
+                      what + QStringLiteral(" was made %1 times").arg(made));
+        if (press.shown.kind == ShownOutcome::Kind::success) {
+            checks.expect(WalkRule::shownIsTrue, made >= 1, what + QStringLiteral(" shown made, and the stand-in holds no such link"));
+            if (live.size() == 1)
+                checks.expect(WalkRule::shownIsTrue, holdsPassword(live.front(), press.password),
+                              what + (press.password.isEmpty() ? QStringLiteral(" shown made without a password, and it holds one")
+                                                               : QStringLiteral(" shown made with the password \"%1\", and it "
+                                                                                "holds another or none")
+                                                                     .arg(press.password)));
+        }
         if (press.shown.kind == ShownOutcome::Kind::failure) {
             bool applied = false;
             for (std::size_t i = press.ledgerFrom; i < press.ledgerTo && i < ledger().answered.size(); ++i) {
@@ -458,6 +547,12 @@ INSTANTIATE_TEST_SUITE_P(SharingScreen, SharingScreenWalkTest, ::testing::Values
 
 // What the walk found, each as the trace that showed it.
 const NamedWalkTrace kSharingScreenTraces[] = {
+    // A link's create left unclear, pressed again with its password typed
+    // anew: the check found the earlier link, made with no password, and the
+    // sheet showed it made with the new one.
+    {"ALostLinkPressedAgainWithAnotherPasswordHoldsIt",
+     "seed 7942818687: op:open-share; op:type-link; unclear:create-link@AppliedThenCheckFails@create-share; session:back; "
+     "changed:create-edited"},
     // The sheet took the workspace's read-only flag as the detail was built:
     // turned read-only while open, CREATE LINK stayed on.
     {"CreateLinkFollowsTheWorkspaceTurningReadOnly", "seed 88: op:open-share; op:create-twice; op:type-link; session:readOnly"},

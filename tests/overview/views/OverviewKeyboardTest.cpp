@@ -7,11 +7,16 @@
 #include "overview/OverviewState.h"
 #include "overview/layout/OverviewLayoutState.h"
 #include "overview/records/OverviewWidgetCatalog.h"
+#include "overview/views/OverviewFieldHost.h"
+#include "overview/views/OverviewFieldRail.h"
 #include "overview/views/OverviewModuleView.h"
 #include "support/KeyboardTable.h"
 #include "support/SheetGateFlip.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QSet>
+#include <QTest>
 
 #include <algorithm>
 
@@ -184,6 +189,70 @@ const std::vector<KeyboardRowEntry> &OverviewKeyboardTest::rows()
 TEST_P(OverviewKeyboardTest, EveryControlIsReachedNamedAndRinged)
 {
     runKeyboardCase(rows(), GetParam());
+}
+
+// Tab walks the page as it reads: the lead column top to bottom, the centre
+// (the desk, then what lies below it), then the trail column top to bottom;
+// widgets built in another order (the layout's list, a widget moved) do not
+// set the walk.
+TEST(OverviewTabOrderTest, TabFollowsTheColumnsTopToBottom)
+{
+    KeyboardConsole console;
+    OverviewModuleView *view = editingEveryWidget(console);
+    OverviewState *state = overviewState(console);
+    ASSERT_TRUE(view && state);
+    view->saveLayout();
+    ASSERT_TRUE(waitUntil([&] { return !state->editSession().isEditing(); }, kStandInFinishes));
+    OverviewFieldHost *field = view->field();
+    ASSERT_TRUE(field);
+    // Where a stop stands on the page: its column block, then the top of the
+    // widget (or desk) holding it.
+    const auto placeOf = [&](QWidget *stop) -> std::optional<std::pair<int, int>> {
+        if (!stop || !field->isAncestorOf(stop))
+            return std::nullopt;
+        if (field->console() && field->console()->isAncestorOf(stop))
+            return std::pair{1, 0};
+        for (const auto &[region, block] : {std::pair{OverviewFieldRegion::lead, 0}, std::pair{OverviewFieldRegion::below, 2},
+                                            std::pair{OverviewFieldRegion::trail, 3}}) {
+            OverviewFieldRail *rail = field->rail(region);
+            if (!rail || !rail->isAncestorOf(stop))
+                continue;
+            QWidget *cell = stop;
+            while (cell->parentWidget() != rail)
+                cell = cell->parentWidget();
+            return std::pair{block, cell->y()};
+        }
+        return std::nullopt;
+    };
+    pauseFor(std::chrono::milliseconds(600));
+    QWidget *start = nullptr;
+    for (QWidget *w : field->findChildren<QWidget *>()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled())
+            start = w;
+    }
+    ASSERT_TRUE(start);
+    start->setFocus(Qt::TabFocusReason);
+    // Round the whole window once, noting the stops on the field.
+    QList<std::pair<int, int>> walked;
+    QStringList names;
+    QSet<QWidget *> seen;
+    for (int i = 0; i < 400; ++i) {
+        QWidget *at = QApplication::focusWidget();
+        if (!at || seen.contains(at))
+            break;
+        seen.insert(at);
+        if (const std::optional<std::pair<int, int>> place = placeOf(at)) {
+            walked.append(*place);
+            names.append(at->accessibleName().isEmpty() ? at->objectName() : at->accessibleName());
+        }
+        QTest::keyClick(at, Qt::Key_Tab);
+    }
+    ASSERT_GE(walked.size(), 4) << names.join(QStringLiteral(" | ")).toStdString();
+    // The walk starts anywhere on the round: rotate it to its lowest place.
+    const auto first = std::min_element(walked.cbegin(), walked.cend()) - walked.cbegin();
+    std::rotate(walked.begin(), walked.begin() + first, walked.end());
+    std::rotate(names.begin(), names.begin() + first, names.end());
+    EXPECT_TRUE(std::is_sorted(walked.cbegin(), walked.cend())) << names.join(QStringLiteral(" | ")).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Overview, OverviewKeyboardTest, keyboardCases(OverviewKeyboardTest::rows()),

@@ -40,6 +40,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace orvo::test {
 namespace {
 
@@ -354,6 +356,48 @@ TEST_F(CallSheetComposerViewTest, ScheduleLinesKeepTheirOrderAndStoreHourMinute)
     EXPECT_EQ(secondTime->time(), QTime(6, 30));
     secondTime->clearButton()->click();
     EXPECT_EQ(store->draft.schedule.at(0).time, QString());
+}
+
+// The pressed [ SET TIME ] goes away with its state: the keys must go on
+// into the entry that replaces it (and back to [ SET TIME ] after
+// [ CLEAR ]), never to the sheet, which says which page it is.
+TEST_F(CallSheetComposerViewTest, KeysFollowSetTimeIntoTheNewEntryAndClearBackToSet)
+{
+    CallSheetComposerView &sheet = openNew();
+    EXPECT_EQ(sheet.accessibleName(), QStringLiteral("New call sheet"));
+    sheet.addBeatButton()->click();
+    ASSERT_EQ(sheet.beatRows().size(), 1);
+    const struct
+    {
+        const char *name;
+        std::function<CallSheetTimeField *()> field;
+        std::function<std::optional<QTime>()> stored;
+    } cases[] = {
+        {"general call", [&] { return sheet.generalCall(); }, [&] { return store->draft.generalCall; }},
+        {"estimated wrap", [&] { return sheet.estimatedWrap(); }, [&] { return store->draft.estimatedWrap; }},
+        {"a schedule line", [&] { return sheet.beatRows().at(0)->findChild<CallSheetTimeField *>(); },
+         [&]() -> std::optional<QTime> {
+             const QTime time = QTime::fromString(store->draft.schedule.at(0).time, QStringLiteral("HH:mm"));
+             return time.isValid() ? std::optional<QTime>(time) : std::nullopt;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CallSheetTimeField *field = c.field();
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(waitUntil([&] { return field->setButton()->isVisible(); })) << "a new line shows on the next turn";
+        field->setButton()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return field->setButton()->hasFocus(); }));
+        QTest::keyClick(field->setButton(), Qt::Key_Space);
+        ASSERT_TRUE(waitUntil([&] { return field->entry()->hasFocus(); }))
+            << "focus is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName().toStdString() : "nothing");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        EXPECT_EQ(c.stored(), QTime(8, 0)) << "the arrow changed the new entry's hour";
+
+        QTest::keyClick(field->clearButton(), Qt::Key_Space);
+        EXPECT_FALSE(c.stored());
+        EXPECT_TRUE(waitUntil([&] { return field->setButton()->hasFocus(); }));
+    }
 }
 
 TEST_F(CallSheetComposerViewTest, TypedInputSurvivesASave)

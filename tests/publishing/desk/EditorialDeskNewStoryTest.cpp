@@ -157,9 +157,10 @@ TEST_F(DeskShellTest, AStoryAddedOnAnOpenSlotTakesThatSlot)
     screenshots(QStringLiteral("board-cover-filled"));
 }
 
-// A Story the operator makes has its team discussion at once, as the demo's
-// Stories do: its sheet's entry counts its notes, and the thread it opens
-// takes a note (not "This conversation is unavailable.").
+// A Story the operator makes has its team discussion and its commission at
+// once, as the demo's Stories do: its sheet's strip says to commission it
+// (not that its status is unavailable), its entry counts its notes, and the
+// thread it opens takes a note (not "This conversation is unavailable.").
 TEST_F(DeskShellTest, ANewStorysDiscussionOpensAndTakesANote)
 {
     desk().showPage(QStringLiteral("By Story"));
@@ -189,6 +190,14 @@ TEST_F(DeskShellTest, ANewStorysDiscussionOpensAndTakesANote)
     }, kStandInFinishes)) << desk().notice().value_or(QString()).toStdString();
 
     desk().openStory(*made);
+    QAbstractButton *symbol = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget *strip = stage->shell().window()->findChild<QWidget *>(QStringLiteral("storyProgress"));
+        symbol = strip && strip->isVisible() ? strip->findChild<QAbstractButton *>() : nullptr;
+        return symbol != nullptr;
+    }, kStandInFinishes)) << "the new Story's sheet shows no production strip";
+    EXPECT_TRUE(symbol->accessibleName().endsWith(QStringLiteral(". Commission this Story first.")))
+        << symbol->accessibleName().toStdString();
     ContextDiscussionButton *entry = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         for (ContextDiscussionButton *shown : stage->shell().window()->findChildren<ContextDiscussionButton *>())

@@ -68,10 +68,14 @@ TEST_F(DeskShellTest, TheBrandRecordFitsBesideTheLeadsAtEveryWindowSize)
 }
 
 // Every demo lead's record at the default window, brand and talent: its
-// [ EDIT OPPORTUNITY ] stands whole above the record's footer, never under it.
+// [ EDIT OPPORTUNITY ] stands whole above the record's footer, never under
+// it, at rest and scrolled to the end. In the console's own window: its
+// menu bar takes from the height the record has.
 TEST_F(DeskShellTest, EveryLeadsEditButtonStandsAboveTheRecordsFooter)
 {
-    stage->shell().resize(1280, 800);
+    stage.reset();
+    stage = std::make_unique<ShellSheetStage>(*session, TovelModule::publishing, TovelModule::settings, ShellWindow::main);
+    stage->mainWindow()->resize(1280, 800);
     TovelRelationshipState *store = desk().relationships();
     ASSERT_NE(store, nullptr);
     ASSERT_TRUE(await(store->refresh(), kStandInFinishes));
@@ -106,14 +110,27 @@ TEST_F(DeskShellTest, EveryLeadsEditButtonStandsAboveTheRecordsFooter)
             const QRect footer(record->footer()->mapTo(record, QPoint()), record->footer()->size());
             EXPECT_FALSE(button.intersects(footer)) << "the edit button is under the footer";
             EXPECT_EQ(edit->visibleRegion().boundingRect(), edit->rect()) << "the edit button is cut";
+            // Scrolled to its end, the content ends above the footer.
+            auto *scroll = record->findChild<QScrollArea *>();
+            ASSERT_NE(scroll, nullptr);
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            QApplication::processEvents();
+            const QRect viewport(scroll->viewport()->mapTo(record, QPoint()), scroll->viewport()->size());
+            EXPECT_LE(viewport.bottom(), footer.top()) << "the scrolled content runs under the footer";
+            EXPECT_LE(scroll->widget()->mapTo(record, QPoint(0, scroll->widget()->height())).y(), footer.top() + 1)
+                << "the content's end is under the footer";
+            scroll->verticalScrollBar()->setValue(0);
             ++checked;
         }
     }
     EXPECT_GE(checked, 2) << "the demo's leads were not all shown";
 }
 
+// In the console's own window, under its menu bar.
 TEST_F(DeskShellTest, TheBoardsColumnsAreWholeOrScrolledToAtEveryWindowSize)
 {
+    stage.reset();
+    stage = std::make_unique<ShellSheetStage>(*session, TovelModule::publishing, TovelModule::settings, ShellWindow::main);
     desk().choosePlanPage(QStringLiteral("By Issue"));
     EditorialBoardCanvas *canvas = nullptr;
     ASSERT_TRUE(waitUntil([&] {
@@ -125,7 +142,7 @@ TEST_F(DeskShellTest, TheBoardsColumnsAreWholeOrScrolledToAtEveryWindowSize)
     for (const QSize size : {QSize(960, 600), QSize(1280, 800), QSize(1600, 1000)}) {
         const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
         SCOPED_TRACE(name.toStdString());
-        stage->shell().resize(size);
+        stage->mainWindow()->resize(size);
         for (int i = 0; i < 4; ++i)
             QApplication::processEvents();
         EXPECT_EQ(cutTexts(*canvas), QStringList());
@@ -143,6 +160,12 @@ TEST_F(DeskShellTest, TheBoardsColumnsAreWholeOrScrolledToAtEveryWindowSize)
             EXPECT_EQ(sideways->maximum(), 0) << "three columns in " << viewport;
         }
         ASSERT_FALSE(layout.columns.isEmpty());
+        // Unscrolled, the first three columns stand whole once the window
+        // gives them their least width.
+        if (viewport >= 3 * EditorialBoardLayout::kMinimumColumn + 60) {
+            for (qsizetype i = 0; i < std::min<qsizetype>(3, layout.columns.size()); ++i)
+                EXPECT_LE(layout.columns.at(i).rect.right(), viewport) << "column " << i << " is cut in " << viewport;
+        }
         const qreal end = layout.columns.last().rect.right() + EditorialBoardLayout::kPadding;
         EXPECT_LE(end, sideways->maximum() + viewport + 1) << "the last column is out of the scroll's reach";
         sideways->setValue(sideways->maximum());

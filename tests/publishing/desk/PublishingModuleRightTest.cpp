@@ -225,13 +225,7 @@ public:
             {"NewIssue", TovelModule::publishing, "can_write", withholdDeskWrites,
              deskSheet(EditorialSheet::newIssue, QStringLiteral("Issue 10"))},
             {"NewStory", TovelModule::publishing, "can_write", withholdDeskWrites,
-             [](ReadOnlyShell &console) {
-                 ReadOnlyRow row = deskSheet(EditorialSheet::newStory, QStringLiteral("Harbour light"))(console);
-                 // Choosing the owner or the Issue changes the form only;
-                 // CREATE STORY is what sends it.
-                 row.notWrites = {QStringLiteral("New Story owner"), QStringLiteral("New Story Issue")};
-                 return row;
-             }},
+             deskSheet(EditorialSheet::newStory, QStringLiteral("Tide pools"))},
             {"CreativeReferences", TovelModule::publishing, "can_write", withholdDeskWrites,
              publishingCreativeReferencesRow},
             {"RelationshipPage", TovelModule::publishing, "editorial_can_write", withholdEditorialWrites,

@@ -314,6 +314,22 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
              row.stillWorks = sayWhyThemselves(console.block(), {QStringLiteral("libraryNew")});
              return row;
          }},
+        // The new-Story sheet: its create and the owner and Issue it is
+        // created with are off, each saying why.
+        {"NewStory", TovelModule::publishing,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.sheet = true;
+             row.open = [&console]() -> QWidget * {
+                 EditorialDeskView *view = publishingReadOnlyDesk(console);
+                 if (!view)
+                     return nullptr;
+                 view->viewState().setSheet(EditorialSheet::newStory);
+                 return readOnlySheet(console);
+             };
+             row.writeControls = {QStringLiteral("selection")};
+             return row;
+         }},
     };
     return table;
 }

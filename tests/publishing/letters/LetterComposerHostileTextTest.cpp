@@ -6,6 +6,7 @@
 
 #include "design/document/KeepInDirectoryToggle.h"
 #include "publishing/letters/views/LetterComposer.h"
+#include "publishing/letters/views/LetterFilingSheet.h"
 #include "publishing/letters/views/LetterLivePreview.h"
 #include "support/HostileTextTable.h"
 
@@ -61,6 +62,32 @@ TEST_F(LetterComposerHostileTextTest, TheComposerHoldsTheWorldsText)
         return composer;
     };
     runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));
+}
+
+// The withdraw, archive and delete sheets over a stored letter, which name
+// its bearer and project.
+TEST_F(LetterComposerHostileTextTest, TheFilingSheetsHoldTheWorldsText)
+{
+    for (const auto &[kind, name] : {std::pair{LetterFilingSheet::Kind::withdraw, "LetterWithdraw"},
+                                     std::pair{LetterFilingSheet::Kind::archive, "LetterArchive"},
+                                     std::pair{LetterFilingSheet::Kind::remove, "LetterDelete"}}) {
+        SCOPED_TRACE(name);
+        HostileTextRow row;
+        row.name = name;
+        row.smallest = QSize(560, 600);
+        row.standard = QSize(640, 760);
+        row.open = [&, kind = kind](QWidget &window, const HostileTextSet &set) -> QWidget * {
+            HostileFields fields(set);
+            QJsonObject facts;
+            fields.fill(facts, {"bearer_name", "project_title", "issue_label", "shoot_location"});
+            documents->letters.clear();
+            const QUuid id = addLetter(facts);
+            load();
+            store->selectCredential(id);
+            return hostileHost(window, new LetterFilingSheet(kind, *store, context(), nullptr));
+        };
+        runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));
+    }
 }
 
 } // namespace

@@ -203,6 +203,8 @@ TEST_F(SharedShootEditorTest, CloseGuard)
 
     // One keystroke: asks; "Keep editing" keeps it, "Discard changes" closes with nothing sent.
     editor = open(QStringLiteral("edit"), true, false);
+    // A stored title shows from its start: the operator goes to its end to add.
+    QTest::keyClick(field(*editor, "shootTitle"), Qt::Key_End);
     QTest::keyClicks(field(*editor, "shootTitle"), QStringLiteral("!"));
     QTest::keyClick(field(*editor, "shootTitle"), Qt::Key_Escape);
     EXPECT_EQ(closed, 0);
@@ -218,6 +220,7 @@ TEST_F(SharedShootEditorTest, CloseGuard)
 
     // Saving: the close button, "[ CANCEL ]" and Escape do nothing.
     editor = open(QStringLiteral("edit"), true, false);
+    QTest::keyClick(field(*editor, "shootTitle"), Qt::Key_End);
     QTest::keyClicks(field(*editor, "shootTitle"), QStringLiteral(" II"));
     standIn.addFault(rpc("orvo_tovel_mutate_shoot"), localbackend::Fault::drop());
     editor->save();

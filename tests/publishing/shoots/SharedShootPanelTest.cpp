@@ -3,6 +3,8 @@
 // strip, and screenshots of each, dark and light.
 #include "SharedShootsFixture.h"
 
+#include "support/ScrolledPageWindow.h"
+#include "support/SheetFit.h"
 #include "support/ShownAsTyped.h"
 #include "support/ThemeScreenshots.h"
 #include "design/confirm/OrvoConfirmation.h"
@@ -229,6 +231,20 @@ TEST_F(SharedShootPanelTest, UnlinksOnlyWhenConfirmed)
     QApplication::processEvents();
     EXPECT_TRUE(texts(panel).contains(
         QStringLiteral("Plan new photography here when you need it. A date and Call Sheet can be added later.")));
+}
+
+// The panel lies down the Story's scrolling page: its question shows whole at
+// the console's window sizes.
+TEST_F(SharedShootPanelTest, TheUnlinkQuestionShowsWholeDownAScrolledPage)
+{
+    ScrolledPageWindow shown(new SharedShootPanel(*store, EditorialStory{}), 700);
+    auto *panel = shown.window().findChild<SharedShootPanel *>();
+    bind();
+    ASSERT_TRUE(waitUntil([&] { return store->workspace() && !store->workspace()->shoots.isEmpty(); }));
+    panel->requestUnlink(shoot());
+    auto *confirmation = panel->findChild<OrvoConfirmation *>();
+    ASSERT_TRUE(confirmation && confirmation->isPresented());
+    expectCoveringCardFitsTheWindow(*confirmation->scrim(), shown.window());
 }
 
 TEST_F(SharedShootPanelTest, RemovesAParticipantWithoutAsking)

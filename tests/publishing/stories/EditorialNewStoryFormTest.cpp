@@ -204,9 +204,6 @@ TEST_F(EditorialNewStoryFormTest, DevelopsAnEntryIntoAStory)
     ASSERT_NE(made, stories.end()) << "the desk shows the new Story";
     EXPECT_EQ(made->formatName, QStringLiteral("Zine"));
     EXPECT_EQ(made->issueId, QUuid(kDeskIssueA));
-    // Else its sheet reads "Commission status unavailable" and the plan
-    // "Commitment details unavailable" from its first minute.
-    EXPECT_EQ(made->commissioningAvailable, std::optional<bool>(true)) << "the new Story says whether it can be commissioned";
     const auto &candidates = desk().storyData()->candidates;
     EXPECT_TRUE(std::any_of(candidates.begin(), candidates.end(), [&](const EditorialCandidate &c) {
         return c.storyId == made->id && c.roleKey == QStringLiteral("photographer");

@@ -7,6 +7,7 @@
 #include "support/ThemeScreenshots.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QDir>
 #include <QLayout>
 #include <QScrollArea>
@@ -124,6 +125,58 @@ TEST_F(StorySheetHeadViewTest, StripPaddingMovesWithTheCommissionUnlessMotionIsR
         } else {
             EXPECT_EQ(*rebuilt, std::make_pair(12, 12)) << "no motion: at once";
         }
+    }
+}
+
+// A Story not yet commissioned draws its strip as symbols only: pressing a
+// symbol shows why in words under it, and the sheet building itself again
+// (the hint is sheet state) must not swallow it.
+TEST_F(StorySheetHeadViewTest, PressingADormantSymbolShowsWhyUnderIt)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<bool> available;
+        QString message;
+    } cases[] = {
+        {"commissioning offered", true, QStringLiteral("Commission this Story first.")},
+        {"availability not sent (a new Story)", std::nullopt, QStringLiteral("Commission status unavailable. Refresh this Story.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        view.reset();
+        data->stories[0].remove(QStringLiteral("commission"));
+        if (c.available)
+            data->stories[0].insert(QStringLiteral("commissioning_available"), *c.available);
+        else
+            data->stories[0].remove(QStringLiteral("commissioning_available"));
+        load(true);
+        open();
+        ASSERT_FALSE(sheet->isCommissioned());
+        show(1160);
+        QWidget *strip = part(QStringLiteral("storyProgress"));
+        ASSERT_TRUE(strip);
+        const QList<QAbstractButton *> cells = strip->findChildren<QAbstractButton *>();
+        ASSERT_FALSE(cells.isEmpty());
+        QAbstractButton *cell = cells.first();
+        QTest::mouseClick(cell, Qt::LeftButton);
+        QWidget *popup = nullptr;
+        QLabel *words = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            popup = view->findChild<QWidget *>(QStringLiteral("productionStripExplanation"));
+            words = view->findChild<QLabel *>(QStringLiteral("productionStripExplanationText"));
+            return popup && words && popup->isVisible();
+        }, kStandInFinishes)) << "the explanation is shown";
+        EXPECT_EQ(words->text(), c.message);
+        const QPoint below = cell->mapToGlobal(QPoint(cell->width() / 2, cell->height()));
+        EXPECT_NEAR(popup->geometry().top(), below.y(), 8) << "under the pressed symbol";
+        EXPECT_LE(popup->geometry().left(), below.x());
+        EXPECT_GE(popup->geometry().right(), below.x());
+        EXPECT_EQ(sheet->commissionHint(), cell->accessibleName().section(QStringLiteral(". "), 0, 0));
+
+        QTest::keyClick(popup, Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return !popup->isVisible() && !sheet->commissionHint(); }, kStandInFinishes))
+            << "Escape closes it and the sheet forgets it";
     }
 }
 

@@ -382,6 +382,29 @@ TEST_F(SamplesLoanShapesTest, TheMovementChoicesFollowTheSelectedUnits)
     }
 }
 
+// The first press of a choice opens its review: a tick by the pointer, then
+// a press of the choice made for it, with the keys still on the unit's row.
+TEST_F(SamplesLoanShapesTest, TheFirstPressOfAChoiceOpensItsReview)
+{
+    open();
+    show();
+    const SamplesLoan loan = reread(loanToPrepare().loanId, [](QJsonObject &l) { setPhase(l, 1, QStringLiteral("out")); });
+    desk->selectLoan(loan.loanId);
+    QCoreApplication::processEvents();
+    SamplesLoanUnitRow *row = unitRow(*view, loan.units[1].unitId);
+    ASSERT_TRUE(row);
+    row->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] {
+        auto *button = child<QAbstractButton>("movement:return");
+        return button && button->isEnabled() && button->isVisible();
+    }));
+    auto *review = child<QAbstractButton>("movement:return");
+    QTest::mouseClick(review, Qt::LeftButton, Qt::NoModifier, review->rect().center());
+    EXPECT_TRUE(waitUntil([&] { return desk->movement().has_value(); })) << "one press opens the review";
+    EXPECT_TRUE(waitUntil([&] { return view->review() && view->review()->isVisible(); }));
+}
+
 TEST_F(SamplesLoanShapesTest, TheReviewSaysWhatMovesWhatStaysAndWhatIsRecorded)
 {
     open();

@@ -8,6 +8,7 @@
 #include "app/shell/TovelShellView.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 
 namespace orvo::test {
 namespace {
@@ -89,6 +90,9 @@ TEST_F(SamplesRouteVetoShellTest, TheSidebarSaysWhyItWaitsForTheDesksWork)
         std::function<void()> hold;
         std::function<void()> release;
         const char *says;
+        // The line of the page in hand that says it too, where the operator
+        // looks (a tooltip alone is found by nobody who does not hover).
+        const char *line;
     };
     const Held cases[] = {
         {"an unsaved edit",
@@ -96,13 +100,14 @@ TEST_F(SamplesRouteVetoShellTest, TheSidebarSaysWhyItWaitsForTheDesksWork)
              ASSERT_TRUE(await(desk().loadDetail(unit, true), kStandInFinishes));
              ASSERT_TRUE(desk().setEditText(SamplesEditField::pieceName, QStringLiteral("Unsaved name")));
          },
-         [&] { desk().discardCatalogueEdits(); }, "unsaved"},
+         [&] { desk().discardCatalogueEdits(); }, "unsaved", nullptr},
         {"a loan's units ticked",
          [&] {
+             desk().setArea(SamplesArea::loans);
              desk().selectLoan(loan.loanId);
              desk().toggleLoanUnit(loan.units.first().unitId);
          },
-         [&] { desk().toggleLoanUnit(loan.units.first().unitId); }, "loan"},
+         [&] { desk().toggleLoanUnit(loan.units.first().unitId); }, "loan", "loanHoldReason"},
     };
     for (const Held &c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,6 +129,16 @@ TEST_F(SamplesRouteVetoShellTest, TheSidebarSaysWhyItWaitsForTheDesksWork)
             EXPECT_EQ(row->toolTip(), *reason) << row->objectName().toStdString();
             EXPECT_EQ(row->accessibleDescription(), *reason) << row->objectName().toStdString();
         }
+        const auto shownLine = [&]() -> QLabel * {
+            for (QLabel *label : stage->shell().findChildren<QLabel *>(QLatin1String(c.line ? c.line : "")))
+                if (label->isVisible())
+                    return label;
+            return nullptr;
+        };
+        if (c.line) {
+            EXPECT_TRUE(waitUntil([&] { return shownLine() && shownLine()->text() == *reason; }, kStandInFinishes))
+                << "the page says why the sidebar is off";
+        }
         c.release();
         EXPECT_FALSE(desk().holdReason());
         ASSERT_TRUE(waitUntil(
@@ -136,6 +151,8 @@ TEST_F(SamplesRouteVetoShellTest, TheSidebarSaysWhyItWaitsForTheDesksWork)
             EXPECT_TRUE(row->isEnabled()) << row->objectName().toStdString();
             EXPECT_TRUE(row->accessibleDescription().isEmpty()) << row->objectName().toStdString();
         }
+        if (c.line)
+            EXPECT_TRUE(waitUntil([&] { return !shownLine(); }, kStandInFinishes)) << "nothing held, nothing said";
     }
 }
 

@@ -274,5 +274,40 @@ TEST_F(SamplesOfferSheetTest, TheFrameShowsTheSheetWhileTheDraftLasts)
     EXPECT_FALSE(deskBar->isVisible());
 }
 
+// One Escape asks before the chosen unit and days go, whichever of the
+// sheet's controls holds the keys, the unit list among them, after a refused
+// day too.
+TEST_F(SamplesOfferSheetTest, OneEscapeFromAnyControlAsksBeforeTheDraftGoes)
+{
+    SamplesFrame frame(*desk);
+    frame.resize(1200, 800);
+    frame.show();
+    desk->prepareDecision(QStringLiteral("offer"), request.lines.first());
+    ASSERT_TRUE(waitUntil([&] { return frame.sheet()->isShown(); }, std::chrono::seconds(5)));
+    auto *shown = qobject_cast<SamplesOfferSheet *>(frame.sheet()->content());
+    ASSERT_TRUE(shown);
+    shown->unitPicker()->setCurrentIndex(1);
+    emit shown->unitPicker()->activated(1);
+    type(shown->collectField(), QStringLiteral("2027-13-45"));
+    await(shown->confirm(), kStandInFinishes);
+    const std::pair<const char *, QWidget *> controls[] = {
+        {"unit list", shown->unitPicker()},
+        {"collect", shown->collectField()},
+        {"cancel", shown->cancelButton()},
+    };
+    for (const auto &[what, held] : controls) {
+        SCOPED_TRACE(what);
+        QWidget *control = held;
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return control->hasFocus(); }, std::chrono::seconds(5)));
+        QTest::keyClick(control, Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return shown->discardQuestion()->isPresented(); }, std::chrono::seconds(5)))
+            << "the first Escape asks";
+        EXPECT_TRUE(desk->decision()) << "nothing goes before the answer";
+        shown->discardQuestion()->setPresented(false);
+        QCoreApplication::processEvents();
+    }
+}
+
 } // namespace
 } // namespace orvo::test

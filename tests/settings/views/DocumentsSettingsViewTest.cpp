@@ -15,6 +15,7 @@
 #include "settings/views/CallSheetSetupPreview.h"
 #include "settings/views/DocumentsSettingsView.h"
 #include "settings/views/LetterheadSheet.h"
+#include "support/HostileTextTable.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -570,6 +571,29 @@ TEST_F(DocumentsSettingsViewTest, ALetterheadSavedHereShowsInANewLettersPreview)
     document.load(&buffer);
     ASSERT_EQ(document.status(), QPdfDocument::Status::Ready);
     EXPECT_TRUE(document.getAllText(0).text().contains(footer)) << document.getAllText(0).text().toStdString();
+}
+
+// The letterhead with the world's text in the stationery's footer it shows.
+TEST_F(DocumentsSettingsViewTest, TheLetterheadSheetHoldsTheWorldsText)
+{
+    HostileTextRow row;
+    row.name = "LetterheadSheet";
+    row.smallest = QSize(LetterheadSheet::kWidth, LetterheadSheet::kHeight);
+    row.standard = row.smallest;
+    row.open = [&](QWidget &window, const HostileTextSet &set) -> QWidget * {
+        documents().stationery = QJsonObject{{"verify_letterhead_footer", hostileText(set, 0) + u' ' + hostileText(set, 1)}};
+        documents().publish();
+        publishing().openLetterhead(session->context());
+        if (!waitUntil([&] { return !publishing().stationery().loading; }, kStandInFinishes))
+            return nullptr;
+        DocumentDefaultsInputs inputs;
+        inputs.state = &publishing();
+        inputs.settings = &store();
+        inputs.appState = &session->appState();
+        inputs.context = [this] { return session->context(); };
+        return hostileHost(window, new LetterheadSheet(std::move(inputs)));
+    };
+    runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));
 }
 
 } // namespace

@@ -70,10 +70,14 @@ public:
         setCheckable(false);
         attachFocusRing(this, {4, -2});
         setFixedHeight(42);
+        // As wide as the list gives it (the name and address are cut to fit),
+        // whether or not its scroll bar shows.
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         repaintOnThemeChange(this);
     }
     bool isChosen() const { return m_selected; }
     QSize sizeHint() const override { return {400, 42}; }
+    QSize minimumSizeHint() const override { return {160, 42}; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -287,6 +291,9 @@ QWidget *IssueInviteSheet::makeLegacy()
     m_candidates.scroll->setObjectName(QStringLiteral("candidates"));
     m_candidates.scroll->setMaximumHeight(280);
     m_candidates.scroll->setFrameShape(QFrame::Box);
+    // The bar's room is kept: a list that grows past its height does not
+    // leave its rows wider than their view for a layout pass.
+    m_candidates.scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     column->addWidget(m_candidates.scroll, 1);
 
     m_noCandidates = themedLabel(QStringLiteral("No eligible legacy contacts without email or already linked"),

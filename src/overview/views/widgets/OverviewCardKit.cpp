@@ -3,8 +3,10 @@
 #include "appstate/AppState.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ActionText.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/theme/Fonts.h"
 
 #include <QAbstractButton>
@@ -26,6 +28,19 @@ QVBoxLayout *cardColumn(QWidget *widget, int padding, int spacing)
 QLabel *cardMutedLabel(const QString &text, const QFont &font, QWidget *parent)
 {
     return themedLabel(text, font, kc::textSecondary(), parent);
+}
+
+QLabel *cardLine(const QString &text, const QFont &font, DynamicColor color, QWidget *parent, const QString &name)
+{
+    return new ElidedLabel(text, font, std::move(color), Qt::ElideRight, parent, name);
+}
+
+QLabel *cardLines(const QString &text, const QFont &font, DynamicColor color, int lines, QWidget *parent,
+                  const QString &name)
+{
+    auto *label = new WrappingLabel(text, font, std::move(color), parent, name);
+    label->setMaximumLines(lines);
+    return label;
 }
 
 QWidget *cardMessage(const QString &text, std::function<void()> retry, QWidget *parent)

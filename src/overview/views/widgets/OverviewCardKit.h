@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/TovelModule.h"
+#include "design/theme/Palette.h"
 
 #include <QString>
 
@@ -22,6 +23,12 @@ class AppState;
 QVBoxLayout *cardColumn(QWidget *widget, int padding, int spacing);
 // A label in the secondary text colour.
 QLabel *cardMutedLabel(const QString &text, const QFont &font, QWidget *parent);
+// A record's text on one line of a card (a title, a date and place): cut with
+// "…" at its end when the card is narrower.
+QLabel *cardLine(const QString &text, const QFont &font, DynamicColor color, QWidget *parent, const QString &name = {});
+// A record's text over at most `lines` lines, the last cut with "…".
+QLabel *cardLines(const QString &text, const QFont &font, DynamicColor color, int lines, QWidget *parent,
+                  const QString &name = {});
 
 // The message of a card body, with RETRY when `retry` is set.
 QWidget *cardMessage(const QString &text, std::function<void()> retry, QWidget *parent);

@@ -11,6 +11,7 @@
 #include "overview/feeds/OverviewEventWidgetFeed.h"
 #include "overview/views/widgets/OverviewCardKit.h"
 #include "overview/views/widgets/OverviewListWidgetFrame.h"
+#include "overview/views/widgets/OverviewOneLineLabel.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -42,8 +43,9 @@ OverviewEventsRsvpWidget::OverviewEventsRsvpWidget(OverviewWidgetInstance instan
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(4);
     column->addWidget(overviewWidgetHeadingRow(QStringLiteral("RSVP"), monitor, this));
-    m_eventLine = themedLabel(QString(), withTracking(monoFont(10, FontWeight::Bold), 0.2), kc::textSecondary(), this,
-                              QStringLiteral("eventLine"));
+    // The event's title on one line, cut with "…" in a narrow widget.
+    m_eventLine = overviewLineLabel(QString(), withTracking(monoFont(10, FontWeight::Bold), 0.2), kc::textSecondary(), this,
+                                    QStringLiteral("eventLine"));
     column->addWidget(m_eventLine);
 
     auto *content = new QWidget(this);
@@ -117,7 +119,7 @@ void OverviewEventsRsvpWidget::loadCounts()
 void OverviewEventsRsvpWidget::follow()
 {
     const std::optional<OverviewEvent> focus = m_overview ? m_overview->nightDeck().focus : std::nullopt;
-    m_eventLine->setText(overviewEventLine(m_instance, focus, m_events ? m_events->events : QList<EventRow>{}));
+    m_eventLine->setFullText(overviewEventLine(m_instance, focus, m_events ? m_events->events : QList<EventRow>{}));
     const std::optional<QUuid> event = eventRead();
     setFocusPolicy(!m_editing && event ? Qt::StrongFocus : Qt::NoFocus);
     const OverviewRsvpCounts *counts = nullptr;

@@ -17,6 +17,7 @@ namespace orvo {
 class AppState;
 class ConnectionMonitor;
 class EventsState;
+class OverviewOneLineLabel;
 class OverviewState;
 
 // "RSVP": the confirmed and unanswered guests of one night (the pinned event
@@ -55,7 +56,7 @@ private:
     QPointer<AppState> m_app;
     QPointer<OverviewState> m_overview;
     QPointer<EventsState> m_events;
-    QLabel *m_eventLine;
+    OverviewOneLineLabel *m_eventLine;
     QStackedLayout *m_states;
     QLabel *m_message;
     QLabel *m_error;

@@ -1,5 +1,6 @@
 #include "publishing/board/views/EditorialBoardStructureFormView.h"
 
+#include "design/kit/FieldText.h"
 #include "design/kit/ActionText.h"
 #include "design/confirm/OrvoConfirmation.h"
 #include "publishing/board/views/EditorialBoardFormClose.h"
@@ -66,7 +67,7 @@ EditorialBoardStructureFormView::EditorialBoardStructureFormView(EditorialDeskSt
                                                 : QStringLiteral("e.g. Opening travel essay, architect profile"));
         m_title->setAccessibleName(chapterKind ? QStringLiteral("Chapter name") : QStringLiteral("Slot title"));
         applyEditorialPlainFieldStyle(m_title);
-        m_title->setText(m_form.title);
+        showFieldText(*m_title, m_form.title);
         connect(m_title, &QLineEdit::textEdited, this, [this](const QString &text) {
             m_form.title = text;
             sync();

@@ -1,5 +1,7 @@
 #include "publishing/contacts/views/EditorialContactCard.h"
 
+#include "design/kit/WrappingLabel.h"
+
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
@@ -32,27 +34,27 @@ QWidget *contactFactCell(const EditorialFactCell &fact, QWidget *parent)
     if (fact.link) {
         column->addWidget(new EditorialFactLink(fact.value, *fact.link, cell));
     } else {
-        QLabel *value = themedLabel(fact.value.isEmpty() ? QStringLiteral("—") : fact.value, interFont(13),
-                                    palette::entry(palette::Name::textPrimary), cell, QStringLiteral("value"));
+        QLabel *value = new WrappingLabel(fact.value.isEmpty() ? QStringLiteral("—") : fact.value, interFont(13),
+                                          palette::entry(palette::Name::textPrimary), cell, QStringLiteral("value"));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        value->setWordWrap(true);
         column->addWidget(value);
     }
     return cell;
 }
 
+QFont underlined(QFont font)
+{
+    font.setUnderline(true);
+    return font;
+}
+
 } // namespace
 
 EditorialFactLink::EditorialFactLink(const QString &text, QUrl address, QWidget *parent)
-    : QLabel(parent), m_address(std::move(address))
+    : ElidedLabel(text, underlined(interFont(13)), palette::entry(palette::Name::accent), Qt::ElideRight, parent,
+                  QStringLiteral("value"))
+    , m_address(std::move(address))
 {
-    setObjectName(QStringLiteral("value"));
-    setTextFormat(Qt::PlainText);
-    setText(text);
-    QFont font = interFont(13);
-    font.setUnderline(true);
-    setFont(font);
-    setThemedInk(this, palette::entry(palette::Name::accent));
     setCursor(Qt::PointingHandCursor);
     setToolTip(m_address.toString());
     setAccessibleName(text);
@@ -60,7 +62,7 @@ EditorialFactLink::EditorialFactLink(const QString &text, QUrl address, QWidget 
 
 void EditorialFactLink::mouseReleaseEvent(QMouseEvent *event)
 {
-    QLabel::mouseReleaseEvent(event);
+    ElidedLabel::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return;
     emit opened(m_address);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/kit/ElidedLabel.h"
 #include "editorial/EditorialIdentity.h"
 
 #include <QLabel>
@@ -19,8 +20,9 @@ class EditorialPortraitView;
 class TovelImageCache;
 
 // A fact's value that opens an address (a mail or Instagram link): the text
-// as typed, underlined, never markup; a click hands the address to the system.
-class EditorialFactLink final : public QLabel
+// as typed, underlined, never markup, cut with "…" when its room is short; a
+// click hands the address to the system.
+class EditorialFactLink final : public ElidedLabel
 {
     Q_OBJECT
 

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orvo {
@@ -241,7 +242,9 @@ void EditorialConnectedProgress::showExplanation()
         if (m_dormant && m_hint && cell->group().id == *m_hint)
             anchor = cell;
     }
-    if (!anchor) {
+    // A strip not yet on screen has no place to point at; it shows the
+    // explanation once it is shown.
+    if (!anchor || !anchor->isVisible()) {
         if (m_explanation)
             m_explanation->hide();
         return;
@@ -277,6 +280,14 @@ bool EditorialConnectedProgress::eventFilter(QObject *watched, QEvent *event)
         emit commissionHintChanged();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void EditorialConnectedProgress::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // After the layout has given the cells their places.
+    if (m_hint)
+        QTimer::singleShot(0, this, [this] { showExplanation(); });
 }
 
 void EditorialConnectedProgress::paintEvent(QPaintEvent *)

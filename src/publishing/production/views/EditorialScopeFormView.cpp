@@ -5,6 +5,7 @@
 #include "design/controls/EditorialFormHeader.h"
 #include "design/controls/EditorialPlainField.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -99,8 +100,11 @@ EditorialScopeFormView::EditorialScopeFormView(EditorialDeskState &desk, QUuid s
             sync();
         });
     } else {
-        m_storyTitle = themedLabel(QString(), interFont(15, FontWeight::Bold),
-                                   palette::entry(palette::Name::textPrimary), content);
+        // The Story's title as typed, over two lines at most.
+        auto *title = new WrappingLabel(QString(), interFont(15, FontWeight::Bold),
+                                        palette::entry(palette::Name::textPrimary), content);
+        title->setMaximumLines(2);
+        m_storyTitle = title;
         column->addWidget(m_storyTitle);
     }
 
@@ -125,8 +129,7 @@ EditorialScopeFormView::EditorialScopeFormView(EditorialDeskState &desk, QUuid s
     column->addWidget(m_reason);
     auto *pending = new EditorialPendingActionsView(desk, true, content);
     column->addWidget(pending);
-    m_notice = themedLabel(QString(), interFont(12), palette::entry(palette::Name::textSecondary), content);
-    m_notice->setWordWrap(true);
+    m_notice = new WrappingLabel(QString(), interFont(12), palette::entry(palette::Name::textSecondary), content);
     column->addWidget(m_notice);
     column->addWidget(themedDivider(content));
     const SheetButtonRow buttons = sheetButtonRow(content, SheetButtonsPlacement::apart, {});

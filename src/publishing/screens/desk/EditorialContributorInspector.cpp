@@ -4,6 +4,8 @@
 #include "design/badges/CapsuleBadge.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ElidedLabel.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/panel/EditorialPanel.h"
 #include "design/theme/Fonts.h"
@@ -64,10 +66,9 @@ QWidget *recordField(const QString &label, const QString &value, const std::opti
     if (url) {
         column->addWidget(new EditorialFactLink(value, *url, field));
     } else {
-        QLabel *text = themedLabel(value, interFont(13), palette::entry(palette::Name::textPrimary), field,
-                                   QStringLiteral("value"));
+        QLabel *text = new WrappingLabel(value, interFont(13), palette::entry(palette::Name::textPrimary), field,
+                                         QStringLiteral("value"));
         text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        text->setWordWrap(true);
         column->addWidget(text);
     }
     return field;
@@ -183,8 +184,9 @@ void EditorialContributorInspector::build(const EditorialEntry &entry)
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
     titles->addWidget(recordMuted(QStringLiteral("CONTRIBUTOR RECORD"), withTracking(monoFont(10), 0.5), heading));
-    titles->addWidget(themedLabel(m_shown->issueName, interFont(13, FontWeight::Medium),
-                                  palette::entry(palette::Name::textPrimary), heading, QStringLiteral("issue")));
+    titles->addWidget(new ElidedLabel(m_shown->issueName, interFont(13, FontWeight::Medium),
+                                      palette::entry(palette::Name::textPrimary), Qt::ElideRight, heading,
+                                      QStringLiteral("issue")));
     headingRow->addLayout(titles, 1);
     if (QWidget *discussion = discussionEntry(entry, heading))
         headingRow->addWidget(discussion, 0, Qt::AlignTop);
@@ -279,16 +281,19 @@ QWidget *EditorialContributorInspector::buildHeaderRow(const EditorialEntry &ent
                    Qt::AlignTop);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(5);
-    QLabel *name = themedLabel(identity.name.toUpper(), interFont(18, FontWeight::Bold),
-                               palette::entry(palette::Name::textPrimary), header, QStringLiteral("name"));
-    name->setWordWrap(true);
+    // A long name or place keeps the record's actions near: a few lines, the
+    // whole text in the tooltip.
+    auto *name = new WrappingLabel(identity.name.toUpper(), interFont(18, FontWeight::Bold),
+                                   palette::entry(palette::Name::textPrimary), header, QStringLiteral("name"));
+    name->setMaximumLines(3);
     lines->addWidget(name);
-    QLabel *place = recordMuted(editorialInspectorPlaceLine(identity), interFont(13), header, QStringLiteral("place"));
-    place->setWordWrap(true);
+    auto *place = new WrappingLabel(editorialInspectorPlaceLine(identity), interFont(13),
+                                    palette::entry(palette::Name::textSecondary), header, QStringLiteral("place"));
+    place->setMaximumLines(2);
     lines->addWidget(place);
     if (const std::optional<QString> current = entry.distinctCurrentCity()) {
-        lines->addWidget(themedLabel(QStringLiteral("Currently in ") + *current, monoFont(10),
-                                     palette::entry(palette::Name::accent), header, QStringLiteral("currently")));
+        lines->addWidget(new WrappingLabel(QStringLiteral("Currently in ") + *current, monoFont(10),
+                                           palette::entry(palette::Name::accent), header, QStringLiteral("currently")));
     }
     const bool direct = identity.relationship == QStringLiteral("direct");
     const DynamicColor tone = palette::entry(direct ? palette::Name::accent : palette::Name::textSecondary);

@@ -2,6 +2,8 @@
 
 #include "design/access/ConsoleKeys.h"
 #include "design/kit/ActionText.h"
+#include "design/kit/ElidedLabel.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/badges/CapsuleBadge.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
@@ -83,13 +85,10 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 6, 0, 6);
         column->setSpacing(2);
-        QLabel *titleLabel = themedLabel(title, interFont(12, FontWeight::Medium),
-                                         palette::entry(palette::Name::textPrimary), this, QStringLiteral("title"));
-        titleLabel->setWordWrap(true);
-        column->addWidget(titleLabel);
-        QLabel *sub = inspectorMuted(subtitle, monoFont(9), this, QStringLiteral("subtitle"));
-        sub->setWordWrap(true);
-        column->addWidget(sub);
+        column->addWidget(new WrappingLabel(title, interFont(12, FontWeight::Medium),
+                                            palette::entry(palette::Name::textPrimary), this, QStringLiteral("title")));
+        column->addWidget(new WrappingLabel(subtitle, monoFont(9), palette::entry(palette::Name::textSecondary), this,
+                                            QStringLiteral("subtitle")));
     }
 
 protected:
@@ -186,8 +185,9 @@ EditorialInspectorIssueBlock::EditorialInspectorIssueBlock(EditorialDeskState &d
     QPointer<EditorialDeskViewState> viewRef(&view);
 
     auto *header = new QHBoxLayout;
-    m_header = inspectorMuted(editorialIssueHeaderText(entryIssueName(desk, entry)), monoFont(10), this,
-                              QStringLiteral("issueHeader"));
+    m_header = new ElidedLabel(editorialIssueHeaderText(entryIssueName(desk, entry)), monoFont(10),
+                               palette::entry(palette::Name::textSecondary), Qt::ElideRight, this,
+                               QStringLiteral("issueHeader"));
     header->addWidget(m_header, 1);
     auto *tag = new CapsuleBadge(editorialSuggestedByText(entry.suggestedName).toUpper(), monoFont(9),
                                  palette::entry(palette::Name::textSecondary),

@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QtMath>
 
+#include <algorithm>
+
 namespace orvo {
 
 namespace {
@@ -60,7 +62,7 @@ EditorialIssueMenu::EditorialIssueMenu(EditorialDeskState &desk, EditorialDeskVi
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     attachFocusRing(this, {4, 2});
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(m_menu, &QMenu::aboutToShow, this, &EditorialIssueMenu::rebuildMenu);
     connect(this, &QAbstractButton::clicked, this, &EditorialIssueMenu::showMenu);
     connect(&desk, &EditorialDeskState::changed, this, &EditorialIssueMenu::syncTitle);
@@ -110,7 +112,13 @@ QSize EditorialIssueMenu::sizeHint() const
 
 QSize EditorialIssueMenu::minimumSizeHint() const
 {
-    return sizeHint();
+    // A long Issue name gives way to what sits beside it: the title keeps its
+    // first letter and "…" (it is drawn cut to its room).
+    const QFontMetricsF metrics(issueMenuFont());
+    const QString least = m_title.size() <= 2 ? m_title : m_title.left(1) + QChar(0x2026);
+    const qreal padding = m_bordered ? kIssueMenuPadding : 0;
+    const qreal title = std::min(metrics.horizontalAdvance(m_title), metrics.horizontalAdvance(least));
+    return QSize(qCeil(title + kIssueMenuGap + kIssueMenuChevron + 2 * padding) + 2, sizeHint().height());
 }
 
 void EditorialIssueMenu::paintEvent(QPaintEvent *)

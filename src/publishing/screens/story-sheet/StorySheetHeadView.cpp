@@ -4,6 +4,7 @@
 #include "publishing/screens/story-sheet/StorySheetViewParts.h"
 
 #include "design/kit/ActionText.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/controls/WrappingTextButton.h"
@@ -149,8 +150,10 @@ QWidget *storyHeadIssueLine(EditorialStorySheet &sheet, QWidget *parent)
     auto *line = new QWidget(parent);
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(themedLabel(sheet.issueLine(), monoFont(9), mutedInk(), line, QStringLiteral("storyIssueLine")));
-    row->addStretch(1);
+    // A long Issue name gives way to the page buttons beside it.
+    row->addWidget(new ElidedLabel(sheet.issueLine(), monoFont(9), mutedInk(), Qt::ElideRight, line,
+                                   QStringLiteral("storyIssueLine")),
+                   1);
     for (const QString &page : {QStringLiteral("Overview"), QStringLiteral("Team"), QStringLiteral("Files")}) {
         const bool open = sheet.tab() == page;
         QToolButton *button = plainButton(page, interFont(12), open ? textInk() : mutedInk(), line);
@@ -489,7 +492,8 @@ QWidget *commissionBlock(EditorialStorySheet &sheet, OrvoTransition &stripPaddin
     strip->setDormant(!sheet.isCommissioned(), sheet.dormantMessage());
     strip->setCommissionHint(sheet.commissionHint());
     strip->setActivate([&sheet](const EditorialProductionGroup &group) { sheet.toggleProgressPanel(group.id); });
-    QObject::connect(strip, &EditorialConnectedProgress::commissionHintChanged, &sheet,
+    // The strip's own context: a strip going away with the page writes nothing.
+    QObject::connect(strip, &EditorialConnectedProgress::commissionHintChanged, strip,
                      [&sheet, strip] { sheet.setCommissionHint(strip->commissionHint()); });
     auto *frame = new QWidget(block);
     frame->setObjectName(QStringLiteral("storyProgressFrame"));

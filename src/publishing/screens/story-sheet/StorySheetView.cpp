@@ -15,6 +15,7 @@
 #include "design/theme/OrvoTransition.h"
 #include "design/theme/Palette.h"
 #include "publishing/desk/EditorialDeskState.h"
+#include "publishing/production/views/EditorialConnectedProgress.h"
 #include "publishing/shared/views/EditorialPendingActionsView.h"
 #include "publishing/stories/StorySheetState.h"
 #include "publishing/screens/story-sheet/StoryDocumentComposers.h"
@@ -329,6 +330,10 @@ void EditorialStorySheetView::follow()
                 story_sheet_parts::applyFlags(*m_body);
         }
     }
+    // The strip's explanation opens and closes in place: building the page
+    // again would take the pressed symbol (and its popup) away.
+    if (auto *strip = findChild<EditorialConnectedProgress *>(QStringLiteral("storyProgress")))
+        strip->setCommissionHint(m_sheet.commissionHint());
     if (auto *done = findChild<QAbstractButton *>(QStringLiteral("finishEdit")))
         done->setEnabled(m_sheet.canFinishEdit());
     // The format entry opens the format choices where the format is shown.

@@ -107,7 +107,6 @@ QString EditorialStorySheetView::signature()
     QStringList parts{m_sheet.tab(),
                       m_sheet.panel().value_or(QString()),
                       m_sheet.editing().value_or(QString()),
-                      m_sheet.commissionHint().value_or(QString()),
                       desk.filters().storyStage};
     for (const bool flag : {m_sheet.showRemoved(), m_sheet.showOutputs(), desk.bookingReview().has_value(),
                             m_sheet.coverPreviewIsThisStory(), m_sheet.property("storyHistoryExpanded").toBool()})

@@ -7,6 +7,7 @@
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/document/DocumentKit.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/FieldText.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -236,7 +237,8 @@ using namespace shoot_editor_parts;
 QLineEdit *SharedShootEditor::plainField(const QString &placeholder, const QString &accessible, QString *bound,
                                          QWidget *parent)
 {
-    auto *field = new QLineEdit(bound ? *bound : QString(), parent);
+    auto *field = new QLineEdit(parent);
+    showFieldText(*field, bound ? *bound : QString());
     field->setPlaceholderText(placeholder);
     field->setAccessibleName(accessible);
     applyEditorialPlainFieldStyle(field);

@@ -4,6 +4,7 @@
 #include "design/kit/WriteControl.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "publishing/contacts/EditorialContactFacts.h"
@@ -28,11 +29,9 @@ namespace {
 
 QLabel *bookingReviewText(qreal size, QWidget *parent, const QString &name, bool muted = true)
 {
-    QLabel *label = themedLabel(QString(), interFont(size),
-                                palette::entry(muted ? palette::Name::textSecondary : palette::Name::textPrimary),
-                                parent, name);
-    label->setWordWrap(true);
-    return label;
+    return new WrappingLabel(QString(), interFont(size),
+                             palette::entry(muted ? palette::Name::textSecondary : palette::Name::textPrimary), parent,
+                             name);
 }
 
 // A block of rows 20 points apart, flush with the sheet's column.
@@ -95,8 +94,10 @@ void EditorialBookingReviewView::build(EditorialDeskState &desk)
     m_body = bookingReviewBlock(content, body);
     auto *identity = new QVBoxLayout;
     identity->setSpacing(6);
-    m_name = themedLabel(QString(), interFont(18, FontWeight::Bold), palette::entry(palette::Name::textPrimary), m_body,
-                         QStringLiteral("candidateName"));
+    auto *name = new WrappingLabel(QString(), interFont(18, FontWeight::Bold), palette::entry(palette::Name::textPrimary),
+                                   m_body, QStringLiteral("candidateName"));
+    name->setMaximumLines(3);
+    m_name = name;
     m_role = bookingReviewText(13, m_body, QStringLiteral("candidateRole"));
     identity->addWidget(m_name);
     identity->addWidget(m_role);
@@ -136,8 +137,8 @@ void EditorialBookingReviewView::build(EditorialDeskState &desk)
     auto *summary = new QVBoxLayout(m_summary);
     summary->setContentsMargins(0, 8, 0, 8);
     summary->setSpacing(8);
-    m_summaryKind = themedLabel(QString(), interFont(14, FontWeight::Semibold), palette::entry(palette::Name::textPrimary),
-                                m_summary, QStringLiteral("routeKind"));
+    m_summaryKind = new WrappingLabel(QString(), interFont(14, FontWeight::Semibold),
+                                      palette::entry(palette::Name::textPrimary), m_summary, QStringLiteral("routeKind"));
     m_summaryDetail = bookingReviewText(12, m_summary, QStringLiteral("routeDetail"));
     m_summaryAddress = bookingReviewText(13, m_summary, QStringLiteral("routeAddress"), false);
     summary->addWidget(m_summaryKind);

@@ -326,7 +326,12 @@ void EditorialNewStoryFormView::sync()
 
     m_create->setText(form.createCaption());
     // Off while the console or the role refuses changes, saying why on the button itself.
-    setWriteControlState(*m_create, form.canCreate(), m_desk.writeRefusal());
+    const std::optional<QString> refusal = m_desk.writeRefusal();
+    setWriteControlState(*m_create, form.canCreate(), refusal);
+    // The owner and Issue are chosen for the Story this sheet creates: they
+    // follow its create, off with the same reason while it is refused.
+    for (EditorialSelectionField *picker : {m_owner, m_issue})
+        setWriteControlState(*picker->button(), true, refusal);
     if (form.discardAsked() != m_discard->isPresented())
         m_discard->setPresented(form.discardAsked());
     fitScroll();

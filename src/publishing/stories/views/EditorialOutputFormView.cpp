@@ -7,7 +7,9 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialPlainField.h"
 #include "design/controls/OrvoFilterMenu.h"
+#include "design/kit/FieldText.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -38,9 +40,7 @@ QLineEdit *outputFormField(const QString &placeholder, const QString &label, QWi
 
 QLabel *outputFormNote(const QString &text, QWidget *parent)
 {
-    QLabel *note = themedLabel(text, interFont(12), palette::entry(palette::Name::textSecondary), parent);
-    note->setWordWrap(true);
-    return note;
+    return new WrappingLabel(text, interFont(12), palette::entry(palette::Name::textSecondary), parent);
 }
 
 } // namespace
@@ -80,8 +80,8 @@ EditorialOutputFormView::EditorialOutputFormView(EditorialDeskState &desk, QUuid
     m_purpose->setObjectName(QStringLiteral("outputPurpose"));
     column->addWidget(m_purpose);
     if (m_form->editsPrimary()) {
-        m_destinationLine = themedLabel(QString(), interFont(14), palette::entry(palette::Name::textPrimary), content);
-        m_destinationLine->setTextFormat(Qt::PlainText);
+        // The Issue's name as typed, wrapped however long it is.
+        m_destinationLine = new WrappingLabel(QString(), interFont(14), palette::entry(palette::Name::textPrimary), content);
         column->addWidget(m_destinationLine);
         column->addWidget(outputFormNote(
             QStringLiteral("Change the Issue in the Story header. This appearance follows that assignment."), content));
@@ -138,8 +138,8 @@ void EditorialOutputFormView::showEvent(QShowEvent *event)
         return;
     m_loaded = true;
     m_form->prepare();
-    m_title->setText(m_form->title());
-    m_purpose->setText(m_form->purpose());
+    showFieldText(*m_title, m_form->title());
+    showFieldText(*m_purpose, m_form->purpose());
     m_title->setFocus(Qt::OtherFocusReason);
 }
 

@@ -5,6 +5,7 @@
 #include "design/controls/EditorialPlainField.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 
@@ -82,9 +83,7 @@ StoryReviewFooter storyReviewFooter(QVBoxLayout *column, const QString &leave, c
 
 QLabel *storyReviewMuted(const QString &text, qreal size, QWidget *parent, const QString &objectName)
 {
-    QLabel *label = themedLabel(text, interFont(size), palette::entry(palette::Name::textSecondary), parent, objectName);
-    label->setWordWrap(true);
-    return label;
+    return new WrappingLabel(text, interFont(size), palette::entry(palette::Name::textSecondary), parent, objectName);
 }
 
 QShortcut *storyReviewShortcut(QWidget *sheet, const QKeySequence &key, std::function<void()> run)

@@ -159,6 +159,17 @@ void LeadInspectorView::build()
     identity->addLayout(text, 1);
     identity->addWidget(buildOwnerMenu(body), 0, Qt::AlignTop);
     column->addLayout(identity);
+    // Under the lead's own facts, at the top of the scroll: at rest it stands
+    // whole at any window height, never cut at the edge above the footer.
+    auto *edit = new OrvoSecondaryButton(QStringLiteral("[ EDIT OPPORTUNITY ]"), body);
+    edit->setObjectName(QStringLiteral("leadEdit"));
+    setWriteControlState(*edit, lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived),
+                         lead_writes::refusal(state, QStringLiteral("opportunity_edit")));
+    connect(edit, &QAbstractButton::clicked, this, [this] {
+        if (m_context.edit)
+            m_context.edit(m_row);
+    });
+    column->addWidget(edit, 0, Qt::AlignLeft);
 
     buildComposer(body, column);
 
@@ -179,15 +190,6 @@ void LeadInspectorView::build()
     buildPlan(body, column);
     if (!o.summary.isEmpty())
         column->addWidget(new LeadField(QStringLiteral("Working angle"), o.summary, std::nullopt, body));
-    auto *edit = new OrvoSecondaryButton(QStringLiteral("[ EDIT OPPORTUNITY ]"), body);
-    edit->setObjectName(QStringLiteral("leadEdit"));
-    setWriteControlState(*edit, lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived),
-                         lead_writes::refusal(state, QStringLiteral("opportunity_edit")));
-    connect(edit, &QAbstractButton::clicked, this, [this] {
-        if (m_context.edit)
-            m_context.edit(m_row);
-    });
-    column->addWidget(edit, 0, Qt::AlignLeft);
     column->addWidget(themedDivider(body));
     buildHistory(body, column);
     column->addStretch(1);

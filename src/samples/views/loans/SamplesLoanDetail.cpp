@@ -261,6 +261,11 @@ SamplesLoanDetail::SamplesLoanDetail(SamplesState &state, SamplesLoan loan, QWid
         m_choicesLayout = new QVBoxLayout(m_choices);
         m_choicesLayout->setContentsMargins(0, 0, 0, 0);
         column->addWidget(m_choices);
+        // While the desk holds work the sidebar is off; the page says why,
+        // below the choices so none moves from under the pointer.
+        m_holdReason = label({}, interFont(12), palette::Name::warning, card, QStringLiteral("loanHoldReason"));
+        m_holdReason->hide();
+        column->addWidget(m_holdReason);
     }
     m_history = new QWidget(card);
     column->addWidget(m_history);
@@ -362,6 +367,11 @@ void SamplesLoanDetail::sync(const std::optional<QString> &refusal)
         row->setEnabled(closed() || editable);
         row->setToolTip(refusal && !closed() ? plainToolTip(*refusal) : QString());
         showThumbnail(*row->picture(), state, row->unitId());
+    }
+    if (m_holdReason) {
+        const std::optional<QString> hold = state.holdReason();
+        m_holdReason->setText(hold.value_or(QString()));
+        m_holdReason->setVisible(hold.has_value());
     }
     rebuildChoices(refusal);
 }

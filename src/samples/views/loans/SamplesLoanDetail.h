@@ -91,6 +91,7 @@ private:
     QWidget *m_history = nullptr;
     QWidget *m_choices = nullptr;
     QVBoxLayout *m_choicesLayout = nullptr;
+    QLabel *m_holdReason = nullptr;
     QPointer<QWidget> m_choicesBody;
     QString m_choicesKey;
 };

@@ -10,6 +10,7 @@
 #include "directory/views/groups/GroupDetailView.h"
 #include "directory/views/groups/GroupFormSheet.h"
 #include "directory/views/groups/GroupMemberSheets.h"
+#include "directory/views/groups/IssueInviteSheet.h"
 #include "directory/views/legacy/LegacyContactDetailView.h"
 #include "directory/views/linking/EnrichMemberSheet.h"
 #include "directory/views/linking/LinkContactSheet.h"
@@ -269,6 +270,33 @@ TEST_F(DirectoryHostileTextTest, TheLinkAndEnrichSheetsHoldTheWorldsText)
         SCOPED_TRACE(row.name);
         runHostileTextRow(row, hostileScreenshotDir());
     }
+}
+
+// Inviting the workspace's own contacts: their names in the batch's list,
+// one of them chosen.
+TEST_F(DirectoryHostileTextTest, TheInviteSheetHoldsTheWorldsText)
+{
+    HostileTextRow row;
+    row.name = "DirectoryIssueInvite";
+    row.smallest = QSize(560, 600);
+    row.standard = QSize(640, 760);
+    row.open = [&](QWidget &window, const HostileTextSet &set) -> QWidget * {
+        HostileFields fields(set);
+        for (int i = 0; i < 3; ++i) {
+            addLegacy(fields.next(), QStringLiteral("guest%1-%2@studio.test").arg(i).arg(QString::fromLatin1(set.name)));
+            fields.fill(directory->legacy.last(), {"organization", "role_title"});
+        }
+        ++directory->version;
+        await(store->refreshContacts(true), kStandInFinishes);
+        auto *sheet = hostileHost(window, new IssueInviteSheet(*store));
+        sheet->setMode(IssueInviteSheet::InviteMode::legacy);
+        window.show();
+        if (!waitUntil([&] { return !sheet->candidateRows().isEmpty(); }, kStandInFinishes))
+            return nullptr;
+        sheet->candidateRows().first()->click();
+        return sheet;
+    };
+    runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));
 }
 
 } // namespace

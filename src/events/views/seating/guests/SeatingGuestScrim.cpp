@@ -1,12 +1,13 @@
 #include "events/views/seating/guests/SeatingGuestKit.h"
 
+#include "design/kit/ShownPart.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 
 #include <algorithm>
 #include <cmath>
@@ -70,12 +71,7 @@ void SeatingGuestScrim::setCard(QWidget *card)
 
 QRect SeatingGuestScrim::shownArea() const
 {
-    // Each widget it lies in clips it, up to the window: a page scrolled
-    // past it, a viewport, the window's foot and its menu bar.
-    QRect shown = rect();
-    for (const QWidget *at = parentWidget(); at; at = at->isWindow() ? nullptr : at->parentWidget())
-        shown &= QRect(mapFrom(at, QPoint(0, 0)), at->size());
-    return shown.isEmpty() ? rect() : shown;
+    return shownPartOf(*this);
 }
 
 int SeatingGuestScrim::wantedCardHeight(int width) const
@@ -102,29 +98,19 @@ void SeatingGuestScrim::placeCard()
         }
     }
     const int wanted = cardWidth ? cardWidth(shown.size()) : m_card->sizeHint().width();
-    const int width = std::max(0, std::min(wanted, shown.width() - 2 * kCardMargin));
+    const int width = cardOnShownPart(QSize(wanted, 0), shown, kCardMargin).width();
     m_card->setFixedWidth(width);
     if (m_card->layout())
         m_card->layout()->activate();
-    const int height = std::max(0, std::min(wantedCardHeight(width), shown.height() - 2 * kCardMargin));
-    m_card->setFixedHeight(height);
-    m_card->move(shown.x() + (shown.width() - width) / 2, shown.y() + (shown.height() - height) / 2);
+    const QRect placed = cardOnShownPart(QSize(width, wantedCardHeight(width)), shown, kCardMargin);
+    m_card->setFixedHeight(placed.height());
+    m_card->move(placed.topLeft());
 }
 
 void SeatingGuestScrim::bringIntoView()
 {
-    if (!m_card)
-        return;
-    const int needs = std::min(wantedCardHeight(m_card->width()) + 2 * kCardMargin, height());
-    if (shownArea().height() >= needs)
-        return;
-    for (QWidget *at = parentWidget(); at && !at->isWindow(); at = at->parentWidget()) {
-        auto *page = qobject_cast<QScrollArea *>(at);
-        if (page && page->widget() && page->widget()->isAncestorOf(this)) {
-            page->ensureWidgetVisible(this, 0, 0);
-            return;
-        }
-    }
+    if (m_card)
+        bringIntoPageView(*this, wantedCardHeight(m_card->width()) + 2 * kCardMargin);
 }
 
 void SeatingGuestScrim::paintEvent(QPaintEvent *)
@@ -171,8 +157,8 @@ bool SeatingGuestScrim::eventFilter(QObject *watched, QEvent *event)
     // What shows of the scrim changes as the page scrolls or the window is
     // resized: the card follows, and the page keeps room for it (a card
     // that holds the keys never leaves the view).
-    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && watched->isWidgetType()
-        && isVisible() && static_cast<QWidget *>(watched)->isAncestorOf(this)) {
+    const bool moves = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+    if (moves && isVisible() && movesShownPartOf(watched, *this)) {
         bringIntoView();
         placeCard();
     }

@@ -64,8 +64,16 @@ CallSheetTimeField::CallSheetTimeField(const QString &label, const QString &hint
     m_hint->setVisible(!hint.isEmpty());
     column->addWidget(m_hint);
 
-    connect(m_set, &QAbstractButton::clicked, this, [this] { write(QTime(7, 0)); });
-    connect(m_clear, &QAbstractButton::clicked, this, [this] { write(std::nullopt); });
+    // The pressed button goes away with its state: the keys follow to what
+    // replaces it, never to the sheet behind.
+    connect(m_set, &QAbstractButton::clicked, this, [this] {
+        write(QTime(7, 0));
+        (callSheetIsEndOfDayTime(m_time) ? static_cast<QWidget *>(m_clear) : m_entry)->setFocus(Qt::OtherFocusReason);
+    });
+    connect(m_clear, &QAbstractButton::clicked, this, [this] {
+        write(std::nullopt);
+        m_set->setFocus(Qt::OtherFocusReason);
+    });
     connect(m_entry, &QTimeEdit::timeChanged, this, [this](QTime edited) {
         if (m_syncing || !m_time)
             return;
