@@ -86,6 +86,10 @@ public:
     // Representation answers by the subject's contact id, else member id
     // (lower-case UUID text); anyone else has an empty representation.
     QHash<QString, QJsonObject> representations;
+    // Whether the operator may change people's representation: every
+    // representation answer says so in `can_write`, and the link and end
+    // writes are refused (42501) without it, as the hosted service does.
+    bool representationCanWrite = true;
     // The workspace's agencies ({"id", "name"}), and the ids of those each
     // representative works for, by their contact or member id (lower case).
     QList<QJsonObject> agencies;

@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QUuid>
 
+#include <optional>
+
 namespace orvo::localbackend::directory_procedures_detail {
 
 QJsonObject emptyRepresentationAnswer()
@@ -20,6 +22,22 @@ QJsonObject emptyRepresentationAnswer()
 }
 
 namespace {
+
+// A representation record as the operator reads it: its `can_write` is the
+// operator's own right, whatever the record was stored with.
+QJsonObject asAnswered(const DirectoryStandIn &dir, QJsonObject record)
+{
+    record.insert(QStringLiteral("can_write"), dir.representationCanWrite);
+    return record;
+}
+
+std::optional<RpcResult> refusedWithoutRight(const DirectoryStandIn &dir)
+{
+    if (dir.representationCanWrite)
+        return std::nullopt;
+    return RpcResult::failure(RestFailure::withCode(QStringLiteral("42501"),
+                                                    QStringLiteral("permission denied for representation")));
+}
 
 // The stored representation of the subject (by contact or member id), or none.
 QJsonObject *representationOfSubject(DirectoryStandIn &dir, const QJsonObject &subject)
@@ -211,9 +229,9 @@ void installRelationships(RestService &rest, const std::shared_ptr<DirectoryStan
                      for (const char *key : {"contact_id", "member_id"}) {
                          const QString id = subject.value(QLatin1String(key)).toString().toLower();
                          if (!id.isEmpty() && dir.representations.contains(id))
-                             return RpcResult::value(dir.representations.value(id));
+                             return RpcResult::value(asAnswered(dir, dir.representations.value(id)));
                      }
-                     return RpcResult::value(emptyRepresentationAnswer());
+                     return RpcResult::value(asAnswered(dir, emptyRepresentationAnswer()));
                  });
     // The representation of each listed contact by its id (an empty record
     // for a contact nobody represents); another workspace's contact is left
@@ -225,8 +243,9 @@ void installRelationships(RestService &rest, const std::shared_ptr<DirectoryStan
                          const QString id = value.toString().toLower();
                          if (id.isEmpty() || dir.isOtherWorkspaces(id))
                              continue;
-                         answer.insert(id, dir.representations.contains(id) ? dir.representations.value(id)
-                                                                            : emptyRepresentationAnswer());
+                         answer.insert(id, asAnswered(dir, dir.representations.contains(id)
+                                                               ? dir.representations.value(id)
+                                                               : emptyRepresentationAnswer()));
                      }
                      return RpcResult::value(answer);
                  });
@@ -281,12 +300,16 @@ void installRelationships(RestService &rest, const std::shared_ptr<DirectoryStan
     setProcedure(rest, d, QStringLiteral("orvo_tovel_link_person_representative"),
                  {QStringLiteral("p_subject"), QStringLiteral("p_details"), QStringLiteral("p_operation_id")}, {},
                  [operations](DirectoryStandIn &dir, const RpcCall &call) {
+                     if (std::optional<RpcResult> refused = refusedWithoutRight(dir))
+                         return *refused;
                      return linkRepresentative(dir, call, *operations);
                  });
     // Ends one link of the subject; a stale revision is PT409, an unknown link PT404.
     setProcedure(rest, d, QStringLiteral("orvo_tovel_end_person_representative"),
                  {QStringLiteral("p_subject"), QStringLiteral("p_id"), QStringLiteral("p_revision")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
+                     if (std::optional<RpcResult> refused = refusedWithoutRight(dir))
+                         return *refused;
                      QJsonObject *record
                          = representationOfSubject(dir, call.params.value(QStringLiteral("p_subject")).toObject());
                      const QString id = param(call, "p_id").toLower();

@@ -3,6 +3,9 @@
 // module view is built over the session's store in a window of its own, as
 // the read-only rows build it.
 #include "design/sheet/SheetHost.h"
+#include "localbackend/demo/DemoAreas.h"
+#include "localbackend/events/EventsStandIn.h"
+#include "localbackend/rest/ProcedureKit.h"
 #include "outcomes/OutcomesModule.h"
 #include "outcomes/OutcomesState.h"
 #include "outcomes/views/OutcomeRecordView.h"
@@ -10,11 +13,13 @@
 #include "outcomes/views/OutcomesLedgerView.h"
 #include "outcomes/views/OutcomesModuleView.h"
 #include "outcomes/views/OutcomesReviewQueueView.h"
+#include "support/Await.h"
 #include "support/KeyboardTable.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QListView>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -228,6 +233,28 @@ TEST(OutcomesEventListKeys, ReturnChoosesTheRingedEventAndAChoiceTakesTheRing)
     EXPECT_TRUE(waitUntil([&] { return store.selectedEventId() == eventOf(1); }, kStandInFinishes))
         << "Return did not choose the ringed event";
     EXPECT_EQ(list->currentIndex().row(), 1);
+
+    // The arrows move the ring off the chosen event; a read that changes the
+    // events (a colleague's new one) keeps the ring on the event it was on.
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentIndex().row(), 2);
+    const QUuid ringed = eventOf(2);
+    const std::shared_ptr<localbackend::EventsStandIn> events = localbackend::demo::demoEventsStandIn();
+    QJsonObject added = events->events.first();
+    added.insert(QStringLiteral("id"), localbackend::procedure_kit::newId());
+    added.insert(QStringLiteral("title"), QStringLiteral("A colleague's new event"));
+    events->events.append(added);
+    events->publishEvents();
+    // The demo's events are the process's: the next test finds them as they were.
+    const auto restore = qScopeGuard([&] {
+        events->events.removeIf([&](const QJsonObject &row) { return row.value(QStringLiteral("id")) == added.value(QStringLiteral("id")); });
+        events->publishEvents();
+    });
+    const int before = view->eventModel()->rowCount();
+    await(store.loadEvents(), kStandInFinishes);
+    ASSERT_TRUE(waitUntil([&] { return view->eventModel()->rowCount() == before + 1; }, kStandInFinishes));
+    ASSERT_TRUE(list->currentIndex().isValid()) << "the ring was lost with the old rows";
+    EXPECT_EQ(eventOf(list->currentIndex().row()), ringed);
 }
 
 } // namespace

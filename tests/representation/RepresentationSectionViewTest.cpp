@@ -158,6 +158,34 @@ TEST_F(RepresentationViewTest, ARefusingGuardTurnsTheWritingControlsOffAndSaysWh
     }
 }
 
+// An operator the service lets read a person's representation but not change
+// it: the rows are read and their people open, no row or the section carries
+// a write action, and an unlink sent another way is refused by the service
+// with its own reason and changes nothing.
+TEST_F(RepresentationViewTest, WithoutTheRightToChangeItTheRecordIsReadAndCarriesNoWriteAction)
+{
+    directory->representationCanWrite = false;
+    auto section = model(false);
+    await(section->load(false), kStandInFinishes);
+    ASSERT_TRUE(section->record().has_value());
+    EXPECT_FALSE(section->record()->canWrite) << "the answer says the operator may not change it";
+    EXPECT_FALSE(section->editable());
+    RepresentationSectionView view(section.get());
+    QApplication::processEvents();
+    EXPECT_TRUE(buttonTexts(&view).isEmpty()) << buttonTexts(&view).join(QStringLiteral(", ")).toStdString();
+    const auto names = view.findChildren<QToolButton *>(QStringLiteral("personName"));
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_TRUE(names.first()->isEnabled());
+
+    const qsizetype stored
+        = directory->representations.value(uuidText(contact).toLower()).value(QStringLiteral("links")).toArray().size();
+    await(section->unlink(section->record()->links.last()), kStandInFinishes);
+    ASSERT_TRUE(section->error().has_value()) << "a refusal is never shown as done";
+    EXPECT_FALSE(section->error()->isEmpty());
+    EXPECT_EQ(directory->representations.value(uuidText(contact).toLower()).value(QStringLiteral("links")).toArray().size(),
+              stored);
+}
+
 TEST_F(RepresentationViewTest, AFailedLoadShowsItsTextAndTryAgain)
 {
     standIn.fail(readProcedure(), QStringLiteral("XX000"), QStringLiteral("boom"));

@@ -65,7 +65,12 @@ bool CoverFocusReturn::tryNow()
 void CoverFocusReturn::retry()
 {
     // Moved on by the operator, or waited for long enough: the focus stays.
-    if (m_shell.window()->focusWidget() != m_parked || m_waiting.elapsed() > kWaitMs) {
+    // Keys on no control, or pushed on from the one they were parked on (it
+    // turned off, hid or went), are no move of the operator's: the wait goes on.
+    QWidget *focused = m_shell.window()->focusWidget();
+    if (focused && focused != m_parked && (!m_parked || !m_parked->isEnabled() || !m_parked->isVisible()))
+        m_parked = focused;
+    if ((focused && focused != m_parked) || m_waiting.elapsed() > kWaitMs) {
         m_held = false;
         m_retry.stop();
         return;

@@ -303,8 +303,21 @@ void OutcomesModuleView::sync()
 
     if (m_search->text() != s.searchQuery())
         m_search->setText(s.searchQuery());
+    // The row the keys were on is found again by its event after a reset of
+    // the list (a read that changed the events), not lost with the old rows.
+    std::optional<QUuid> keysOn;
+    if (const QModelIndex current = m_list->currentIndex(); current.isValid() && current.row() < m_model->rowCount())
+        keysOn = m_model->eventAt(current.row()).id;
     m_model->setEvents(s.events(), s.eventsVersion(), s.filteredEventIndexes());
     m_model->setSelectedId(s.selectedEventId());
+    if (keysOn && !m_list->currentIndex().isValid()) {
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            if (m_model->eventAt(row).id == *keysOn) {
+                m_list->selectionModel()->setCurrentIndex(m_model->index(row), QItemSelectionModel::NoUpdate);
+                break;
+            }
+        }
+    }
     followSelection(s.selectedEventId());
     // A reload keeps the list it had on screen; the spinner shows only
     // while there is nothing yet.

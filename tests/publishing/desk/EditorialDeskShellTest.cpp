@@ -33,6 +33,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+
 namespace orvo::test {
 namespace {
 
@@ -219,6 +224,56 @@ TEST_F(ShellWorkspaceTest, TheFramesDesksWaitOnTheStoresPassClock)
         ASSERT_TRUE(waitUntil([&] { return sleeps.sleeping() == 0; }, kStandInFinishes)) << "the desk's loop ends";
         publishing.openDestination(QStringLiteral("Editorial Desk"));
     }
+}
+
+// The desk is built again each time the module is shown: built from what
+// the store holds, it reads nothing while its access check is fresh, and once
+// that check is old it asks only its access (the desk's revision unchanged
+// says its rows are as held), so a return costs the same however many rows
+// the workspace has.
+TEST_F(ShellWorkspaceTest, TheDeskShownAgainReadsOnlyWhatMayHaveChanged)
+{
+    DeskTestSleeps sleeps;
+    PublishingState &publishing = session->publishingState();
+    EditorialDeskState &desk = publishing.editorialDesk();
+    // Shared with the desk, which outlives this body until the fixture's end.
+    const auto now = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+    desk.setClock([now] { return *now; });
+    publishing.setSubarea(PublishingSubarea::editorialDesk);
+    publishing.setDeskPassSleep(sleeps.sleep());
+    stage = std::make_unique<ShellSheetStage>(*session, TovelModule::publishing);
+    ASSERT_TRUE(waitUntil([&] { return sleeps.sleeping() == 1; }, kStandInFinishes)) << "the first pass ended";
+    ASSERT_EQ(desk.phase(), EditorialLoad::loaded);
+
+    const char *const reads[] = {EditorialDeskState::kAccessProcedure,    EditorialDeskState::kWorkspaceProcedure,
+                                 EditorialDeskState::kContributorsProcedure, EditorialDeskState::kBoardProcedure,
+                                 EditorialDeskState::kStoriesProcedure,   EditorialDeskState::kRelationshipsProcedure};
+    const auto served = [&] {
+        std::map<std::string, qsizetype> counts;
+        for (const char *read : reads)
+            counts[read] = standIn.rpcRequests(QString::fromLatin1(read)).size();
+        return counts;
+    };
+    const auto shownAgain = [&] {
+        stage->select(TovelModule::settings);
+        ASSERT_TRUE(waitUntil([&] { return sleeps.sleeping() == 0; }, kStandInFinishes)) << "the desk's loop ends";
+        stage->select(TovelModule::publishing);
+        ASSERT_TRUE(waitUntil([&] { return sleeps.sleeping() == 1; }, kStandInFinishes)) << "the new desk's pass";
+    };
+
+    std::map<std::string, qsizetype> before = served();
+    shownAgain();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(served(), before) << "within its access check's freshness the desk reads nothing";
+
+    *now += std::chrono::seconds(6);
+    before = served();
+    std::map<std::string, qsizetype> expected = before;
+    ++expected[EditorialDeskState::kAccessProcedure];
+    shownAgain();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(served(), expected) << "past it, only the access and its revision are asked";
+    EXPECT_EQ(desk.phase(), EditorialLoad::loaded);
 }
 
 } // namespace

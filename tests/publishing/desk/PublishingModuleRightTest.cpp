@@ -2,7 +2,10 @@
 // desk but not change it finds every lead control off and saying why on
 // itself (the inspector's stage, tier, log, + STORY and EDIT OPPORTUNITY, the
 // list's painted stage and tier chips), and a Story's sheet and its creative
-// references the same; one who may read the shoots but not change them finds
+// references the same, and the desk's forms (a board position, a person's
+// details, a contributor's Story link, a Story's requirements, output,
+// commission and release review) say so on
+// their SAVE or decision; one who may read the shoots but not change them finds
 // the Shoot panel's painted buttons and the shoot editor's SAVE off, saying
 // why; one who may read the Directory but not change it finds the brand
 // library's writes, a Story's Directory writes and a lead page's contact
@@ -11,11 +14,16 @@
 #include "PublishingReadOnlySupport.h"
 
 #include "localbackend/demo/DemoAreas.h"
+#include "platform/json/UuidText.h"
 #include "localbackend/editorial/EditorialDeskStandIn.h"
 #include "localbackend/relationships/RelationshipsStandIn.h"
 #include "localbackend/shoots/SharedShootsStandIn.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/screens/story-sheet/StorySheetView.h"
+#include "publishing/board/EditorialBoardEditor.h"
+#include "publishing/forms/ContributorStoryLink.h"
+#include "publishing/forms/views/ContributorStoryLinkView.h"
+#include "publishing/production/views/EditorialScopeFormView.h"
 #include "publishing/shoots/SharedShootState.h"
 #include "publishing/shoots/views/SharedShootEditor.h"
 #include "publishing/shoots/views/SharedShootPanel.h"
@@ -26,13 +34,20 @@
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/views/leads/EditorialLeadsView.h"
 #include "relationships/views/leads/LeadInspectorView.h"
+#include "relationships/views/leads/OpportunityEditorView.h"
 #include "design/split/TovelInspectorSplit.h"
 #include "design/table/PaintedTable.h"
 #include "support/ReadOnlyTable.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QJsonObject>
+#include <QUuid>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
+
+#include <QCoro/QCoroTask>
 
 #include <gtest/gtest.h>
 
@@ -130,20 +145,22 @@ QWidget *shootEditorOver(ReadOnlyShell &console)
 // access's, not the relationships'.
 const QStringList kLeadDiscussionWrites{QStringLiteral("discussion-archive"), QStringLiteral("Send discussion message")};
 
-// One of the desk's sheets over the desk, with `typed` in its first field
-// when given (so the form's own rule, a name first, is not what holds its
-// save back).
-std::function<ReadOnlyRow(ReadOnlyShell &)> deskSheet(EditorialSheet sheet, QString typed = {})
+// A sheet the desk opens over itself once `start` asked for it, with `typed`
+// in its first field when given (so the form's own rule, a name first, is
+// not what holds its save back).
+using DeskSheetStart = std::function<bool(EditorialDeskState &, EditorialDeskView &)>;
+
+std::function<ReadOnlyRow(ReadOnlyShell &)> deskSheetBy(DeskSheetStart start, QString typed = {})
 {
-    return [sheet, typed](ReadOnlyShell &console) {
+    return [start, typed](ReadOnlyShell &console) {
         ReadOnlyRow row;
         row.sheet = true;
-        row.open = [&console, sheet, typed]() -> QWidget * {
+        row.open = [&console, start, typed]() -> QWidget * {
             EditorialDeskView *view = publishingReadOnlyDesk(console);
             EditorialDeskState &desk = console.session().publishingState().editorialDesk();
-            if (!view || !waitUntil([&] { return desk.workspace().has_value() && desk.selectedIssue(); }, kStandInFinishes))
+            if (!view || !waitUntil([&] { return desk.workspace().has_value() && desk.selectedIssue(); }, kStandInFinishes)
+                || !start(desk, *view))
                 return nullptr;
-            view->viewState().setSheet(sheet);
             QWidget *shown = readOnlySheet(console, [](QWidget &content) { return content.findChild<QLineEdit *>(); });
             if (!shown || typed.isEmpty())
                 return shown;
@@ -154,6 +171,109 @@ std::function<ReadOnlyRow(ReadOnlyShell &)> deskSheet(EditorialSheet sheet, QStr
         };
         return row;
     };
+}
+
+// One of the desk's own sheets (EditorialSheet).
+std::function<ReadOnlyRow(ReadOnlyShell &)> deskSheet(EditorialSheet sheet, QString typed = {})
+{
+    return deskSheetBy(
+        [sheet](EditorialDeskState &, EditorialDeskView &view) {
+            view.viewState().setSheet(sheet);
+            return true;
+        },
+        std::move(typed));
+}
+
+// The contact details of the current issue's first person typed by hand
+// (the one whose details the desk itself keeps).
+bool openManualContactDetails(EditorialDeskState &desk, EditorialDeskView &view)
+{
+    for (const EditorialEntry &entry : desk.workspace()->entries) {
+        if (entry.archived || entry.issueId != *desk.selectedIssue() || entry.identity.kind != QLatin1String("manual"))
+            continue;
+        desk.selectEntry(entry.id);
+        view.viewState().update(view.viewState().contactPage, QStringLiteral("edit"));
+        view.viewState().setSheet(EditorialSheet::contact);
+        return true;
+    }
+    return false;
+}
+
+// A sheet the Story's sheet opens over itself (`start` asks for it), its
+// content once `ready`, after `fill` typed what makes its save possible.
+std::function<ReadOnlyRow(ReadOnlyShell &)> storyItemSheet(std::function<void(EditorialStorySheet &)> start,
+                                                           std::function<bool(QWidget &)> ready,
+                                                           std::function<void(QWidget &)> fill)
+{
+    return [start, ready, fill](ReadOnlyShell &console) {
+        ReadOnlyRow row;
+        row.sheet = true;
+        row.open = [&console, start, ready, fill]() -> QWidget * {
+            QWidget *story = publishingStorySheetRow(console).open();
+            auto *view = story ? qobject_cast<EditorialStorySheetView *>(story) : nullptr;
+            if (!view || !waitUntil([&] { return view->sheet().isIdle(); }, kStandInFinishes))
+                return nullptr;
+            start(view->sheet());
+            QWidget *content = nullptr;
+            waitUntil(
+                [&] {
+                    SheetHost *shown = shownSheetUnder(*view);
+                    content = shown ? shown->content() : nullptr;
+                    return content && content->isVisible() && ready(*content);
+                },
+                kStandInFinishes);
+            if (!content)
+                return nullptr;
+            console.drainRequests();
+            fill(*content);
+            return content;
+        };
+        return row;
+    };
+}
+
+// The Story commissioned on the stand-in with its first candidate chosen and
+// booked, read again by the desk: what a release review needs. Answers the
+// booked candidate once the sheet shows it.
+std::optional<EditorialCandidate> bookFirstCandidate(EditorialStorySheet &sheet)
+{
+    const std::shared_ptr<localbackend::EditorialDeskStandIn> stood = localbackend::demo::demoEditorialDeskStandIn();
+    if (!stood || !sheet.currentStory())
+        return std::nullopt;
+    const QString story = lowerUuidText(sheet.currentStory()->id);
+    const auto stamp = [&](const char *state) {
+        return QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                           {"state", state},
+                           {"cycle", 1},
+                           {"revision", 1},
+                           {"actor_name", stood->actorName},
+                           {"updated_at", "2026-12-01T09:00:00Z"}};
+    };
+    for (QJsonObject &row : stood->stories) {
+        if (row.value(QStringLiteral("id")).toString().toLower() == story && !row.contains(QStringLiteral("commission")))
+            row.insert(QStringLiteral("commission"), stamp("commissioned"));
+    }
+    for (QJsonObject &row : stood->candidates) {
+        if (row.value(QStringLiteral("story_id")).toString().toLower() != story || row.contains(QStringLiteral("booking")))
+            continue;
+        QJsonObject booking = stamp("booked");
+        booking.insert(QStringLiteral("route_key"), QStringLiteral("direct"));
+        row.insert(QStringLiteral("selected"), true);
+        row.insert(QStringLiteral("booking"), booking);
+        break;
+    }
+    await(sheet.desk().load(true, false, false), kStandInFinishes);
+    std::optional<EditorialCandidate> booked;
+    waitUntil(
+        [&] {
+            for (const EditorialCandidate &candidate : sheet.visibleCandidates()) {
+                if (candidate.booking && candidate.booking->state == QLatin1String("booked"))
+                    booked = candidate;
+            }
+            return booked && sheet.isCommissioned() && sheet.isIdle();
+        },
+        kStandInFinishes);
+    return booked;
 }
 
 EditorialLeadsView *shownLeads(QWidget &screen)
@@ -226,6 +346,79 @@ public:
              deskSheet(EditorialSheet::newIssue, QStringLiteral("Issue 10"))},
             {"NewStory", TovelModule::publishing, "can_write", withholdDeskWrites,
              deskSheet(EditorialSheet::newStory, QStringLiteral("Tide pools"))},
+            {"BoardPosition", TovelModule::publishing, "can_write", withholdDeskWrites,
+             deskSheetBy(
+                 [](EditorialDeskState &, EditorialDeskView &view) {
+                     view.sheets().openBoardEditor(EditorialBoardEditor::make(QStringLiteral("slot")));
+                     return true;
+                 },
+                 QStringLiteral("Back page"))},
+            {"ContributorDetails", TovelModule::publishing, "can_write", withholdDeskWrites,
+             deskSheetBy(openManualContactDetails, QStringLiteral(" Jr"))},
+            {"ContributorStoryLink", TovelModule::publishing, "can_write", withholdDeskWrites,
+             [](ReadOnlyShell &console) {
+                 ReadOnlyRow row = deskSheetBy([](EditorialDeskState &desk, EditorialDeskView &view) {
+                     for (const EditorialEntry &entry : desk.workspace()->entries) {
+                         if (entry.archived || entry.issueId != *desk.selectedIssue())
+                             continue;
+                         view.viewState().update(view.viewState().developmentEntry, entry);
+                         view.viewState().setSheet(EditorialSheet::linkStory);
+                         return true;
+                     }
+                     return false;
+                 })(console);
+                 const std::function<QWidget *()> sheet = row.open;
+                 // A Story chosen, so that only the right holds the link back.
+                 row.open = [&console, sheet]() -> QWidget * {
+                     QWidget *shown = sheet();
+                     auto *link = shown ? qobject_cast<ContributorStoryLinkView *>(shown) : nullptr;
+                     EditorialDeskState &desk = console.session().publishingState().editorialDesk();
+                     if (!link || !waitUntil([&] { return desk.storyData() && !desk.storyData()->stories.isEmpty(); },
+                                             kStandInFinishes))
+                         return nullptr;
+                     link->link().choose(desk.storyData()->stories.first());
+                     QCoreApplication::processEvents();
+                     return shown;
+                 };
+                 row.writeControls = {QStringLiteral("link-save")};
+                 return row;
+             }},
+            {"StoryRequirements", TovelModule::publishing, "can_write", withholdDeskWrites,
+             storyItemSheet([](EditorialStorySheet &sheet) { sheet.openRequirements(); },
+                            [](QWidget &content) { return qobject_cast<EditorialScopeFormView *>(&content) != nullptr; },
+                            [](QWidget &content) {
+                                auto *form = qobject_cast<EditorialScopeFormView *>(&content);
+                                form->textBox()->setChecked(!form->textBox()->isChecked());
+                                QTest::keyClicks(form->reasonField(), QStringLiteral("Images only"));
+                            })},
+            {"StoryOutput", TovelModule::publishing, "can_write", withholdDeskWrites,
+             storyItemSheet([](EditorialStorySheet &sheet) { sheet.addOutput(); },
+                            [](QWidget &content) { return content.findChild<QLineEdit *>(QStringLiteral("outputTitle")); },
+                            [](QWidget &content) {
+                                QTest::keyClicks(content.findChild<QLineEdit *>(QStringLiteral("outputTitle")),
+                                                 QStringLiteral("Web cut"));
+                            })},
+            {"ReleaseReview", TovelModule::publishing, "can_write", withholdDeskWrites,
+             storyItemSheet(
+                 [](EditorialStorySheet &sheet) {
+                     if (const std::optional<EditorialCandidate> booked = bookFirstCandidate(sheet))
+                         QCoro::connect(sheet.reviewBooking(*booked), &sheet, [] {});
+                 },
+                 [](QWidget &content) { return content.objectName() == QLatin1String("bookingReview"); },
+                 [](QWidget &content) {
+                     // A reason given, so that only the right holds the release back.
+                     for (QLineEdit *field : content.findChildren<QLineEdit *>())
+                         if (field->accessibleName() == QLatin1String("Contributor release reason"))
+                             QTest::keyClicks(field, QStringLiteral("Dates moved"));
+                 })},
+            {"CommissionReview", TovelModule::publishing, "can_write", withholdDeskWrites,
+             storyItemSheet(
+                 [](EditorialStorySheet &sheet) {
+                     if (const std::optional<EditorialStory> story = sheet.currentStory())
+                         sheet.openCommissionReview(*story, false);
+                 },
+                 [](QWidget &content) { return content.objectName() == QLatin1String("commissionReview"); },
+                 [](QWidget &) {})},
             {"CreativeReferences", TovelModule::publishing, "can_write", withholdDeskWrites,
              publishingCreativeReferencesRow},
             {"RelationshipPage", TovelModule::publishing, "editorial_can_write", withholdEditorialWrites,
@@ -244,6 +437,50 @@ public:
                                  + QStringList{QStringLiteral("opportunityEdit"), QStringLiteral("opportunityArchive"),
                                                QStringLiteral("relationshipStoryMenu")};
                  row.stillWorks = sayWhyThemselves(console.block(), {QStringLiteral("contactsLink")});
+                 return row;
+             }},
+            // Its only way in is off without the right: opened with it, then
+            // the right taken away while it is open, learnt at the next read.
+            {"OpportunityEditor", TovelModule::publishing, "editorial_can_write", withholdEditorialWrites,
+             [](ReadOnlyShell &console) {
+                 ReadOnlyRow row;
+                 row.sheet = true;
+                 row.open = [&console]() -> QWidget * {
+                     const bool withheld = console.block() == WriteBlock::moduleRight;
+                     if (withheld)
+                         withholdEditorialWrites(console.standIn(), false);
+                     QWidget *page = publishingRelationshipPageRow(console).open();
+                     auto *edit = page ? page->findChild<QAbstractButton *>(QStringLiteral("opportunityEdit")) : nullptr;
+                     if (!edit || !waitUntil([&] { return edit->isEnabled(); }, kStandInFinishes))
+                         return nullptr;
+                     edit->click();
+                     OpportunityEditorView *editor = nullptr;
+                     waitUntil(
+                         [&] {
+                             for (QWidget *each : QApplication::allWidgets())
+                                 if (auto *found = qobject_cast<OpportunityEditorView *>(each); found && found->isVisible())
+                                     editor = found;
+                             return editor != nullptr;
+                         },
+                         kStandInFinishes);
+                     if (!editor)
+                         return nullptr;
+                     if (QLineEdit *field = editor->findChild<QLineEdit *>()) {
+                         field->setFocus();
+                         QTest::keyClicks(field, QStringLiteral(" II"));
+                     }
+                     console.drainRequests();
+                     if (withheld) {
+                         withholdEditorialWrites(console.standIn(), true);
+                         TovelRelationshipState *store = console.session().publishingState().editorialDesk().relationships();
+                         await(store->refresh(), kStandInFinishes);
+                         if (!waitUntil([&] { return store->data() && !store->data()->access.editorialCanWrite && !store->isBusy(); },
+                                        kStandInFinishes))
+                             return nullptr;
+                         console.drainRequests();
+                     }
+                     return editor;
+                 };
                  return row;
              }},
             {"BrandLibrary", TovelModule::publishing, "directory_can_write", withholdDirectoryWrites,

@@ -67,7 +67,7 @@ void EditorialBoardConfirmation::escape()
 void EditorialBoardConfirmation::sync()
 {
     m_cancel->setEnabled(!locked());
-    setWriteControlState(*m_confirm, m_desk.canWrite(), m_desk.guardRefusal());
+    setWriteControlState(*m_confirm, m_desk.canWrite(), m_desk.writeRefusal());
 }
 
 void EditorialBoardConfirmation::confirm()

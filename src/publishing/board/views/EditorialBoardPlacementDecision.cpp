@@ -134,7 +134,7 @@ void EditorialBoardPlacementDecision::sync()
     const bool swapping = m_mode == QLatin1String("swap") && m_choice.source;
     m_consequence->setText(consequence());
     m_confirm->setText(swapping ? QStringLiteral("[ SWAP STORIES ]") : QStringLiteral("[ REPLACE STORY ]"));
-    setWriteControlState(*m_confirm, m_desk.canWrite(), m_desk.guardRefusal());
+    setWriteControlState(*m_confirm, m_desk.canWrite(), m_desk.writeRefusal());
     const bool open = locked();
     m_cancel->setEnabled(!open);
     m_closeButton->setEnabled(!open);

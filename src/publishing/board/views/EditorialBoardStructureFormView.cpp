@@ -150,7 +150,7 @@ void EditorialBoardStructureFormView::sync()
         m_removal->setCanGoBack(!locked);
         return;
     }
-    setWriteControlState(*m_save, m_form.canSave(), m_desk.guardRefusal());
+    setWriteControlState(*m_save, m_form.canSave(), m_desk.writeRefusal());
     m_cancel->setEnabled(!locked);
     if (m_chapterField) {
         QString value = QStringLiteral("No chapter");

@@ -201,7 +201,7 @@ void EditorialContactDetailsSheet::refresh()
     if (m_confirm) {
         const bool carrying = m_flow->initialPage() == QLatin1String("carry");
         m_confirm->setEnabled(carrying ? m_flow->canCarry() : m_flow->canSaveChanges());
-        m_confirm->setToolTip(desk.guardRefusal().value_or(QString()));
+        m_confirm->setToolTip(desk.writeRefusal().value_or(QString()));
         m_confirm->setText(desk.writing() ? QStringLiteral("[ SAVING… ]")
                            : carrying     ? QStringLiteral("[ ADD TO ISSUE ]")
                                           : QStringLiteral("[ SAVE CHANGES ]"));

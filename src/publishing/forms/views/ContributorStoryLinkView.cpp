@@ -3,6 +3,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialCreationSheet.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -131,7 +132,9 @@ void ContributorStoryLinkView::showEvent(QShowEvent *event)
 void ContributorStoryLinkView::sync()
 {
     m_roleField->setValue(storyRoleLabel(m_link->role()));
-    m_save->setEnabled(m_link->canLink());
+    // Off with the desk's reason when the gate or the operator's own right
+    // holds writes back.
+    setWriteControlState(*m_save, m_link->canLink(), m_desk ? m_desk->writeRefusal() : std::nullopt);
     const bool writing = m_desk && m_desk->writing();
     m_footer->setEnabled(!writing);
     const bool notice = m_desk && m_desk->notice() && !m_desk->pending();

@@ -322,7 +322,7 @@ void EditorialBookingReviewView::sync()
 
     bookingReviewShow(m_notice, m_desk.pending() ? std::nullopt : m_desk.notice());
     // Off while the console refuses changes, saying why on the button itself.
-    setWriteControlState(*m_decide, m_review->decisionEnabled(), m_desk.guardRefusal());
+    setWriteControlState(*m_decide, m_review->decisionEnabled(), m_desk.writeRefusal());
     if (m_confirmation->isPresented() != m_review->closeDecisionAsked())
         m_confirmation->setPresented(m_review->closeDecisionAsked());
 }

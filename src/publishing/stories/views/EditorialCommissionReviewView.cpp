@@ -87,7 +87,7 @@ void EditorialCommissionReviewView::commit()
 void EditorialCommissionReviewView::sync()
 {
     // Off while the console refuses changes, saying why on the button itself.
-    setWriteControlState(*m_decide, m_review->canCommit(), m_desk.guardRefusal());
+    setWriteControlState(*m_decide, m_review->canCommit(), m_desk.writeRefusal());
     if (m_confirmation->isPresented() != m_review->discardAsked())
         m_confirmation->setPresented(m_review->discardAsked());
 }

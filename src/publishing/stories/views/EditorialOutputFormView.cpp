@@ -167,7 +167,7 @@ void EditorialOutputFormView::sync()
         m_destination->setValue(m_form->menuValue());
     if (m_destinationLine)
         m_destinationLine->setText(m_form->destinationLine());
-    setWriteControlState(*m_save, m_form->canSave(), m_desk.guardRefusal());
+    setWriteControlState(*m_save, m_form->canSave(), m_desk.writeRefusal());
     if (m_form->discardAsked() != m_discard->isPresented())
         m_discard->setPresented(m_form->discardAsked());
 }
