@@ -478,10 +478,14 @@ QString nameFromCaption(const QString &caption)
         if (words.first() != u"ADD")
             words.prepend(QStringLiteral("ADD"));
     }
+    // The product's own name is said as a name: "Enter Orvo Tovel".
+    static const QSet<QString> kNames{QStringLiteral("ORVO"), QStringLiteral("TOVEL")};
     for (QString &word : words) {
         // An initialism's plural keeps its letters: "LORS" is "LORs".
         if (word.size() > 2 && word.endsWith(u'S') && kInitialisms.contains(word.chopped(1)))
             word = word.chopped(1) + u's';
+        else if (kNames.contains(word))
+            word = word.at(0) + word.mid(1).toLower();
         else if (!kInitialisms.contains(word))
             word = word.toLower();
     }
@@ -493,6 +497,11 @@ QString nameFromCaption(const QString &caption)
 QString spokenName(const QString &name)
 {
     QString text = name.simplified();
+    // A caption drawn as a code comment reads as its words: "// BACK",
+    // "// REMOVE_MARK".
+    static const QRegularExpression comment(QStringLiteral("^//\\s*([A-Z0-9_]+(?:\\s+[A-Z0-9_]+)*)$"));
+    if (const QRegularExpressionMatch match = comment.match(text); match.hasMatch())
+        text = nameFromCaption(match.captured(1).replace(u'_', u' '));
     // Framed parts read as their words: "[ DONE ]", "▶  [ MORE OPTIONS ]".
     static const QRegularExpression framed(QStringLiteral("\\[\\s*([^\\[\\]]*?)\\s*\\]"));
     for (QRegularExpressionMatch match = framed.match(text); match.hasMatch(); match = framed.match(text))

@@ -192,6 +192,9 @@ TEST(ConsoleAccessibilityTest, AButtonReadsAsTheWordsOfItsCaption)
         {QStringLiteral("[ EXPORT PDFS ]"), {}, QStringLiteral("Export PDFs")},
         {QStringLiteral("[ + CONTACT ]"), {}, QStringLiteral("Add contact")},
         {QStringLiteral("[ + ADD WIDGET ]"), {}, QStringLiteral("Add widget")},
+        {QStringLiteral("// BACK"), {}, QStringLiteral("Back")},
+        {QStringLiteral("// REMOVE_WORDMARK"), {}, QStringLiteral("Remove wordmark")},
+        {QStringLiteral("[ ENTER ORVO TOVEL ]"), {}, QStringLiteral("Enter Orvo Tovel")},
     };
     for (const Case &c : cases) {
         for (const bool captionLater : {false, true}) {

@@ -168,6 +168,17 @@ TEST_F(SeatingPickerKeysTest, TheSeatPickerIsWalkedAndPickedFromTheKeys)
     EXPECT_FALSE(guests->seatPickerGuest());
     EXPECT_EQ(QApplication::focusWidget(), sidebarName(QStringLiteral("Choose a seat for Ben Okri")));
 
+    // A companion shares the guest id of the legacy guest they came with:
+    // the keys go back to the companion's own name, not to that guest's.
+    QWidget *companion = sidebarName(QStringLiteral("Choose a seat for Cleo's Guest"));
+    ASSERT_TRUE(companion);
+    companion->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(companion, Qt::Key_Return);
+    ASSERT_TRUE(view->guestOverlays().seatPicker());
+    QTest::keyClick(view->guestOverlays().seatPicker()->searchField(), Qt::Key_Escape);
+    EXPECT_FALSE(guests->seatPickerGuest());
+    EXPECT_EQ(QApplication::focusWidget(), sidebarName(QStringLiteral("Choose a seat for Cleo's Guest")));
+
     // Return in the search picks its only match; the keys follow Ben to his
     // name among the seated.
     picker = openBensPicker();
@@ -198,6 +209,15 @@ TEST_F(SeatingPickerKeysTest, TheAssignGuestPickerIsWalkedAndPickedFromTheKeys)
     SeatingAssignGuestModal *modal = view->guestOverlays().assignModal();
     ASSERT_TRUE(modal);
     ASSERT_TRUE(modal->searchField()->hasFocus());
+
+    // Return in the search is no choice: it neither seats the first match
+    // nor closes the card (a stray key would otherwise seat someone).
+    QTest::keyClicks(modal->searchField(), QStringLiteral("ada"));
+    QTest::keyClick(modal->searchField(), Qt::Key_Return);
+    EXPECT_EQ(guests->assignModalSeatId(), std::optional<QUuid>(seatIds[2]));
+    EXPECT_EQ(view->guestOverlays().assignModal(), modal);
+    EXPECT_TRUE(modal->searchField()->hasFocus());
+    modal->searchField()->clear();
 
     QTest::keyClick(modal->searchField(), Qt::Key_Down);
     EXPECT_EQ(focusedText(), QStringLiteral("ADA LOVELACE"));

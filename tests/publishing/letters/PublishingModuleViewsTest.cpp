@@ -19,6 +19,7 @@
 #include "support/ScreenRefresh.h"
 #include "support/ScreenshotGuard.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QGuiApplication>
 #include <QPointer>
@@ -112,6 +113,33 @@ TEST_F(PublishingModuleViewsTest, TheFrameFollowsTheSubareaAndEverySwitchToDocum
     ASSERT_TRUE(frame->documentsPage());
     EXPECT_TRUE(waitUntil([&] { return letterReads() == first + 1 && loaded(); }, kStandInFinishes));
     screenshot(*frame, QStringLiteral("publishing-frame-documents"));
+}
+
+// The symbol above "Select a letter" (or a call sheet) is drawn, not said:
+// a screen reader read it as "▤".
+TEST_F(PublishingModuleViewsTest, NothingChosenReadsNoDrawnSymbol)
+{
+    // Two, so that neither is chosen for the operator.
+    addLetter({{"project_title", "Summer Linen"}});
+    addLetter({{"project_title", "Winter Wool"}});
+    makeFrame();
+    ASSERT_TRUE(waitUntil([&] { return loaded(); }, kStandInFinishes));
+    for (const QString &destination : {QStringLiteral("Letters"), QStringLiteral("Call Sheets")}) {
+        store->openDestination(destination);
+        QStringList heard;
+        for (QLabel *label : frame->findChildren<QLabel *>()) {
+            if (!label->isVisibleTo(frame.get()))
+                continue;
+            QAccessibleInterface *reading = QAccessible::queryAccessibleInterface(label);
+            if (!reading || reading->state().invisible)
+                continue;
+            const QString name = reading->text(QAccessible::Name);
+            // "—" is a value: the field is empty.
+            if (!name.isEmpty() && name != QStringLiteral("\u2014") && std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
+                heard.append(name);
+        }
+        EXPECT_EQ(heard, QStringList()) << qPrintable(destination);
+    }
 }
 
 TEST_F(PublishingModuleViewsTest, AnEmptyCurrentSegmentOffersThePastCallSheets)

@@ -1,5 +1,6 @@
 #include "publishing/callsheets/views/CallSheetDetailColumn.h"
 
+#include "design/kit/AccessibleControl.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "publishing/callsheets/CallSheetState.h"
@@ -20,6 +21,7 @@ CallSheetDetailColumn::CallSheetDetailColumn(CallSheetState &state, TenantContex
     setThemedBackground(this, palette::entry(palette::Name::canvas));
     QLabel *symbol = themedLabel(QStringLiteral("\u2630"), interFont(32, FontWeight::Light),
                                  palette::entry(palette::Name::textMuted), nullptr);
+    hideFromAccessibility(symbol); // drawn, not said
     QLabel *text = themedLabel(QStringLiteral("Select a call sheet"), interFont(13),
                                palette::entry(palette::Name::textSecondary), nullptr);
     m_placeholder = centredStack(this, {symbol, text}, 16);

@@ -1,5 +1,6 @@
 #include "publishing/letters/views/LetterDetailColumn.h"
 
+#include "design/kit/AccessibleControl.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "publishing/letters/PublishingState.h"
@@ -19,6 +20,7 @@ LetterDetailColumn::LetterDetailColumn(PublishingState &state, TenantContext con
     setThemedBackground(this, palette::entry(palette::Name::canvas));
     QLabel *symbol = themedLabel(QStringLiteral("\u25a4"), interFont(32, FontWeight::Light),
                                  palette::entry(palette::Name::textMuted), nullptr);
+    hideFromAccessibility(symbol); // drawn, not said
     QLabel *text = themedLabel(QStringLiteral("Select a letter"), interFont(13),
                                palette::entry(palette::Name::textSecondary), nullptr);
     m_placeholder = centredStack(this, {symbol, text}, 16);

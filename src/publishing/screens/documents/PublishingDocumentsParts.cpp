@@ -2,6 +2,7 @@
 
 #include "design/access/ConsoleKeys.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/AccessibleControl.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 
@@ -25,6 +26,7 @@ PublishingDocumentsEmptyState::PublishingDocumentsEmptyState(QWidget *parent)
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignCenter);
     m_symbol->setAlignment(Qt::AlignCenter);
+    hideFromAccessibility(m_symbol); // drawn, not said
     m_retry = new QPushButton(QStringLiteral("Retry"), this);
     takeKeysFromTabOnly(*m_retry);
     m_busy = busyBar(this);

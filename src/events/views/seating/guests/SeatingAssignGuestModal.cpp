@@ -110,8 +110,8 @@ void SeatingAssignGuestModal::rebuildList()
 
 void SeatingAssignGuestModal::pickFirstMatch()
 {
-    if (!m_filtered.isEmpty() && m_onAssign && !writeRefusal())
-        m_onAssign(m_filtered.first());
+    // Return in this search seats no one and keeps the card: a guest is
+    // chosen only on their own entry.
 }
 
 } // namespace orvo

@@ -370,7 +370,7 @@ void SeatingGuestOverlays::syncPicker()
         return;
     }
     SeatingSeatPickerModal *shown = seatPicker();
-    if (!shown || m_shownPickerGuest != guest->guestId) {
+    if (!shown || m_shownPickerGuest != guest->id()) {
         const QPointer<SeatingGuestModel> guests = m_guests;
         auto *modal = new SeatingSeatPickerModal(
             guest->displayName.value_or(QStringLiteral("Unknown")), m_guests->emptySeats(),
@@ -382,7 +382,7 @@ void SeatingGuestOverlays::syncPicker()
                 if (guests)
                     guests->closeSeatPicker();
             });
-        m_shownPickerGuest = guest->guestId;
+        m_shownPickerGuest = guest->id();
         m_pickerScrim->setCard(seatingCardAround(modal, palette::entry(palette::Name::canvas), 4, 0.4));
         modal->searchField()->setFocus();
     } else {

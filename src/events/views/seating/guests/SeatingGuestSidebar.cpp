@@ -30,6 +30,7 @@ using namespace seating;
 namespace {
 
 // The guest a name or seat text belongs to, to find it again after a rebuild.
+// A row's own identity: a companion's id, else the guest's.
 constexpr char kGuestIdProperty[] = "seatingGuestId";
 
 DynamicColor sidebarMuted()
@@ -240,7 +241,7 @@ void SeatingGuestSidebar::rebuildList()
             // The name opens the guest's seat picker; the rest of the row their panel.
             auto *name = new SeatingGuestText(guest.displayName.value_or(QStringLiteral("Unknown")).toUpper(), nameFont,
                                               sidebarInk(), row, QStringLiteral("seatingGuestName"));
-            name->setProperty(kGuestIdProperty, QVariant::fromValue(guestId));
+            name->setProperty(kGuestIdProperty, QVariant::fromValue(guest.id()));
             name->setAccessibleName(QStringLiteral("Choose a seat for ")
                                     + guest.displayName.value_or(QStringLiteral("Unknown")));
             name->setOnClick([guests, guest] {
@@ -280,11 +281,13 @@ void SeatingGuestSidebar::rebuildList()
             if (const std::optional<QString> badge = legacyBadge(info))
                 line->addWidget(new GuestBadge(*badge, legacyFont, palette::entry(palette::Name::canvas),
                                                sidebarMuted().atOpacity(0.5), QSize(4, 1), 2, row));
+            // A companion shares the guest id of the guest they came with.
+            const QUuid rowId = info.legacyCompanionId.value_or(info.guestId);
             auto *name = new SeatingGuestText(info.guestName.toUpper(), nameFont, sidebarInk(), row,
                                               QStringLiteral("seatingGuestName"));
             name->setAccessibleName(QStringLiteral("Open ") + info.guestName);
             const QUuid guestId = info.guestId;
-            name->setProperty(kGuestIdProperty, QVariant::fromValue(guestId));
+            name->setProperty(kGuestIdProperty, QVariant::fromValue(rowId));
             name->setOnClick([guests, guestId] {
                 if (guests)
                     guests->setGuestDetailId(guestId);
@@ -294,7 +297,7 @@ void SeatingGuestSidebar::rebuildList()
                                               row, QStringLiteral("seatingGuestSeat"));
             const QUuid seatId = info.seatId;
             seat->setAccessibleName(QStringLiteral("Locate seat ") + info.seatIdentifier);
-            seat->setProperty(kGuestIdProperty, QVariant::fromValue(guestId));
+            seat->setProperty(kGuestIdProperty, QVariant::fromValue(rowId));
             seat->setOnClick([guests, seatId] {
                 if (guests)
                     guests->locateSeat(seatId);

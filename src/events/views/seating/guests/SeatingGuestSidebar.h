@@ -39,7 +39,8 @@ public:
     QStringList assignedNames() const;
     // Gives the keys to the guest's name in either list (the search when the
     // guest is not listed): where a sheet opened from it sends them back.
-    void focusGuest(const QUuid &guestId);
+    // The guest is named by their row's identity (a companion's own id).
+    void focusGuest(const QUuid &rowId);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
