@@ -285,8 +285,10 @@ bool onlySymbols(const QString &text)
         if (QChar::isSpace(c))
             continue;
         const QChar::Category category = QChar::category(c);
-        if (category != QChar::Symbol_Math && category != QChar::Symbol_Currency && category != QChar::Symbol_Modifier
-            && category != QChar::Symbol_Other)
+        // Bullets are punctuation by their class, but drawn as pictures too.
+        const bool bullet = c == 0x2022 || c == 0x2023 || c == 0x2043;
+        if (!bullet && category != QChar::Symbol_Math && category != QChar::Symbol_Currency
+            && category != QChar::Symbol_Modifier && category != QChar::Symbol_Other)
             return false;
         any = true;
     }

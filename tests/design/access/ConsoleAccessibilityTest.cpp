@@ -106,6 +106,8 @@ TEST(ConsoleAccessibilityTest, ATextOfSymbolsAloneIsADecoration)
     const Row rows[] = {
         {"a drawn symbol", QStringLiteral("\u25a4"), {}, false},
         {"symbols and spaces", QStringLiteral(" \u2630 \u2713 "), {}, false},
+        {"a bullet", QStringLiteral("\u2022"), {}, false},
+        {"a drag handle", QStringLiteral("\u2261"), {}, false},
         {"a named symbol", QStringLiteral("\u2605"), QStringLiteral("VIP"), true},
         {"a symbol before words", QStringLiteral("\u2713  Trusted"), {}, true},
         {"a figure", QStringLiteral("3"), {}, true},
