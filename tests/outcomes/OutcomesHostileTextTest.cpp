@@ -5,6 +5,7 @@
 // sheets keep to their panes, cut with "…", start right-to-left text at the
 // leading edge and keep their controls in view.
 #include "OutcomesFixture.h"
+#include "outcomes/views/OutcomesEventList.h"
 
 #include "outcomes/OutcomesModule.h"
 #include "outcomes/views/OutcomeRecordView.h"

@@ -4,6 +4,7 @@
 // a link offers. Each keeps to its sheet, cuts with "…", starts right-to-left
 // text at the leading edge and keeps its controls in view.
 #include "ContributorStoryLinkFixture.h"
+#include "publishing/forms/ContributorStoryLink.h"
 
 #include "publishing/DeskHostileText.h"
 #include "publishing/contacts/views/EditorialContactDetailsSheet.h"

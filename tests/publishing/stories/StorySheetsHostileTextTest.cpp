@@ -5,6 +5,7 @@
 // to its pane, cuts with "…", starts right-to-left text at the leading edge
 // and keeps its controls in view.
 #include "publishing/DeskHostileText.h"
+#include "publishing/stories/EditorialBookingReview.h"
 #include "publishing/stories/StorySheetFixture.h"
 
 #include "design/theme/Fonts.h"

@@ -3,6 +3,7 @@
 // offer sent with its unit and days, an unconfirmed offer sent again
 // unchanged, and the frame presenting the sheet while the draft lasts.
 #include "samples/state/SamplesDeskFixture.h"
+#include "design/confirm/OrvoConfirmation.h"
 
 #include "localbackend/Fault.h"
 #include "samples/records/SamplesLabels.h"
