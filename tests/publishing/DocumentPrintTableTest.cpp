@@ -9,6 +9,7 @@
 // is refused in words while the stand-in answers everything else meanwhile.
 #include "localbackend/demo/DemoConstants.h"
 #include "localbackend/documents/DocumentsStandIn.h"
+#include "DemoDocumentsServiceTest.h"
 #include "platform/backend/BackendTestSupport.h"
 #include "publishing/records/CallSheetDraft.h"
 #include "publishing/records/CallSheetTeam.h"
@@ -82,26 +83,8 @@ QString filled(Fill fill, const QString &name)
     return name;
 }
 
-class DocumentPrintTableTest : public BackendClientTest
+class DocumentPrintTableTest : public DemoDocumentsServiceTest
 {
-protected:
-    static QCoro::Task<QString> demoToken(QString token) { co_return token; }
-
-    void SetUp() override
-    {
-        BackendClientTest::SetUp();
-        standIn.installDemo();
-        const QString token = standIn.signedIn().accessToken;
-        signIn(token);
-        PublishingSettings settings;
-        settings.rendererBase = standIn.baseUrl();
-        service = std::make_unique<PublishingService>(
-            PublishingService::Connection{*http, [token] { return demoToken(token); }, settings});
-    }
-
-    localbackend::DocumentsStandIn &documents() { return *standIn.demoLetters(); }
-
-    std::unique_ptr<PublishingService> service;
 };
 
 // --- call sheets ---

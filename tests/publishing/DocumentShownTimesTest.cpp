@@ -7,6 +7,7 @@
 // no zone moves, in the preview of a letter being amended and in the issued
 // letter.
 #include "localbackend/documents/DocumentsStandIn.h"
+#include "DemoDocumentsServiceTest.h"
 #include "platform/backend/BackendTestSupport.h"
 #include "publishing/records/CallSheetDraft.h"
 #include "publishing/records/CallSheetRules.h"
@@ -91,25 +92,9 @@ const DocumentTimeCase kCases[] = {
      nullptr, nullptr, nullptr, "Sunday 2 November 2031"},
 };
 
-class DocumentShownTimes : public BackendClientTest, public ::testing::WithParamInterface<DocumentTimeCase>
+class DocumentShownTimes : public DemoDocumentsServiceTest, public ::testing::WithParamInterface<DocumentTimeCase>
 {
 protected:
-    static QCoro::Task<QString> demoToken(QString token) { co_return token; }
-
-    void SetUp() override
-    {
-        BackendClientTest::SetUp();
-        standIn.installDemo();
-        const QString token = standIn.signedIn().accessToken;
-        signIn(token);
-        PublishingSettings settings;
-        settings.rendererBase = standIn.baseUrl();
-        service = std::make_unique<PublishingService>(
-            PublishingService::Connection{*http, [token] { return demoToken(token); }, settings});
-    }
-
-    localbackend::DocumentsStandIn &documents() { return *standIn.demoLetters(); }
-
     QUuid storedSheet(const DocumentTimeCase &c)
     {
         const QUuid id = QUuid::createUuid();
@@ -169,7 +154,6 @@ protected:
         return {};
     }
 
-    std::unique_ptr<PublishingService> service;
 };
 
 TEST_P(DocumentShownTimes, PrintsEachTimeAsItsRecordGivesIt)

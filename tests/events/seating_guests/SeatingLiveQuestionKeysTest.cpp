@@ -2,7 +2,7 @@
 // as a sheet does: Escape cancels, Return does what the button the keys are
 // on does (CANCEL as it shows), and the keys go back where they were.
 
-#include "events/seating_guests/SeatingGuestFixture.h"
+#include "events/seating_guests/SeatingEditorKeysFixture.h"
 #include "events/seating/SeatingDemoDinner.h"
 
 #include "events/views/seating/SeatingEditorView.h"
@@ -25,28 +25,13 @@ using namespace seating;
 
 const QString kBensName = QStringLiteral("Choose a seat for Ben Okri");
 
-class SeatingLiveQuestionKeysTest : public SeatingGuestTest
+class SeatingLiveQuestionKeysTest : public SeatingEditorKeysTest
 {
 protected:
     void SetUp() override
     {
-        SeatingGuestTest::SetUp();
-        seatDinner(true);
-        view = std::make_unique<SeatingEditorView>(*store, *store->selectedEvent);
-        guests = &view->guests();
-        ASSERT_TRUE(showSeatingEditor(*view));
-        view->window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
-        ASSERT_TRUE(view->guestSidebar());
-    }
-
-    QWidget *sidebarName(const QString &accessibleName) const
-    {
-        for (auto *text : view->guestSidebar()->findChildren<SeatingGuestText *>(QStringLiteral("seatingGuestName"))) {
-            if (text->accessibleName() == accessibleName && text->isVisible())
-                return text;
-        }
-        return nullptr;
+        SeatingEditorKeysTest::SetUp();
+        openEditor(true);
     }
 
     // Ben's picker from his name, T1-5 picked from its search: the question.
@@ -65,8 +50,6 @@ protected:
         SeatingLiveGuardDialog *question = view->guestOverlays().liveGuardDialog();
         return question && question->isVisible() ? question : nullptr;
     }
-
-    std::unique_ptr<SeatingEditorView> view;
 };
 
 TEST_F(SeatingLiveQuestionKeysTest, TheQuestionAnswersEscapeAndReturnAndGivesTheKeysBack)

@@ -3,7 +3,7 @@
 // search walks the list, Return picks, Tab runs through the card, and the
 // keys go back where the picker was opened from when it closes.
 
-#include "events/seating_guests/SeatingGuestFixture.h"
+#include "events/seating_guests/SeatingEditorKeysFixture.h"
 #include "events/views/EventsViewsTestSupport.h"
 #include "events/seating/SeatingDemoDinner.h"
 
@@ -33,29 +33,13 @@ void seatingGuestClickCentre(QWidget *widget)
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
 }
 
-class SeatingPickerKeysTest : public SeatingGuestTest
+class SeatingPickerKeysTest : public SeatingEditorKeysTest
 {
 protected:
     void SetUp() override
     {
-        SeatingGuestTest::SetUp();
-        seatDinner(false);
-        view = std::make_unique<SeatingEditorView>(*store, *store->selectedEvent);
-        guests = &view->guests();
-        ASSERT_TRUE(showSeatingEditor(*view));
-        view->window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
-        ASSERT_TRUE(view->guestSidebar());
-    }
-
-    // The sidebar's name of a guest, by its accessible name.
-    QWidget *sidebarName(const QString &accessibleName) const
-    {
-        for (auto *text : view->guestSidebar()->findChildren<SeatingGuestText *>(QStringLiteral("seatingGuestName"))) {
-            if (text->accessibleName() == accessibleName && text->isVisible())
-                return text;
-        }
-        return nullptr;
+        SeatingEditorKeysTest::SetUp();
+        openEditor(false);
     }
 
     QString focusedText() const
@@ -74,8 +58,6 @@ protected:
         QTest::keyClick(ben, Qt::Key_Return);
         return view->guestOverlays().seatPicker();
     }
-
-    std::unique_ptr<SeatingEditorView> view;
 };
 
 // A picker opened by a click on a guest's name while another guest's name
