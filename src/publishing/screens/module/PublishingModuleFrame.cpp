@@ -45,6 +45,10 @@ PublishingModuleFrame::PublishingModuleFrame(PublishingState &state, CallSheetSt
         if (access == m_deskAccess)
             return;
         m_deskAccess = access;
+        // The desk's own read that agrees with what the module holds (a
+        // first load, a quiet pass) settles nothing new: one request a press.
+        if (access && access == m_state.editorialAccess())
+            return;
         m_state.loadEditorialAccess();
     });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState appState) {
