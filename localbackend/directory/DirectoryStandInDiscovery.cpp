@@ -5,6 +5,7 @@
 #include "platform/json/IsoDateTime.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 
 #include <algorithm>
@@ -22,11 +23,34 @@ QJsonObject *networkMember(DirectoryStandIn &directory, const QString &memberId)
     return nullptr;
 }
 
+// This workspace's connections by lower-case member id, gathered in one
+// pass for an answer of many rows (a look-up a row missed the index and
+// passed over every connection twice).
+class SeenConnections
+{
+public:
+    explicit SeenConnections(const DirectoryStandIn &directory)
+    {
+        const QString tenantText = lowerUuid(directory.tenant());
+        for (const QJsonObject &row : directory.connections) {
+            if (sameText(row.value(QStringLiteral("tenant_id")).toString(), tenantText))
+                m_byMember.insert(row.value(QStringLiteral("member_id")).toString().toLower(), &row);
+        }
+    }
+    const QJsonObject *of(const QString &memberId) const
+    {
+        return memberId.isEmpty() ? nullptr : m_byMember.value(memberId.toLower());
+    }
+
+private:
+    QHash<QString, const QJsonObject *> m_byMember;
+};
+
 // The row as this workspace sees it: its connection's status when there is one.
-QJsonObject asSeen(DirectoryStandIn &directory, QJsonObject row)
+QJsonObject asSeen(const SeenConnections &connections, QJsonObject row)
 {
     row.remove(QStringLiteral("tenant_id"));
-    if (const QJsonObject *connection = connectionOf(directory, row.value(QStringLiteral("member_id")).toString())) {
+    if (const QJsonObject *connection = connections.of(row.value(QStringLiteral("member_id")).toString())) {
         row.insert(QStringLiteral("connection_status"), connection->value(QStringLiteral("relationship_status")));
         row.insert(QStringLiteral("tenant_is_vip"), connection->value(QStringLiteral("tenant_is_vip")).toBool());
         row.remove(QStringLiteral("cooldown_until"));
@@ -67,6 +91,7 @@ void installDiscovery(RestService &rest, const std::shared_ptr<DirectoryStandIn>
                      const QString query = param(call, "p_query");
                      const QString city = param(call, "p_city");
                      const QString talent = param(call, "p_talent_signal");
+                     const SeenConnections connections(dir);
                      QList<QJsonObject> out;
                      for (const QJsonObject &row : std::as_const(dir.network)) {
                          if (out.size() >= limit)
@@ -76,7 +101,7 @@ void installDiscovery(RestService &rest, const std::shared_ptr<DirectoryStandIn>
                          const bool talentMatches = talent.isEmpty()
                              || row.value(QStringLiteral("talent_signals")).toArray().contains(QJsonValue(talent));
                          if (matchesNetworkQuery(row, query) && cityMatches && talentMatches)
-                             out.append(asSeen(dir, row));
+                             out.append(asSeen(connections, row));
                      }
                      return rows(out, TenantColumn::Drop);
                  });
@@ -89,11 +114,12 @@ void installDiscovery(RestService &rest, const std::shared_ptr<DirectoryStandIn>
                          return a.value(QStringLiteral("member_since")).toString()
                              > b.value(QStringLiteral("member_since")).toString();
                      });
+                     const SeenConnections connections(dir);
                      QList<QJsonObject> out;
                      for (const QJsonObject &row : std::as_const(newest)) {
                          if (out.size() >= limit)
                              break;
-                         out.append(asSeen(dir, row));
+                         out.append(asSeen(connections, row));
                      }
                      return rows(out, TenantColumn::Drop);
                  });

@@ -158,6 +158,33 @@ TEST_F(DiscoveryStateTest, NewestMembersKeepTheListOnFailure)
     EXPECT_TRUE(state->newestMembers().isEmpty());
 }
 
+// Both lists show a member's connection as this workspace has it (its id in
+// either letter case), not another workspace's with the same member, and a
+// member without one as the network has it.
+TEST_F(DiscoveryStateTest, BothListsShowTheConnectionOfThisWorkspaceOnly)
+{
+    addNetwork("m-own", "Ada", {{"cooldown_until", isoIn(3)}, {"member_since", "2026-12-02"}});
+    addNetwork("m-other", "Bo", {{"member_since", "2026-12-01"}});
+    addNetwork("m-none", "Cy", {{"connection_status", "declined"}, {"member_since", "2026-11-30"}});
+    const QString here = kDiscoveryTenant.toString(QUuid::WithoutBraces);
+    directory->connections.append(QJsonObject{{"member_id", "M-OWN"}, {"tenant_id", here.toUpper()},
+                                   {"relationship_status", "pending"}, {"tenant_is_vip", true}});
+    directory->connections.append(QJsonObject{{"member_id", "m-other"}, {"tenant_id", "0f000000-0000-4000-8000-000000000001"},
+                                   {"relationship_status", "pending"}, {"tenant_is_vip", true}});
+    run(state->search());
+    run(state->loadNewestMembers(12));
+    for (const auto &[list, members] : {std::pair{"results", state->results()}, {"newest", state->newestMembers()}}) {
+        SCOPED_TRACE(list);
+        ASSERT_EQ(ids(members), (QStringList{"m-own", "m-other", "m-none"}));
+        EXPECT_EQ(members[0].connectionStatus, QStringLiteral("pending"));
+        EXPECT_TRUE(members[0].tenantIsVip);
+        EXPECT_FALSE(members[0].cooldownUntil) << "the connection's, not the network's";
+        EXPECT_FALSE(members[1].connectionStatus) << "another workspace's connection";
+        EXPECT_FALSE(members[1].tenantIsVip);
+        EXPECT_EQ(members[2].connectionStatus, QStringLiteral("declined"));
+    }
+}
+
 struct CooldownRefusalCase
 {
     const char *name;
