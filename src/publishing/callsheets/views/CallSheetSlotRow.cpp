@@ -6,8 +6,11 @@
 #include "design/theme/Fonts.h"
 #include "publishing/records/CallSheetRules.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvo {
 
@@ -66,18 +69,101 @@ CallSheetDeliveryLine::CallSheetDeliveryLine(const QString &text, const QFont &f
     setWordWrap(true);
 }
 
+bool CallSheetDeliveryLine::measuredHere() const
+{
+    const Qt::TextInteractionFlags drawnByControl =
+        Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable;
+    return !text().isEmpty() && textFormat() == Qt::PlainText && wordWrap() && margin() == 0 && indent() < 0
+           && frameWidth() == 0 && !buddy() && !(textInteractionFlags() & drawnByControl);
+}
+
+void CallSheetDeliveryLine::followMeasured() const
+{
+    const Measured now{text(),   font(),      contentsMargins(), margin(), indent(), wordWrap(),
+                       alignment(), minimumSize(), maximumWidth()};
+    if (now == m_measured)
+        return;
+    m_measured = now;
+    m_heights.clear();
+    m_oneLine.reset();
+    m_hint.reset();
+    m_minimumHint.reset();
+}
+
+QRect CallSheetDeliveryLine::textBox(int width) const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const int flags = int((alignment() & ~(Qt::AlignVCenter | Qt::AlignHCenter)) | Qt::TextWordWrap);
+    constexpr int kTallest = 2000;
+    if (!m_oneLine) {
+        const QMargins contents = contentsMargins();
+        m_oneLine = metrics.boundingRect(0, 0, QWIDGETSIZE_MAX - contents.left() - contents.right(), kTallest, flags,
+                                         text());
+    }
+    // Strictly inside: a box rounded to whole pixels may be a fraction wider.
+    if (m_oneLine->width() < width)
+        return *m_oneLine;
+    return metrics.boundingRect(0, 0, width, kTallest, flags, text());
+}
+
+// QLabel's measure of a plain wrapped text: an unbounded width tries the
+// width of eighty average characters, then half and a quarter of it while
+// the text stays short.
+QSize CallSheetDeliveryLine::sizeForWidth(int width) const
+{
+    if (minimumWidth() > 0)
+        width = std::max(width, minimumWidth());
+    const QMargins contents = contentsMargins();
+    const QSize around(contents.left() + contents.right(), contents.top() + contents.bottom());
+    const bool tryWidth = width < 0;
+    const QFontMetrics metrics = fontMetrics();
+    if (tryWidth)
+        width = std::min(metrics.averageCharWidth() * 80, maximumSize().width());
+    width -= around.width();
+    QRect box = textBox(width);
+    if (tryWidth && box.height() < 4 * metrics.lineSpacing() && box.width() > width / 2)
+        box = textBox(width / 2);
+    if (tryWidth && box.height() < 2 * metrics.lineSpacing() && box.width() > width / 4)
+        box = textBox(width / 4);
+    return (box.size() + around).expandedTo(minimumSize());
+}
+
+QSize CallSheetDeliveryLine::sizeHint() const
+{
+    ensurePolished();
+    if (!measuredHere())
+        return QLabel::sizeHint();
+    followMeasured();
+    if (!m_hint)
+        m_hint = sizeForWidth(-1);
+    return *m_hint;
+}
+
+QSize CallSheetDeliveryLine::minimumSizeHint() const
+{
+    ensurePolished();
+    if (!measuredHere())
+        return QLabel::minimumSizeHint();
+    followMeasured();
+    if (!m_minimumHint) {
+        // The widest word across, one line high (no higher than the hint).
+        QSize minimum(sizeForWidth(0).width(), sizeForWidth(QWIDGETSIZE_MAX).height());
+        minimum.setHeight(std::min(minimum.height(), sizeHint().height()));
+        m_minimumHint = minimum;
+    }
+    return *m_minimumHint;
+}
+
 int CallSheetDeliveryLine::heightForWidth(int width) const
 {
-    const Measured now{text(), font(), contentsMargins(), margin(), indent(), wordWrap()};
-    if (!(now == m_measured)) {
-        m_measured = now;
-        m_heights.clear();
-    }
+    if (!measuredHere())
+        return QLabel::heightForWidth(width);
+    followMeasured();
     for (const auto &[known, height] : m_heights) {
         if (known == width)
             return height;
     }
-    const int height = QLabel::heightForWidth(width);
+    const int height = sizeForWidth(width).height();
     if (m_heights.size() >= 4)
         m_heights.erase(m_heights.begin());
     m_heights.emplace_back(width, height);

@@ -32,12 +32,17 @@ struct CallSheetTeamSlot
 
 // A word-wrapped line that keeps the heights it measured, per width: a
 // layout pass asks each label its height several times, and each ask lays
-// the text out again. Any change of what the height follows starts over.
+// the text out again. Its hints are QLabel's, with the text's box on one
+// line taken once: every width the line fits in has that box, so only a
+// width it wraps at lays the text out again. Any change of what the
+// measures follow starts over.
 class CallSheetDeliveryLine final : public QLabel
 {
 public:
     CallSheetDeliveryLine(const QString &text, const QFont &font, DynamicColor color, QWidget *parent);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     int heightForWidth(int width) const override;
     // A new text only when it differs (setting the same text again would
     // still ask the layout again).
@@ -52,11 +57,24 @@ private:
         int margin = 0;
         int indent = -1;
         bool wrap = false;
+        Qt::Alignment alignment;
+        QSize minimum;
+        int maximumWidth = 0;
 
         bool operator==(const Measured &) const = default;
     };
+    // The plain wrapped text these lines are made with; any other form is
+    // measured by QLabel itself.
+    bool measuredHere() const;
+    void followMeasured() const;
+    QSize sizeForWidth(int width) const;
+    QRect textBox(int width) const;
+
     mutable Measured m_measured;
     mutable std::vector<std::pair<int, int>> m_heights;
+    mutable std::optional<QRect> m_oneLine;
+    mutable std::optional<QSize> m_hint;
+    mutable std::optional<QSize> m_minimumHint;
 };
 
 // Everything one team row shows follows from these.
