@@ -262,7 +262,7 @@ QWidget *RepresentationSectionView::buildEditor(QDialog &dialog, std::optional<P
     if (replacing)
         editor.removeCurrentAgent = [section, link = *replacing] { return sectionRemoveAgent(section, link); };
     RepresentationLinkEditorView *made = makeRepresentationLinkEditor(std::move(editor), &dialog);
-    made->setWriteRefusal(m_model->writeRefusal());
+    made->setWriteRefusal(m_model->editorRefusal());
     return made;
 }
 
@@ -477,10 +477,11 @@ void RepresentationSectionView::rebuild()
         for (auto *unlink : part.widget->findChildren<OrvoCompactButton *>(QStringLiteral("unlink")))
             unlink->setEnabled(!m_model->unlinking() && !refusal);
     }
-    // An editor open over the section follows the refusal too.
+    // An editor open over the section follows the refusal too, and the
+    // record's right read again while it is open.
     for (SheetHost *sheet : {m_editorSheet, m_agentSheet}) {
         if (auto *editor = qobject_cast<RepresentationLinkEditorView *>(sheet->content()))
-            editor->setWriteRefusal(refusal);
+            editor->setWriteRefusal(m_model->editorRefusal());
     }
     m_confirmation->setMessage(m_model->unlinkMessage());
     if (m_model->ending() && !m_confirmation->isPresented())
