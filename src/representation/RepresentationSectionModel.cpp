@@ -193,6 +193,11 @@ std::optional<QString> RepresentationSectionModel::editorRefusal() const
 {
     if (std::optional<QString> refused = writeRefusal())
         return refused;
+    return rightRefusal();
+}
+
+std::optional<QString> RepresentationSectionModel::rightRefusal() const
+{
     const std::optional<PersonRepresentation> shown = record();
     if (shown && !shown->canWrite)
         return QString::fromLatin1(kNoRightText);

@@ -3,12 +3,14 @@
 // editor is opened with the right, from a Directory person's page in the
 // console's shell, and the right is taken away at the stand-in while it is
 // open: once the record is read again its SAVE and REMOVE AGENT are off
-// saying why, and nothing is sent.
+// saying why, and nothing is sent. The manual representative's form, the
+// Directory's contact form under the representation's link, the same.
 #include "directory/DirectoryState.h"
 #include "editorial/EditorialService.h"
 #include "localbackend/directory/DirectoryStandIn.h"
 #include "platform/json/UuidText.h"
 #include "representation/RepresentationSectionModel.h"
+#include "representation/views/ManualRepresentativeFormView.h"
 #include "representation/views/RepresentationLinkEditorView.h"
 #include "representation/views/RepresentationSectionView.h"
 #include "support/ReadOnlyTable.h"
@@ -29,9 +31,10 @@ void withholdRepresentationWrites(StandIn &standIn, bool withheld)
         standIn.demoDirectory()->representationCanWrite = !withheld;
 }
 
-// The section of the first demo contact with an agent, on its Directory
-// page; null when it does not show.
-RepresentationSectionView *sectionWithAnAgent(ReadOnlyShell &console)
+// The section of the first demo contact whose record `fits`, on its
+// Directory page once its control `opens` is on; null when it does not show.
+RepresentationSectionView *sectionWith(ReadOnlyShell &console, const std::function<bool(const PersonRepresentation &)> &fits,
+                                       const QString &opens)
 {
     DirectoryState &store = console.session().directoryState();
     if (!waitUntil([&] { return !store.legacyContacts().isEmpty(); }, kStandInFinishes))
@@ -45,7 +48,7 @@ RepresentationSectionView *sectionWithAnAgent(ReadOnlyShell &console)
         person.contactId = contact.id;
         person.name = contact.displayName;
         const PersonRepresentation record = await(PersonRepresentation::fetch(person.payload(), client), kStandInFinishes);
-        if (!record.links.isEmpty()) {
+        if (fits(record)) {
             talent = contact;
             break;
         }
@@ -61,29 +64,30 @@ RepresentationSectionView *sectionWithAnAgent(ReadOnlyShell &console)
     waitUntil(
         [&] {
             section = console.shell().findChild<RepresentationSectionView *>();
-            auto *change = section ? section->findChild<OrvoCompactButton *>(QStringLiteral("changeAgent")) : nullptr;
-            return change && change->isVisible() && change->isEnabled();
+            auto *control = section ? section->findChild<OrvoCompactButton *>(opens) : nullptr;
+            return control && control->isVisible() && control->isEnabled();
         },
         kStandInFinishes);
     return section;
 }
 
-// The agent change's editor, opened with the right; under the withheld
-// right, the right goes while it is open and the record is read again.
-ReadOnlyRow agentChangeRow(ReadOnlyShell &console)
+// The sheet the section's control `opens` shows over a record that `fits`,
+// opened with the right once `ready`; under the withheld right, the right
+// goes while it is open and the record is read again.
+ReadOnlyRow sheetOverTheSection(ReadOnlyShell &console, std::function<bool(const PersonRepresentation &)> fits,
+                                QString opens, std::function<bool(QWidget &)> ready)
 {
     ReadOnlyRow row;
     row.sheet = true;
-    row.open = [&console]() -> QWidget * {
+    row.open = [&console, fits, opens, ready]() -> QWidget * {
         const bool withheld = console.block() == WriteBlock::moduleRight;
         if (withheld)
             withholdRepresentationWrites(console.standIn(), false);
-        RepresentationSectionView *section = sectionWithAnAgent(console);
+        RepresentationSectionView *section = sectionWith(console, fits, opens);
         if (!section)
             return nullptr;
-        section->findChild<OrvoCompactButton *>(QStringLiteral("changeAgent"))->click();
-        QWidget *editor = readOnlySheet(
-            console, [](QWidget &content) { return qobject_cast<RepresentationLinkEditorView *>(&content) != nullptr; });
+        section->findChild<OrvoCompactButton *>(opens)->click();
+        QWidget *editor = readOnlySheet(console, ready);
         if (!editor)
             return nullptr;
         QPointer<QWidget> shown(editor);
@@ -99,9 +103,33 @@ ReadOnlyRow agentChangeRow(ReadOnlyShell &console)
         }
         return shown.data();
     };
+    return row;
+}
+
+// The agent change's editor over a record with an agent.
+ReadOnlyRow agentChangeRow(ReadOnlyShell &console)
+{
+    ReadOnlyRow row = sheetOverTheSection(
+        console, [](const PersonRepresentation &record) { return !record.links.isEmpty(); },
+        QStringLiteral("changeAgent"),
+        [](QWidget &content) { return qobject_cast<RepresentationLinkEditorView *>(&content) != nullptr; });
     // REMOVE AGENT asks first: its question, not the press, ends the link.
     row.writeControls = {QStringLiteral("removeAgent")};
     return row;
+}
+
+// The form that moves a typed-in representative into the Directory, its
+// fields filled in from the representative, once the Directory it saves in
+// has opened.
+ReadOnlyRow manualRepresentativeRow(ReadOnlyShell &console)
+{
+    return sheetOverTheSection(
+        console, [](const PersonRepresentation &record) { return !record.manual.isEmpty(); },
+        QStringLiteral("addToDirectory"), [](QWidget &content) {
+            auto *form = qobject_cast<ManualRepresentativeFormView *>(&content);
+            QWidget *fields = form ? form->findChild<QWidget *>(QStringLiteral("creationForm")) : nullptr;
+            return fields && fields->isVisible();
+        });
 }
 
 class RepresentationModuleRightTest : public ::testing::TestWithParam<ModuleRightRowEntry>
@@ -111,6 +139,8 @@ public:
     {
         return {
             {"AgentChange", TovelModule::directory, "can_write", withholdRepresentationWrites, agentChangeRow},
+            {"ManualRepresentative", TovelModule::directory, "can_write", withholdRepresentationWrites,
+             manualRepresentativeRow},
         };
     }
 };

@@ -279,6 +279,7 @@ QWidget *RepresentationSectionView::buildManual(QDialog &dialog)
             section->closeManual();
     };
     form.saved = [section] { return sectionManualSaved(section); };
+    form.refusal = [section]() -> std::optional<QString> { return section ? section->rightRefusal() : std::nullopt; };
     auto *model = new ManualRepresentativeModel(std::move(form), &dialog);
     model->attach(m_model->appState());
     return new ManualRepresentativeFormView(model, in.makeDirectory, m_seams, &dialog);
@@ -483,6 +484,8 @@ void RepresentationSectionView::rebuild()
         if (auto *editor = qobject_cast<RepresentationLinkEditorView *>(sheet->content()))
             editor->setWriteRefusal(m_model->editorRefusal());
     }
+    if (auto *manual = qobject_cast<ManualRepresentativeFormView *>(m_manualSheet->content()))
+        manual->model()->refusalMayHaveChanged();
     m_confirmation->setMessage(m_model->unlinkMessage());
     if (m_model->ending() && !m_confirmation->isPresented())
         m_confirmation->setPresented(true);
