@@ -14,11 +14,19 @@
 #include "representation/views/RepresentationLinkEditorView.h"
 #include "representation/views/RepresentationSectionView.h"
 #include "support/ReadOnlyTable.h"
+#include "workspace/WriteOutcome.h"
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/sheet/SheetHost.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <vector>
 
@@ -144,6 +152,54 @@ public:
         };
     }
 };
+
+// The right withdrawn while the manual form's link is on its way: the form
+// still sending refuses to close (it closed, prefilled and untouched), and
+// the link the service then refuses is said, never shown as made.
+TEST(RepresentationRightWhileSending, AFormStillSendingStaysOpenAndItsRefusalIsSaid)
+{
+    ReadOnlyShell console(WriteBlock::sessionPaused, TovelModule::directory);
+    const ReadOnlyRow row = manualRepresentativeRow(console);
+    QPointer<QWidget> form = row.open();
+    ASSERT_NE(form, nullptr);
+    QPointer<QAbstractButton> save = form->findChild<QAbstractButton *>(QStringLiteral("saveContact"));
+    ASSERT_TRUE(save && waitUntil([&] { return save->isEnabled(); }, kStandInFinishes));
+    auto *section = console.shell().findChild<RepresentationSectionView *>();
+    ASSERT_NE(section, nullptr);
+    const qsizetype linked = section->model()->record()->links.size();
+
+    StandIn &standIn = console.standIn();
+    standIn.suspendNext(QString::fromLatin1(RepresentationSectionModel::kLinkProcedure));
+    save->click();
+    ASSERT_TRUE(standIn.waitForSuspended()) << "the link is on its way";
+    withholdRepresentationWrites(standIn, true);
+    section->model()->retry();
+    ASSERT_TRUE(waitUntil([&] { return section->model()->record() && !section->model()->record()->canWrite; },
+                          kStandInFinishes));
+    // Closed as the operator closes a sheet, while its write is held.
+    form->window()->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form && form->isVisible()) << "a form still sending refuses to close";
+
+    standIn.releaseSuspended();
+    auto *manual = qobject_cast<ManualRepresentativeFormView *>(form.data());
+    ASSERT_NE(manual, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return form && manual->model()->linkOutcome() && !manual->model()->linking(); },
+                          kStandInFinishes));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form && form->isVisible()) << "the refused link leaves its form open";
+    const WriteOutcome outcome = *manual->model()->linkOutcome();
+    EXPECT_FALSE(outcome.isApplied() || outcome.isUnsettled()) << "refused, not shown as made";
+    EXPECT_EQ(outcome.code(), std::optional<QString>(QStringLiteral("42501"))) << "refused for the right";
+    QStringList shown;
+    for (const QLabel *label : form->findChildren<QLabel *>())
+        if (label->isVisible() && !label->text().trimmed().isEmpty())
+            shown.append(label->text());
+    EXPECT_TRUE(!outcome.message().isEmpty() && shown.contains(outcome.message()))
+        << "the refusal is said: " << shown.join(QStringLiteral(" | ")).toStdString();
+    await(section->model()->load(true), kStandInFinishes);
+    EXPECT_EQ(section->model()->record()->links.size(), linked) << "nothing was linked";
+}
 
 TEST_P(RepresentationModuleRightTest, EveryWriteControlRefusesAndSaysWhy)
 {
