@@ -40,6 +40,10 @@ ReadOnlyRow publishingShootPanelRow(ReadOnlyShell &console);
 ReadOnlyRow publishingCreativeReferencesRow(ReadOnlyShell &console);
 // The page of the relationships' first opportunity, over the desk.
 ReadOnlyRow publishingRelationshipPageRow(ReadOnlyShell &console);
+// The Documents page with a live letter open; the call sheets with the live
+// sheet on its delivery pane (rows of the read-only and module-right tables).
+ReadOnlyRow publishingDocumentsRow(ReadOnlyShell &console);
+ReadOnlyRow publishingCallSheetsRow(ReadOnlyShell &console);
 // The shortlist's add form over the desk, a name typed.
 ReadOnlyRow publishingAddToShortlistRow(ReadOnlyShell &console);
 
