@@ -58,9 +58,10 @@ inline const std::vector<NoModuleRightArea> &areasWithoutModuleRight()
           "orvo::SamplesRequestsView"}},
         {"settings",
          "Settings pages follow the operator's role (an owner or admin manages the workspace; other roles see only "
-         "their account, About and paired devices), which hides a page rather than turning its controls off",
+         "their account, About and paired devices), which hides a page rather than turning its controls off; the "
+         "letterhead sheet the letters open is the Documents settings' editor of the workspace's letterhead",
          {"orvo::AboutView", "orvo::DocumentsSettingsView", "orvo::InviteForm", "orvo::ProfileView", "orvo::TeamView",
-          "orvo::VarrowView"}},
+          "orvo::VarrowView", "orvo::LetterheadSheet"}},
         {"shell",
          "the sidebar and the module's frame write nothing of an area; what they open follows module availability "
          "and role",
