@@ -11,6 +11,7 @@
 #include "localbackend/demo/DemoAreas.h"
 #include "localbackend/relationships/RelationshipsStandIn.h"
 #include "publishing/desk/EditorialDeskState.h"
+#include "publishing/letters/PublishingState.h"
 #include "publishing/screens/desk/EditorialDeskSheets.h"
 #include "publishing/screens/desk/EditorialDeskView.h"
 #include "relationships/TovelRelationshipState.h"
