@@ -10,8 +10,10 @@
 // the Shoot panel's painted buttons and the shoot editor's SAVE off, saying
 // why; one who may read the Directory but not change it finds the brand
 // library's writes, a Story's Directory writes and a lead page's contact
-// link off the same way, the lead's own writes still on; and nothing is
-// sent.
+// link off the same way, the lead's own writes still on; one who may read a
+// Story's discussion but not post in it finds no composer, the read-only
+// line in its place and every message's controls off saying so; and nothing
+// is sent.
 #include "PublishingReadOnlySupport.h"
 
 #include "localbackend/demo/DemoAreas.h"
@@ -19,6 +21,8 @@
 #include "localbackend/editorial/EditorialDeskStandIn.h"
 #include "localbackend/relationships/RelationshipsStandIn.h"
 #include "localbackend/shoots/SharedShootsStandIn.h"
+#include "localbackend/communications/CommunicationsStandIn.h"
+#include "communications/views/ContextDiscussionView.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/screens/story-sheet/StorySheetView.h"
 #include "publishing/board/EditorialBoardEditor.h"
@@ -82,6 +86,13 @@ void withholdDeskDirectoryWrites(StandIn &, bool withheld)
 {
     if (const std::shared_ptr<localbackend::EditorialDeskStandIn> desk = localbackend::demo::demoEditorialDeskStandIn())
         desk->directoryCanWrite = !withheld;
+}
+
+void withholdPosting(StandIn &, bool withheld)
+{
+    if (const std::shared_ptr<localbackend::CommunicationsStandIn> communications =
+            localbackend::demo::demoCommunicationsStandIn())
+        communications->canPost = !withheld;
 }
 
 void withholdShootWrites(StandIn &, bool withheld)
@@ -535,6 +546,17 @@ public:
              }},
             // The question before an entry leaves the shortlist: asked with
             // the right, which goes while it is up.
+            {"StoryDiscussion", TovelModule::publishing, "can_post", withholdPosting,
+             [](ReadOnlyShell &console) {
+                 ReadOnlyRow row;
+                 row.sheet = true;
+                 row.open = [&console]() -> QWidget * { return openStoryDiscussion(console, "coast"); };
+                 // Archiving is the managers' (`can_manage`), following the thread is reading.
+                 row.notWrites = {QStringLiteral("discussion-archive")};
+                 row.stillWorks = threadWithoutPosting();
+                 return row;
+             },
+             "Read-only discussion"},
             {"ShortlistRemoval", TovelModule::publishing, "can_write", withholdDeskWrites,
              [](ReadOnlyShell &console) {
                  ReadOnlyRow row;

@@ -23,6 +23,7 @@ namespace orvo::test {
 
 std::function<void(QWidget &)> threadReadsAndSendsNothing(WriteBlock block);
 std::function<void(QWidget &)> sayWhyThemselves(WriteBlock block, QStringList controls);
+std::function<void(QWidget &)> threadWithoutPosting();
 EditorialDeskView *publishingReadOnlyDesk(ReadOnlyShell &console);
 // The desk's inspector on screen with `entry`'s record built; null when it
 // did not come.
