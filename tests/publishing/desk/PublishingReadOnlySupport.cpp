@@ -4,8 +4,6 @@
 #include "communications/views/ContextDiscussionButton.h"
 #include "communications/views/ContextDiscussionPopover.h"
 #include "communications/views/ContextDiscussionView.h"
-#include "communications/views/ContextMessageFeed.h"
-#include "design/composer/TovelMessageComposer.h"
 #include "communications/DiscussionReadOnlyChecks.h"
 #include "design/theme/Fonts.h"
 #include "localbackend/demo/DemoAreas.h"
@@ -34,7 +32,6 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -60,36 +57,12 @@ std::function<void(QWidget &)> threadReadsAndSendsNothing(WriteBlock block)
     };
 }
 
-// A thread the operator may read but not post in: no composer, the
-// read-only line in its place, and every message's controls off saying so.
 std::function<void(QWidget &)> threadWithoutPosting()
 {
     return [](QWidget &screen) {
         auto *thread = qobject_cast<ContextDiscussionView *>(&screen);
         ASSERT_NE(thread, nullptr);
-        EXPECT_FALSE(thread->composer()->isVisible()) << "no composer where nothing may be posted";
-        auto *line = thread->findChild<QLabel *>(QStringLiteral("discussion-read-only"));
-        EXPECT_TRUE(line && line->isVisible()) << "the composer's place says why";
-        ContextMessageFeed *feed = thread->feed();
-        ASSERT_TRUE(feed->rowCount() > 0) << "the messages are read";
-        EXPECT_EQ(feed->content().refusal, std::optional<QString>(QString::fromUtf8(ContextDiscussionView::kReadOnlyText)));
-        for (int i = 0; i < feed->rowCount(); ++i) {
-            if (feed->content().rows.at(i).message.removedAt)
-                continue;
-            feed->hoverRow(i);
-            for (const ContextMessageFeed::Control control :
-                 {ContextMessageFeed::Control::reaction, ContextMessageFeed::Control::reply,
-                  ContextMessageFeed::Control::edit, ContextMessageFeed::Control::remove}) {
-                QToolButton *button = feed->control(control);
-                if (!button->isVisible())
-                    continue;
-                SCOPED_TRACE(button->accessibleName().toStdString());
-                EXPECT_FALSE(button->isEnabled());
-                EXPECT_TRUE(button->toolTip().contains(QString::fromUtf8(ContextDiscussionView::kReadOnlyText)))
-                    << button->toolTip().toStdString();
-            }
-        }
-        feed->hoverRow(std::nullopt);
+        threadWithoutPostingSaysSo(*thread);
     };
 }
 
