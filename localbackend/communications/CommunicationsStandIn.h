@@ -92,6 +92,9 @@ public:
     QHash<QString, QString> accessRevisions;
     // Off: every discussion procedure is refused with 42501.
     bool canRead = true;
+    // Off: the operator reads the discussions but may not post in them (each
+    // page's `can_post` false, posts, edits and reactions refused with 42501).
+    bool canPost = true;
 
     QString accessRevision(const QString &tenant) const;
     // Adds a row to the inbox and, with `push`, pushes its insert on

@@ -158,6 +158,9 @@ RpcResult onceByOperation(CommunicationsStandIn &s, const RpcCall &call, const Q
 RpcResult mutate(CommunicationsStandIn &s, const Caller &caller, const QString &action, const QJsonObject &payload,
                  Target &target)
 {
+    // Who may read but not post changes no message: 42501, as the hosted procedure refuses.
+    if (!s.canPost && (action == QLatin1String("post") || action == QLatin1String("edit") || action == QLatin1String("remove")))
+        return refused(QStringLiteral("message"));
     if (action == QLatin1String("post")) {
         if (target.thread && target.thread->value(QLatin1String("archived_at")).isString())
             return conflict(QStringLiteral("PT409"), QStringLiteral("archived"));

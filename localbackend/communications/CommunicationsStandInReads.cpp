@@ -85,7 +85,7 @@ RpcResult readContext(CommunicationsStandIn &s, const RpcCall &call)
                      {"audience", thread ? text(*thread, "audience") : QStringLiteral("internal")},
                      {"audience_revision", thread ? thread->value(QLatin1String("audience_revision")).toInteger(1) : 1},
                      {"access_revision", s.accessRevision(caller->tenant)},
-                     {"can_post", !thread || !thread->value(QLatin1String("archived_at")).isString()},
+                     {"can_post", s.canPost && (!thread || !thread->value(QLatin1String("archived_at")).isString())},
                      {"can_manage", true},
                      {"messages", messages},
                      {"has_earlier", start > 0},

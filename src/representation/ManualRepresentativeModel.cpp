@@ -47,6 +47,12 @@ QHash<QString, QString> ManualRepresentativeModel::prefill(const RepresentationF
             {QStringLiteral("role"), RepresentationLinkEditorModel::capitalised(fact.capacity)}};
 }
 
+void ManualRepresentativeModel::refusalMayHaveChanged()
+{
+    for (const std::function<void()> &follow : std::as_const(m_refusalFollowers))
+        follow();
+}
+
 DirectoryCreationAdapter ManualRepresentativeModel::adapter()
 {
     QPointer<ManualRepresentativeModel> self(this);
@@ -77,6 +83,11 @@ DirectoryCreationAdapter ManualRepresentativeModel::adapter()
         co_await std::move(run);
     };
     adapter.cancel = m_inputs.close;
+    adapter.refusal = m_inputs.refusal;
+    adapter.followRefusal = [self](std::function<void()> follow) {
+        if (self)
+            self->m_refusalFollowers.append(std::move(follow));
+    };
     // Not awaited: the form's own completion step returns first.
     adapter.complete = [self] {
         if (!self || !self->m_inputs.saved)

@@ -7,6 +7,7 @@
 #include "workspace/WorkspaceStore.h"
 
 #include <QHash>
+#include <QList>
 #include <QUuid>
 
 #include <functional>
@@ -39,6 +40,9 @@ public:
         std::function<void()> close;
         // The opener's follow-up after a link that was made.
         std::function<QCoro::Task<void>()> saved;
+        // Why the link may not be made now (the record read again without
+        // the operator's right to change it); none while it may.
+        std::function<std::optional<QString>()> refusal;
     };
 
     explicit ManualRepresentativeModel(Inputs inputs, QObject *parent = nullptr);
@@ -65,6 +69,9 @@ public:
     // Throws EditorialFailure when it was not made (or may have been).
     QCoro::Task<QUuid> link(EditorialJSON::Object details);
 
+    // The opener read the record again: the form's save follows its refusal.
+    void refusalMayHaveChanged();
+
     const QUuid &operation() const noexcept { return m_operation; }
     bool linking() const noexcept { return m_linkSlot.busy(); }
     // The outcome of the last link write.
@@ -77,6 +84,7 @@ private:
     QUuid m_operation = QUuid::createUuid();
     std::optional<EditorialJSON::Object> m_previous;
     WriteSlot m_linkSlot;
+    QList<std::function<void()>> m_refusalFollowers;
 };
 
 } // namespace orvo

@@ -189,6 +189,21 @@ std::optional<QString> RepresentationSectionModel::writeRefusal() const
     return workspaceWriteRefusalSentence(appState());
 }
 
+std::optional<QString> RepresentationSectionModel::editorRefusal() const
+{
+    if (std::optional<QString> refused = writeRefusal())
+        return refused;
+    return rightRefusal();
+}
+
+std::optional<QString> RepresentationSectionModel::rightRefusal() const
+{
+    const std::optional<PersonRepresentation> shown = record();
+    if (shown && !shown->canWrite)
+        return QString::fromLatin1(kNoRightText);
+    return std::nullopt;
+}
+
 std::optional<WriteOutcome> RepresentationSectionModel::guardRefusal() const
 {
     const std::optional<QString> refusal = workspaceGuardRefusalSentence(appState());

@@ -114,6 +114,12 @@ public:
     // Why no representation write may start now (a read-only workspace, a
     // paused session): the writing controls are off and say this.
     std::optional<QString> writeRefusal() const;
+    // Why an editor open over the section may not save: the refusal above,
+    // or the record read again without the operator's right to change it.
+    std::optional<QString> editorRefusal() const;
+    // The record's own part of it: read without the right to change it.
+    std::optional<QString> rightRefusal() const;
+    static constexpr char kNoRightText[] = "Your role can read this representation but not change it.";
     // A write pressed while the guard would refuse it ends here, refused
     // with the guard's own sentence; none when the guard would send it.
     std::optional<WriteOutcome> guardRefusal() const;

@@ -6,7 +6,9 @@
 // no right to withhold from one operator. The rights the answers do carry
 // are the editorial desk's (`can_write`, `directory_can_write`), the
 // relationships' (`editorial_can_write`, `directory_can_write`), a person's
-// representation's (`can_write`) and the shoots' (`can_write`): screens of
+// representation's (`can_write`), the shoots' (`can_write`), the letters'
+// (`can_issue`), the call sheets' (`can_author_sheet`) and a discussion's
+// (`can_post`): screens of
 // those areas need a module-right row (`ModuleRightRowEntry`), never a line
 // here. The world census counts a screen listed here as in the module-right
 // table, says the area's reason, and fails a screen that is listed here and
@@ -58,9 +60,10 @@ inline const std::vector<NoModuleRightArea> &areasWithoutModuleRight()
           "orvo::SamplesRequestsView"}},
         {"settings",
          "Settings pages follow the operator's role (an owner or admin manages the workspace; other roles see only "
-         "their account, About and paired devices), which hides a page rather than turning its controls off",
+         "their account, About and paired devices), which hides a page rather than turning its controls off; the "
+         "letterhead sheet the letters open is the Documents settings' editor of the workspace's letterhead",
          {"orvo::AboutView", "orvo::DocumentsSettingsView", "orvo::InviteForm", "orvo::ProfileView", "orvo::TeamView",
-          "orvo::VarrowView"}},
+          "orvo::VarrowView", "orvo::LetterheadSheet"}},
         {"shell",
          "the sidebar and the module's frame write nothing of an area; what they open follows module availability "
          "and role",

@@ -110,6 +110,9 @@ struct ReadOnlyRow
     // exporting. Runs after the controls were pressed.
     std::function<void(QWidget &screen)> stillWorks;
     std::vector<ReadOnlyKnownFault> knownFaults;
+    // Under a withheld module right, the sentence the area words that right
+    // in where it is not "… but not change it" (ModuleRightRowEntry::says).
+    std::optional<QString> rightSays;
     // The screen is a sheet: a paused session hides it (the gate-flip table
     // checks it comes back with its input), so under that block the row
     // checks only that it went out of sight.
@@ -274,7 +277,11 @@ inline void runReadOnlyRow(ReadOnlyShell &console, const ReadOnlyRow &row,
             return;
         }
         SCOPED_TRACE(label.toStdString());
-        EXPECT_TRUE(controlSaysWriteBlock(button, block))
+        const bool saysWhy = block == WriteBlock::moduleRight && row.rightSays
+                                 ? shownToolTip(button).contains(*row.rightSays)
+                                       || button.accessibleDescription().contains(*row.rightSays)
+                                 : controlSaysWriteBlock(button, block);
+        EXPECT_TRUE(saysWhy)
             << "it says why itself (tooltip: \"" << shownToolTip(button).toStdString() << "\")";
         // An enabled one is the fault; pressing it would start what it
         // starts (a sheet, a question), so only a refused one is pressed.
@@ -458,6 +465,9 @@ struct ModuleRightRowEntry
     const char *right;
     ReadOnlyShell::Withhold withhold;
     std::function<ReadOnlyRow(ReadOnlyShell &)> make;
+    // The area's own words for the withheld right, where they are not
+    // "… but not change it" (the Documents' letters and call sheets).
+    const char *says = nullptr;
 };
 
 inline std::string moduleRightCaseName(const ::testing::TestParamInfo<ModuleRightRowEntry> &info)
@@ -485,7 +495,10 @@ inline void runModuleRightCase(const ModuleRightRowEntry &entry)
         checkShowsNoTimeWhenDeclared(*screen);
     }
     ReadOnlyShell console(WriteBlock::moduleRight, entry.module, ReadOnlyShell::ReadOnlyBy::accessAnswer, entry.withhold);
-    runReadOnlyRow(console, entry.make(console), std::move(working));
+    ReadOnlyRow row = entry.make(console);
+    if (entry.says)
+        row.rightSays = QString::fromUtf8(entry.says);
+    runReadOnlyRow(console, row, std::move(working));
 }
 
 // The operator's membership of the open workspace made read-only or

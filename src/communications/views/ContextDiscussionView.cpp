@@ -156,7 +156,7 @@ void ContextDiscussionView::build()
     m_stale->setWordWrap(true);
     stack->addWidget(m_stale);
 
-    m_readOnly = themedLabel(QStringLiteral("Read-only discussion"), monoFont(9), kc::textSecondary(), this,
+    m_readOnly = themedLabel(QString::fromUtf8(kReadOnlyText), monoFont(9), kc::textSecondary(), this,
                              QStringLiteral("discussion-read-only"));
     stack->addWidget(m_readOnly);
 

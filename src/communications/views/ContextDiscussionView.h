@@ -51,6 +51,9 @@ public:
     static constexpr char kDeniedText[] = "Discussion access is no longer available.";
     static constexpr char kUnavailableText[] = "This conversation is unavailable.";
     static constexpr char kTryAgainText[] = "Discussion could not be loaded · Try again";
+    // Where the page says the operator may not post: in the composer's place,
+    // and on every message's controls.
+    static constexpr char kReadOnlyText[] = "Read-only discussion";
     static constexpr char kStaleText[] = "Connection interrupted · checking access before further changes.";
     static constexpr char kArchiveChangedText[] = "The discussion changed. Review it before archiving.";
 

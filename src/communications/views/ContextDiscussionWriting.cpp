@@ -447,6 +447,9 @@ std::optional<QString> ContextDiscussionView::rowRefusal() const
 {
     if (std::optional<QString> refusal = m_store->writeRefusal())
         return refusal;
+    // A page the operator may read but not post in: its messages' controls say so.
+    if (const std::optional<ContextPage> &page = m_store->page(); page && !page->canPost)
+        return QString::fromUtf8(kReadOnlyText);
     if (const std::optional<ContextPrivateReply> &reply = m_store->privateReply())
         return QStringLiteral("Writing a private reply to %1. Go Back to Discussion to act on these messages.")
             .arg(reply->personName);

@@ -3,6 +3,7 @@
 #include "design/confirm/OrvoConfirmationCard.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ElidedLabel.h"
+#include "design/kit/WriteControl.h"
 #include "design/kit/WrappingLabel.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -94,9 +95,9 @@ bool OrvoRemovalSheet::canRemove() const
     return m_remove->isEnabled();
 }
 
-void OrvoRemovalSheet::setCanRemove(bool canRemove)
+void OrvoRemovalSheet::setCanRemove(bool canRemove, const std::optional<QString> &refusal)
 {
-    m_remove->setEnabled(canRemove);
+    setWriteControlState(*m_remove, canRemove, refusal);
 }
 
 bool OrvoRemovalSheet::canGoBack() const

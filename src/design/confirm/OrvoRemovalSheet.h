@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QAbstractButton;
 class QLabel;
 class QVBoxLayout;
@@ -36,7 +38,9 @@ public:
     const Texts &texts() const { return m_texts; }
 
     bool canRemove() const;
-    void setCanRemove(bool canRemove);
+    // Off with `refusal` on it when a block (the workspace's mode, the
+    // operator's right) is why.
+    void setCanRemove(bool canRemove, const std::optional<QString> &refusal = std::nullopt);
     bool canGoBack() const;
     void setCanGoBack(bool canGoBack);
 

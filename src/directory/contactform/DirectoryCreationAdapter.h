@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -33,6 +34,11 @@ struct DirectoryCreationAdapter
     std::function<QCoro::Task<void>(QUuid)> useExisting;
     std::function<void()> cancel;
     std::function<void()> complete;
+    // Why the opener may not save now (its own right, which may be read
+    // again while the form is open): the save is off and says it. The form
+    // hands `followRefusal` what to call when that may have changed.
+    std::function<std::optional<QString>()> refusal;
+    std::function<void(std::function<void()>)> followRefusal;
     // Views the opener places in the form: under the adapter's error line,
     // and in place of the Home City field (bound to the model's city and
     // country).

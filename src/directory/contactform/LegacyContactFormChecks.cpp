@@ -135,7 +135,7 @@ QCoro::Task<void> LegacyContactFormModel::checkCreationDuplicates(CancelToken to
 
 void LegacyContactFormModel::useExistingContact(const LegacyContactDuplicate &duplicate)
 {
-    if (!m_adapter || !m_adapter->useExisting || m_saving || !m_adapter->canSave)
+    if (!m_adapter || !m_adapter->useExisting || m_saving || !m_adapter->canSave || adapterRefusal())
         return;
     m_saving = true;
     emit changed();

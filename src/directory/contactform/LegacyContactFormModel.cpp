@@ -10,6 +10,7 @@
 #include "editorial/InstagramHandle.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QFileInfo>
 
 namespace orvo {
@@ -68,6 +69,11 @@ LegacyContactFormModel::LegacyContactFormModel(LegacyContactFormSetup setup)
         adoptWorkspaceReadOnly();
         emit changed();
     });
+    if (m_adapter && m_adapter->followRefusal)
+        m_adapter->followRefusal([self = QPointer<LegacyContactFormModel>(this)] {
+            if (self)
+                emit self->changed();
+        });
     m_fields.fill(QString(), kLegacyContactFieldCount);
     if (!m_adapter) {
         std::optional<QUuid> contactId;

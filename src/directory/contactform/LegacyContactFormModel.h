@@ -175,6 +175,8 @@ public:
     bool canPressSave() const;
     // Why the save button is disabled, when it is for a reason the operator must be told.
     std::optional<QString> saveDisabledReason() const;
+    // The adapter's own refusal, when its opener may not save now.
+    std::optional<QString> adapterRefusal() const;
     // The caption; none while saving (a progress indicator).
     std::optional<QString> saveButtonLabel() const;
     void save();

@@ -130,16 +130,23 @@ bool LegacyContactFormModel::canPressSave() const
         return false;
     if (!canSubmit() || sovereignLockApplies())
         return false;
-    if (m_adapter && !m_adapter->canSave)
+    if (m_adapter && (!m_adapter->canSave || adapterRefusal()))
         return false;
     return true;
+}
+
+std::optional<QString> LegacyContactFormModel::adapterRefusal() const
+{
+    return m_adapter && m_adapter->refusal ? m_adapter->refusal() : std::nullopt;
 }
 
 std::optional<QString> LegacyContactFormModel::saveDisabledReason() const
 {
     if (m_readOnly)
         return QString::fromUtf8(kReadOnlyText);
-    return workspaceWriteRefusalSentence(appState());
+    if (std::optional<QString> refused = workspaceWriteRefusalSentence(appState()))
+        return refused;
+    return adapterRefusal();
 }
 
 std::optional<QString> LegacyContactFormModel::saveButtonLabel() const

@@ -41,6 +41,12 @@ bool ManualRepresentativeFormView::eventFilter(QObject *watched, QEvent *event)
     const bool typed = std::any_of(edits.cbegin(), edits.cend(), [](const QLineEdit *edit) {
         return edit->isModified() && !edit->text().isEmpty();
     });
+    // A link still on its way keeps the form open, nothing typed or not:
+    // its outcome is said here.
+    if (m_model->linking()) {
+        event->ignore();
+        return true;
+    }
     if (!typed)
         return QWidget::eventFilter(watched, event);
     // The form's own close request: refused while it saves, else it asks first.

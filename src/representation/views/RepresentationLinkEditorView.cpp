@@ -124,6 +124,7 @@ RepresentationLinkEditorView::RepresentationLinkEditorView(RepresentationLinkEdi
     if (in.canCreate) {
         QToolButton *create = linkEditorPlainButton(QStringLiteral("Create and link a contact"), m_searchBlock);
         connect(create, &QToolButton::clicked, model, &RepresentationLinkEditorModel::startCreating);
+        m_createLink = create;
         searchColumn->addWidget(create, 0, Qt::AlignLeft);
     }
     fields->addWidget(m_searchBlock);
@@ -293,6 +294,9 @@ void RepresentationLinkEditorView::refresh()
     setWriteControlState(*m_save, model.canSave(), m_refusal);
     if (m_remove)
         setWriteControlState(*m_remove, true, m_refusal);
+    // It starts a new contact to link: off with the reason while links may not be saved.
+    if (m_createLink)
+        setWriteControlState(*m_createLink, true, m_refusal);
     setEnabled(!model.saving());
     if (model.confirmingDiscard() != m_discard->isPresented())
         m_discard->setPresented(model.confirmingDiscard());

@@ -73,6 +73,7 @@ private:
     QWidget *m_closeWatched = nullptr;
     DeskButtonChrome *m_save = nullptr;
     QAbstractButton *m_remove = nullptr;
+    QAbstractButton *m_createLink = nullptr;
     std::optional<QString> m_refusal;
     OrvoWindowConfirmation *m_discard = nullptr;
 };

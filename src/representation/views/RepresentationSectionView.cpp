@@ -262,7 +262,7 @@ QWidget *RepresentationSectionView::buildEditor(QDialog &dialog, std::optional<P
     if (replacing)
         editor.removeCurrentAgent = [section, link = *replacing] { return sectionRemoveAgent(section, link); };
     RepresentationLinkEditorView *made = makeRepresentationLinkEditor(std::move(editor), &dialog);
-    made->setWriteRefusal(m_model->writeRefusal());
+    made->setWriteRefusal(m_model->editorRefusal());
     return made;
 }
 
@@ -279,6 +279,7 @@ QWidget *RepresentationSectionView::buildManual(QDialog &dialog)
             section->closeManual();
     };
     form.saved = [section] { return sectionManualSaved(section); };
+    form.refusal = [section]() -> std::optional<QString> { return section ? section->rightRefusal() : std::nullopt; };
     auto *model = new ManualRepresentativeModel(std::move(form), &dialog);
     model->attach(m_model->appState());
     return new ManualRepresentativeFormView(model, in.makeDirectory, m_seams, &dialog);
@@ -477,11 +478,14 @@ void RepresentationSectionView::rebuild()
         for (auto *unlink : part.widget->findChildren<OrvoCompactButton *>(QStringLiteral("unlink")))
             unlink->setEnabled(!m_model->unlinking() && !refusal);
     }
-    // An editor open over the section follows the refusal too.
+    // An editor open over the section follows the refusal too, and the
+    // record's right read again while it is open.
     for (SheetHost *sheet : {m_editorSheet, m_agentSheet}) {
         if (auto *editor = qobject_cast<RepresentationLinkEditorView *>(sheet->content()))
-            editor->setWriteRefusal(refusal);
+            editor->setWriteRefusal(m_model->editorRefusal());
     }
+    if (auto *manual = qobject_cast<ManualRepresentativeFormView *>(m_manualSheet->content()))
+        manual->model()->refusalMayHaveChanged();
     m_confirmation->setMessage(m_model->unlinkMessage());
     if (m_model->ending() && !m_confirmation->isPresented())
         m_confirmation->setPresented(true);

@@ -3,6 +3,7 @@
 #include "communications/views/ContextConversationsPanel.h"
 #include "backend/TenantService.h"
 #include "localbackend/Fault.h"
+#include "localbackend/communications/CommunicationsStandIn.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "support/ReadOnlyTable.h"
 
@@ -26,6 +27,28 @@ QWidget *shellReadOnlyPart(ReadOnlyShell &console, const char *name)
 {
     QWidget *part = console.shell().findChild<QWidget *>(QString::fromLatin1(name));
     return part && part->isVisible() ? part : nullptr;
+}
+
+// The demo's coast conversation in the inbox, opened as a notification's or
+// a quote's route opens it (before the inbox was ever opened: it makes the
+// inbox's window), once its thread is read.
+QWidget *openedConversation(ReadOnlyShell &console)
+{
+    ContextSignalBus::shared().postOpen(
+        ContextPointer{localbackend::demo::demo_directory_detail::stableId(
+                           QStringLiteral("communications/thread/coast")),
+                       std::nullopt});
+    ContextConversationsPanel *panel = nullptr;
+    if (!waitUntil(
+            [&] {
+                panel = console.shell().window()->findChild<ContextConversationsPanel *>();
+                return panel && panel->isVisible() && panel->thread()
+                       && panel->thread()->store().phase() == ContextDiscussionState::Phase::loaded
+                       && panel->thread()->store().inputReady();
+            },
+            kStandInFinishes))
+        return nullptr;
+    return panel;
 }
 
 const std::vector<ReadOnlyRowEntry> &ShellReadOnlyTest::rows()
@@ -59,25 +82,7 @@ const std::vector<ReadOnlyRowEntry> &ShellReadOnlyTest::rows()
         {"ConversationsInbox", TovelModule::overview,
          [](ReadOnlyShell &console) {
              ReadOnlyRow row;
-             // A conversation of the inbox, opened as a notification's or a quote's route opens it.
-             // The route comes before the inbox was ever opened: it makes the inbox's window.
-             row.open = [&console]() -> QWidget * {
-                 ContextSignalBus::shared().postOpen(
-                     ContextPointer{localbackend::demo::demo_directory_detail::stableId(
-                                        QStringLiteral("communications/thread/coast")),
-                                    std::nullopt});
-                 ContextConversationsPanel *panel = nullptr;
-                 if (!waitUntil(
-                         [&] {
-                             panel = console.shell().window()->findChild<ContextConversationsPanel *>();
-                             return panel && panel->isVisible() && panel->thread()
-                                    && panel->thread()->store().phase() == ContextDiscussionState::Phase::loaded
-                                    && panel->thread()->store().inputReady();
-                         },
-                         kStandInFinishes))
-                     return nullptr;
-                 return panel;
-             };
+             row.open = [&console]() -> QWidget * { return openedConversation(console); };
              // The follow control is a toggle the caption rule cannot read.
              row.writeControls = {QStringLiteral("discussion-follow")};
              // The inbox's own mark-all-read goes through a read-only workspace by design.
@@ -122,6 +127,43 @@ TEST(ShellAccessTurn, IsLearntThoughAPassSaysNothing)
         EXPECT_EQ(workspaceWritesRefused(&console.app()), readOnly);
     }
 }
+
+// The inbox's conversation for an operator who may read the discussions but
+// not post in them: no composer, the read-only line, every message's
+// controls off saying so; archiving is the managers', marking read is reading.
+class ShellModuleRightTest : public ::testing::TestWithParam<ModuleRightRowEntry>
+{
+};
+
+void withholdPosting(StandIn &, bool withheld)
+{
+    if (const std::shared_ptr<localbackend::CommunicationsStandIn> communications =
+            localbackend::demo::demoCommunicationsStandIn())
+        communications->canPost = !withheld;
+}
+
+TEST_P(ShellModuleRightTest, EveryWriteControlRefusesAndSaysWhy)
+{
+    runModuleRightCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, ShellModuleRightTest,
+    ::testing::Values(ModuleRightRowEntry{"ConversationsInbox", TovelModule::overview, "can_post", withholdPosting,
+                                          [](ReadOnlyShell &console) {
+                                              ReadOnlyRow row;
+                                              row.open = [&console] { return openedConversation(console); };
+                                              row.notWrites = {QStringLiteral("conversations-mark-all-read"),
+                                                               QStringLiteral("discussion-archive")};
+                                              row.stillWorks = [](QWidget &screen) {
+                                                  auto *panel = qobject_cast<ContextConversationsPanel *>(&screen);
+                                                  ASSERT_TRUE(panel && panel->thread());
+                                                  threadWithoutPostingSaysSo(*panel->thread());
+                                              };
+                                              return row;
+                                          },
+                                          "Read-only discussion"}),
+    moduleRightCaseName);
 
 INSTANTIATE_TEST_SUITE_P(Shell, ShellReadOnlyTest, readOnlyCases(ShellReadOnlyTest::rows()),
                          readOnlyCaseName(ShellReadOnlyTest::rows()));

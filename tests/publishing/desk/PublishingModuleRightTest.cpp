@@ -2,15 +2,18 @@
 // desk but not change it finds every lead control off and saying why on
 // itself (the inspector's stage, tier, log, + STORY and EDIT OPPORTUNITY, the
 // list's painted stage and tier chips), and a Story's sheet and its creative
-// references the same, and the desk's forms (a board position, a person's
+// references the same, the shortlist's removal question asked before the
+// right went, and the desk's forms (a board position, a person's
 // details, a contributor's Story link, a Story's requirements, output,
 // commission and release review) say so on
 // their SAVE or decision; one who may read the shoots but not change them finds
 // the Shoot panel's painted buttons and the shoot editor's SAVE off, saying
 // why; one who may read the Directory but not change it finds the brand
 // library's writes, a Story's Directory writes and a lead page's contact
-// link off the same way, the lead's own writes still on; and nothing is
-// sent.
+// link off the same way, the lead's own writes still on; one who may read a
+// Story's discussion but not post in it finds no composer, the read-only
+// line in its place and every message's controls off saying so; and nothing
+// is sent.
 #include "PublishingReadOnlySupport.h"
 
 #include "localbackend/demo/DemoAreas.h"
@@ -18,6 +21,8 @@
 #include "localbackend/editorial/EditorialDeskStandIn.h"
 #include "localbackend/relationships/RelationshipsStandIn.h"
 #include "localbackend/shoots/SharedShootsStandIn.h"
+#include "localbackend/communications/CommunicationsStandIn.h"
+#include "communications/views/ContextDiscussionView.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/screens/story-sheet/StorySheetView.h"
 #include "publishing/board/EditorialBoardEditor.h"
@@ -37,6 +42,7 @@
 #include "relationships/views/leads/OpportunityEditorView.h"
 #include "design/split/TovelInspectorSplit.h"
 #include "design/table/PaintedTable.h"
+#include "design/confirm/OrvoRemovalSheet.h"
 #include "support/ReadOnlyTable.h"
 
 #include <QApplication>
@@ -80,6 +86,13 @@ void withholdDeskDirectoryWrites(StandIn &, bool withheld)
 {
     if (const std::shared_ptr<localbackend::EditorialDeskStandIn> desk = localbackend::demo::demoEditorialDeskStandIn())
         desk->directoryCanWrite = !withheld;
+}
+
+void withholdPosting(StandIn &, bool withheld)
+{
+    if (const std::shared_ptr<localbackend::CommunicationsStandIn> communications =
+            localbackend::demo::demoCommunicationsStandIn())
+        communications->canPost = !withheld;
 }
 
 void withholdShootWrites(StandIn &, bool withheld)
@@ -274,6 +287,54 @@ std::optional<EditorialCandidate> bookFirstCandidate(EditorialStorySheet &sheet)
         },
         kStandInFinishes);
     return booked;
+}
+
+// The desk read again until its access says `mayWrite`.
+bool deskLearnt(ReadOnlyShell &console, bool mayWrite)
+{
+    EditorialDeskState &desk = console.session().publishingState().editorialDesk();
+    await(desk.load(true, false, false), kStandInFinishes);
+    return waitUntil([&] { return desk.canWrite() == mayWrite; }, kStandInFinishes) && console.drainRequests();
+}
+
+// The shortlist's removal question over the desk's first entry, asked while
+// the desk may be changed; under the withheld right, the right goes while
+// it is up and the desk is read again.
+QWidget *shortlistRemovalAsked(ReadOnlyShell &console)
+{
+    const bool withheld = console.block() == WriteBlock::moduleRight;
+    if (withheld)
+        withholdDeskWrites(console.standIn(), false);
+    EditorialDeskView *view = publishingReadOnlyDesk(console);
+    if (!view || (withheld && !deskLearnt(console, true)))
+        return nullptr;
+    EditorialDeskState &desk = console.session().publishingState().editorialDesk();
+    std::optional<EditorialEntry> first;
+    for (const EditorialEntry &entry : desk.workspace()->entries)
+        if (!first && !entry.archived && entry.issueId == *desk.selectedIssue())
+            first = entry;
+    if (!first)
+        return nullptr;
+    view->viewState().update(view->viewState().shortlistRemoval, first);
+    OrvoRemovalSheet *sheet = nullptr;
+    waitUntil(
+        [&] {
+            for (QWidget *each : QApplication::allWidgets())
+                if (auto *found = qobject_cast<OrvoRemovalSheet *>(each); found && found->isVisible())
+                    sheet = found;
+            return sheet && sheet->canRemove();
+        },
+        kStandInFinishes);
+    if (!sheet || !sheet->canRemove())
+        return nullptr;
+    QPointer<QWidget> shown(sheet);
+    if (withheld) {
+        withholdDeskWrites(console.standIn(), true);
+        if (!deskLearnt(console, false))
+            return nullptr;
+        QCoreApplication::processEvents();
+    }
+    return shown.data();
 }
 
 EditorialLeadsView *shownLeads(QWidget &screen)
@@ -481,6 +542,26 @@ public:
                      }
                      return editor;
                  };
+                 return row;
+             }},
+            // The question before an entry leaves the shortlist: asked with
+            // the right, which goes while it is up.
+            {"StoryDiscussion", TovelModule::publishing, "can_post", withholdPosting,
+             [](ReadOnlyShell &console) {
+                 ReadOnlyRow row;
+                 row.sheet = true;
+                 row.open = [&console]() -> QWidget * { return openStoryDiscussion(console, "coast"); };
+                 // Archiving is the managers' (`can_manage`), following the thread is reading.
+                 row.notWrites = {QStringLiteral("discussion-archive")};
+                 row.stillWorks = threadWithoutPosting();
+                 return row;
+             },
+             "Read-only discussion"},
+            {"ShortlistRemoval", TovelModule::publishing, "can_write", withholdDeskWrites,
+             [](ReadOnlyShell &console) {
+                 ReadOnlyRow row;
+                 row.sheet = true;
+                 row.open = [&console]() -> QWidget * { return shortlistRemovalAsked(console); };
                  return row;
              }},
             {"BrandLibrary", TovelModule::publishing, "directory_can_write", withholdDirectoryWrites,

@@ -7,7 +7,10 @@
 #include "communications/DiscussionReadOnlyChecks.h"
 #include "design/theme/Fonts.h"
 #include "localbackend/demo/DemoAreas.h"
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/callsheets/views/CallSheetDetailView.h"
 #include "publishing/letters/PublishingState.h"
+#include "publishing/letters/views/LetterDetailView.h"
 #include "publishing/production/views/EditorialProductionView.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/forms/views/EditorialPersonFormView.h"
@@ -27,6 +30,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -49,6 +54,15 @@ std::function<void(QWidget &)> threadReadsAndSendsNothing(WriteBlock block)
         auto *thread = qobject_cast<ContextDiscussionView *>(&screen);
         ASSERT_NE(thread, nullptr);
         threadRefusesAndSaysWhy(*thread, block);
+    };
+}
+
+std::function<void(QWidget &)> threadWithoutPosting()
+{
+    return [](QWidget &screen) {
+        auto *thread = qobject_cast<ContextDiscussionView *>(&screen);
+        ASSERT_NE(thread, nullptr);
+        threadWithoutPostingSaysSo(*thread);
     };
 }
 
@@ -441,6 +455,109 @@ ReadOnlyRow publishingAddToShortlistRow(ReadOnlyShell &console)
         QLineEdit *name = sheet.findChild<QLineEdit *>();
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->text(), QStringLiteral("Ines Halloran")) << "what was typed stays";
+    };
+    return row;
+}
+
+// The Documents page with a live letter open in its detail.
+ReadOnlyRow publishingDocumentsRow(ReadOnlyShell &console)
+{
+    ReadOnlyRow row;
+    row.open = [&console]() -> QWidget * {
+        if (!publishingReadOnlyDesk(console))
+            return nullptr;
+        PublishingState &store = console.session().publishingState();
+        store.setSubarea(PublishingSubarea::documents);
+        // A live letter open in the detail, with its foot actions.
+        if (!waitUntil(
+                [&] {
+                    return store.letters().hasLoaded && !store.letters().loading
+                           && !store.segmentCredentials().isEmpty();
+                },
+                kStandInFinishes))
+            return nullptr;
+        const QUuid letter = store.segmentCredentials().first().id;
+        store.selectCredential(letter);
+        QWidget *column = console.shell().workspaceColumn();
+        const bool shown = waitUntil(
+            [&] {
+                if (!column || !column->isVisible())
+                    return false;
+                const QList<LetterDetailView *> details = column->findChildren<LetterDetailView *>();
+                return std::any_of(details.cbegin(), details.cend(), [&](const LetterDetailView *detail) {
+                    return detail->isVisible() && detail->letter() && detail->letter()->id == letter
+                           && detail->copyLinkButton()->isVisible();
+                });
+            },
+            kStandInFinishes);
+        return shown ? column : nullptr;
+    };
+    row.stillWorks = [](QWidget &screen) {
+        // The link is still copied.
+        for (QAbstractButton *button : screen.findChildren<QAbstractButton *>()) {
+            if (button->isVisible() && button->text() == QLatin1String("[ COPY LINK ]")) {
+                QGuiApplication::clipboard()->clear();
+                EXPECT_TRUE(button->isEnabled());
+                button->click();
+                EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QStringLiteral("?src=share")));
+            }
+        }
+    };
+    return row;
+}
+
+// The call sheets with the live sheet open on its delivery pane.
+ReadOnlyRow publishingCallSheetsRow(ReadOnlyShell &console)
+{
+    ReadOnlyRow row;
+    row.open = [&console]() -> QWidget * {
+        if (!publishingReadOnlyDesk(console))
+            return nullptr;
+        PublishingState &store = console.session().publishingState();
+        CallSheetState &sheets = console.session().callSheetState();
+        store.setSubarea(PublishingSubarea::documents);
+        store.setDocumentKind(PublishingDocumentKind::callSheets);
+        if (!waitUntil([&] { return sheets.hasLoaded() && !sheets.loading && !sheets.filteredSheets().isEmpty(); },
+                       kStandInFinishes))
+            return nullptr;
+        // The live sheet open on its delivery pane, with the crew's actions.
+        for (const CallSheetRead &sheet : sheets.filteredSheets()) {
+            if (sheet.status == QLatin1String("active"))
+                sheets.select(sheet.id);
+        }
+        if (!waitUntil([&] { return !sheets.crew.isEmpty(); }, kStandInFinishes))
+            return nullptr;
+        QWidget *column = console.shell().workspaceColumn();
+        auto *detail = column ? column->findChild<CallSheetDetailView *>() : nullptr;
+        if (!detail)
+            return nullptr;
+        detail->setPane(CallSheetDetailView::Pane::delivery);
+        return column->isVisible() ? column : nullptr;
+    };
+    row.writeActions = [](QWidget &screen) {
+        QList<QAction *> writes;
+        if (auto *detail = screen.findChild<CallSheetDetailView *>()) {
+            for (QAction *action : detail->actionsMenu()->actions()) {
+                if (!action->text().startsWith(QLatin1String("Save")))
+                    writes.append(action);
+            }
+        }
+        return writes;
+    };
+    row.stillWorks = [](QWidget &screen) {
+        // The PDFs are still saved and the links still copied.
+        auto *detail = screen.findChild<CallSheetDetailView *>();
+        ASSERT_NE(detail, nullptr);
+        EXPECT_EQ(detail->mainButton()->text(), QStringLiteral("[ MASTER PDF\u2026 ]"));
+        EXPECT_TRUE(detail->mainButton()->isEnabled());
+        QAction *catering = detail->menuAction(QStringLiteral("Save production & catering PDF\u2026"));
+        ASSERT_NE(catering, nullptr);
+        EXPECT_TRUE(catering->isEnabled());
+        for (QAbstractButton *button : screen.findChildren<QAbstractButton *>()) {
+            if (button->isVisible() && button->text() == QLatin1String("[ COPY LINK ]")) {
+                EXPECT_TRUE(button->isEnabled());
+            }
+        }
     };
     return row;
 }

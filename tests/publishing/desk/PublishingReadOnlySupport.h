@@ -23,6 +23,7 @@ namespace orvo::test {
 
 std::function<void(QWidget &)> threadReadsAndSendsNothing(WriteBlock block);
 std::function<void(QWidget &)> sayWhyThemselves(WriteBlock block, QStringList controls);
+std::function<void(QWidget &)> threadWithoutPosting();
 EditorialDeskView *publishingReadOnlyDesk(ReadOnlyShell &console);
 // The desk's inspector on screen with `entry`'s record built; null when it
 // did not come.
@@ -40,6 +41,10 @@ ReadOnlyRow publishingShootPanelRow(ReadOnlyShell &console);
 ReadOnlyRow publishingCreativeReferencesRow(ReadOnlyShell &console);
 // The page of the relationships' first opportunity, over the desk.
 ReadOnlyRow publishingRelationshipPageRow(ReadOnlyShell &console);
+// The Documents page with a live letter open; the call sheets with the live
+// sheet on its delivery pane (rows of the read-only and module-right tables).
+ReadOnlyRow publishingDocumentsRow(ReadOnlyShell &console);
+ReadOnlyRow publishingCallSheetsRow(ReadOnlyShell &console);
 // The shortlist's add form over the desk, a name typed.
 ReadOnlyRow publishingAddToShortlistRow(ReadOnlyShell &console);
 

@@ -1,5 +1,6 @@
 // The further sections of the contact form, its representation block and the
 // two warning panels.
+#include "design/kit/WriteControl.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/theme/Fonts.h"
 #include "directory/contactform/LegacyContactFormModel.h"
@@ -227,9 +228,10 @@ void LegacyContactFormView::refreshDuplicates()
     m_duplicatePanel->setVisible(!model.duplicateWarning().isEmpty());
     if (model.duplicateWarning() == m_shownDuplicates) {
         // Only the enabled state of the adopt buttons follows the model.
+        // Taking one links it: off with the opener's reason while it may not save.
         const bool usable = !model.saving() && model.adapter() && model.adapter()->canSave;
         for (QAbstractButton *button : m_duplicatePanel->findChildren<QAbstractButton *>())
-            button->setEnabled(usable);
+            setWriteControlState(*button, usable, model.adapterRefusal());
         return;
     }
     m_shownDuplicates = model.duplicateWarning();
@@ -246,7 +248,7 @@ void LegacyContactFormView::refreshDuplicates()
         } else {
             auto *adopt = new FormTextButton(duplicate.displayName + QStringLiteral(" · ") + model.adapter()->existingLabel,
                                              interFont(11, FontWeight::Medium), form_colors::ink, m_duplicatePanel);
-            adopt->setEnabled(model.adapter()->canSave && !model.saving());
+            setWriteControlState(*adopt, model.adapter()->canSave && !model.saving(), model.adapterRefusal());
             connect(adopt, &QAbstractButton::clicked, this, [this, duplicate] { m_model->useExistingContact(duplicate); });
             row->addWidget(adopt);
         }

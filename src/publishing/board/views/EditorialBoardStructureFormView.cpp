@@ -146,7 +146,7 @@ void EditorialBoardStructureFormView::sync()
     m_notice->setVisible(notice.has_value());
     const bool locked = m_form.locked();
     if (m_removal) {
-        m_removal->setCanRemove(m_form.canSave());
+        m_removal->setCanRemove(m_form.canSave(), m_desk.writeRefusal());
         m_removal->setCanGoBack(!locked);
         return;
     }

@@ -324,6 +324,11 @@ void LetterComposer::refresh()
     // A host whose last save is unsettled takes no other: its own check is the way on.
     if (!refusal && !issuing)
         refusal = m_state.contextualSaveHeld();
+    // The issuing right read again without it while the composer is open
+    // (a check that failed is no answer: the press reads it again).
+    const PublishingLetters &letters = m_state.letters();
+    if (!refusal && !issuing && letters.hasLoaded && !letters.canIssue && !letters.letterAccessFailed)
+        refusal = QString::fromUtf8(PublishingState::kNoIssueRightText);
     setWriteControlState(*m_primary, !issuing && !invalid, refusal);
     holdSheetOpenWhileSending({m_cancel, m_close}, issuing);
     m_frame.showDiscard(*this, composer.showDiscardConfirm);

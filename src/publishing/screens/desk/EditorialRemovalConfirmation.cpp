@@ -26,7 +26,7 @@ EditorialRemovalConfirmation::EditorialRemovalConfirmation(EditorialDeskState &d
                  QStringLiteral("You can restore this contributor to the shortlist later."), QStringLiteral("Remove"),
                  true},
                 &dialog);
-            sheet->setCanRemove(canConfirmRemoval(m_desk, entry));
+            sheet->setCanRemove(canConfirmRemoval(m_desk, entry), m_desk.writeRefusal());
             sheet->setCanGoBack(true);
             connect(sheet, &OrvoRemovalSheet::back, this, [this] { cancelShortlistRemoval(m_view); });
             connect(sheet, &OrvoRemovalSheet::remove, this, [this] { confirmShortlistRemoval(m_desk, m_view); });
@@ -50,7 +50,7 @@ void EditorialRemovalConfirmation::sync()
     m_host->setRequested(m_view.shortlistRemoval.has_value());
     // "Remove" follows the desk while the sheet is up (a write starting, access lost).
     if (m_sheet && m_view.shortlistRemoval)
-        m_sheet->setCanRemove(canConfirmRemoval(m_desk, *m_view.shortlistRemoval));
+        m_sheet->setCanRemove(canConfirmRemoval(m_desk, *m_view.shortlistRemoval), m_desk.writeRefusal());
 }
 
 } // namespace orvo

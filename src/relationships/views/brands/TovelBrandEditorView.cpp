@@ -106,7 +106,8 @@ void TovelBrandEditorView::refresh()
 {
     const TovelBrandEditor &model = *m_model;
     m_hint->setVisible(!model.instagramAcceptable());
-    setWriteControlState(*m_save, model.canSave(), model.state().writeRefusal());
+    // The Directory's own right answers for the organisation, beside the workspace's mode.
+    setWriteControlState(*m_save, model.canSave(), model.state().actionRefusal(model.action()));
     const bool busy = model.state().isBusy();
     holdSheetOpenWhileSending({m_cancel}, busy);
     for (QLineEdit *edit : {m_name, m_website, m_instagram})

@@ -1,5 +1,7 @@
 #include "relationships/views/brands/TovelPersonAssociationSheet.h"
 
+#include "design/kit/WriteControl.h"
+
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialCreationSheet.h"
 #include "design/kit/ThemedWidgets.h"
@@ -126,9 +128,11 @@ void TovelPersonAssociationSheet::refresh()
     const std::optional<QString> duplicate = model.duplicateText();
     m_duplicate->setText(duplicate.value_or(QString()));
     m_duplicate->setVisible(duplicate.has_value());
-    m_create->setEnabled(model.canCreate());
+    // Off for the Directory's right or the workspace's mode, they say which.
+    setWriteControlState(*m_create, model.canCreate(), model.state().actionRefusal(QStringLiteral("brand_create")));
     const bool busy = model.state().isBusy();
-    m_confirm->setEnabled(!busy && model.canConfirm());
+    setWriteControlState(*m_confirm, !busy && model.canConfirm(),
+                         model.state().actionRefusal(QStringLiteral("association_add")));
     holdSheetOpenWhileSending({m_cancel}, busy);
 }
 

@@ -408,6 +408,9 @@ void CallSheetComposerView::refresh()
     // A host whose last save is unsettled takes no other: its own check is the way on.
     if (!refusal && !saving)
         refusal = m_state.contextualSaveHeld();
+    // The authoring right read again without it while the composer is open.
+    if (!refusal && m_state.authoring == CallSheetAuthoring::withheld)
+        refusal = m_state.authorRefusal();
     setWriteControlState(*m_primary, !saving && !problem && m_state.contextualDateConfirmed, refusal);
     holdSheetOpenWhileSending({m_cancel, m_close}, saving);
     m_frame.showDiscard(*this, m_state.showDiscardConfirm);
