@@ -78,20 +78,27 @@ std::vector<WalkAction> DiscussionWalkStore::operatorActions()
          [this] { return accessReady() && !removable().empty(); }},
         // The view reads again as its window is activated, and on its "Try
         // again": here what the colleague changed reaches the page by it.
-        {QStringLiteral("read"), [this](WalkRandom &) { return m_store.read(); }, [this] { return !m_store.busy(); }},
+        {QStringLiteral("read"), [this](WalkRandom &) { return m_store.read(); }, [this] { return !m_store.busy(); }, true},
     };
 }
 
 std::vector<WalkAction> DiscussionWalkStore::colleagueActions()
 {
     return {
-        {QStringLiteral("post"), [this](WalkRandom &r) { return colleaguePost(r); }, [this] { return thread().has_value(); }},
+        // Inside a lost note: a post in the thread its check reads.
+        {QStringLiteral("post"), [this](WalkRandom &r) { return colleaguePost(r); }, [this] { return thread().has_value(); },
+         false, WalkColleagueRole::changesChecked, QStringLiteral("send-note"), QStringLiteral("mutate")},
+        {QStringLiteral("post-equal"), [this](WalkRandom &) { return colleaguePostsEqual(); },
+         [this] { return thread().has_value(); }, false, WalkColleagueRole::makesEqual, QStringLiteral("send-note"),
+         QStringLiteral("mutate")},
         {QStringLiteral("edit-operators-message"), [this](WalkRandom &r) { return colleagueEdit(r); },
          [this] { return thread().has_value(); }},
         {QStringLiteral("react"), [this](WalkRandom &r) { return colleagueReact(r); },
          [this] { return thread().has_value(); }},
+        // Inside a lost note: the conversation it goes to archived.
         {QStringLiteral("archive"), [this](WalkRandom &) { return colleagueArchive(); },
-         [this] { return activeRow() != nullptr; }},
+         [this] { return activeRow() != nullptr; }, false, WalkColleagueRole::deletes, QStringLiteral("send-note"),
+         QStringLiteral("mutate")},
         {QStringLiteral("start"), [this](WalkRandom &) { return colleagueStart(); },
          [this] { return activeRow() == nullptr; }},
         {QStringLiteral("grant"), [this](WalkRandom &r) { return colleagueGrant(r); },
@@ -319,8 +326,10 @@ bool DiscussionWalkStore::reactedOnStandIn(const QJsonObject &row, const QString
 int DiscussionWalkStore::messagesWithBody(const QString &body) const
 {
     int count = 0;
+    // The operator's own: a colleague's post of the same text is theirs.
     for (const QJsonObject &m : m_data.messages)
-        count += m.value(QStringLiteral("body")).toString() == body && !m.value(QStringLiteral("removed_at")).isString();
+        count += m.value(QStringLiteral("body")).toString() == body && !m.value(QStringLiteral("removed_at")).isString()
+            && QUuid::fromString(m.value(QStringLiteral("actor_id")).toString()) == m_actor;
     return count;
 }
 

@@ -46,7 +46,18 @@ public:
     // meanwhile: its check must not take that change for the operator's.
     bool drawsUnappliedLoss() const override { return true; }
     // What its walk is without leaves those moves nothing to act on.
-    std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::screen}); }
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::screen});
+        out.push_back({QStringLiteral("changed"),
+                       QStringLiteral("a note whose answer was lost is kept as its operation and the composer is off "
+                                      "until CHECK / RETRY or REVIEW settles it: no retry sends a changed text")});
+        out.push_back({QStringLiteral("pastCap"), QStringLiteral("a lost answer's check reads the operation's own "
+                                                                 "receipt by its id, no list")});
+        return out;
+    }
+    // A read again held while the colleague posts, a newer one landing first.
+    bool drawsNewerReads() const override { return true; }
 
     void open() override;
 
@@ -192,6 +203,8 @@ private:
     QCoro::Task<void> openRecord();
 
     QCoro::Task<void> colleaguePost(WalkRandom &r);
+    // Inside the operator's note: the colleague posts its very text.
+    QCoro::Task<void> colleaguePostsEqual();
 
     // The colleague's edit of the operator's own message moves its revision:
     // the operator's edit of it must then be refused, never saved over it.

@@ -93,6 +93,10 @@ public:
                              ++*reads;
                              noteRead(request);
                          });
+        // A move of the session drops the answers still on their way: the
+        // reads before it say nothing of what the agenda took.
+        for (auto signal : {&AppState::sessionGateChanged, &AppState::phaseChanged})
+            QObject::connect(&m_app, signal, &m_listener, [this] { m_readsBeforeSessionMove = m_lastRead; });
         // A week of every source (Monday 3 March 2025 in Paris), long enough to scroll.
         add("events", 1, {{"title", "Spring Preview Dinner"}, {"status", "published"}, {"zone", "Europe/Paris"},
                           {"starts_at", "2025-03-03T21:00:00Z"}, {"ends_at", "2025-03-04T01:00:00Z"},
@@ -238,6 +242,9 @@ private:
     {
         Source source;
         QSet<QString> titles;
+        // It arrived while the session was open (one arriving under a pause
+        // is answered at the stand-in, and its answer dropped by the console).
+        bool sessionOpen = true;
     };
 
     void noteRead(const localbackend::HttpRequest &request)
@@ -252,10 +259,11 @@ private:
                                          [&wire](Source s) { return sourceWireName(s) == wire; });
         if (source == kWorkCalendarSources.cend())
             return;
-        ReadRows rows{*source, {}};
+        ReadRows rows{*source, {}, m_app.sessionGate() == TovelSessionGate::open};
         for (const QJsonObject &row : m_calendar.rows.value(wire))
             rows.titles.insert(row.value(QStringLiteral("title")).toString());
         m_readRows.insert(request.id, std::move(rows));
+        m_lastRead = std::max(m_lastRead, request.id);
     }
 
     // Once no read is out, each source shows the lines of its latest read
@@ -269,6 +277,10 @@ private:
             const auto rows = m_readRows.constFind(read->id);
             if (rows == m_readRows.cend() || latest.contains(rows->source))
                 continue;
+            if (read->id <= m_readsBeforeSessionMove || !rows->sessionOpen) {
+                latest.insert(rows->source, nullptr);
+                continue;
+            }
             // The latest read of a source decides: one unanswered or refused leaves nothing to hold the lines to.
             latest.insert(rows->source, read->answered && read->status >= 200 && read->status < 300 ? &*rows : nullptr);
         }
@@ -508,6 +520,8 @@ private:
     QMetaObject::Connection m_watchedRange;
     int m_added = 0;
     QHash<quint64, ReadRows> m_readRows;
+    quint64 m_lastRead = 0;
+    quint64 m_readsBeforeSessionMove = 0;
 };
 
 class WorkCalendarWalkTest : public DemoWorkspaceTest, public ::testing::WithParamInterface<std::uint64_t>
