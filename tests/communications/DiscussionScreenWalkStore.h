@@ -83,6 +83,16 @@ public:
     {
         return {{QStringLiteral("type-send"), QStringLiteral("mutate")}};
     }
+    // A read again held while the colleague posts, a newer one landing first.
+    bool drawsNewerReads() const override { return true; }
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        return {{QStringLiteral("changed"),
+                 QStringLiteral("a note whose answer was lost is kept as its operation and the composer is off until "
+                                "CHECK / RETRY or REVIEW settles it: no retry sends a changed text")},
+                {QStringLiteral("pastCap"),
+                 QStringLiteral("a lost answer's check reads the operation's own receipt by its id, no list")}};
+    }
 
     void open() override
     {
@@ -156,6 +166,9 @@ public:
              [this] { return namedButton(QStringLiteral("Back to Discussion")) != nullptr; }},
             {QStringLiteral("grant"), [this](WalkRandom &r) { return grant(r); },
              [this] { return shown(m_view ? m_view->privateOptionsButton() : nullptr); }},
+            // Back from another application: the view reads again, changing nothing.
+            {QStringLiteral("back-from-another-app"), [this](WalkRandom &) { return backFromAnotherApplication(); },
+             [this] { return ready(); }, true},
             {QStringLiteral("leave-and-back"), [this](WalkRandom &) { return leaveAndBack(); }, {}},
             {QStringLiteral("resize"), [this](WalkRandom &r) { return resize(r); }, {}},
         };
@@ -165,11 +178,17 @@ public:
     {
         const auto threaded = [this] { return thread().has_value(); };
         return {
-            {QStringLiteral("post"), [this](WalkRandom &r) { return colleaguePost(r, 1); }, threaded},
+            // Inside a lost note: a post in the thread its check reads, or the very text the note sends.
+            {QStringLiteral("post"), [this](WalkRandom &r) { return colleaguePost(r, 1); }, threaded, false,
+             WalkColleagueRole::changesChecked, QStringLiteral("type-send"), QStringLiteral("mutate")},
+            {QStringLiteral("post-equal"), [this](WalkRandom &) { return colleaguePostsEqual(); }, threaded, false,
+             WalkColleagueRole::makesEqual, QStringLiteral("type-send"), QStringLiteral("mutate")},
             // Enough notes at once to push the operator's messages out of the window read.
             {QStringLiteral("post-many"), [this](WalkRandom &r) { return colleaguePost(r, 6 + r.below(8)); }, threaded},
             {QStringLiteral("edit-operators-message"), [this](WalkRandom &r) { return colleagueEdit(r); }, threaded},
-            {QStringLiteral("delete-operators-message"), [this](WalkRandom &r) { return colleagueDelete(r); }, threaded},
+            // Inside a lost removal: the message it names removed already.
+            {QStringLiteral("delete-operators-message"), [this](WalkRandom &r) { return colleagueDelete(r); }, threaded,
+             false, WalkColleagueRole::deletes, QStringLiteral("remove-own"), QStringLiteral("mutate")},
             // A teammate of the workspace, whom the operator may answer privately.
             {QStringLiteral("teammate-posts"), [this](WalkRandom &r) { return teammatePost(r); }, threaded},
         };
@@ -568,6 +587,29 @@ private:
             bodies.append(QStringLiteral("Colleague: ") + walk_values::name(r));
         if (const std::optional<QString> id = thread())
             appendColleagueNotes(m_data.messages, *id, bodies);
+        co_return;
+    }
+
+    QCoro::Task<void> colleaguePostsEqual()
+    {
+        const localbackend::HttpRequest *inside = insideOf();
+        const std::optional<QString> id = thread();
+        if (!inside || !id)
+            co_return;
+        const QString body = inside->jsonBody()
+                                 .toObject()
+                                 .value(QStringLiteral("p_payload"))
+                                 .toObject()
+                                 .value(QStringLiteral("body"))
+                                 .toString();
+        if (!body.isEmpty())
+            appendColleagueNotes(m_data.messages, *id, {body});
+        co_return;
+    }
+
+    QCoro::Task<void> backFromAnotherApplication()
+    {
+        Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
         co_return;
     }
 
