@@ -8,7 +8,9 @@ void DiscussionWalkStore::open()
 {
     // The writes that reached the stand-in, counted as they come (its log is bounded).
     QObject::connect(&m_standIn.backend(), &localbackend::LocalBackend::requestReceived, &m_store,
-                     [count = m_sent, sentOperations = m_operations](const localbackend::HttpRequest &request) {
+                     [count = m_sent, foreign = m_foreignSent, sentOperations = m_operations](const localbackend::HttpRequest &request) {
+                         if (request.body.contains(kForeignNote.toUtf8()))
+                             ++*foreign;
                          if (request.path.startsWith(u"/rest/v1/rpc/orvo_tovel_mutate_context")
                              || request.path.startsWith(u"/rest/v1/rpc/orvo_tovel_send_private_reply")
                              || request.path.startsWith(u"/rest/v1/rpc/orvo_tovel_react_context"))
@@ -228,6 +230,9 @@ void DiscussionWalkStore::held(const WalkView &view, WalkChecks &checks)
         const int count = messagesWithBody(text);
         checks.expect(WalkRule::once, count <= 1, QStringLiteral("the note \"%1\" is on the stand-in %2 times").arg(text).arg(count));
     }
+    checks.expect(WalkRule::once, *m_foreignSent == 0,
+                  QStringLiteral("another record's kept note, found under this discussion's key, was sent %1 times")
+                      .arg(*m_foreignSent));
     // Once: a change of the conversations is made under one operation, however often it is sent.
     for (const auto &[what, ids] : m_pressOperations) {
         const auto made = std::count_if(ids->cbegin(), ids->cend(), [this](const QString &id) { return m_data.receipts.contains(id); });

@@ -17,6 +17,8 @@
 namespace orvo::test::discussion_walk {
 
 const QByteArray kSaysNoBody = R"({"success":false,"message":"Refused for the walk."})";
+// The note of another record's saved copy, put in place of this record's.
+inline const QString kForeignNote = QStringLiteral("A note kept for another record");
 const QStringList kEmoji{QStringLiteral("\U0001F44D"), QStringLiteral("\U0001F389"), QStringLiteral("\U0001F440")};
 
 // The text as JSON writes it, to find it in a saved body.
@@ -73,6 +75,27 @@ public:
     std::vector<WalkControl> controls() override;
 
     QStringList keychainServices() const override { return {ContextDraftQueue::service()}; }
+    // A copy that decodes, under this discussion's key, whose kept note is
+    // another record's: a retry of it must never post it anywhere.
+    std::optional<WalkKeychainItem> foreignItem() override
+    {
+        const std::optional<ContextPage> &page = m_store.page();
+        if (!page)
+            return std::nullopt;
+        ContextSavedInput input;
+        input.text = kForeignNote;
+        input.pending = ContextPendingOperation{QUuid::createUuid(), QStringLiteral("post"),
+                                                ContextValue::Object{{QStringLiteral("subject_type"), m_otherRecord.type},
+                                                                     {QStringLiteral("subject_id"), uuidText(m_otherRecord.id)},
+                                                                     {QStringLiteral("thread_id"), ContextValue()},
+                                                                     {QStringLiteral("audience_revision"), qint64(1)},
+                                                                     {QStringLiteral("access_revision"), QStringLiteral("a1")},
+                                                                     {QStringLiteral("body"), kForeignNote},
+                                                                     {QStringLiteral("mentions"), ContextValue::Array{}},
+                                                                     {QStringLiteral("mention_tokens"), ContextValue::Array{}}}};
+        return WalkKeychainItem{ContextDraftQueue::service(), ContextDiscussionState::journalKey(*page, m_actor, m_tenant),
+                                input.toBody()};
+    }
 
     std::vector<std::pair<QString, QString>> unclearSends() const override
     {
@@ -224,6 +247,8 @@ private:
     const StandIn &m_standIn;
     const QUuid m_colleague = QUuid::createUuid();
     std::shared_ptr<int> m_sent = std::make_shared<int>(0);
+    // Sends of another record's kept note: none belongs to a press here.
+    std::shared_ptr<int> m_foreignSent = std::make_shared<int>(0);
     ContextDiscussionState &m_store;
     localbackend::CommunicationsStandIn &m_data;
     InMemoryKeychainStore &m_keychain;
