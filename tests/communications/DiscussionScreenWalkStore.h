@@ -47,6 +47,8 @@
 
 namespace orvo::test::discussion_screen_walk {
 
+// The note of another record's saved copy, put in place of this record's.
+inline const QString kForeignNote = QStringLiteral("A note kept for another record");
 inline const QByteArray kThreadSaysNo = R"({"success":false,"message":"Refused for the walk."})";
 
 class DiscussionScreenWalkStore final : public WalkStore
@@ -72,6 +74,23 @@ public:
     // and say why.
     QWidget *screen() override { return m_view && m_view->isVisible() ? m_view.get() : nullptr; }
     QStringList keychainServices() const override { return {ContextDraftQueue::service()}; }
+    // A copy that decodes, under this discussion's key, whose kept note is
+    // another record's: the view must never post it anywhere.
+    std::optional<WalkKeychainItem> foreignItem() override
+    {
+        if (!m_view || !m_view->store().page())
+            return std::nullopt;
+        const ContextPage &page = *m_view->store().page();
+        ContextSavedInput input;
+        input.text = kForeignNote;
+        input.pending = ContextPendingOperation{QUuid::createUuid(), QStringLiteral("post"),
+                                                ContextValue::Object{{QStringLiteral("subject_type"), page.subjectType},
+                                                                     {QStringLiteral("subject_id"), uuidText(m_elsewhere)},
+                                                                     {QStringLiteral("thread_id"), ContextValue()},
+                                                                     {QStringLiteral("body"), kForeignNote}}};
+        return WalkKeychainItem{ContextDraftQueue::service(), ContextDiscussionState::journalKey(page, m_actor, localbackend::demo::tenantId()),
+                                input.toBody()};
+    }
     // The feed keeps to its latest while the operator is within a few points
     // of it (a row's controls brought into view can leave it just short).
     bool followsItsEnd(const QAbstractScrollArea &area) const override
@@ -100,7 +119,9 @@ public:
         // counted as they come: a press that sent none leaves the outcome of
         // an earlier change.
         QObject::connect(&m_standIn.backend(), &localbackend::LocalBackend::requestReceived, &m_window,
-                         [sent = m_changesSent](const localbackend::HttpRequest &request) {
+                         [sent = m_changesSent, foreign = m_foreignSent](const localbackend::HttpRequest &request) {
+                             if (request.body.contains(kForeignNote.toUtf8()))
+                                 ++*foreign;
                              if (request.path.startsWith(u"/rest/v1/rpc/orvo_tovel_mutate_context"))
                                  ++(*sent)[QJsonDocument::fromJson(request.body).object().value(QStringLiteral("p_action")).toString()];
                          });
@@ -239,6 +260,9 @@ public:
             checks.expect(WalkRule::saysWhy, rowEditor || barShown,
                           QStringLiteral("an edit is open, its message is not shown, and nothing on screen ends it"));
         }
+        checks.expect(WalkRule::once, *m_foreignSent == 0,
+                      QStringLiteral("another record's kept note, found under this discussion's key, was sent %1 times")
+                          .arg(*m_foreignSent));
         // Once: every note typed was posted at most once.
         for (const QString &typed : std::as_const(m_sentBodies)) {
             const int count = postedCount(typed);
@@ -621,6 +645,8 @@ private:
 
     const StandIn &m_standIn;
     std::shared_ptr<QHash<QString, int>> m_changesSent = std::make_shared<QHash<QString, int>>();
+    std::shared_ptr<int> m_foreignSent = std::make_shared<int>(0);
+    const QUuid m_elsewhere = QUuid::createUuid();
     Make m_make;
     localbackend::CommunicationsStandIn &m_data;
     QUuid m_actor;
