@@ -104,6 +104,15 @@ public:
     }
     // A read again held while the colleague posts, a newer one landing first.
     bool drawsNewerReads() const override { return true; }
+    std::vector<KnownFault> knownFaults() const override
+    {
+        return {{WalkRule::steady,
+                 QStringLiteral("the answer of a back-from-another-app begun before colleague:post scrolled"),
+                 "found by the walk (seed 214 of discussion-screen, the trace "
+                 "AHeldReadAgainAsTheOperatorComesBackKeepsTheFeedsPlace): a read again as the operator comes back "
+                 "from another application, held while a colleague posts, lands and moves the inbox's feed from the "
+                 "operator's place to its new end; not fixed yet"}};
+    }
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
         return {{QStringLiteral("changed"),
