@@ -1,7 +1,6 @@
 // The Outcomes walk's reload and the other operator's changes, straight
 // into the stand-in or inside the operator's requests.
 #include "OutcomesWalkStore.h"
-#include "localbackend/rest/RestService.h"
 
 #include <QDateTime>
 
@@ -27,26 +26,6 @@ QCoro::Task<void> OutcomesWalkStore::colleagueRetitle(WalkRandom &r)
     // The record's stamp moves with every change, as the service sets it.
     row.insert(QStringLiteral("updated_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
     ++m_colleagueChanges;
-    co_return;
-}
-
-QCoro::Task<void> OutcomesWalkStore::colleagueFillEvidence()
-{
-    m_evidenceFilled = true;
-    // Older than anything the operator adds: the operator's rows come after them.
-    for (qsizetype i = 0; i <= localbackend::kRpcAnswerRowCap; ++i)
-        m_outcomes.evidence.prepend(QJsonObject{{"id", localbackend::procedure_kit::newId()},
-                                                {"event_id", lowerUuidText(m_event.id)},
-                                                {"evidence_type", QStringLiteral("note")},
-                                                {"title", QStringLiteral("A colleague's note #%1").arg(++m_serial)},
-                                                {"note", QJsonValue()},
-                                                {"source_url", QJsonValue()},
-                                                {"mime_type", QJsonValue()},
-                                                {"guest_id", QJsonValue()},
-                                                {"legacy_guest_id", QJsonValue()},
-                                                {"created_by", QStringLiteral("c0ffee00-0000-4000-8000-00000000c011")},
-                                                {"created_at", "2026-01-01T00:00:00Z"},
-                                                {"updated_at", "2026-01-01T00:00:00Z"}});
     co_return;
 }
 

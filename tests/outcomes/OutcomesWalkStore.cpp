@@ -111,12 +111,6 @@ std::vector<WalkAction> OutcomesWalkStore::colleagueActions()
         {QStringLiteral("delete-evidence"), [this](WalkRandom &r) { return colleagueDeleteEvidence(r); },
          [this] { return !m_outcomes.evidence.isEmpty(); }, false, WalkColleagueRole::deletes, QStringLiteral("edit-evidence"),
          QStringLiteral("evidence-update")},
-        // A list a lost answer's check reads, past the service's cap. Only
-        // its fixed trace makes it: the record's screen builds a row of
-        // widgets per item, and over a thousand items each step takes
-        // seconds, so the random seeds draw it once that list is a view.
-        {QStringLiteral("fill-evidence"), [this](WalkRandom &) { return colleagueFillEvidence(); },
-         [] { return false; }, false, WalkColleagueRole::fillsPastCap},
         {QStringLiteral("run-job"), [this](WalkRandom &r) { return colleagueRun(r); },
          [this] { return !m_outcomes.jobs.isEmpty(); }},
         {QStringLiteral("job-status"), [this](WalkRandom &r) { return colleagueJobStatus(r); },

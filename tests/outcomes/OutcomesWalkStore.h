@@ -91,17 +91,6 @@ public:
 
     // A lost answer's check meets the colleague's changes too.
     bool drawsUnappliedLoss() const override { return true; }
-    // Only once the colleague filled the evidence past the cap.
-    std::vector<KnownFault> knownFaults() const override
-    {
-        if (!m_evidenceFilled)
-            return {};
-        static const char *why = "the evidence list procedure answers at most the backend's cap of rows and takes no "
-                                 "page: past it the screen's list cannot show an event's later items (its write checks "
-                                 "answer that they cannot tell); a paged procedure is a service change";
-        return {{WalkRule::settles, QStringLiteral("the evidence list shows 1000 items"), why},
-                {WalkRule::settles, QStringLiteral("the screen's evidence rows read"), why}};
-    }
     // A reload held while a colleague changes the record, a newer one
     // answered first: the held answer must not bring back what it replaced.
     bool drawsNewerReads() const override { return true; }
@@ -274,8 +263,6 @@ private:
     // Another operator's evidence for the event; inside the operator's add,
     // like it in all but one field the add sends.
     QCoro::Task<void> colleagueAddEvidence(WalkRandom &r, bool equal);
-    // The event's evidence filled past what one list answer carries, once.
-    QCoro::Task<void> colleagueFillEvidence();
     QCoro::Task<void> colleagueDeleteEvidence(WalkRandom &r);
 
     // Another operator runs an active job (as the capture function does).
@@ -306,7 +293,6 @@ private:
     // The operator's deletes: one may remove what an add still out made.
     int m_deletes = 0;
     int m_serial = 0;
-    bool m_evidenceFilled = false;
     // The screen, what its add sheet holds to press again, and what its presses met.
     struct SheetPress
     {

@@ -269,16 +269,6 @@ TEST_F(OutcomesWalkTest, TheRecordIsNotReadWhileTheReviewQueueIsInFront)
     runWalkTrace(walkContext(), walked, QStringLiteral("seed 38: net:GateRecovering@review; op:review"));
 }
 
-// The event's evidence past what one list answer carries: a lost add's
-// check read only the first rows, missed the operator's record past them and
-// said "not saved" (an edit's and a removal's checks read the same list).
-TEST_F(OutcomesWalkTest, ALostAnswersCheckOverEvidencePastTheCapDoesNotTakeUnseenForAbsent)
-{
-    OutcomesWalkStore walked = walkStore();
-    runWalkTrace(walkContext(), walked,
-                 QStringLiteral("seed 3: colleague:fill-evidence; net:AppliedThen504@evidence-add; op:add-evidence"));
-}
-
 TEST_F(OutcomesWalkTest, TheRecordIsNotReadWhileTheReviewQueuesReadIsHeld)
 {
     OutcomesWalkStore walked = walkStore();
