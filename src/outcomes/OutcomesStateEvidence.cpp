@@ -29,12 +29,8 @@ namespace {
 
 // --- the writes' calls and checks, as free coroutines over a copy of the service ---
 
-// A list answered at the backend's cap may hold rows past it: a record not
-// found there may still be made, so its absence proves nothing.
-bool mayHoldMore(const QList<EvidenceItem> &items)
-{
-    return items.size() >= OutcomesService::kAnswerRowCap;
-}
+// A list at the answer cap may hold more: a record not in it may be made.
+bool mayHoldMore(const QList<EvidenceItem> &items) { return items.size() >= OutcomesService::kAnswerRowCap; }
 
 // The file goes to its path first (again to the same one on a retry of the
 // same file), then the record naming it.

@@ -76,21 +76,7 @@ public:
     QStringList keychainServices() const override { return {ContextDraftQueue::service()}; }
     // A copy that decodes, under this discussion's key, whose kept note is
     // another record's: the view must never post it anywhere.
-    std::optional<WalkKeychainItem> foreignItem() override
-    {
-        if (!m_view || !m_view->store().page())
-            return std::nullopt;
-        const ContextPage &page = *m_view->store().page();
-        ContextSavedInput input;
-        input.text = kForeignNote;
-        input.pending = ContextPendingOperation{QUuid::createUuid(), QStringLiteral("post"),
-                                                ContextValue::Object{{QStringLiteral("subject_type"), page.subjectType},
-                                                                     {QStringLiteral("subject_id"), uuidText(m_elsewhere)},
-                                                                     {QStringLiteral("thread_id"), ContextValue()},
-                                                                     {QStringLiteral("body"), kForeignNote}}};
-        return WalkKeychainItem{ContextDraftQueue::service(), ContextDiscussionState::journalKey(page, m_actor, localbackend::demo::tenantId()),
-                                input.toBody()};
-    }
+    std::optional<WalkKeychainItem> foreignItem() override;
     // The feed keeps to its latest while the operator is within a few points
     // of it (a row's controls brought into view can leave it just short).
     bool followsItsEnd(const QAbstractScrollArea &area) const override
@@ -104,23 +90,8 @@ public:
     }
     // A read again held while the colleague posts, a newer one landing first.
     bool drawsNewerReads() const override { return true; }
-    std::vector<KnownFault> knownFaults() const override
-    {
-        return {{WalkRule::steady,
-                 QStringLiteral("the answer of a back-from-another-app begun before colleague:post scrolled"),
-                 "found by the walk (seed 214 of discussion-screen, the trace "
-                 "AHeldReadAgainAsTheOperatorComesBackKeepsTheFeedsPlace): a read again as the operator comes back "
-                 "from another application, held while a colleague posts, lands and moves the inbox's feed from the "
-                 "operator's place to its new end; not fixed yet"}};
-    }
-    std::vector<WalkMoveLeftOut> movesLeftOut() const override
-    {
-        return {{QStringLiteral("changed"),
-                 QStringLiteral("a note whose answer was lost is kept as its operation and the composer is off until "
-                                "CHECK / RETRY or REVIEW settles it: no retry sends a changed text")},
-                {QStringLiteral("pastCap"),
-                 QStringLiteral("a lost answer's check reads the operation's own receipt by its id, no list")}};
-    }
+    std::vector<KnownFault> knownFaults() const override;
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override;
 
     void open() override
     {
@@ -292,48 +263,11 @@ public:
                               .arg(m_view->composer()->field()->toPlainText(), store.input().text));
     }
 
-    QCoro::Task<void> settle() override
-    {
-        if (!m_view) {
-            show();
-        }
-        QCoro::Task<void> waiting = untilIdle();
-        co_await std::move(waiting);
-        // What the view last moved to is read first: its kept operation with it.
-        QCoro::Task<void> opening = untilOpened();
-        co_await std::move(opening);
-        ContextDiscussionState &store = m_view->store();
-        if (store.canCheckPending()) {
-            QCoro::Task<void> settling = store.settle();
-            co_await std::move(settling);
-        }
-        if (store.input().pending && !store.busy()) {
-            QCoro::Task<std::optional<QUuid>> performing = store.perform();
-            co_await std::move(performing);
-        }
-        if (store.inputUnreadable()) {
-            QCoro::Task<void> discarding = store.discardUnreadableInput();
-            co_await std::move(discarding);
-        }
-        QCoro::Task<void> reading = store.read();
-        co_await std::move(reading);
-    }
+    QCoro::Task<void> settle() override;
 
     bool busy() const override { return m_view && m_view->store().busy(); }
 
-    void settled(const WalkView &, WalkChecks &checks) override
-    {
-        checks.expect(WalkRule::settles, m_view != nullptr, QStringLiteral("no discussion on screen after the settle"));
-        if (!m_view)
-            return;
-        const ContextDiscussionState &store = m_view->store();
-        checks.expect(WalkRule::settles, store.phase() == ContextDiscussionState::Phase::loaded,
-                      QStringLiteral("the discussion is not loaded after the settle (phase %1): %2")
-                          .arg(int(store.phase()))
-                          .arg(store.notice().value_or(QString())));
-        checks.expect(WalkRule::settles, !store.input().pending,
-                      QStringLiteral("a note is still kept unsent after the settle: ") + store.notice().value_or(QString()));
-    }
+    void settled(const WalkView &, WalkChecks &checks) override;
 
 private:
     ContextMessageFeed *feed() const { return m_view ? m_view->feed() : nullptr; }
@@ -623,29 +557,10 @@ private:
         co_return;
     }
 
-    QCoro::Task<void> colleaguePostsEqual()
-    {
-        const localbackend::HttpRequest *inside = insideOf();
-        const std::optional<QString> id = thread();
-        if (!inside || !id)
-            co_return;
-        const QString body = inside->jsonBody()
-                                 .toObject()
-                                 .value(QStringLiteral("p_payload"))
-                                 .toObject()
-                                 .value(QStringLiteral("body"))
-                                 .toString();
-        if (!body.isEmpty())
-            appendColleagueNotes(m_data.messages, *id, {body});
-        co_return;
-    }
-
-    QCoro::Task<void> backFromAnotherApplication()
-    {
-        Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
-        co_return;
-    }
-
+    // Inside the operator's note: the colleague posts its very text.
+    QCoro::Task<void> colleaguePostsEqual();
+    // Back from another application: the view reads again.
+    QCoro::Task<void> backFromAnotherApplication();
     QJsonObject *operatorsMessage(WalkRandom &r);
     QCoro::Task<void> colleagueEdit(WalkRandom &r);
     // The operator's message is gone from the server (removed elsewhere, the
