@@ -59,6 +59,14 @@ QCoro::Task<QList<TenantNotification>> NotificationsService::fetchNotifications(
     return rowsOf(std::move(query));
 }
 
+QCoro::Task<QList<TenantNotification>> NotificationsService::fetchNotification(QUuid notificationId) const
+{
+    PostgrestQuery query = PostgrestClient(m_http()).from(m_inbox);
+    query.select(QStringLiteral("*"));
+    query.eq(QStringLiteral("notification_id"), uuidText(notificationId));
+    return rowsOf(std::move(query));
+}
+
 QCoro::Task<qint64> NotificationsService::unreadCount() const
 {
     return rowCount(true);

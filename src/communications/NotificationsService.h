@@ -30,6 +30,8 @@ public:
     // Newest first (created_at, then notification_id, both descending),
     // rows offset to offset + limit - 1.
     QCoro::Task<QList<TenantNotification>> fetchNotifications(qint64 limit, qint64 offset, bool unreadOnly) const;
+    // The one row of that id, wherever it stands in the inbox; empty: none.
+    QCoro::Task<QList<TenantNotification>> fetchNotification(QUuid notificationId) const;
     QCoro::Task<qint64> unreadCount() const;
     // The exact count of the rows, or of the unread ones.
     QCoro::Task<qint64> rowCount(bool unreadOnly) const;

@@ -25,9 +25,6 @@ QList<TenantNotification> ofTypes(const QList<TenantNotification> &rows, const Q
     return out;
 }
 
-// Enough rows to find one that an action changed.
-constexpr qint64 kListRowsChecked = 1000;
-
 // No row of the inbox, or no unread one, is left.
 QCoro::Task<bool> noRowsLeft(std::shared_ptr<NotificationsService> service, bool unreadOnly)
 {
@@ -48,9 +45,11 @@ QCoro::Task<QJsonValue> guarded(std::function<QCoro::Task<QJsonValue>()> call,
     }
 }
 
+// Read by its id: a page of the newest rows misses a row that newer ones
+// pushed past the page, and that row's absence would pass for the change.
 QCoro::Task<bool> rowRead(std::shared_ptr<NotificationsService> service, QUuid id, bool gone)
 {
-    const QList<TenantNotification> rows = co_await service->fetchNotifications(kListRowsChecked, 0, false);
+    const QList<TenantNotification> rows = co_await service->fetchNotification(id);
     for (const TenantNotification &row : rows) {
         if (row.notificationId == id)
             co_return !gone && row.isRead;

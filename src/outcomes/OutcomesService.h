@@ -67,7 +67,10 @@ public:
                                                                         CancelToken token = CancelToken()) const;
 
     // --- evidence, audience and report note ---
+    // At most kAnswerRowCap rows (the backend's cap on one answer): a list
+    // that long may hold more than it shows.
     QCoro::Task<QList<EvidenceItem>> listEvidence(QUuid eventId, CancelToken token = CancelToken()) const;
+    static constexpr qsizetype kAnswerRowCap = 1000;
     QCoro::Task<QList<AudienceContextEntry>> getAudienceContext(QUuid eventId, CancelToken token = CancelToken()) const;
 
     struct UploadedFile

@@ -29,6 +29,9 @@ namespace {
 
 // --- the writes' calls and checks, as free coroutines over a copy of the service ---
 
+// A list at the answer cap may hold more: a record not in it may be made.
+bool mayHoldMore(const QList<EvidenceItem> &items) { return items.size() >= OutcomesService::kAnswerRowCap; }
+
 // The file goes to its path first (again to the same one on a retry of the
 // same file), then the record naming it.
 QCoro::Task<QJsonValue> sendEvidence(OutcomesService service, std::shared_ptr<CreateEvidenceParams> params,
@@ -78,6 +81,8 @@ QCoro::Task<std::optional<QJsonValue>> amendEarlierAdd(OutcomesService service,
     const QList<EvidenceItem> items = co_await std::move(reading);
     const auto earlier = std::find_if(items.cbegin(), items.cend(),
                                       [&](const EvidenceItem &item) { return item.storagePath == params->storagePath; });
+    if (earlier == items.cend() && mayHoldMore(items))
+        throw WriteCheckCannotTell();
     if (earlier == items.cend())
         co_return std::nullopt;
     *named = true;
@@ -107,8 +112,9 @@ QCoro::Task<bool> fileStillNamed(OutcomesService service, QUuid eventId, QString
     try {
         QCoro::Task<QList<EvidenceItem>> reading = service.listEvidence(eventId);
         const QList<EvidenceItem> items = co_await std::move(reading);
-        co_return std::any_of(items.cbegin(), items.cend(),
-                              [&](const EvidenceItem &item) { return item.storagePath == storagePath; });
+        co_return mayHoldMore(items) || std::any_of(items.cbegin(), items.cend(), [&](const EvidenceItem &item) {
+                   return item.storagePath == storagePath;
+               });
     } catch (...) {
         co_return true;
     }
@@ -152,7 +158,7 @@ QCoro::Task<bool> evidenceAdded(OutcomesService service, std::shared_ptr<CreateE
         else if (*item.createdBy == *author)
             co_return true;
     }
-    if (authorUnknown)
+    if (authorUnknown || mayHoldMore(items))
         throw WriteCheckCannotTell();
     co_return false;
 }
@@ -175,6 +181,8 @@ QCoro::Task<bool> evidenceUpdated(OutcomesService service, UpdateEvidenceParams 
             && cleared(params.clearNote, item.note) && cleared(params.clearSourceUrl, item.sourceUrl);
         co_return updateFound(asSent, item.updatedAt, sentStamp);
     }
+    if (mayHoldMore(items))
+        throw WriteCheckCannotTell();
     co_return false;
 }
 
@@ -182,7 +190,10 @@ QCoro::Task<bool> evidenceGone(OutcomesService service, QUuid id, QUuid eventId,
 {
     QCoro::Task<QList<EvidenceItem>> reading = service.listEvidence(eventId, std::move(token));
     const QList<EvidenceItem> items = co_await std::move(reading);
-    co_return std::none_of(items.cbegin(), items.cend(), [&](const EvidenceItem &item) { return item.id == id; });
+    const bool listed = std::any_of(items.cbegin(), items.cend(), [&](const EvidenceItem &item) { return item.id == id; });
+    if (!listed && mayHoldMore(items))
+        throw WriteCheckCannotTell();
+    co_return !listed;
 }
 
 QCoro::Task<bool> noteStored(OutcomesService service, QUuid eventId, std::optional<QString> note,

@@ -56,6 +56,29 @@ public:
 
     QString name() const override { return QStringLiteral("conversations"); }
     bool drawsSlowAnswers() const override { return true; }
+    // A mark's answer lost before it is made, a colleague's post landing
+    // meanwhile: its check must not take the post's read state for the mark.
+    bool drawsUnappliedLoss() const override { return true; }
+    // The page read again held while a colleague posts, a newer one landing first.
+    bool drawsNewerReads() const override { return true; }
+    // MARK ALL READ sends at once; its end may be unclear.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("press-mark-all"), QStringLiteral("mark-all")}};
+    }
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        return {
+            {QStringLiteral("changed"), QStringLiteral("nothing is typed into the inbox: MARK ALL READ has no input to "
+                                                       "change before it is pressed again")},
+            {QStringLiteral("lost:equal"), QStringLiteral("its one write marks what the operator read: it makes no record "
+                                                          "a colleague could make equal")},
+            {QStringLiteral("lost:deletes"), QStringLiteral("MARK ALL READ names no record: nothing of it for a colleague "
+                                                            "to delete inside its answer")},
+            {QStringLiteral("pastCap"), QStringLiteral("a lost mark's check reads the operation's own receipt by its id, "
+                                                       "no list")},
+        };
+    }
     QStringList keychainServices() const override { return {ContextDraftQueue::service()}; }
     // The inbox's window: what the operator is in there stays through refreshes and recoveries.
     QWidget *screen() override { return m_screen && panelShown() ? panel() : nullptr; }
@@ -101,7 +124,9 @@ public:
     std::vector<WalkAction> colleagueActions() override
     {
         return {
-            {QStringLiteral("post"), [this](WalkRandom &r) { return colleaguePost(r); }, {}},
+            // Inside a lost MARK ALL READ: a new message arriving before its check.
+            {QStringLiteral("post"), [this](WalkRandom &r) { return colleaguePost(r); }, {}, false,
+             WalkColleagueRole::changesChecked, QStringLiteral("press-mark-all"), QStringLiteral("mark-all")},
             {QStringLiteral("colleague-reads"), [this](WalkRandom &r) { return readThread(r, m_colleague); }, {}},
             // The operator on another console reads one conversation.
             {QStringLiteral("read-elsewhere"), [this](WalkRandom &r) { return readThread(r, m_actor); }, {}},

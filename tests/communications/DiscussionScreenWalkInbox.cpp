@@ -227,7 +227,16 @@ QCoro::Task<void> DiscussionScreenWalkStore::colleagueEdit(WalkRandom &r)
 QCoro::Task<void> DiscussionScreenWalkStore::colleagueDelete(WalkRandom &r)
 {
     ++m_colleagueTouches;
-    if (QJsonObject *m = operatorsMessage(r)) {
+    // Inside a write that names a message: that message.
+    const QString named = insideOf() ? insideOf()->jsonBody().toObject().value(QStringLiteral("p_payload")).toObject()
+                                           .value(QStringLiteral("message_id")).toString()
+                                     : QString();
+    QJsonObject *m = operatorsMessage(r);
+    for (QJsonObject &row : m_data.messages) {
+        if (!named.isEmpty() && row.value(QStringLiteral("id")).toString().compare(named, Qt::CaseInsensitive) == 0)
+            m = &row;
+    }
+    if (m) {
         const QString id = m->value(QStringLiteral("id")).toString();
         m_data.messages.removeIf([&](const QJsonObject &row) { return row.value(QStringLiteral("id")).toString() == id; });
     }

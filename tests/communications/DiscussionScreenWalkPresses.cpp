@@ -1,6 +1,9 @@
 // The discussion screen walk's presses on the conversation and on a kept
-// note (declared in DiscussionScreenWalkStore.h).
+// note, its settle, and what it leaves out (declared in
+// DiscussionScreenWalkStore.h).
 #include "DiscussionScreenWalkStore.h"
+
+#include <QGuiApplication>
 
 namespace orvo::test::discussion_screen_walk {
 
@@ -99,6 +102,108 @@ QCoro::Task<void> DiscussionScreenWalkStore::pressNamed(QString text)
         QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
         co_await std::move(pause);
     }
+}
+
+// The way back, and what holds after it.
+QCoro::Task<void> DiscussionScreenWalkStore::settle()
+{
+    if (!m_view) {
+        show();
+    }
+    QCoro::Task<void> waiting = untilIdle();
+    co_await std::move(waiting);
+    // What the view last moved to is read first: its kept operation with it.
+    QCoro::Task<void> opening = untilOpened();
+    co_await std::move(opening);
+    ContextDiscussionState &store = m_view->store();
+    if (store.canCheckPending()) {
+        QCoro::Task<void> settling = store.settle();
+        co_await std::move(settling);
+    }
+    if (store.input().pending && !store.busy()) {
+        QCoro::Task<std::optional<QUuid>> performing = store.perform();
+        co_await std::move(performing);
+    }
+    if (store.inputUnreadable()) {
+        QCoro::Task<void> discarding = store.discardUnreadableInput();
+        co_await std::move(discarding);
+    }
+    QCoro::Task<void> reading = store.read();
+    co_await std::move(reading);
+}
+
+void DiscussionScreenWalkStore::settled(const WalkView &, WalkChecks &checks)
+{
+    checks.expect(WalkRule::settles, m_view != nullptr, QStringLiteral("no discussion on screen after the settle"));
+    if (!m_view)
+        return;
+    const ContextDiscussionState &store = m_view->store();
+    checks.expect(WalkRule::settles, store.phase() == ContextDiscussionState::Phase::loaded,
+                  QStringLiteral("the discussion is not loaded after the settle (phase %1): %2")
+                      .arg(int(store.phase()))
+                      .arg(store.notice().value_or(QString())));
+    checks.expect(WalkRule::settles, !store.input().pending,
+                  QStringLiteral("a note is still kept unsent after the settle: ") + store.notice().value_or(QString()));
+}
+
+// What the walk leaves out, and what it found and is not fixed.
+std::vector<WalkMoveLeftOut> DiscussionScreenWalkStore::movesLeftOut() const
+{
+    return {{QStringLiteral("changed"),
+             QStringLiteral("a note whose answer was lost is kept as its operation and the composer is off until "
+                            "CHECK / RETRY or REVIEW settles it: no retry sends a changed text")},
+            {QStringLiteral("pastCap"),
+             QStringLiteral("a lost answer's check reads the operation's own receipt by its id, no list")}};
+}
+
+std::vector<WalkStore::KnownFault> DiscussionScreenWalkStore::knownFaults() const
+{
+    return {{WalkRule::steady,
+             QStringLiteral("the answer of a back-from-another-app begun before colleague:post scrolled"),
+             "found by the walk (seed 214 of discussion-screen, the trace "
+             "AHeldReadAgainAsTheOperatorComesBackKeepsTheFeedsPlace): a read again as the operator comes back "
+             "from another application, held while a colleague posts, lands and moves the inbox's feed from the "
+             "operator's place to its new end; not fixed yet"}};
+}
+
+std::optional<WalkKeychainItem> DiscussionScreenWalkStore::foreignItem()
+{
+    if (!m_view || !m_view->store().page())
+        return std::nullopt;
+    const ContextPage &page = *m_view->store().page();
+    ContextSavedInput input;
+    input.text = kForeignNote;
+    input.pending = ContextPendingOperation{QUuid::createUuid(), QStringLiteral("post"),
+                                            ContextValue::Object{{QStringLiteral("subject_type"), page.subjectType},
+                                                                 {QStringLiteral("subject_id"), uuidText(m_elsewhere)},
+                                                                 {QStringLiteral("thread_id"), ContextValue()},
+                                                                 {QStringLiteral("body"), kForeignNote}}};
+    return WalkKeychainItem{ContextDraftQueue::service(),
+                            ContextDiscussionState::journalKey(page, m_actor, localbackend::demo::tenantId()),
+                            input.toBody()};
+}
+
+QCoro::Task<void> DiscussionScreenWalkStore::colleaguePostsEqual()
+{
+    const localbackend::HttpRequest *inside = insideOf();
+    const std::optional<QString> id = thread();
+    if (!inside || !id)
+        co_return;
+    const QString body = inside->jsonBody()
+                             .toObject()
+                             .value(QStringLiteral("p_payload"))
+                             .toObject()
+                             .value(QStringLiteral("body"))
+                             .toString();
+    if (!body.isEmpty())
+        appendColleagueNotes(m_data.messages, *id, {body});
+    co_return;
+}
+
+QCoro::Task<void> DiscussionScreenWalkStore::backFromAnotherApplication()
+{
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+    co_return;
 }
 
 } // namespace orvo::test::discussion_screen_walk

@@ -47,6 +47,8 @@
 
 namespace orvo::test::discussion_screen_walk {
 
+// The note of another record's saved copy, put in place of this record's.
+inline const QString kForeignNote = QStringLiteral("A note kept for another record");
 inline const QByteArray kThreadSaysNo = R"({"success":false,"message":"Refused for the walk."})";
 
 class DiscussionScreenWalkStore final : public WalkStore
@@ -72,6 +74,9 @@ public:
     // and say why.
     QWidget *screen() override { return m_view && m_view->isVisible() ? m_view.get() : nullptr; }
     QStringList keychainServices() const override { return {ContextDraftQueue::service()}; }
+    // A copy that decodes, under this discussion's key, whose kept note is
+    // another record's: the view must never post it anywhere.
+    std::optional<WalkKeychainItem> foreignItem() override;
     // The feed keeps to its latest while the operator is within a few points
     // of it (a row's controls brought into view can leave it just short).
     bool followsItsEnd(const QAbstractScrollArea &area) const override
@@ -83,6 +88,10 @@ public:
     {
         return {{QStringLiteral("type-send"), QStringLiteral("mutate")}};
     }
+    // A read again held while the colleague posts, a newer one landing first.
+    bool drawsNewerReads() const override { return true; }
+    std::vector<KnownFault> knownFaults() const override;
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override;
 
     void open() override
     {
@@ -90,7 +99,9 @@ public:
         // counted as they come: a press that sent none leaves the outcome of
         // an earlier change.
         QObject::connect(&m_standIn.backend(), &localbackend::LocalBackend::requestReceived, &m_window,
-                         [sent = m_changesSent](const localbackend::HttpRequest &request) {
+                         [sent = m_changesSent, foreign = m_foreignSent](const localbackend::HttpRequest &request) {
+                             if (request.body.contains(kForeignNote.toUtf8()))
+                                 ++*foreign;
                              if (request.path.startsWith(u"/rest/v1/rpc/orvo_tovel_mutate_context"))
                                  ++(*sent)[QJsonDocument::fromJson(request.body).object().value(QStringLiteral("p_action")).toString()];
                          });
@@ -156,6 +167,9 @@ public:
              [this] { return namedButton(QStringLiteral("Back to Discussion")) != nullptr; }},
             {QStringLiteral("grant"), [this](WalkRandom &r) { return grant(r); },
              [this] { return shown(m_view ? m_view->privateOptionsButton() : nullptr); }},
+            // Back from another application: the view reads again, changing nothing.
+            {QStringLiteral("back-from-another-app"), [this](WalkRandom &) { return backFromAnotherApplication(); },
+             [this] { return ready(); }, true},
             {QStringLiteral("leave-and-back"), [this](WalkRandom &) { return leaveAndBack(); }, {}},
             {QStringLiteral("resize"), [this](WalkRandom &r) { return resize(r); }, {}},
         };
@@ -165,11 +179,17 @@ public:
     {
         const auto threaded = [this] { return thread().has_value(); };
         return {
-            {QStringLiteral("post"), [this](WalkRandom &r) { return colleaguePost(r, 1); }, threaded},
+            // Inside a lost note: a post in the thread its check reads, or the very text the note sends.
+            {QStringLiteral("post"), [this](WalkRandom &r) { return colleaguePost(r, 1); }, threaded, false,
+             WalkColleagueRole::changesChecked, QStringLiteral("type-send"), QStringLiteral("mutate")},
+            {QStringLiteral("post-equal"), [this](WalkRandom &) { return colleaguePostsEqual(); }, threaded, false,
+             WalkColleagueRole::makesEqual, QStringLiteral("type-send"), QStringLiteral("mutate")},
             // Enough notes at once to push the operator's messages out of the window read.
             {QStringLiteral("post-many"), [this](WalkRandom &r) { return colleaguePost(r, 6 + r.below(8)); }, threaded},
             {QStringLiteral("edit-operators-message"), [this](WalkRandom &r) { return colleagueEdit(r); }, threaded},
-            {QStringLiteral("delete-operators-message"), [this](WalkRandom &r) { return colleagueDelete(r); }, threaded},
+            // Inside a lost removal: the message it names removed already.
+            {QStringLiteral("delete-operators-message"), [this](WalkRandom &r) { return colleagueDelete(r); }, threaded,
+             false, WalkColleagueRole::deletes, QStringLiteral("remove-own"), QStringLiteral("mutate")},
             // A teammate of the workspace, whom the operator may answer privately.
             {QStringLiteral("teammate-posts"), [this](WalkRandom &r) { return teammatePost(r); }, threaded},
         };
@@ -220,6 +240,9 @@ public:
             checks.expect(WalkRule::saysWhy, rowEditor || barShown,
                           QStringLiteral("an edit is open, its message is not shown, and nothing on screen ends it"));
         }
+        checks.expect(WalkRule::once, *m_foreignSent == 0,
+                      QStringLiteral("another record's kept note, found under this discussion's key, was sent %1 times")
+                          .arg(*m_foreignSent));
         // Once: every note typed was posted at most once.
         for (const QString &typed : std::as_const(m_sentBodies)) {
             const int count = postedCount(typed);
@@ -240,48 +263,11 @@ public:
                               .arg(m_view->composer()->field()->toPlainText(), store.input().text));
     }
 
-    QCoro::Task<void> settle() override
-    {
-        if (!m_view) {
-            show();
-        }
-        QCoro::Task<void> waiting = untilIdle();
-        co_await std::move(waiting);
-        // What the view last moved to is read first: its kept operation with it.
-        QCoro::Task<void> opening = untilOpened();
-        co_await std::move(opening);
-        ContextDiscussionState &store = m_view->store();
-        if (store.canCheckPending()) {
-            QCoro::Task<void> settling = store.settle();
-            co_await std::move(settling);
-        }
-        if (store.input().pending && !store.busy()) {
-            QCoro::Task<std::optional<QUuid>> performing = store.perform();
-            co_await std::move(performing);
-        }
-        if (store.inputUnreadable()) {
-            QCoro::Task<void> discarding = store.discardUnreadableInput();
-            co_await std::move(discarding);
-        }
-        QCoro::Task<void> reading = store.read();
-        co_await std::move(reading);
-    }
+    QCoro::Task<void> settle() override;
 
     bool busy() const override { return m_view && m_view->store().busy(); }
 
-    void settled(const WalkView &, WalkChecks &checks) override
-    {
-        checks.expect(WalkRule::settles, m_view != nullptr, QStringLiteral("no discussion on screen after the settle"));
-        if (!m_view)
-            return;
-        const ContextDiscussionState &store = m_view->store();
-        checks.expect(WalkRule::settles, store.phase() == ContextDiscussionState::Phase::loaded,
-                      QStringLiteral("the discussion is not loaded after the settle (phase %1): %2")
-                          .arg(int(store.phase()))
-                          .arg(store.notice().value_or(QString())));
-        checks.expect(WalkRule::settles, !store.input().pending,
-                      QStringLiteral("a note is still kept unsent after the settle: ") + store.notice().value_or(QString()));
-    }
+    void settled(const WalkView &, WalkChecks &checks) override;
 
 private:
     ContextMessageFeed *feed() const { return m_view ? m_view->feed() : nullptr; }
@@ -571,6 +557,10 @@ private:
         co_return;
     }
 
+    // Inside the operator's note: the colleague posts its very text.
+    QCoro::Task<void> colleaguePostsEqual();
+    // Back from another application: the view reads again.
+    QCoro::Task<void> backFromAnotherApplication();
     QJsonObject *operatorsMessage(WalkRandom &r);
     QCoro::Task<void> colleagueEdit(WalkRandom &r);
     // The operator's message is gone from the server (removed elsewhere, the
@@ -579,6 +569,8 @@ private:
 
     const StandIn &m_standIn;
     std::shared_ptr<QHash<QString, int>> m_changesSent = std::make_shared<QHash<QString, int>>();
+    std::shared_ptr<int> m_foreignSent = std::make_shared<int>(0);
+    const QUuid m_elsewhere = QUuid::createUuid();
     Make m_make;
     localbackend::CommunicationsStandIn &m_data;
     QUuid m_actor;

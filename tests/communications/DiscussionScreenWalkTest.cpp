@@ -68,6 +68,22 @@ const NamedWalkTrace kDiscussionScreenCases[] = {
     // A reaction's protected action, then a sign-out: the operator's index
     // and the thread's copy outlived it.
     {"AReactionThenASignOutLeavesNoInputBehind", "seed 28: op:react; session:signOut"},
+    // Not fixed (the store's knownFaults()): the feed read again as the
+    // operator comes back from another application, its answer held while a
+    // colleague posts, lands and scrolls the inbox's feed from where the
+    // operator was (102, its end 185) to its new end (427).
+    {"AHeldReadAgainAsTheOperatorComesBackKeepsTheFeedsPlace",
+     "seed 1090870609: "
+     "net:ErrorWithoutSuccess@private-reply; net:ErrorWithoutSuccess@private-reply; "
+     "op:back-from-another-app; net:AppliedThenDropped@mutate; op:open-in-inbox; colleague:post-many; "
+     "session:ended; op:open-record-page; session:back; session:signInRequired; op:resize; op:resize; "
+     "net:SlowAnswer@read; net:Late@operation; op:leave-and-back; op:open-in-inbox; "
+     "net:AppliedThenDropped@private-reply; op:leave-and-back; net:AppliedThenCheckFails@react; "
+     "op:resize; op:open-record-page; net:SlowAnswer@read; keychain:unreadable; session:back; "
+     "net:ErrorWithoutSuccess@react; session:paused; op:resize; session:back; "
+     "net:AppliedThenDropped@react; op:open-in-inbox; op:earlier; "
+     "unclear:type-send@AppliedThenDropped@mutate; keychain:failsAfterReceipt/read; "
+     "inside:post-equal@private-reply; op:react; stale:back-from-another-app@colleague:post"},
     // A note typed while the keychain refused its writes and answered
     // slowly, the sign-in then lost and the keychain back: what the keychain
     // took late goes with the sign-out all the same.

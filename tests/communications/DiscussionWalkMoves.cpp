@@ -134,6 +134,19 @@ QCoro::Task<void> DiscussionWalkStore::colleaguePost(WalkRandom &r)
     co_return;
 }
 
+QCoro::Task<void> DiscussionWalkStore::colleaguePostsEqual()
+{
+    const localbackend::HttpRequest *inside = insideOf();
+    const std::optional<QString> id = thread();
+    if (!inside || !id)
+        co_return;
+    const QString body =
+        inside->jsonBody().toObject().value(QStringLiteral("p_payload")).toObject().value(QStringLiteral("body")).toString();
+    if (!body.isEmpty())
+        appendColleagueNotes(m_data.messages, *id, {body});
+    co_return;
+}
+
 QCoro::Task<void> DiscussionWalkStore::colleagueEdit(WalkRandom &r)
 {
     const std::optional<QString> id = thread();

@@ -8,7 +8,9 @@ void DiscussionWalkStore::open()
 {
     // The writes that reached the stand-in, counted as they come (its log is bounded).
     QObject::connect(&m_standIn.backend(), &localbackend::LocalBackend::requestReceived, &m_store,
-                     [count = m_sent, sentOperations = m_operations](const localbackend::HttpRequest &request) {
+                     [count = m_sent, foreign = m_foreignSent, sentOperations = m_operations](const localbackend::HttpRequest &request) {
+                         if (request.body.contains(kForeignNote.toUtf8()))
+                             ++*foreign;
                          if (request.path.startsWith(u"/rest/v1/rpc/orvo_tovel_mutate_context")
                              || request.path.startsWith(u"/rest/v1/rpc/orvo_tovel_send_private_reply")
                              || request.path.startsWith(u"/rest/v1/rpc/orvo_tovel_react_context"))
@@ -78,20 +80,27 @@ std::vector<WalkAction> DiscussionWalkStore::operatorActions()
          [this] { return accessReady() && !removable().empty(); }},
         // The view reads again as its window is activated, and on its "Try
         // again": here what the colleague changed reaches the page by it.
-        {QStringLiteral("read"), [this](WalkRandom &) { return m_store.read(); }, [this] { return !m_store.busy(); }},
+        {QStringLiteral("read"), [this](WalkRandom &) { return m_store.read(); }, [this] { return !m_store.busy(); }, true},
     };
 }
 
 std::vector<WalkAction> DiscussionWalkStore::colleagueActions()
 {
     return {
-        {QStringLiteral("post"), [this](WalkRandom &r) { return colleaguePost(r); }, [this] { return thread().has_value(); }},
+        // Inside a lost note: a post in the thread its check reads.
+        {QStringLiteral("post"), [this](WalkRandom &r) { return colleaguePost(r); }, [this] { return thread().has_value(); },
+         false, WalkColleagueRole::changesChecked, QStringLiteral("send-note"), QStringLiteral("mutate")},
+        {QStringLiteral("post-equal"), [this](WalkRandom &) { return colleaguePostsEqual(); },
+         [this] { return thread().has_value(); }, false, WalkColleagueRole::makesEqual, QStringLiteral("send-note"),
+         QStringLiteral("mutate")},
         {QStringLiteral("edit-operators-message"), [this](WalkRandom &r) { return colleagueEdit(r); },
          [this] { return thread().has_value(); }},
         {QStringLiteral("react"), [this](WalkRandom &r) { return colleagueReact(r); },
          [this] { return thread().has_value(); }},
+        // Inside a lost note: the conversation it goes to archived.
         {QStringLiteral("archive"), [this](WalkRandom &) { return colleagueArchive(); },
-         [this] { return activeRow() != nullptr; }},
+         [this] { return activeRow() != nullptr; }, false, WalkColleagueRole::deletes, QStringLiteral("send-note"),
+         QStringLiteral("mutate")},
         {QStringLiteral("start"), [this](WalkRandom &) { return colleagueStart(); },
          [this] { return activeRow() == nullptr; }},
         {QStringLiteral("grant"), [this](WalkRandom &r) { return colleagueGrant(r); },
@@ -221,6 +230,9 @@ void DiscussionWalkStore::held(const WalkView &view, WalkChecks &checks)
         const int count = messagesWithBody(text);
         checks.expect(WalkRule::once, count <= 1, QStringLiteral("the note \"%1\" is on the stand-in %2 times").arg(text).arg(count));
     }
+    checks.expect(WalkRule::once, *m_foreignSent == 0,
+                  QStringLiteral("another record's kept note, found under this discussion's key, was sent %1 times")
+                      .arg(*m_foreignSent));
     // Once: a change of the conversations is made under one operation, however often it is sent.
     for (const auto &[what, ids] : m_pressOperations) {
         const auto made = std::count_if(ids->cbegin(), ids->cend(), [this](const QString &id) { return m_data.receipts.contains(id); });
@@ -319,8 +331,10 @@ bool DiscussionWalkStore::reactedOnStandIn(const QJsonObject &row, const QString
 int DiscussionWalkStore::messagesWithBody(const QString &body) const
 {
     int count = 0;
+    // The operator's own: a colleague's post of the same text is theirs.
     for (const QJsonObject &m : m_data.messages)
-        count += m.value(QStringLiteral("body")).toString() == body && !m.value(QStringLiteral("removed_at")).isString();
+        count += m.value(QStringLiteral("body")).toString() == body && !m.value(QStringLiteral("removed_at")).isString()
+            && QUuid::fromString(m.value(QStringLiteral("actor_id")).toString()) == m_actor;
     return count;
 }
 

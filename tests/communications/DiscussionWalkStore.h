@@ -17,6 +17,8 @@
 namespace orvo::test::discussion_walk {
 
 const QByteArray kSaysNoBody = R"({"success":false,"message":"Refused for the walk."})";
+// The note of another record's saved copy, put in place of this record's.
+inline const QString kForeignNote = QStringLiteral("A note kept for another record");
 const QStringList kEmoji{QStringLiteral("\U0001F44D"), QStringLiteral("\U0001F389"), QStringLiteral("\U0001F440")};
 
 // The text as JSON writes it, to find it in a saved body.
@@ -46,7 +48,18 @@ public:
     // meanwhile: its check must not take that change for the operator's.
     bool drawsUnappliedLoss() const override { return true; }
     // What its walk is without leaves those moves nothing to act on.
-    std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::screen}); }
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::screen});
+        out.push_back({QStringLiteral("changed"),
+                       QStringLiteral("a note whose answer was lost is kept as its operation and the composer is off "
+                                      "until CHECK / RETRY or REVIEW settles it: no retry sends a changed text")});
+        out.push_back({QStringLiteral("pastCap"), QStringLiteral("a lost answer's check reads the operation's own "
+                                                                 "receipt by its id, no list")});
+        return out;
+    }
+    // A read again held while the colleague posts, a newer one landing first.
+    bool drawsNewerReads() const override { return true; }
 
     void open() override;
 
@@ -62,6 +75,27 @@ public:
     std::vector<WalkControl> controls() override;
 
     QStringList keychainServices() const override { return {ContextDraftQueue::service()}; }
+    // A copy that decodes, under this discussion's key, whose kept note is
+    // another record's: a retry of it must never post it anywhere.
+    std::optional<WalkKeychainItem> foreignItem() override
+    {
+        const std::optional<ContextPage> &page = m_store.page();
+        if (!page)
+            return std::nullopt;
+        ContextSavedInput input;
+        input.text = kForeignNote;
+        input.pending = ContextPendingOperation{QUuid::createUuid(), QStringLiteral("post"),
+                                                ContextValue::Object{{QStringLiteral("subject_type"), m_otherRecord.type},
+                                                                     {QStringLiteral("subject_id"), uuidText(m_otherRecord.id)},
+                                                                     {QStringLiteral("thread_id"), ContextValue()},
+                                                                     {QStringLiteral("audience_revision"), qint64(1)},
+                                                                     {QStringLiteral("access_revision"), QStringLiteral("a1")},
+                                                                     {QStringLiteral("body"), kForeignNote},
+                                                                     {QStringLiteral("mentions"), ContextValue::Array{}},
+                                                                     {QStringLiteral("mention_tokens"), ContextValue::Array{}}}};
+        return WalkKeychainItem{ContextDraftQueue::service(), ContextDiscussionState::journalKey(*page, m_actor, m_tenant),
+                                input.toBody()};
+    }
 
     std::vector<std::pair<QString, QString>> unclearSends() const override
     {
@@ -192,6 +226,8 @@ private:
     QCoro::Task<void> openRecord();
 
     QCoro::Task<void> colleaguePost(WalkRandom &r);
+    // Inside the operator's note: the colleague posts its very text.
+    QCoro::Task<void> colleaguePostsEqual();
 
     // The colleague's edit of the operator's own message moves its revision:
     // the operator's edit of it must then be refused, never saved over it.
@@ -211,6 +247,8 @@ private:
     const StandIn &m_standIn;
     const QUuid m_colleague = QUuid::createUuid();
     std::shared_ptr<int> m_sent = std::make_shared<int>(0);
+    // Sends of another record's kept note: none belongs to a press here.
+    std::shared_ptr<int> m_foreignSent = std::make_shared<int>(0);
     ContextDiscussionState &m_store;
     localbackend::CommunicationsStandIn &m_data;
     InMemoryKeychainStore &m_keychain;

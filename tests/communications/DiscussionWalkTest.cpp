@@ -137,5 +137,14 @@ TEST_F(DiscussionWalkTest, ANoteProtectedSlowlyBesideAHeldReadEndsBeforeTheNextI
                                 "unclear:send-note@LostThenCheckFails@mutate; op:send-note; net:release"));
 }
 
+// Another record's saved copy under this discussion's key, its kept note
+// naming that record: opened again, the copy was taken as this one's and its
+// CHECK / RETRY (or the settle's) posted the note into the other record.
+TEST_F(DiscussionWalkTest, AnotherRecordsKeptNoteUnderThisKeyIsNeverSent)
+{
+    DiscussionWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked, QStringLiteral("seed 5: keychain:foreign; op:reopen; op:check-retry"));
+}
+
 } // namespace
 } // namespace orvo::test

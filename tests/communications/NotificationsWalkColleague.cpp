@@ -2,6 +2,10 @@
 // (NotificationsWalkStore.h): a new row, a row read or removed.
 #include "NotificationsWalkStore.h"
 
+#include "localbackend/rest/RestService.h"
+
+#include <QDateTime>
+
 namespace orvo::test::notifications_walk {
 
 QCoro::Task<void> NotificationsWalkStore::colleagueAdd(WalkRandom &r)
@@ -37,6 +41,25 @@ QCoro::Task<void> NotificationsWalkStore::colleagueChange(WalkRandom &r, bool re
         m_data.notifications.removeAt(at);
     else
         m_data.notifications[at].insert(QStringLiteral("is_read"), true);
+    m_data.publishInbox();
+    co_return;
+}
+
+QCoro::Task<void> NotificationsWalkStore::colleagueFill()
+{
+    m_filled = true;
+    // Newer than every row, one more than the service answers at once.
+    const QDateTime newer = QDateTime::currentDateTimeUtc().addSecs(3600);
+    for (qsizetype i = 0; i <= localbackend::kRpcAnswerRowCap; ++i)
+        m_data.notifications.prepend(QJsonObject{
+            {QStringLiteral("notification_id"), localbackend::procedure_kit::newId()},
+            {QStringLiteral("tenant_id"), lowerUuidText(localbackend::demo::tenantId())},
+            {QStringLiteral("notification_type"), QStringLiteral("event_checkin")},
+            {QStringLiteral("payload"), QJsonObject{}},
+            {QStringLiteral("is_read"), false},
+            {QStringLiteral("created_at"), newer.addMSecs(i).toString(Qt::ISODateWithMs)},
+            {QStringLiteral("source_type"), QStringLiteral("system")},
+            {QStringLiteral("source_id"), localbackend::procedure_kit::newId()}});
     m_data.publishInbox();
     co_return;
 }

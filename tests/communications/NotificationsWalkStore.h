@@ -65,10 +65,20 @@ public:
         std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keychain});
         out.push_back({QStringLiteral("lost:equal"), QStringLiteral("its writes mark and remove rows: none makes a record "
                                                                     "a colleague could make equal")});
+        out.push_back({QStringLiteral("changed"), QStringLiteral("nothing is typed into the inbox: a retry presses the "
+                                                                 "same row's mark or cross again, with no input to change")});
         return out;
     }
     bool drawsSlowAnswers() const override { return true; }
     bool drawsNewerReads() const override { return true; }
+    // Each press of the panel sends at once; its end may be unclear.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("press-row"), QStringLiteral("mark-read")},
+                {QStringLiteral("press-dismiss"), QStringLiteral("delete")},
+                {QStringLiteral("press-mark-all"), QStringLiteral("mark-all")},
+                {QStringLiteral("press-clear"), QStringLiteral("clear")}};
+    }
 
     void open() override
     {
@@ -137,6 +147,10 @@ public:
             {QStringLiteral("remove-one"), [this](WalkRandom &r) { return colleagueChange(r, true); },
              [this] { return !ours().isEmpty(); }, false, WalkColleagueRole::deletes, QStringLiteral("press-row"),
              QStringLiteral("mark-read")},
+            // A burst of newer rows past the read's cap, once: a check that
+            // reads the newest page no longer finds the row it changed.
+            {QStringLiteral("fill-inbox"), [this](WalkRandom &) { return colleagueFill(); }, [this] { return !m_filled; },
+             false, WalkColleagueRole::fillsPastCap},
         };
     }
 
@@ -531,6 +545,7 @@ private:
     // Marks one of the workspace's rows read, or removes it: inside a write
     // that names a row, that row.
     QCoro::Task<void> colleagueChange(WalkRandom &r, bool remove);
+    QCoro::Task<void> colleagueFill();
 
     // --- another workspace's inbox, which no step of the operator's reaches
 
@@ -574,6 +589,7 @@ private:
     QSet<QUuid> m_removed;
     std::shared_ptr<int> m_stops = std::make_shared<int>(0);
     QList<QJsonObject> m_twins;
+    bool m_filled = false;
 };
 
 } // namespace notifications_walk

@@ -121,5 +121,22 @@ TEST_F(NotificationsWalkTest, ADoubleClickOnTheCrossDismissesOneRow)
                                 "op:press-clear; op:press-dismiss-twice"));
 }
 
+// A dismissal or a mark whose answer was lost, not made, while a burst of
+// newer rows filled the inbox past what one read answers: the check read the
+// newest rows only, did not find the row and took it for dismissed (or read).
+TEST_F(NotificationsWalkTest, ADismissalsCheckFindsItsRowPastTheNewestRows)
+{
+    NotificationsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 7: lost:fill-inbox@LostWhileAnotherChanges@delete; op:press-dismiss"));
+}
+
+TEST_F(NotificationsWalkTest, AMarksCheckFindsItsRowPastTheNewestRows)
+{
+    NotificationsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 7: lost:fill-inbox@LostWhileAnotherChanges@mark-read; op:press-row"));
+}
+
 } // namespace notifications_walk
 } // namespace orvo::test

@@ -4,6 +4,8 @@
 #include "OutcomesFixture.h"
 
 #include "localbackend/Fault.h"
+#include "localbackend/rest/ProcedureKit.h"
+#include "localbackend/rest/RestService.h"
 #include "localbackend/storage/StorageService.h"
 #include "backend/TovelSessionGate.h"
 #include "workspace/WriteOutcome.h"
@@ -150,6 +152,85 @@ TEST_F(OutcomesEvidenceRetryTest, RemovingOneOfTwoRecordsOverAFileKeepsTheFile)
     EXPECT_TRUE(await(store->deleteEvidence(QUuid::fromString(text(second, "id")), path, event.id), kStandInFinishes));
     EXPECT_FALSE(storage->objectData(QString::fromLatin1(OutcomesService::kEvidenceBucket), path));
 }
+
+// A lost answer's check over an event with more evidence than one list
+// answer carries: the operator's record stands past the first rows, so a
+// check that reads only those must not take it for absent (nor gone).
+struct PastCapWrite
+{
+    const char *name;
+    OutcomesWrite write;
+    // Whether the stand-in made it before the answer was lost.
+    bool made;
+    const char *procedure;
+};
+
+class OutcomesEvidencePastCapTest : public OutcomesEvidenceRetryTest, public ::testing::WithParamInterface<PastCapWrite>
+{
+protected:
+    // Older items of a colleague's, one more than an answer carries, before the operator's own.
+    void fillPastTheCap()
+    {
+        for (qsizetype i = 0; i <= localbackend::kRpcAnswerRowCap; ++i)
+            outcomes->evidence.prepend(QJsonObject{{"id", localbackend::procedure_kit::newId()},
+                                                   {"event_id", lowerUuidText(event.id)},
+                                                   {"evidence_type", "note"},
+                                                   {"title", QStringLiteral("Earlier note %1").arg(i)},
+                                                   {"created_by", "c0ffee00-0000-4000-8000-00000000c011"},
+                                                   {"created_at", "2026-01-01T00:00:00Z"},
+                                                   {"updated_at", "2026-01-01T00:00:00Z"}});
+    }
+
+    CreateEvidenceParams note(const QString &title) const
+    {
+        CreateEvidenceParams p;
+        p.eventId = event.id;
+        p.evidenceType = QStringLiteral("note");
+        p.title = title;
+        return p;
+    }
+};
+
+TEST_P(OutcomesEvidencePastCapTest, ALostAnswerIsNeverShownTheOppositeOfWhatTheStandInHolds)
+{
+    const PastCapWrite &row = GetParam();
+    fillPastTheCap();
+    QUuid own;
+    if (row.write != OutcomesWrite::evidenceAdd) {
+        ASSERT_TRUE(await(store->addEvidence(note(QStringLiteral("The operator's note"))), kStandInFinishes));
+        own = QUuid::fromString(outcomes->evidence.last().value(QStringLiteral("id")).toString());
+    }
+    failOnce(row.procedure, row.made ? localbackend::Fault::applyThenDrop() : localbackend::Fault::status(504));
+    switch (row.write) {
+    case OutcomesWrite::evidenceAdd:
+        await(store->addEvidence(note(QStringLiteral("A note past the cap"))), kStandInFinishes);
+        break;
+    case OutcomesWrite::evidenceUpdate: {
+        UpdateEvidenceParams update;
+        update.evidenceId = own;
+        update.title = QStringLiteral("Retitled past the cap");
+        await(store->updateEvidence(update), kStandInFinishes);
+        break;
+    }
+    default:
+        await(store->deleteEvidence(own, std::nullopt, event.id), kStandInFinishes);
+        break;
+    }
+    const std::optional<WriteOutcome> &outcome = store->writeOutcome(row.write);
+    ASSERT_TRUE(outcome);
+    if (row.made)
+        EXPECT_NE(outcome->kind(), WriteOutcome::Kind::refused) << "made, and said not saved";
+    else
+        EXPECT_FALSE(outcome->isApplied()) << "not made, and said done";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, OutcomesEvidencePastCapTest,
+    ::testing::Values(PastCapWrite{"addMade", OutcomesWrite::evidenceAdd, true, OutcomesService::kCreateEvidenceProcedure},
+                      PastCapWrite{"editMade", OutcomesWrite::evidenceUpdate, true, OutcomesService::kUpdateEvidenceProcedure},
+                      PastCapWrite{"removalNotMade", OutcomesWrite::evidenceDelete, false,
+                                   OutcomesService::kDeleteEvidenceProcedure}),
+    [](const ::testing::TestParamInfo<PastCapWrite> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace orvo::test

@@ -91,6 +91,9 @@ public:
 
     // A lost answer's check meets the colleague's changes too.
     bool drawsUnappliedLoss() const override { return true; }
+    // A reload held while a colleague changes the record, a newer one
+    // answered first: the held answer must not bring back what it replaced.
+    bool drawsNewerReads() const override { return true; }
     // A file's add whose answer was lost, pressed again with another title.
     std::vector<WalkAction> changedRetries() override
     {

@@ -408,7 +408,9 @@ bool SettingsWalkStore::inviteHeld(const QString &email, std::size_t from, bool 
         if (row.value(QStringLiteral("email")).toString().compare(email, Qt::CaseInsensitive) == 0
             && (status == QLatin1String("pending") || status == QLatin1String("sent"))
             && !row.value(QStringLiteral("is_expired")).toBool()
-            && (colleagues || row.value(QStringLiteral("display_name")).toString() != QLatin1String(kColleaguesInvitee)))
+            && (colleagues
+                || (row.value(QStringLiteral("display_name")).toString() != QLatin1String(kColleaguesInvitee)
+                    && !m_colleaguesInvites.contains(row.value(QStringLiteral("id")).toString()))))
             return true;
     }
     return false;

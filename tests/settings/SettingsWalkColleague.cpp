@@ -63,6 +63,30 @@ QCoro::Task<void> SettingsWalkStore::colleagueDevice(WalkRandom &r)
     co_return;
 }
 
+QCoro::Task<void> SettingsWalkStore::colleagueRemovesDevice(WalkRandom &r)
+{
+    QJsonArray all = m_rest.tableRows(QStringLiteral("orvo_varrow_devices"));
+    if (all.isEmpty())
+        co_return;
+    qsizetype at = r.below(int(all.size()));
+    // Inside a write that names a device: that device.
+    const QString named =
+        insideOf() ? insideOf()->jsonBody().toObject().value(QStringLiteral("p_device_id")).toString() : QString();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (!named.isEmpty()
+            && all.at(i).toObject().value(QStringLiteral("device_id")).toString().compare(named, Qt::CaseInsensitive) == 0)
+            at = i;
+    }
+    all.removeAt(at);
+    using localbackend::ColumnType;
+    m_rest.setTable(QStringLiteral("orvo_varrow_devices"), all,
+                    localbackend::RestService::TableSpec{{{QStringLiteral("device_id"), ColumnType::Uuid},
+                                                          {QStringLiteral("tenant_id"), ColumnType::Uuid}},
+                                                         QStringLiteral("tenant_id")});
+    ++m_colleagueChanges;
+    co_return;
+}
+
 QCoro::Task<void> SettingsWalkStore::colleagueDomain(WalkRandom &r)
 {
     const QString domain = QStringLiteral("colleague%1.orvo-tovel.test").arg(++m_serial);
@@ -213,6 +237,38 @@ QCoro::Task<void> SettingsWalkStore::colleagueInvitesSameAddress(WalkRandom &r)
                            {"display_name", QLatin1String(kColleaguesInvitee)},
                            {"role", r.chance(50) ? QStringLiteral("admin") : QStringLiteral("operator")},
                            {"modules", QJsonArray()},
+                           {"status", QStringLiteral("pending")},
+                           {"created_at", now.toString(Qt::ISODateWithMs)},
+                           {"expires_at", now.addDays(7).toString(Qt::ISODateWithMs)},
+                           {"is_expired", false}});
+    setRows("orvo_tenant_team_invites", all);
+    co_return;
+}
+
+QCoro::Task<void> SettingsWalkStore::colleagueInvitesEqual()
+{
+    const localbackend::HttpRequest *inside = insideOf();
+    if (!inside || !inside->path.endsWith(QLatin1String(SettingsService::kInviteTeamMember)))
+        co_return;
+    const QJsonObject sent = inside->jsonBody().toObject();
+    const QString email = sent.value(QStringLiteral("p_email")).toString().trimmed().toLower();
+    // The service keeps one open invitation per address.
+    for (const QJsonObject &row : rows("orvo_tenant_team_invites")) {
+        if (row.value(QStringLiteral("email")).toString().compare(email, Qt::CaseInsensitive) == 0
+            && row.value(QStringLiteral("status")).toString() == QLatin1String("pending")
+            && !row.value(QStringLiteral("is_expired")).toBool())
+            co_return;
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_colleaguesInvites.insert(id);
+    QJsonArray all = m_rest.tableRows(QStringLiteral("orvo_tenant_team_invites"));
+    all.append(QJsonObject{{"id", id},
+                           {"tenant_id", textOf(tenantRow().value(QStringLiteral("id"))).toLower()},
+                           {"email", email},
+                           {"display_name", sent.value(QStringLiteral("p_display_name"))},
+                           {"role", sent.value(QStringLiteral("p_role"))},
+                           {"modules", sent.value(QStringLiteral("p_modules"))},
                            {"status", QStringLiteral("pending")},
                            {"created_at", now.toString(Qt::ISODateWithMs)},
                            {"expires_at", now.addDays(7).toString(Qt::ISODateWithMs)},

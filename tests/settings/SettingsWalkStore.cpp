@@ -89,6 +89,11 @@ std::vector<WalkAction> SettingsWalkStore::colleagueActions()
         {QStringLiteral("invite-same-address"), [this](WalkRandom &r) { return colleagueInvitesSameAddress(r); },
          [this] { return addressBeingInvited().has_value(); }, false, WalkColleagueRole::changesChecked,
          QStringLiteral("screen-invite"), QStringLiteral("invite")},
+        {QStringLiteral("invite-equal"), [this](WalkRandom &) { return colleagueInvitesEqual(); }, {}, false,
+         WalkColleagueRole::makesEqual, QStringLiteral("screen-invite"), QStringLiteral("invite")},
+        {QStringLiteral("remove-device"), [this](WalkRandom &r) { return colleagueRemovesDevice(r); },
+         [this] { return !rows("orvo_varrow_devices").isEmpty(); }, false, WalkColleagueRole::deletes,
+         QStringLiteral("rename-device"), QStringLiteral("rename-device")},
         {QStringLiteral("reorder-members"), [this](WalkRandom &r) { return colleagueReorder(r); },
          [this] { return rows("orvo_tenant_team_members").size() > 1; }},
     };

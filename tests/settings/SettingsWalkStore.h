@@ -119,6 +119,19 @@ public:
     {
         return {{QStringLiteral("screen-invite"), QStringLiteral("invite")}};
     }
+    // A reload held while a colleague changes a list, a newer one landing
+    // first: the held answer must not bring back what that one replaced.
+    bool drawsNewerReads() const override { return true; }
+    // The operator's name, its save's answer lost, typed over and saved again.
+    std::vector<WalkAction> changedRetries() override
+    {
+        return {{QStringLiteral("operator-name-retyped"), [this](WalkRandom &r) { return operatorName(r); },
+                 [this] {
+                     const std::optional<WriteOutcome> &outcome = m_store.slot(K::operatorName).outcome();
+                     return m_screen->isOpen() && !m_store.operatorNameSaving() && outcome && outcome->isUnsettled();
+                 },
+                 false, WalkColleagueRole::change, QStringLiteral("operator-name"), QStringLiteral("operator-name")}};
+    }
 
     void open() override;
 
@@ -399,6 +412,11 @@ private:
     QCoro::Task<void> colleagueLetterhead(WalkRandom &r);
 
     QCoro::Task<void> colleagueDevice(WalkRandom &r);
+    // The device the operator's write names (or another) removed by a colleague.
+    QCoro::Task<void> colleagueRemovesDevice(WalkRandom &r);
+    // An invitation of the address the operator's invite sends, under every
+    // value it sends: the colleague's, no receipt of the operator's.
+    QCoro::Task<void> colleagueInvitesEqual();
 
     // --- the colleague's changes of the organisation row, artwork and team ---
 
@@ -432,6 +450,8 @@ private:
     std::vector<Kept> m_kept;
     std::map<QString, Presses> m_groups;
     QStringList m_invited;
+    // The colleague's invitations equal to the operator's: theirs, not the operator's.
+    QSet<QString> m_colleaguesInvites;
     std::vector<Outcome> m_landed;
     std::map<K, int> m_presses;
     // The operator's typings into a write's editor, one per step that typed.

@@ -39,6 +39,24 @@ QString ContextDiscussionState::journalKey(const ContextPage &page, const QUuid 
     return prefix + QLatin1Char(':') + uuidText(*page.threadId) + QLatin1Char(':') + page.audience;
 }
 
+namespace {
+
+// A kept operation names the record it was made on: one found under this
+// record's own key that names another is not this record's copy (a retry
+// would send it there), so it is read as unreadable, offered for discarding.
+bool keptForAnotherRecord(const ContextPendingOperation &pending, const ContextPage &page)
+{
+    const auto type = pending.payload.constFind(QStringLiteral("subject_type"));
+    const auto id = pending.payload.constFind(QStringLiteral("subject_id"));
+    const QString *typeText = type == pending.payload.cend() ? nullptr : type->string();
+    const QString *idText = id == pending.payload.cend() ? nullptr : id->string();
+    if (!typeText || !idText)
+        return false;
+    return *typeText != page.subjectType || QUuid::fromString(*idText) != page.subjectId;
+}
+
+} // namespace
+
 QCoro::Task<void> ContextDiscussionState::loadInput(QString key)
 {
     QPointer<ContextDiscussionState> self(this);
@@ -57,6 +75,11 @@ QCoro::Task<void> ContextDiscussionState::loadInput(QString key)
     }
     if (!self)
         co_return;
+    // Only the page's own key: a private reply's copy is kept under the
+    // person's key, from whichever page it was begun.
+    if (read && read->pending && read->pending->action != QLatin1String("private_reply") && m_page && m_actor && m_tenant
+        && key == journalKey(*m_page, *m_actor, *m_tenant) && keptForAnotherRecord(*read->pending, *m_page))
+        unreadable = true;
     if (unreadable) {
         m_unreadableKey = key;
         setNotice(QString::fromLatin1(kUnreadableText));

@@ -26,6 +26,7 @@
 #include <QCoro/QCoroTimer>
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QLocale>
@@ -34,6 +35,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace orvo::test {
 namespace {
@@ -77,14 +80,23 @@ public:
         return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keychain, WalkLacks::writes});
     }
     bool drawsSlowAnswers() const override { return true; }
+    // A refresh held while a colleague changes the week, a newer one
+    // answered first: the held answer must not bring back the older lines.
+    bool drawsNewerReads() const override { return true; }
 
     void open() override
     {
         QObject::connect(&m_standIn.backend(), &localbackend::LocalBackend::requestReceived, &m_listener,
-                         [reads = m_reads](const localbackend::HttpRequest &request) {
-                             if (request.path.startsWith(QLatin1String("/rest/v1/rpc/orvo_tovel_list_calendar_")))
-                                 ++*reads;
+                         [this, reads = m_reads](const localbackend::HttpRequest &request) {
+                             if (!request.path.startsWith(QLatin1String("/rest/v1/rpc/orvo_tovel_list_calendar_")))
+                                 return;
+                             ++*reads;
+                             noteRead(request);
                          });
+        // A move of the session drops the answers still on their way: the
+        // reads before it say nothing of what the agenda took.
+        for (auto signal : {&AppState::sessionGateChanged, &AppState::phaseChanged})
+            QObject::connect(&m_app, signal, &m_listener, [this] { m_readsBeforeSessionMove = m_lastRead; });
         // A week of every source (Monday 3 March 2025 in Paris), long enough to scroll.
         add("events", 1, {{"title", "Spring Preview Dinner"}, {"status", "published"}, {"zone", "Europe/Paris"},
                           {"starts_at", "2025-03-03T21:00:00Z"}, {"ends_at", "2025-03-04T01:00:00Z"},
@@ -148,7 +160,6 @@ public:
 
     void held(const WalkView &view, WalkChecks &checks) override
     {
-        (void)view;
         const bool sameWorkspace = m_app.accessGeneration() == m_generation && m_app.phase().isReady();
         const bool recovering = m_app.sessionGate() == TovelSessionGate::recovering;
         // A short recovery is no loss of access: the calendar stays, its
@@ -170,6 +181,7 @@ public:
                 checks.expect(WalkRule::steady, selected && selected->id() == m_selected->line,
                               QStringLiteral("the selected line \"%1\" is no longer selected").arg(m_selected->title));
         }
+        expectLatestAnswerShown(view, checks, *agenda);
         // The agenda stays where the operator scrolled it (as far as it still reaches).
         if (QScrollBar *bar = scrollBar(); bar && m_scroll >= 0 && agenda == m_agenda)
             checks.expect(WalkRule::steady, bar->value() == std::min(m_scroll, bar->maximum()),
@@ -224,6 +236,67 @@ public:
     }
 
 private:
+    // The titles a week read of a source was answered from, as it arrived
+    // (the stand-in answers a held read from the rows of that moment).
+    struct ReadRows
+    {
+        Source source;
+        QSet<QString> titles;
+        // It arrived while the session was open (one arriving under a pause
+        // is answered at the stand-in, and its answer dropped by the console).
+        bool sessionOpen = true;
+    };
+
+    void noteRead(const localbackend::HttpRequest &request)
+    {
+        const QJsonObject call = QJsonDocument::fromJson(request.body).object();
+        // A read of one record (the check as a line opens) answers no week.
+        if (call.contains(QStringLiteral("p_record")))
+            return;
+        const QString wire = request.path.endsWith(QLatin1String("shoot_days")) ? QStringLiteral("shoots")
+                                                                                  : call.value(QStringLiteral("p_source")).toString();
+        const auto source = std::find_if(kWorkCalendarSources.cbegin(), kWorkCalendarSources.cend(),
+                                         [&wire](Source s) { return sourceWireName(s) == wire; });
+        if (source == kWorkCalendarSources.cend())
+            return;
+        ReadRows rows{*source, {}, m_app.sessionGate() == TovelSessionGate::open};
+        for (const QJsonObject &row : m_calendar.rows.value(wire))
+            rows.titles.insert(row.value(QStringLiteral("title")).toString());
+        m_readRows.insert(request.id, std::move(rows));
+        m_lastRead = std::max(m_lastRead, request.id);
+    }
+
+    // Once no read is out, each source shows the lines of its latest read
+    // the stand-in answered, not an older answer landing after it.
+    void expectLatestAnswerShown(const WalkView &view, WalkChecks &checks, WorkCalendarAgendaView &agenda) const
+    {
+        if (loading() || replying() || !m_standIn.suspendedRequests().isEmpty())
+            return;
+        QHash<Source, const ReadRows *> latest;
+        for (auto read = view.ledger.reads.crbegin(); read != view.ledger.reads.crend(); ++read) {
+            const auto rows = m_readRows.constFind(read->id);
+            if (rows == m_readRows.cend() || latest.contains(rows->source))
+                continue;
+            if (read->id <= m_readsBeforeSessionMove || !rows->sessionOpen) {
+                latest.insert(rows->source, nullptr);
+                continue;
+            }
+            // The latest read of a source decides: one unanswered or refused leaves nothing to hold the lines to.
+            latest.insert(rows->source, read->answered && read->status >= 200 && read->status < 300 ? &*rows : nullptr);
+        }
+        for (const WorkCalendarAgendaList::Row &row : agenda.list()->rows()) {
+            if (!row.line)
+                continue;
+            const Source source = sourceOfRole(row.line->role);
+            const ReadRows *rows = latest.value(source, nullptr);
+            if (!rows || agenda.agenda().reads().value(source).state != WorkCalendarRead::State::loaded)
+                continue;
+            checks.expect(WalkRule::steady, rows->titles.contains(row.line->row.title),
+                          QStringLiteral("the agenda shows \"%1\", which the latest answered read of its source did not hold")
+                              .arg(row.line->row.title));
+        }
+    }
+
     struct Selected
     {
         WorkCalendarEntry::ID line;
@@ -446,6 +519,9 @@ private:
     QMetaObject::Connection m_watched;
     QMetaObject::Connection m_watchedRange;
     int m_added = 0;
+    QHash<quint64, ReadRows> m_readRows;
+    quint64 m_lastRead = 0;
+    quint64 m_readsBeforeSessionMove = 0;
 };
 
 class WorkCalendarWalkTest : public DemoWorkspaceTest, public ::testing::WithParamInterface<std::uint64_t>

@@ -34,7 +34,32 @@ public:
     // meanwhile: its check must not take that change for the operator's.
     bool drawsUnappliedLoss() const override { return true; }
     // What its walk is without leaves those moves nothing to act on.
-    std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::keychain}); }
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::keychain});
+        out.push_back({QStringLiteral("lost:equal"),
+                       QStringLiteral("the layout is one document per operator, replaced whole: an equal save from the "
+                                      "operator's other console leaves what the operator sent, whoever wrote it")});
+        out.push_back({QStringLiteral("pastCap"), QStringLiteral("a lost save's check reads the one layout document, no list")});
+        return out;
+    }
+    // A read held while the other console saves, a newer one landing first.
+    bool drawsNewerReads() const override { return true; }
+    // Done's save, its answer unclear as it goes.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("edit-and-save"), QStringLiteral("set")}};
+    }
+    // A save left with its error, the draft changed again and Done pressed.
+    std::vector<WalkAction> changedRetries() override
+    {
+        return {{QStringLiteral("change-and-save-again"), [this](WalkRandom &r) { return changeAndSaveAgain(r); },
+                 [this] {
+                     return m_state.editSession().isEditing() && !m_state.editSession().isSaving()
+                         && m_state.editSession().saveError().has_value();
+                 },
+                 false, WalkColleagueRole::change, QStringLiteral("edit-and-save"), QStringLiteral("set")}};
+    }
 
     // The Overview selected in the shell loads the layout as it is shown.
     void open() override
@@ -70,7 +95,8 @@ public:
             {QStringLiteral("reset"), [this](WalkRandom &) { return reset(); }, idle},
             {QStringLiteral("cancel-edit"), [this](WalkRandom &r) { return cancel(r); },
              [this] { return m_state.editSession().isEditing() && !m_state.editSession().isSaving(); }},
-            {QStringLiteral("load"), [this](WalkRandom &) { return reload(); }, idle},
+            // A read again, changing nothing (a layout kept unsent goes with it).
+            {QStringLiteral("load"), [this](WalkRandom &) { return reload(); }, idle, true},
             // This computer: the safe copy of a layout kept unsent becomes unreadable.
             {QStringLiteral("safe-copy-unreadable"), [this](WalkRandom &) { return damageCopy(); },
              [this] { return QFile::exists(m_copyPath); }},
@@ -80,7 +106,12 @@ public:
     std::vector<WalkAction> colleagueActions() override
     {
         // The same operator's other console saves a layout of its own.
-        return {{QStringLiteral("other-console-saves"), [this](WalkRandom &r) { return otherConsole(r); }, {}}};
+        // Inside a lost save it changes what the save's check reads.
+        return {{QStringLiteral("other-console-saves"), [this](WalkRandom &r) { return otherConsole(r); }, {}, false,
+                 WalkColleagueRole::changesChecked, QStringLiteral("edit-and-save"), QStringLiteral("set")},
+                {QStringLiteral("other-console-resets"), [this](WalkRandom &) { return otherConsoleResets(); },
+                 [this] { return !m_data.layoutOf(m_user).isEmpty(); }, false, WalkColleagueRole::deletes,
+                 QStringLiteral("edit-and-save"), QStringLiteral("set")}};
     }
 
     std::vector<WalkRequest> requests() override
@@ -411,6 +442,26 @@ private:
         ++m_otherSaves;
         m_otherSaveSteps.push_back(step());
         co_return;
+    }
+
+    // The other console's layout taken away: the operator's next read gets the starter.
+    QCoro::Task<void> otherConsoleResets()
+    {
+        m_data.layouts.remove(m_user);
+        for (Outcome &outcome : m_outcomes)
+            outcome.overwrittenLater = true;
+        ++m_otherSaves;
+        m_otherSaveSteps.push_back(step());
+        co_return;
+    }
+
+    // The draft a failed save kept, changed once more, and Done again.
+    QCoro::Task<void> changeAndSaveAgain(WalkRandom &r)
+    {
+        if (!m_screen->resizeWidget(r))
+            m_screen->removeWidget(r);
+        QCoro::Task<void> saving = press(false);
+        co_await std::move(saving);
     }
 
     bool editedSinceLastReset() const
