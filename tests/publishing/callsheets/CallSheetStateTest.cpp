@@ -190,7 +190,10 @@ TEST_F(CallSheetStateTest, ALostCreateIsFoundAsTheWireSentIt)
                      localbackend::Fault::applyThenDrop());
     const qsizetype before = documents->callSheets.size();
 
-    EXPECT_TRUE(run(store->save(tenant(), *store->sheetMode))) << store->saveError.value_or(QString()).toStdString();
+    // Found matching as sent ("Europe/Milan" goes out as "Europe/Rome"), not
+    // as a sheet changed since: it is offered, though it cannot be proved this one.
+    EXPECT_FALSE(run(store->save(tenant(), *store->sheetMode)));
+    EXPECT_TRUE(store->matchingSheetOffered()) << store->saveError.value_or(QString()).toStdString();
     EXPECT_EQ(documents->callSheets.size(), before + 1);
     EXPECT_EQ(standIn.rpcRequests(QStringLiteral("orvo_verify_create_call_sheet")).size(), 1);
 }
