@@ -10,10 +10,10 @@
 
 namespace orvo {
 
-void CallSheetState::offerMatching(const QString &key, SheetMode mode, const QList<QUuid> &ids, const CallSheetDraft &sent)
+void CallSheetState::offerMatching(const QString &key, SheetMode mode, const SheetMatches &found, const CallSheetDraft &sent)
 {
-    m_matching = MatchingSheet{key, mode, ids, sent};
-    saveError = QString::fromLatin1(kMatchingSheetText);
+    m_matching = MatchingSheet{key, mode, found.ids, sent, found.changedSince};
+    saveError = QString::fromLatin1(found.changedSince ? kTitledSheetText : kMatchingSheetText);
 }
 
 QCoro::Task<void> CallSheetState::keepMatchingSheet(QUuid tenantId)

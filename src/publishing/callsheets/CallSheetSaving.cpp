@@ -206,7 +206,7 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
         co_return false;
     if (m_matching) {
         // A lost new sheet waits on the operator's choice: nothing is sent.
-        saveError = QString::fromLatin1(kMatchingSheetText);
+        saveError = QString::fromLatin1(m_matching->changedSince ? kTitledSheetText : kMatchingSheetText);
         emit changed();
         co_return false;
     }
@@ -252,7 +252,7 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
     auto savedId = std::make_shared<std::optional<QUuid>>(mode.sheetId);
     auto updated = std::make_shared<std::optional<CallSheetUpdateResult>>();
     auto crewFailure = std::make_shared<std::exception_ptr>();
-    auto matches = std::make_shared<QList<QUuid>>();
+    auto matches = std::make_shared<SheetMatches>();
     const auto submit = contextualSubmit;
 
     Write<void> write;
@@ -292,27 +292,31 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
         m_listedBeforeCreates.insert(write.key, before);
         // A new sheet holding every field the create sent may be this one or a
         // colleague's equal sheet: sheets name no author and the create takes
-        // no key, so none proves it is this one. It stays unclear, its ids
-        // kept for the operator to choose; one of the title holding other
-        // values may be this one changed since: unclear too, never made twice.
+        // no key, so none proves it is this one. One of the title holding
+        // other values may be this one changed since. Either stays unclear,
+        // never made twice, its ids kept for the operator to choose (the
+        // equal ones first: only they are offered when there are any).
         write.confirm = [calls, tenantId, before = before + m_declinedMatches, sent,
                          matches](CancelToken) -> QCoro::Task<bool> {
             QCoro::Task<QList<CallSheetRead>> listing = calls.loadCallSheets(tenantId);
             const QList<CallSheetRead> now = co_await std::move(listing);
-            matches->clear();
-            bool changedSince = false;
+            matches->ids.clear();
+            matches->changedSince = false;
+            QList<QUuid> titled;
             for (const CallSheetRead &sheet : now) {
                 if (before.contains(sheet.id) || sheet.productionTitle != sent.productionTitle.trimmed())
                     continue;
                 if (sheetHolds(callSheetDraftFromRead(sheet, {}), sent))
-                    matches->append(sheet.id);
+                    matches->ids.append(sheet.id);
                 else
-                    changedSince = true;
+                    titled.append(sheet.id);
             }
-            if (!matches->isEmpty())
+            if (matches->ids.isEmpty() && !titled.isEmpty()) {
+                matches->ids = titled;
+                matches->changedSince = true;
+            }
+            if (!matches->ids.isEmpty())
                 throw WriteCheckCannotTell();
-            if (changedSince)
-                throw std::runtime_error("a new sheet of this title holds other values");
             co_return false;
         };
     } else if (!submit) {
@@ -359,7 +363,7 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
         if (!found) {
             saveError = QString::fromUtf8(WriteOutcome::kUnclearText);
             saving = false;
-            if (earlier.matches && !earlier.matches->isEmpty())
+            if (earlier.matches && !earlier.matches->ids.isEmpty())
                 offerMatching(earlier.key, earlier.mode, *earlier.matches, earlier.sent);
             emit changed();
             co_return false;
@@ -426,7 +430,7 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
             saveError = refusal;
         }
         saving = false;
-        if (result.outcome.isUnsettled() && !matches->isEmpty())
+        if (result.outcome.isUnsettled() && !matches->ids.isEmpty())
             offerMatching(key, mode, *matches, sent);
         emit changed();
         co_return false;

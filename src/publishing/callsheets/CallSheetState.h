@@ -254,6 +254,9 @@ public:
     static constexpr char kMatchingSheetText[] =
         "Orvo could not confirm that your new call sheet was made. A call sheet matching it now exists, and it may "
         "be a colleague's. Keep that one as yours, or make another.";
+    static constexpr char kTitledSheetText[] =
+        "Orvo could not confirm that your new call sheet was made. A call sheet of this title now exists with other "
+        "details: it may be yours, changed since, or a colleague's. Keep that one as yours, or make another.";
 
 signals:
     // The composer's input changed the draft and nothing else: only the
@@ -314,6 +317,14 @@ private:
     // The save of this composer whose answer was lost and could not be
     // checked: the next press checks it first, also when more was typed since
     // (a save of its own key), and stops on the sheet it finds saved.
+    // What a lost new sheet's check found made since it went out: sheets
+    // holding every field it sent, else (changedSince) sheets of its title
+    // holding other values, which may be it changed since.
+    struct SheetMatches
+    {
+        QList<QUuid> ids;
+        bool changedSince = false;
+    };
     struct UnsettledSave
     {
         QString key;
@@ -322,7 +333,7 @@ private:
         std::shared_ptr<std::optional<QUuid>> savedId;
         CallSheetDraft sent;
         // The sheets its last check found matching, made since it went out.
-        std::shared_ptr<QList<QUuid>> matches;
+        std::shared_ptr<SheetMatches> matches;
     };
     std::optional<UnsettledSave> m_unsettledSave;
     // The choice a lost new sheet waits on (matchingSheetOffered).
@@ -332,12 +343,13 @@ private:
         SheetMode mode;
         QList<QUuid> ids;
         CallSheetDraft sent;
+        bool changedSince = false;
     };
     std::optional<MatchingSheet> m_matching;
     // Matching sheets the operator chose not to take as theirs: no later
     // check of a new sheet takes them for its own.
     QSet<QUuid> m_declinedMatches;
-    void offerMatching(const QString &key, SheetMode mode, const QList<QUuid> &ids, const CallSheetDraft &sent);
+    void offerMatching(const QString &key, SheetMode mode, const SheetMatches &found, const CallSheetDraft &sent);
     // Bumped by every selection chosen: a write that selects its sheet once
     // its reload lands does so only while the selection is where the press
     // left it (or gone, or followed), never over a sheet chosen meanwhile.

@@ -26,6 +26,8 @@ struct MatchingCase
     bool made;
     // A colleague's sheet of every field the create sent, made as it arrived.
     bool colleague;
+    // The colleague's sheet has the title and another weather note.
+    bool otherValues;
     // The operator's answer: keep the matching sheet, or make another.
     bool keep;
 };
@@ -59,8 +61,9 @@ protected:
         return ids;
     }
 
-    // The colleague's sheet, holding every field the operator's create sends.
-    void colleagueMakesEqual(const localbackend::HttpRequest &request)
+    // The colleague's sheet, holding every field the operator's create sends
+    // (or, `otherValues`, all but the weather note).
+    void colleagueMakesEqual(const localbackend::HttpRequest &request, bool otherValues)
     {
         const QJsonObject sent = QJsonDocument::fromJson(request.body).object();
         QJsonObject sheet = documents->sheetRow({});
@@ -68,6 +71,8 @@ protected:
             if (it.key().startsWith(QLatin1String("p_")))
                 sheet.insert(it.key().mid(2), it.value());
         }
+        if (otherValues)
+            sheet.insert("weather_note", QStringLiteral("Colleague's forecast"));
         colleagueSheet = sheet.value("id").toString().toLower();
         documents->callSheets.prepend(sheet);
         documents->publish();
@@ -91,9 +96,9 @@ TEST_P(CallSheetMatchingSheetTest, AMatchingSheetIsTheOperatorsChoiceNeverARecei
     QObject arrival;
     if (row.colleague) {
         QObject::connect(&standIn.backend(), &localbackend::LocalBackend::requestReceived, &arrival,
-                         [this](const localbackend::HttpRequest &request) {
+                         [this, row](const localbackend::HttpRequest &request) {
                              if (colleagueSheet.isEmpty() && StandIn::rpcMatch(kCreate).matches(request))
-                                 colleagueMakesEqual(request);
+                                 colleagueMakesEqual(request, row.otherValues);
                          });
     }
     // A gateway's time-out: made or not, the console cannot tell from it.
@@ -114,7 +119,10 @@ TEST_P(CallSheetMatchingSheetTest, AMatchingSheetIsTheOperatorsChoiceNeverARecei
         << "the composer stays on the new sheet";
     EXPECT_EQ(store().draft.productionTitle, kSheetFaultTitle);
     EXPECT_EQ(store().draft.weatherNote, kWeather);
-    EXPECT_EQ(composer->statusText(), QString::fromLatin1(CallSheetState::kMatchingSheetText));
+    // Only a sheet of other values found: it may be the operator's changed since.
+    const QString said = QString::fromLatin1(row.otherValues && !row.made ? CallSheetState::kTitledSheetText
+                                                                          : CallSheetState::kMatchingSheetText);
+    EXPECT_EQ(composer->statusText(), said);
     EXPECT_TRUE(composer->keepMatchingButton()->isVisible() && composer->keepMatchingButton()->isEnabled());
     EXPECT_TRUE(composer->makeAnotherButton()->isVisible() && composer->makeAnotherButton()->isEnabled());
     EXPECT_FALSE(composer->primaryButton()->isEnabled()) << "the choice comes first";
@@ -123,7 +131,7 @@ TEST_P(CallSheetMatchingSheetTest, AMatchingSheetIsTheOperatorsChoiceNeverARecei
     EXPECT_FALSE(await(store().save(tenant(), *store().sheetMode), kStandInFinishes));
     EXPECT_EQ(creates(), 1) << "nothing sent again";
     EXPECT_EQ(sheetsOfTheTitle(), matching);
-    EXPECT_EQ(composer->statusText(), QString::fromLatin1(CallSheetState::kMatchingSheetText));
+    EXPECT_EQ(composer->statusText(), said);
 
     if (row.keep) {
         composer->keepMatchingButton()->click();
@@ -132,8 +140,11 @@ TEST_P(CallSheetMatchingSheetTest, AMatchingSheetIsTheOperatorsChoiceNeverARecei
         EXPECT_EQ(creates(), 1) << "keeping sends no create";
         EXPECT_EQ(sheetsOfTheTitle(), matching);
         ASSERT_TRUE(store().selectedCallSheetId);
-        EXPECT_TRUE(matching.contains(store().selectedCallSheetId->toString(QUuid::WithoutBraces).toLower()))
-            << "the kept sheet is selected";
+        const QString kept = store().selectedCallSheetId->toString(QUuid::WithoutBraces).toLower();
+        EXPECT_TRUE(matching.contains(kept)) << "the kept sheet is selected";
+        if (row.made && row.otherValues) {
+            EXPECT_NE(kept, colleagueSheet) << "an equal sheet is offered before one of other values";
+        }
         EXPECT_FALSE(store().saveError);
         return;
     }
@@ -151,11 +162,15 @@ TEST_P(CallSheetMatchingSheetTest, AMatchingSheetIsTheOperatorsChoiceNeverARecei
 }
 
 INSTANTIATE_TEST_SUITE_P(CallSheets, CallSheetMatchingSheetTest,
-                         ::testing::Values(MatchingCase{"MadeBesideTheColleaguesThenKept", true, true, true},
-                                           MatchingCase{"MadeBesideTheColleaguesThenAnother", true, true, false},
-                                           MatchingCase{"NotMadeBesideTheColleaguesThenKept", false, true, true},
-                                           MatchingCase{"NotMadeBesideTheColleaguesThenAnother", false, true, false},
-                                           MatchingCase{"MadeAloneThenKept", true, false, true}),
+                         ::testing::Values(MatchingCase{"MadeBesideTheColleaguesThenKept", true, true, false, true},
+                                           MatchingCase{"MadeBesideTheColleaguesThenAnother", true, true, false, false},
+                                           MatchingCase{"NotMadeBesideTheColleaguesThenKept", false, true, false, true},
+                                           MatchingCase{"NotMadeBesideTheColleaguesThenAnother", false, true, false, false},
+                                           MatchingCase{"MadeAloneThenKept", true, false, false, true},
+                                           // Before, a sheet of the title with other values left it unclear for good.
+                                           MatchingCase{"NotMadeBesideOneOfTheTitleThenKept", false, true, true, true},
+                                           MatchingCase{"NotMadeBesideOneOfTheTitleThenAnother", false, true, true, false},
+                                           MatchingCase{"MadeBesideOneOfTheTitleThenKept", true, true, true, true}),
                          [](const ::testing::TestParamInfo<MatchingCase> &info) { return std::string(info.param.name); });
 
 } // namespace

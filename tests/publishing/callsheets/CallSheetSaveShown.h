@@ -16,7 +16,8 @@ inline constexpr char kNewSheetNamesNoAuthor[] =
 // choice of a matching sheet is unclear, as the plain unclear sentence is.
 inline ShownOutcome shownOfSheetSave(const std::optional<QString> &error)
 {
-    if (error == QLatin1String(CallSheetState::kMatchingSheetText))
+    if (error == QLatin1String(CallSheetState::kMatchingSheetText)
+        || error == QLatin1String(CallSheetState::kTitledSheetText))
         return ShownOutcome::unclear(*error);
     return shownFromErrorText(error);
 }

@@ -205,8 +205,11 @@ std::vector<WalkAction> CallSheetWalkStore::colleagueActions()
     return {
         {QStringLiteral("edit-sheet"), [this](WalkRandom &r) { return colleagueSheet(r); }, {}},
         // Inside a new sheet's create: a sheet of the colleague's with every field it sends.
-        {QStringLiteral("create-equal"), [this](WalkRandom &) { return colleagueCreatesEqual(); }, {}, false,
+        {QStringLiteral("create-equal"), [this](WalkRandom &) { return colleagueCreatesEqual(false); }, {}, false,
          WalkColleagueRole::makesEqual, QStringLiteral("new-sheet"), QStringLiteral("create")},
+        // Inside it too: a sheet of its title with another weather note, in the list its check reads.
+        {QStringLiteral("create-titled"), [this](WalkRandom &) { return colleagueCreatesEqual(true); }, {}, false,
+         WalkColleagueRole::changesChecked, QStringLiteral("new-sheet"), QStringLiteral("create")},
         {QStringLiteral("edit-crew-phone"), [this](WalkRandom &r) { return colleagueCrew(r); }, {}},
         {QStringLiteral("unreadable-team"), [this](WalkRandom &) { return unreadableTeam(); },
          [this] { return !m_garbled; }},

@@ -428,7 +428,8 @@ private:
     // A colleague's change straight into the stand-in, as another operator's
     // save lands: the row's revision moves on.
     QCoro::Task<void> colleagueSheet(WalkRandom &r);
-    QCoro::Task<void> colleagueCreatesEqual();
+    // A sheet of every field the create sent, or (otherWeather) all but its weather note.
+    QCoro::Task<void> colleagueCreatesEqual(bool otherWeather);
 
     QCoro::Task<void> colleagueCrew(WalkRandom &r);
     // A represented save that has read the crew (after the stored sheet) and
