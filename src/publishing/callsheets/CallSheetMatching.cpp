@@ -20,6 +20,12 @@ QCoro::Task<void> CallSheetState::keepMatchingSheet(QUuid tenantId)
 {
     if (!m_matching || saving || m_matching->ids.isEmpty())
         co_return;
+    // The kept sheet's crew is written: nothing goes out while writes are refused.
+    if (std::optional<QString> refused = writeRefusal()) {
+        saveError = std::move(refused);
+        emit changed();
+        co_return;
+    }
     const MatchingSheet chosen = *m_matching;
     const QUuid kept = chosen.ids.first();
     m_matching.reset();

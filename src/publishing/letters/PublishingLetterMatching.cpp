@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace orvo {
 
 QCoro::Task<void> PublishingState::keepMatchingLetter(TenantContext context)

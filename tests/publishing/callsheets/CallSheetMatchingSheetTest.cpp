@@ -10,7 +10,10 @@
 #include "localbackend/LocalBackend.h"
 #include "publishing/callsheets/views/composer/CallSheetComposerView.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QSet>
 #include <QTest>
 
 namespace orvo::test {

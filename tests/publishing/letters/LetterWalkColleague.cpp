@@ -3,6 +3,11 @@
 // letter shown issued never names the colleague's.
 #include "publishing/letters/LetterWalkStore.h"
 
+#include <QDateTime>
+#include <QJsonObject>
+
+#include <utility>
+
 namespace orvo::test::letter_walk {
 
 QCoro::Task<void> LetterWalkStore::colleagueLetter(WalkRandom &r)
