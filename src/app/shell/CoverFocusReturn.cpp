@@ -59,6 +59,7 @@ bool CoverFocusReturn::tryNow()
     m_held = false;
     m_retry.stop();
     back->setFocus(Qt::OtherFocusReason);
+    m_mark.restoreCaret(*back);
     return true;
 }
 

@@ -60,6 +60,7 @@ ComposerFrame ComposerFrame::build(QWidget &composer, bool hosted, const QString
     sheet->addWidget(themedDivider(&composer));
 
     auto *footer = new QHBoxLayout;
+    frame.footer = footer;
     footer->setContentsMargins(32, 16, 32, 16);
     footer->setSpacing(16);
     frame.status = themedLabel({}, interFont(11), palette::entry(palette::Name::textMuted), &composer);

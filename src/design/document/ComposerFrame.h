@@ -24,6 +24,8 @@ struct ComposerFrame
     QLabel *title = nullptr;
     QToolButton *close = nullptr;
     QLabel *status = nullptr;
+    // The row of the status and the two actions, for a composer's own answers.
+    QHBoxLayout *footer = nullptr;
     OrvoSecondaryButton *cancel = nullptr;
     DeskButtonChrome *primary = nullptr;
     QWidget *discard = nullptr;

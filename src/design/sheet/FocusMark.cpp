@@ -1,9 +1,16 @@
 #include "design/sheet/FocusMark.h"
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace orvo {
+
+FocusMark::~FocusMark()
+{
+    QObject::disconnect(m_follow);
+    QObject::disconnect(m_followText);
+}
 
 void FocusMark::note(QWidget *widget)
 {
@@ -11,14 +18,47 @@ void FocusMark::note(QWidget *widget)
         clear();
         return;
     }
+    QObject::disconnect(m_follow);
+    QObject::disconnect(m_followText);
+    m_caret.reset();
     m_widget = widget;
     m_class = QByteArray(widget->metaObject()->className());
     m_objectName = widget->objectName();
     m_name = accessibleNameOf(*widget);
+    if (auto *line = qobject_cast<QLineEdit *>(widget)) {
+        // Followed only while the operator is in it: a text put in from
+        // outside once the keys went (a closed gate, a cover) is no move of theirs.
+        const auto follow = [this, line] {
+            if (line->hasFocus())
+                m_caret = Caret{line->text(), line->cursorPosition(), line->selectionStart(), line->selectionLength()};
+        };
+        m_caret = Caret{line->text(), line->cursorPosition(), line->selectionStart(), line->selectionLength()};
+        m_follow = QObject::connect(line, &QLineEdit::cursorPositionChanged, line, follow);
+        m_followText = QObject::connect(line, &QLineEdit::selectionChanged, line, follow);
+    }
+}
+
+void FocusMark::restoreCaret(QWidget &back) const
+{
+    auto *line = qobject_cast<QLineEdit *>(&back);
+    if (!m_caret || !line || line->text() != m_caret->text)
+        return;
+    if (m_caret->selectionStart >= 0 && m_caret->selectionLength > 0) {
+        // The cursor at the selection's start selects backwards.
+        if (m_caret->cursor == m_caret->selectionStart)
+            line->setSelection(m_caret->selectionStart + m_caret->selectionLength, -m_caret->selectionLength);
+        else
+            line->setSelection(m_caret->selectionStart, m_caret->selectionLength);
+        return;
+    }
+    line->setCursorPosition(m_caret->cursor);
 }
 
 void FocusMark::clear()
 {
+    QObject::disconnect(m_follow);
+    QObject::disconnect(m_followText);
+    m_caret.reset();
     m_widget = nullptr;
     m_class.clear();
     m_objectName.clear();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -16,6 +18,11 @@ namespace orvo {
 class FocusMark
 {
 public:
+    FocusMark() = default;
+    FocusMark(const FocusMark &) = delete;
+    FocusMark &operator=(const FocusMark &) = delete;
+    ~FocusMark();
+
     void note(QWidget *widget);
     void clear();
     bool isSet() const { return !m_class.isEmpty(); }
@@ -28,6 +35,12 @@ public:
     // anew holds none of the old one's widgets).
     QWidget *findBuiltAnew(const QWidget &root, const std::function<bool(const QWidget &)> &accept = {}) const;
 
+    // A line field given the keys back: its caret and selection as the
+    // operator left them, when it holds the text they left (a page may have
+    // put that text in again, or built the field anew, and a field without
+    // the keys reads from its start).
+    void restoreCaret(QWidget &back) const;
+
     static bool canTakeFocus(const QWidget &widget);
     static QString accessibleNameOf(const QWidget &widget);
 
@@ -36,6 +49,17 @@ private:
     QByteArray m_class;
     QString m_objectName;
     QString m_name;
+    // A line field's text, caret and selection, followed while it has the keys.
+    struct Caret
+    {
+        QString text;
+        int cursor = 0;
+        int selectionStart = -1;
+        int selectionLength = 0;
+    };
+    std::optional<Caret> m_caret;
+    QMetaObject::Connection m_follow;
+    QMetaObject::Connection m_followText;
 };
 
 } // namespace orvo

@@ -68,6 +68,7 @@ bool SheetGateFocus::tryNow()
     m_retry.stop();
     if (back != m_dialog.focusWidget() || QApplication::focusWidget() != back)
         back->setFocus(Qt::OtherFocusReason);
+    m_mark.restoreCaret(*back);
     return true;
 }
 

@@ -52,6 +52,7 @@ void CallSheetState::openComposer(CallSheetDraft opened, SheetMode mode)
     ++m_editGeneration;
     draft = std::move(opened);
     saveError.reset();
+    m_matching.reset();
     showDiscardConfirm = false;
     m_openingDraft = draft;
     sheetMode = mode;
@@ -111,6 +112,7 @@ void CallSheetState::closeComposer()
         return;
     sheetMode.reset();
     saveError.reset();
+    m_matching.reset();
     showDiscardConfirm = false;
     m_openingDraft.reset();
     emit changed();

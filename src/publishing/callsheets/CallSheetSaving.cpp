@@ -204,6 +204,12 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
 {
     if (saving)
         co_return false;
+    if (m_matching) {
+        // A lost new sheet waits on the operator's choice: nothing is sent.
+        saveError = QString::fromLatin1(m_matching->changedSince ? kTitledSheetText : kMatchingSheetText);
+        emit changed();
+        co_return false;
+    }
     if (!sessionActive() && !(appState() && appState()->hasSignedInSession())) {
         // Nothing is sent without a session; what was typed stays.
         saveError = QString::fromLatin1(kSignInToSaveText);
@@ -246,6 +252,7 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
     auto savedId = std::make_shared<std::optional<QUuid>>(mode.sheetId);
     auto updated = std::make_shared<std::optional<CallSheetUpdateResult>>();
     auto crewFailure = std::make_shared<std::exception_ptr>();
+    auto matches = std::make_shared<SheetMatches>();
     const auto submit = contextualSubmit;
 
     Write<void> write;
@@ -283,25 +290,33 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
                 before.insert(listed.id);
         }
         m_listedBeforeCreates.insert(write.key, before);
-        // It holds every field the create sent, so another operator's new sheet
-        // of the same title is no receipt; one of that title holding other
-        // values may be this one changed since, which cannot be told: that
-        // stays unclear rather than made twice.
-        write.confirm = [calls, tenantId, before, sent, savedId](CancelToken) -> QCoro::Task<bool> {
+        // A new sheet holding every field the create sent may be this one or a
+        // colleague's equal sheet: sheets name no author and the create takes
+        // no key, so none proves it is this one. One of the title holding
+        // other values may be this one changed since. Either stays unclear,
+        // never made twice, its ids kept for the operator to choose (the
+        // equal ones first: only they are offered when there are any).
+        write.confirm = [calls, tenantId, before = before + m_declinedMatches, sent,
+                         matches](CancelToken) -> QCoro::Task<bool> {
             QCoro::Task<QList<CallSheetRead>> listing = calls.loadCallSheets(tenantId);
             const QList<CallSheetRead> now = co_await std::move(listing);
-            bool changedSince = false;
+            matches->ids.clear();
+            matches->changedSince = false;
+            QList<QUuid> titled;
             for (const CallSheetRead &sheet : now) {
                 if (before.contains(sheet.id) || sheet.productionTitle != sent.productionTitle.trimmed())
                     continue;
-                if (sheetHolds(callSheetDraftFromRead(sheet, {}), sent)) {
-                    *savedId = sheet.id;
-                    co_return true;
-                }
-                changedSince = true;
+                if (sheetHolds(callSheetDraftFromRead(sheet, {}), sent))
+                    matches->ids.append(sheet.id);
+                else
+                    titled.append(sheet.id);
             }
-            if (changedSince)
-                throw std::runtime_error("a new sheet of this title holds other values");
+            if (matches->ids.isEmpty() && !titled.isEmpty()) {
+                matches->ids = titled;
+                matches->changedSince = true;
+            }
+            if (!matches->ids.isEmpty())
+                throw WriteCheckCannotTell();
             co_return false;
         };
     } else if (!submit) {
@@ -348,6 +363,8 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
         if (!found) {
             saveError = QString::fromUtf8(WriteOutcome::kUnclearText);
             saving = false;
+            if (earlier.matches && !earlier.matches->ids.isEmpty())
+                offerMatching(earlier.key, earlier.mode, *earlier.matches, earlier.sent);
             emit changed();
             co_return false;
         }
@@ -377,7 +394,7 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
     }
     std::optional<UnsettledSave> unsettled;
     if (write.confirm)
-        unsettled = UnsettledSave{key, mode, write.confirm, savedId, sent};
+        unsettled = UnsettledSave{key, mode, write.confirm, savedId, sent, matches};
     QCoro::Task<WriteResult<void>> running = runWrite(m_saveWrites, std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     if (!self)
@@ -413,6 +430,8 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
             saveError = refusal;
         }
         saving = false;
+        if (result.outcome.isUnsettled() && !matches->ids.isEmpty())
+            offerMatching(key, mode, *matches, sent);
         emit changed();
         co_return false;
     }

@@ -165,6 +165,14 @@ public:
     void closeComposer();
     // Saves the draft; true when the sheet was saved and the composer closed.
     QCoro::Task<bool> save(QUuid tenantId, SheetMode mode);
+    // A new sheet whose answer was lost, and whose check found a sheet made
+    // since holding every field it sent: sheets name no author and the
+    // create takes no key, so that sheet may be a colleague's. Nothing more
+    // is sent until the operator chooses: that sheet as the one they made,
+    // or another made anew.
+    bool matchingSheetOffered() const noexcept { return m_matching.has_value(); }
+    QCoro::Task<void> keepMatchingSheet(QUuid tenantId);
+    QCoro::Task<bool> makeAnotherSheet(QUuid tenantId);
     // The renderer's PDF of a draft for the live preview; none when it failed
     // or answered anything but a PDF.
     QCoro::Task<std::optional<QByteArray>> previewDraft(CallSheetDraft draft, QString publicState, qint64 revision);
@@ -243,6 +251,12 @@ public:
     static constexpr char kSendInProgressText[] = "This call sheet is still being sent. Check again in a moment.";
     static constexpr char kCrewHoldingFailedText[] = "The crew is saved, but the sheet could not be delivered into Orvo ID: %1";
     static constexpr char kCrewNotSavedText[] = "The call sheet is saved, but its crew could not be saved. Save again.";
+    static constexpr char kMatchingSheetText[] =
+        "Orvo could not confirm that your new call sheet was made. A call sheet matching it now exists, and it may "
+        "be a colleague's. Keep that one as yours, or make another.";
+    static constexpr char kTitledSheetText[] =
+        "Orvo could not confirm that your new call sheet was made. A call sheet of this title now exists with other "
+        "details: it may be yours, changed since, or a colleague's. Keep that one as yours, or make another.";
 
 signals:
     // The composer's input changed the draft and nothing else: only the
@@ -303,6 +317,14 @@ private:
     // The save of this composer whose answer was lost and could not be
     // checked: the next press checks it first, also when more was typed since
     // (a save of its own key), and stops on the sheet it finds saved.
+    // What a lost new sheet's check found made since it went out: sheets
+    // holding every field it sent, else (changedSince) sheets of its title
+    // holding other values, which may be it changed since.
+    struct SheetMatches
+    {
+        QList<QUuid> ids;
+        bool changedSince = false;
+    };
     struct UnsettledSave
     {
         QString key;
@@ -310,8 +332,24 @@ private:
         std::function<QCoro::Task<bool>(CancelToken)> confirm;
         std::shared_ptr<std::optional<QUuid>> savedId;
         CallSheetDraft sent;
+        // The sheets its last check found matching, made since it went out.
+        std::shared_ptr<SheetMatches> matches;
     };
     std::optional<UnsettledSave> m_unsettledSave;
+    // The choice a lost new sheet waits on (matchingSheetOffered).
+    struct MatchingSheet
+    {
+        QString key;
+        SheetMode mode;
+        QList<QUuid> ids;
+        CallSheetDraft sent;
+        bool changedSince = false;
+    };
+    std::optional<MatchingSheet> m_matching;
+    // Matching sheets the operator chose not to take as theirs: no later
+    // check of a new sheet takes them for its own.
+    QSet<QUuid> m_declinedMatches;
+    void offerMatching(const QString &key, SheetMode mode, const SheetMatches &found, const CallSheetDraft &sent);
     // Bumped by every selection chosen: a write that selects its sheet once
     // its reload lands does so only while the selection is where the press
     // left it (or gone, or followed), never over a sheet chosen meanwhile.

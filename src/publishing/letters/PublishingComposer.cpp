@@ -49,20 +49,25 @@ QCoro::Task<QUuid> composerSaveLetter(QPointer<PublishingState> self, Publishing
     co_return issued.credentialId;
 }
 
-// Whether a letter of the draft is on the backend that was not there
-// before the first attempt: the check of an issue whose answer was lost.
+// The check of an issue whose answer was lost: false when no letter of the
+// draft is on the backend that was not there before the first attempt. One
+// that is may be a colleague's (letters name no author, the issue takes no
+// key): it is never taken as this one, the check cannot tell, and `matches`
+// holds them for the operator to choose.
 QCoro::Task<bool> composerFindIssued(PublishingService calls, QUuid tenant, PublishingPendingIssue pending,
-                                     std::shared_ptr<std::optional<QUuid>> found)
+                                     std::shared_ptr<QList<QUuid>> matches)
 {
     QCoro::Task<QList<VerifyCredential>> reading = calls.loadCredentials(tenant);
     const QList<VerifyCredential> letters = co_await std::move(reading);
+    matches->clear();
     for (const VerifyCredential &letter : letters) {
         if (pending.known.contains(letter.id) || letter.projectTitle != pending.draft.projectTitle.trimmed()
             || letter.bearerFullName.value_or(QString()) != pending.draft.bearerName.trimmed())
             continue;
-        *found = letter.id;
-        co_return true;
+        matches->append(letter.id);
     }
+    if (!matches->isEmpty())
+        throw WriteCheckCannotTell();
     co_return false;
 }
 
@@ -122,6 +127,7 @@ void PublishingState::openComposer(LORSheetMode mode, std::optional<LORDraft> dr
     m_composer.sheetOpeningDraft = m_composer.draft;
     m_composer.issueError.reset();
     m_composer.showDiscardConfirm = false;
+    m_matchingLetters.clear();
     ++m_composerSerial;
     sheetMode = mode;
     resetBearerSearch();
@@ -134,34 +140,24 @@ QCoro::Task<std::optional<std::optional<QUuid>>> PublishingState::settleEarlierI
     if (!m_pendingIssue || m_pendingIssue->composer != m_composerSerial || m_pendingIssue->draft == draft)
         co_return Settled(std::optional<QUuid>());
     const PublishingPendingIssue pending = *m_pendingIssue;
-    auto found = std::make_shared<std::optional<QUuid>>();
+    auto matches = std::make_shared<QList<QUuid>>();
     QPointer<PublishingState> self(this);
     std::optional<bool> made;
     try {
-        QCoro::Task<bool> looking = composerFindIssued(service(), context.tenantId, pending, found);
+        QCoro::Task<bool> looking = composerFindIssued(service(), context.tenantId, pending, matches);
         made = co_await std::move(looking);
     } catch (...) {
-        // The letters could not be read: still unclear, nothing is sent.
+        // The letters could not be read, or one may be it: still unclear,
+        // nothing is sent.
     }
-    if (!self || !made || (*made && !*found))
+    if (self && !matches->isEmpty())
+        m_matchingLetters = *matches;
+    if (!self || !made)
         co_return std::nullopt;
     if (m_pendingIssue && m_pendingIssue->key == pending.key)
         m_pendingIssue.reset();
-    if (!*made)
-        co_return Settled(std::optional<QUuid>());
-    // The amendment resolves the bearer against the letter as the list holds it.
-    QCoro::Task<bool> reading = readLetters(context, false);
-    const bool read = co_await std::move(reading);
-    if (!self)
-        co_return std::nullopt;
-    const bool listed = std::any_of(m_letters.credentials.cbegin(), m_letters.credentials.cend(),
-                                    [&](const VerifyCredential &letter) { return letter.id == **found; });
-    if (!read || !listed) {
-        // Known made, not yet amendable: the next press amends it.
-        m_pendingIssue = pending;
-        co_return std::nullopt;
-    }
-    co_return Settled(*found);
+    // Not made: this press issues what is typed now.
+    co_return Settled(std::optional<QUuid>());
 }
 
 void PublishingState::beginNewLetter(const TenantContext &context)
@@ -299,6 +295,12 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
         emit changed();
         co_return false;
     }
+    if (issuing && !contextualSubmit && matchingLetterOffered()) {
+        // A lost issue waits on the operator's choice: nothing is sent.
+        m_composer.issueError = QString::fromUtf8(kMatchingLetterText);
+        emit changed();
+        co_return false;
+    }
     m_composer.issuing = true;
     m_composer.issueError.reset();
     emit changed();
@@ -312,7 +314,8 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
         if (!self)
             co_return false;
         if (!earlier) {
-            m_composer.issueError = QString::fromUtf8(kIssueUnclearUnreadText);
+            m_composer.issueError =
+                QString::fromUtf8(matchingLetterOffered() ? kMatchingLetterText : kIssueUnclearUnreadText);
             m_composer.issuing = false;
             emit changed();
             co_return false;
@@ -327,6 +330,7 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
     const auto box = std::make_shared<std::exception_ptr>();
     const auto stage = std::make_shared<QString>();
     const auto found = std::make_shared<std::optional<QUuid>>();
+    const auto matches = std::make_shared<QList<QUuid>>();
     const PublishingService calls = service();
     const LORDraft draft = m_composer.draft;
     Write<QUuid> write;
@@ -371,8 +375,8 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
             m_pendingIssue = pending;
         }
         write.key = m_pendingIssue->key;
-        write.confirm = [calls, tenant = context.tenantId, pending = *m_pendingIssue, found](CancelToken) {
-            return composerFindIssued(calls, tenant, pending, found);
+        write.confirm = [calls, tenant = context.tenantId, pending = *m_pendingIssue, matches](CancelToken) {
+            return composerFindIssued(calls, tenant, pending, matches);
         };
     }
     write.after = [self, context, found](std::optional<QUuid> answered) -> QCoro::Task<void> {
@@ -441,6 +445,10 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
                     co_return false;
             }
             m_composer.issueError = QString::fromUtf8(reloaded ? kIssueUnclearText : kIssueUnclearUnreadText);
+            if (!matches->isEmpty()) {
+                m_matchingLetters = *matches;
+                m_composer.issueError = QString::fromUtf8(kMatchingLetterText);
+            }
         }
         break;
     }

@@ -194,6 +194,9 @@ public:
     static constexpr char kIssueUnclearUnreadText[] =
         "The letter may have been issued, but its answer did not arrive and the list could not be reloaded. "
         "Refresh the list and check it before issuing again.";
+    static constexpr char kMatchingLetterText[] =
+        "Orvo could not confirm that your new letter was issued. A letter matching it now exists, and it may be a "
+        "colleague's. Keep that one as yours, or issue another.";
     static constexpr char kNoIssueRightText[] = "This workspace cannot issue letters of responsibility.";
     static constexpr char kIssueRightUncheckedText[] =
         "Whether this workspace can issue letters could not be checked. Refresh and try again.";
@@ -310,6 +313,13 @@ public:
     bool hasShownComposer() const noexcept { return sheetMode.has_value() && composerShown; }
     const PublishingComposer &composer() const noexcept { return m_composer; }
     void openComposer(LORSheetMode mode, std::optional<LORDraft> draft = std::nullopt);
+    // A new letter whose answer was lost, and whose check found a letter made
+    // since for its title and bearer: letters name no author and the issue
+    // takes no key, so that letter may be a colleague's. Nothing more is
+    // issued until the operator chooses: that letter as theirs, or another.
+    bool matchingLetterOffered() const noexcept { return !m_matchingLetters.isEmpty(); }
+    QCoro::Task<void> keepMatchingLetter(TenantContext context);
+    QCoro::Task<bool> issueAnotherLetter(TenantContext context);
     // A fresh letter: the default body for the workspace, the letterhead's
     // signatory or else the operator.
     void beginNewLetter(const TenantContext &context);
@@ -426,6 +436,8 @@ private:
     PublishingStationery m_stationery;
     PublishingBearerSearch m_bearer;
     std::optional<PublishingPendingIssue> m_pendingIssue;
+    // The matching letters the choice waits on (matchingLetterOffered), newest first.
+    QList<QUuid> m_matchingLetters;
     // Composers opened so far: an issue is pressed again from its own one.
     int m_composerSerial = 0;
     std::optional<PublishingPendingAmend> m_pendingAmend;

@@ -110,6 +110,59 @@ TEST(SheetHostTest, TheFieldThatHadTheKeyboardHasItWhenTheSheetReturns)
     }
 }
 
+// Back from a closed gate, the field the operator was in holds its caret as
+// it was left, also when the page put the same text into it from outside
+// meanwhile (a read again: a field without the keys reads from its start)
+// or built it anew in its place.
+TEST(SheetHostTest, TheFieldBackFromTheGateHoldsItsCaretAsItWasLeft)
+{
+    enum class Meanwhile { textPutBack, builtAnew };
+    for (const Meanwhile meanwhile : {Meanwhile::textPutBack, Meanwhile::builtAnew}) {
+        SCOPED_TRACE(meanwhile == Meanwhile::textPutBack ? "its text put back" : "built anew in its place");
+        QWidget host;
+        host.show();
+        SheetHostTestGate gate;
+        QPointer<QLineEdit> field;
+        QWidget *content = nullptr;
+        SheetHost sheet(&host, &gate, [&](QDialog &dialog) {
+            content = new QWidget(&dialog);
+            auto *layout = new QVBoxLayout(content);
+            layout->addWidget(new QLineEdit(content));
+            field = new QLineEdit(content);
+            field->setObjectName(QStringLiteral("signatory"));
+            layout->addWidget(field);
+            return content;
+        }, {});
+        sheet.setRequested(true);
+        ASSERT_TRUE(sheet.isShown());
+        sheet.dialog()->activateWindow();
+        field->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }));
+        QTest::keyClicks(field, QStringLiteral("Ed Marsh"));
+        ASSERT_EQ(field->cursorPosition(), 8);
+
+        gate.setSessionGate(SheetHostTestGateState::closed);
+        QPointer<QLineEdit> expected = field;
+        if (meanwhile == Meanwhile::builtAnew) {
+            delete field;
+            expected = new QLineEdit(content);
+            expected->setObjectName(QStringLiteral("signatory"));
+            content->layout()->addWidget(expected);
+            expected->show();
+        } else {
+            field->clear();
+        }
+        // As a page puts a text into a field without the keys.
+        expected->setText(QStringLiteral("Ed Marsh"));
+        expected->setCursorPosition(0);
+        gate.setSessionGate(SheetHostTestGateState::open);
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == expected; }));
+        EXPECT_EQ(expected->cursorPosition(), 8) << "the caret where the operator left it";
+        EXPECT_FALSE(expected->hasSelectedText());
+    }
+}
+
 // While a sheet is shown, the window under it taking the activation (a
 // click beside the sheet) does not take the keys: the sheet has them back,
 // in the field they were in, and what is typed next lands there.

@@ -66,7 +66,7 @@ protected:
     {
         if (!store().saveError || store().saveError == QLatin1String(CallSheetState::kCrewNotSavedText))
             return ShownOutcome::success();
-        return shownFromErrorText(store().saveError);
+        return shownOfSheetSave(store().saveError);
     }
 
     // What was typed while the save ran, as shown and as held: the field and the draft agree.
@@ -121,8 +121,11 @@ protected:
         made.anotherChangeLost = [this, represented] { return colleaguesSheetEditLost(represented ? liveId : draftId); };
         if (existing)
             made.anotherChange = [this, represented] { colleagueEditsSheet(represented ? liveId : draftId); };
-        else
+        else {
+            // A colleague's equal sheet inside the lost create: CallSheetMatchingSheetTest.
             made.makesRecordNobodyHolds = "a new call sheet";
+            made.readShowsOnlyAbsence = kNewSheetNamesNoAuthor;
+        }
         return made;
     }
 

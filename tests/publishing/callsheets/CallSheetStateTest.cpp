@@ -166,13 +166,15 @@ TEST_F(CallSheetStateTest, ALostCreateIsNotSettledByAnotherOperatorsSheetOfTheSa
     standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_verify_create_call_sheet")), localbackend::Fault::drop());
     addSheet({{"production_title", "Linen"}, {"hospital_phone", "+33 6 99 99 99 99"}});
 
+    // It may be this one changed since, or another's: the operator chooses.
     EXPECT_FALSE(run(store->save(tenant(), *store->sheetMode)));
-    EXPECT_EQ(store->saveError, QString::fromLatin1(WriteOutcome::kUnclearText));
+    EXPECT_EQ(store->saveError, QString::fromLatin1(CallSheetState::kTitledSheetText));
+    EXPECT_TRUE(store->matchingSheetOffered());
     ASSERT_TRUE(store->sheetMode) << "the composer stays with what was typed";
     EXPECT_EQ(store->draft.hospitalPhone, QStringLiteral("+33 1 40 00 00 00"));
 
     EXPECT_FALSE(run(store->save(tenant(), *store->sheetMode)));
-    EXPECT_EQ(store->saveError, QString::fromLatin1(WriteOutcome::kUnclearText));
+    EXPECT_EQ(store->saveError, QString::fromLatin1(CallSheetState::kTitledSheetText));
     EXPECT_EQ(standIn.rpcRequests(QStringLiteral("orvo_verify_create_call_sheet")).size(), 1)
         << "a press that cannot tell sends nothing again";
 }
@@ -190,7 +192,11 @@ TEST_F(CallSheetStateTest, ALostCreateIsFoundAsTheWireSentIt)
                      localbackend::Fault::applyThenDrop());
     const qsizetype before = documents->callSheets.size();
 
-    EXPECT_TRUE(run(store->save(tenant(), *store->sheetMode))) << store->saveError.value_or(QString()).toStdString();
+    // Found matching as sent ("Europe/Milan" goes out as "Europe/Rome"), not
+    // as a sheet changed since: it is offered, though it cannot be proved this one.
+    EXPECT_FALSE(run(store->save(tenant(), *store->sheetMode)));
+    EXPECT_TRUE(store->matchingSheetOffered()) << store->saveError.value_or(QString()).toStdString();
+    EXPECT_EQ(store->saveError, QString::fromLatin1(CallSheetState::kMatchingSheetText)) << "equal, not of other values";
     EXPECT_EQ(documents->callSheets.size(), before + 1);
     EXPECT_EQ(standIn.rpcRequests(QStringLiteral("orvo_verify_create_call_sheet")).size(), 1);
 }

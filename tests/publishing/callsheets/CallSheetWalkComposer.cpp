@@ -247,11 +247,11 @@ QCoro::Task<void> CallSheetWalkStore::composerPress()
     co_await std::move(pressing);
 }
 
-QCoro::Task<void> CallSheetWalkStore::composerPressTyping(WalkRandom *typeOn, bool twice)
+QCoro::Task<void> CallSheetWalkStore::composerPressTyping(WalkRandom *typeOn, bool twice, bool another)
 {
     if (!composerShown() || m_state.saving)
         co_return;
-    DeskButtonChrome *button = m_composer->primaryButton();
+    DeskButtonChrome *button = another ? m_composer->makeAnotherButton() : m_composer->primaryButton();
     if (!button || !button->isEnabled() || !button->isVisible())
         co_return;
     Outcome outcome;
@@ -261,6 +261,9 @@ QCoro::Task<void> CallSheetWalkStore::composerPressTyping(WalkRandom *typeOn, bo
     outcome.fields = m_opened ? m_opened->fields : QList<std::pair<QString, QString>>{};
     outcome.ledgerFrom = ledger().answered.size();
     const int opened = m_opened ? m_opened->step : step();
+    // Made anew by the operator's own answer: a second sheet started.
+    if (another)
+        ++m_createIntents;
     const int created = madeCount();
     const std::optional<QUuid> selectedAtPress = m_state.selectedCallSheetId;
     noteOperatorWrite(outcome.sheet, outcome.fields, opened);
@@ -292,14 +295,14 @@ QCoro::Task<void> CallSheetWalkStore::composerPressTyping(WalkRandom *typeOn, bo
     if (!started) {
         // Refused before it went out: what it says is the store's own.
         if (m_state.saveError)
-            outcome.shown = shownFromErrorText(m_state.saveError);
+            outcome.shown = shownOfSheetSave(m_state.saveError);
     } else if (!m_state.sheetMode || m_state.saveError == QLatin1String(CallSheetState::kCrewNotSavedText)
                || (!m_state.saveError && m_state.sheetMode->sheetId)) {
         // Closed as saved, saved without its crew, or saved and kept open
         // with what was typed on meanwhile.
         outcome.shown = ShownOutcome::success();
     } else if (m_state.saveError) {
-        outcome.shown = shownFromErrorText(m_state.saveError);
+        outcome.shown = shownOfSheetSave(m_state.saveError);
     }
     if (outcome.shown.kind == ShownOutcome::Kind::success && !outcome.sheet) {
         // The sheet it made, or the one an earlier create left unclear
@@ -322,6 +325,54 @@ QCoro::Task<void> CallSheetWalkStore::composerPressTyping(WalkRandom *typeOn, bo
     m_outcomes.push_back(outcome);
     if (!m_state.sheetMode)
         m_composer.reset();
+}
+
+QCoro::Task<void> CallSheetWalkStore::pressKeepMatching()
+{
+    if (!composerShown() || m_state.saving)
+        co_return;
+    OrvoSecondaryButton *button = m_composer->keepMatchingButton();
+    if (!button || !button->isEnabled() || !button->isVisible())
+        co_return;
+    Kept kept{step(), ledger().answered.size(), 0, std::nullopt, false};
+    if (!walkPress(button))
+        co_return;
+    while (m_state.saving) {
+        QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_await std::move(pause);
+    }
+    kept.ledgerTo = ledger().answered.size();
+    kept.selected = m_state.selectedCallSheetId;
+    kept.composerOpen = m_state.sheetMode && !m_state.sheetMode->sheetId;
+    m_kept.push_back(kept);
+    // The sheet kept is selected by the operator's own answer.
+    if (kept.selected)
+        m_ownSelectionStep = step();
+    if (!m_state.sheetMode)
+        m_composer.reset();
+}
+
+QCoro::Task<void> CallSheetWalkStore::chooseMatching()
+{
+    if (!m_state.matchingSheetOffered() || m_state.saving)
+        co_return;
+    QCoro::Task<void> choosing = step() % 2 ? pressKeepMatching() : composerPressTyping(nullptr, false, true);
+    co_await std::move(choosing);
+}
+
+void CallSheetWalkStore::checkKept(WalkChecks &checks)
+{
+    for (const Kept &kept : std::exchange(m_kept, {})) {
+        const QString what = QStringLiteral("the matching sheet kept at step %1").arg(kept.step);
+        for (std::size_t i = kept.ledgerFrom; i < kept.ledgerTo; ++i) {
+            const WalkLedger::Answered &a = ledger().answered.at(i);
+            checks.expect(WalkRule::once, a.path != kCreate || a.status < 200 || a.status >= 300,
+                          what + QStringLiteral(": a new sheet was made as well"));
+        }
+        checks.expect(WalkRule::shownIsTrue, !kept.composerOpen, what + QStringLiteral(": the composer still offers a new sheet"));
+        checks.expect(WalkRule::shownIsTrue, kept.selected && rowWithId(m_documents->callSheets, lower(*kept.selected)),
+                      what + QStringLiteral(": no sheet the stand-in holds is selected"));
+    }
 }
 
 } // namespace orvo::test::callsheet_walk

@@ -211,7 +211,7 @@ QCoro::Task<void> CallSheetWalkStore::colleagueSheet(WalkRandom &r)
     co_return;
 }
 
-QCoro::Task<void> CallSheetWalkStore::colleagueCreatesEqual()
+QCoro::Task<void> CallSheetWalkStore::colleagueCreatesEqual(bool otherWeather)
 {
     if (!insideOf() || insideOf()->path != kCreate)
         co_return;
@@ -221,6 +221,8 @@ QCoro::Task<void> CallSheetWalkStore::colleagueCreatesEqual()
         if (it.key().startsWith(QLatin1String("p_")))
             sheet.insert(it.key().mid(2), it.value());
     }
+    if (otherWeather)
+        sheet.insert("weather_note", QStringLiteral("Colleague's forecast"));
     // Not a change of the operator's sheets: it excuses nothing they were shown.
     m_colleagueSheets.insert(sheet.value("id").toString().toLower());
     m_documents->callSheets.prepend(sheet);

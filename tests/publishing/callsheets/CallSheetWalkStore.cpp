@@ -47,7 +47,7 @@ bool CallSheetWalkStore::sheetLeavable() const
     // A sheet whose change stayed unclear says to check before trying again:
     // the operator presses it again (the settle does), never leaves it.
     const auto unclear = [](const std::optional<QString> &text) {
-        return shownFromErrorText(text).kind == ShownOutcome::Kind::unclear;
+        return shownOfSheetSave(text).kind == ShownOutcome::Kind::unclear;
     };
     if (m_crewSheet && (m_state.showCrewAdd || m_state.showCrewEdit))
         return !unclear(m_state.crewError);
@@ -183,6 +183,11 @@ std::vector<WalkAction> CallSheetWalkStore::operatorActions()
          [this] { return m_state.sheetMode.has_value(); }},
         {QStringLiteral("composer-save"), [this](WalkRandom &) { return composerPress(); },
          [this] { return m_state.sheetMode.has_value(); }},
+        // A lost new sheet with a matching sheet made since: the operator's two answers.
+        {QStringLiteral("keep-matching"), [this](WalkRandom &) { return pressKeepMatching(); },
+         [this] { return m_state.matchingSheetOffered() && !m_state.saving; }},
+        {QStringLiteral("make-another"), [this](WalkRandom &) { return composerPressTyping(nullptr, false, true); },
+         [this] { return m_state.matchingSheetOffered() && !m_state.saving; }},
         {QStringLiteral("edit-dietary"), [this](WalkRandom &r) { return editTeam(r, true); },
          [this] { return !m_state.saving && onPage(); }},
         {QStringLiteral("edit-represented"), [this](WalkRandom &r) { return editTeam(r, false); },
@@ -200,8 +205,11 @@ std::vector<WalkAction> CallSheetWalkStore::colleagueActions()
     return {
         {QStringLiteral("edit-sheet"), [this](WalkRandom &r) { return colleagueSheet(r); }, {}},
         // Inside a new sheet's create: a sheet of the colleague's with every field it sends.
-        {QStringLiteral("create-equal"), [this](WalkRandom &) { return colleagueCreatesEqual(); }, {}, false,
+        {QStringLiteral("create-equal"), [this](WalkRandom &) { return colleagueCreatesEqual(false); }, {}, false,
          WalkColleagueRole::makesEqual, QStringLiteral("new-sheet"), QStringLiteral("create")},
+        // Inside it too: a sheet of its title with another weather note, in the list its check reads.
+        {QStringLiteral("create-titled"), [this](WalkRandom &) { return colleagueCreatesEqual(true); }, {}, false,
+         WalkColleagueRole::changesChecked, QStringLiteral("new-sheet"), QStringLiteral("create")},
         {QStringLiteral("edit-crew-phone"), [this](WalkRandom &r) { return colleagueCrew(r); }, {}},
         {QStringLiteral("unreadable-team"), [this](WalkRandom &) { return unreadableTeam(); },
          [this] { return !m_garbled; }},
@@ -297,6 +305,7 @@ void CallSheetWalkStore::held(const WalkView &view, WalkChecks &checks)
         outcome.checked = true;
         checkOutcome(outcome, checks);
     }
+    checkKept(checks);
     checkCrewChanges(checks);
     checkSheetChanges(checks);
     m_send.check(ledger(), checks);
@@ -306,12 +315,18 @@ void CallSheetWalkStore::held(const WalkView &view, WalkChecks &checks)
 
 QCoro::Task<void> CallSheetWalkStore::settle()
 {
-    // The operator's way back: a save or crew edit still open with a
-    // failure is saved again; then the list is read afresh.
+    // The operator's way back: a matching sheet offered for a lost new one is
+    // taken (kept or made anew, as the step count falls); a save or crew edit
+    // still open with a failure is saved again; then the list is read afresh.
+    // The save pressed again may be the check that finds one.
+    QCoro::Task<void> choosing = chooseMatching();
+    co_await std::move(choosing);
     if (m_state.sheetMode && m_state.saveError && !m_state.saving) {
         QCoro::Task<void> saving = pressSave(false);
         co_await std::move(saving);
     }
+    QCoro::Task<void> choosingAgain = chooseMatching();
+    co_await std::move(choosingAgain);
     if (m_state.showCrewEdit && m_state.crewError && !m_state.savingCrew) {
         QCoro::Task<void> saving = pressCrew();
         co_await std::move(saving);
@@ -391,11 +406,7 @@ QCoro::Task<void> CallSheetWalkStore::settle()
 
 std::vector<CallSheetWalkStore::KnownFault> CallSheetWalkStore::knownFaults() const
 {
-    return {{WalkRule::shownIsTrue, QStringLiteral("the sheet it names is the colleague's"),
-             "a new sheet's lost answer is settled by a new sheet of its title holding every field it sent: sheets "
-             "carry no author and the create no key of its own, so a colleague's equal sheet made meanwhile is taken "
-             "for the operator's"},
-            {WalkRule::nothingLost, QStringLiteral(", landed as a crew write arrived,"),
+    return {{WalkRule::nothingLost, QStringLiteral(", landed as a crew write arrived,"),
              "a crew row's phone another operator saves while a crew update of the same row is on its way (or "
              "between the console's read of the crew and that update, or as a represented save carrying the row "
              "arrives) is overwritten: a crew row reads no revision or update time, the recipient update always "
@@ -419,7 +430,7 @@ void CallSheetWalkStore::settled(const WalkView &view, WalkChecks &checks)
     const std::optional<QString> sendUnclear = m_send.unclearLeft();
     checks.expect(WalkRule::settles, !sendUnclear, QStringLiteral("the send still unclear after the settle: ") + sendUnclear.value_or(QString()));
     for (const std::optional<QString> *text : {&m_state.saveError, &m_state.crewError, &m_state.error}) {
-        const ShownOutcome shown = shownFromErrorText(*text);
+        const ShownOutcome shown = shownOfSheetSave(*text);
         checks.expect(WalkRule::settles, shown.kind != ShownOutcome::Kind::unclear,
                       QStringLiteral("still unclear after the settle: ") + shown.text);
     }

@@ -271,7 +271,23 @@ private:
 
     // The composer's primary button pressed (twice with `twice`); with
     // `typeOn`, the operator types on while its save runs.
-    QCoro::Task<void> composerPressTyping(WalkRandom *typeOn, bool twice = false);
+    // `another`: the composer's MAKE ANOTHER, offered after a lost new sheet
+    // whose check found a matching sheet, in place of its primary action.
+    QCoro::Task<void> composerPressTyping(WalkRandom *typeOn, bool twice = false, bool another = false);
+    // KEEP THAT SHEET: the matching sheet taken as the one made; no create goes out.
+    QCoro::Task<void> pressKeepMatching();
+    // The settle's answer to a matching sheet offered: kept or made anew, as the step count falls.
+    QCoro::Task<void> chooseMatching();
+    struct Kept
+    {
+        int step = 0;
+        std::size_t ledgerFrom = 0;
+        std::size_t ledgerTo = 0;
+        std::optional<QUuid> selected;
+        bool composerOpen = false;
+    };
+    std::vector<Kept> m_kept;
+    void checkKept(WalkChecks &checks);
 
     int madeCount() const;
 
@@ -412,7 +428,8 @@ private:
     // A colleague's change straight into the stand-in, as another operator's
     // save lands: the row's revision moves on.
     QCoro::Task<void> colleagueSheet(WalkRandom &r);
-    QCoro::Task<void> colleagueCreatesEqual();
+    // A sheet of every field the create sent, or (otherWeather) all but its weather note.
+    QCoro::Task<void> colleagueCreatesEqual(bool otherWeather);
 
     QCoro::Task<void> colleagueCrew(WalkRandom &r);
     // A represented save that has read the crew (after the stored sheet) and

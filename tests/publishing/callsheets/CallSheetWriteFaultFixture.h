@@ -10,6 +10,7 @@
 #include "localbackend/rest/ProcedureKit.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/net/GuardedNetworkAccessManager.h"
+#include "publishing/callsheets/CallSheetSaveShown.h"
 #include "publishing/callsheets/CallSheetState.h"
 
 #include <QDateTime>
@@ -19,6 +20,7 @@
 namespace orvo::test {
 
 inline const QString kSheetFaultTitle = QStringLiteral("Fault Row Sheet");
+
 
 class CallSheetWriteFaultBase : public DemoWorkspaceTest
 {

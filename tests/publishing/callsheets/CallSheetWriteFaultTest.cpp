@@ -49,7 +49,7 @@ protected:
             // A sheet saved without its crew is saved: the composer says so and asks for the crew.
             if (saved || store().saveError == QLatin1String(CallSheetState::kCrewNotSavedText))
                 return ShownOutcome::success();
-            return shownFromErrorText(store().saveError);
+            return shownOfSheetSave(store().saveError);
         };
         made.typed = [this] { return store().draft.productionTitle; };
         made.typedText = kSheetFaultTitle;
@@ -57,8 +57,11 @@ protected:
         made.anotherChangeLost = [this, represented] { return colleaguesSheetEditLost(represented ? liveId : draftId); };
         if (existing)
             made.anotherChange = [this, represented] { colleagueEditsSheet(represented ? liveId : draftId); };
-        else
+        else {
+            // A colleague's equal sheet inside the lost create: CallSheetMatchingSheetTest.
             made.makesRecordNobodyHolds = "a new call sheet";
+            made.readShowsOnlyAbsence = kNewSheetNamesNoAuthor;
+        }
         return made;
     }
 

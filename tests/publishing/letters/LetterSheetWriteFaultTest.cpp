@@ -93,6 +93,7 @@ protected:
             const QString status = composer().statusText();
             if (status == QLatin1String(PublishingState::kIssueUnclearText)
                 || status == QLatin1String(PublishingState::kIssueUnclearUnreadText)
+                          || status == QLatin1String(PublishingState::kMatchingLetterText)
                 || status == QLatin1String(WriteOutcome::kUnclearText))
                 return ShownOutcome::unclear(status);
             return status.isEmpty() ? ShownOutcome() : ShownOutcome::failure(status);
@@ -107,6 +108,7 @@ protected:
             made.anotherChangeLost = [this] { return colleaguesAmendmentLost(true); };
         } else {
             made.makesRecordNobodyHolds = "a new letter";
+            made.readShowsOnlyAbsence = "a letter names no author and its issue takes no key: a matching letter may be a colleague's";
         }
         // A lost issue or amendment is settled by reading the workspace's letters.
         made.checkRead = lettersRead();

@@ -126,4 +126,14 @@ void LetterWalkStore::checkFilings(WalkChecks &checks)
     }
 }
 
+bool LetterWalkStore::deletedByOperator(const QString &id) const
+{
+    for (const WalkLedger::Answered &a : ledger().answered) {
+        if (a.path == kDelete && a.status >= 200 && a.status < 300
+            && a.body.value("p_credential_id").toString().toLower() == id.toLower())
+            return true;
+    }
+    return false;
+}
+
 } // namespace orvo::test::letter_walk

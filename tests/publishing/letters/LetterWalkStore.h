@@ -103,6 +103,11 @@ public:
              [this] { return m_composer.shown() != nullptr; }},
             {QStringLiteral("submit-twice"), [this](WalkRandom &r) { return press(true, &r); },
              [this] { return m_composer.shown() != nullptr && !m_state.composer().issuing; }},
+            // A lost new letter with a matching letter made since: the operator's two answers.
+            {QStringLiteral("keep-matching"), [this](WalkRandom &) { return pressKeepMatching(); },
+             [this] { return m_state.matchingLetterOffered() && m_composer.shown(); }},
+            {QStringLiteral("issue-another"), [this](WalkRandom &) { return press(false, nullptr, true); },
+             [this] { return m_state.matchingLetterOffered() && m_composer.shown(); }},
             // Escape on the composer, and "Discard" when it asks: the detail under it
             // takes presses again.
             {QStringLiteral("leave-composer"),
@@ -155,7 +160,11 @@ public:
 
     std::vector<WalkAction> colleagueActions() override
     {
-        std::vector<WalkAction> actions{{QStringLiteral("edit-letter"), [this](WalkRandom &r) { return colleagueLetter(r); }, {}}};
+        std::vector<WalkAction> actions{
+            {QStringLiteral("edit-letter"), [this](WalkRandom &r) { return colleagueLetter(r); }, {}},
+            // Inside a new letter's issue: a letter of the colleague's with every field it sends.
+            {QStringLiteral("issue-equal"), [this](WalkRandom &) { return colleagueIssuesEqual(); }, {}, false,
+             WalkColleagueRole::makesEqual, QStringLiteral("new-letter"), QStringLiteral("issue")}};
         for (WalkAction &action : m_desk.colleagueActions([this] { return step(); }))
             actions.push_back(std::move(action));
         return actions;
@@ -196,7 +205,9 @@ public:
     {
         int made = 0;
         for (const QJsonObject &row : m_documents->letters)
-            made += !m_known.contains(row.value("id").toString().toLower());
+            made += !m_known.contains(row.value("id").toString().toLower())
+                && !m_colleagueLetters.contains(row.value("id").toString().toLower());
+        checkNotColleagues(checks);
         checks.expect(WalkRule::once, made <= m_issueIntents,
                       QStringLiteral("%1 letters made for %2 new letters started").arg(made).arg(m_issueIntents));
         // A letter the operator deleted since is judged as it last stood:
@@ -227,10 +238,14 @@ public:
         });
         if (!co_await std::move(ending))
             co_return;
+        QCoro::Task<void> choosing = chooseMatching();
+        co_await std::move(choosing);
         if (m_state.sheetMode && m_state.composer().issueError && !m_state.composer().issuing) {
             QCoro::Task<void> saving = press(false, nullptr);
             co_await std::move(saving);
         }
+        QCoro::Task<void> choosingAgain = chooseMatching();
+        co_await std::move(choosingAgain);
         // The detail under the composer's sheet takes no press: the composer
         // is left (Escape, "Discard") when the detail has a press to retry.
         if (m_desk.unclearLeft())
@@ -310,15 +325,7 @@ private:
     }
 
     // Whether a delete of the operator's of that letter was made at the stand-in.
-    bool deletedByOperator(const QString &id) const
-    {
-        for (const WalkLedger::Answered &a : ledger().answered) {
-            if (a.path == kDelete && a.status >= 200 && a.status < 300
-                && a.body.value("p_credential_id").toString().toLower() == id.toLower())
-                return true;
-        }
-        return false;
-    }
+    bool deletedByOperator(const QString &id) const;
 
     const QJsonObject *rowWithId(const QString &id) const
     {
@@ -399,25 +406,15 @@ private:
         co_await std::move(saving);
     }
 
-    ShownOutcome shownOf(bool saved) const
-    {
-        if (saved)
-            return ShownOutcome::success();
-        const std::optional<QString> &error = m_state.composer().issueError;
-        if (!error)
-            return {};
-        if (*error == QLatin1String(PublishingState::kIssueUnclearText)
-            || *error == QLatin1String(PublishingState::kIssueUnclearUnreadText))
-            return ShownOutcome::unclear(*error);
-        return shownFromErrorText(error);
-    }
+    ShownOutcome shownOf(bool saved) const;
 
     // The composer's button pressed (twice with `twice`), the mode the
     // composer shows read at the press; with `leave`, Escape or the window's
     // close now and then while the save is out. A press the button refuses
     // (off) has no outcome. The walk's own settle presses through the store
     // when the sheet is held back (the session's gate not open).
-    QCoro::Task<void> press(bool twice, WalkRandom *leave)
+    // `another`: the composer's ISSUE ANOTHER in place of its primary action.
+    QCoro::Task<void> press(bool twice, WalkRandom *leave, bool another = false)
     {
         if (!m_state.sheetMode)
             co_return;
@@ -439,7 +436,11 @@ private:
                             : a.path == kIssuePath || a.path == kUpdate;
         };
         if (composer) {
-            const QPointer<QAbstractButton> button = composer->primaryButton();
+            const QPointer<QAbstractButton> button =
+                another ? static_cast<QAbstractButton *>(composer->issueAnotherButton()) : composer->primaryButton();
+            // Issued anew by the operator's own answer: a second letter started.
+            if (another && button && button->isEnabled())
+                ++m_issueIntents;
             const bool pressedOnce = twice ? walkPressTwice(button) > 0 : walkPress(button);
             if (!pressedOnce)
                 co_return;
@@ -462,6 +463,7 @@ private:
         const bool saved = !m_state.sheetMode && !m_state.composer().issueError;
         pressed.shown = shownOf(saved);
         if (saved && !amending) {
+            noteIssuedShown(pressed.step);
             pressed.id = madeBy(pressed.ledgerFrom);
             if (pressed.id.isEmpty())
                 pressed.id = amendedBy(pressed.ledgerFrom);
@@ -547,22 +549,19 @@ private:
     void checkFilings(WalkChecks &checks);
 
     // Another operator's change of a field of the held letter, straight into the stand-in.
-    QCoro::Task<void> colleagueLetter(WalkRandom &r)
-    {
-        static const QStringList columns{QStringLiteral("issue_label"), QStringLiteral("season_label"),
-                                         QStringLiteral("shoot_location"), QStringLiteral("talent_name")};
-        const QString column = columns.at(r.below(columns.size()));
-        const QString value = QStringLiteral("Colleague ") + walk_values::name(r);
-        for (QJsonObject &row : m_documents->letters) {
-            if (row.value("id").toString().toLower() == lower(m_heldId)) {
-                row.insert(column, value);
-                row.insert("updated_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
-            }
-        }
-        m_documents->publish();
-        m_book.colleague(step(), kLetter, lower(m_heldId), column, value);
-        co_return;
-    }
+    // The colleague's change of the held letter, straight into the stand-in.
+    QCoro::Task<void> colleagueLetter(WalkRandom &r);
+    // Inside the operator's issue: an equal letter of the colleague's, no receipt of theirs.
+    QCoro::Task<void> colleagueIssuesEqual();
+    QSet<QString> m_colleagueLetters;
+    // A new letter shown issued: the letter it selects (the one it names) is never the colleague's.
+    void noteIssuedShown(int pressStep);
+    void checkNotColleagues(WalkChecks &checks);
+    // KEEP THAT LETTER; the settle's answer, kept or issued anew as the step count falls.
+    QCoro::Task<void> pressKeepMatching();
+    QCoro::Task<void> chooseMatching();
+    std::vector<std::pair<int, QString>> m_issuedShown;
+    std::vector<int> m_keptIssued;
 
     struct Typed
     {

@@ -158,6 +158,15 @@ const NamedWalkTrace kLetterWalkCases[] = {
     // The detail's "Actions", off under a paused session with nothing to
     // offer, did not say why on itself.
     {"TheDetailsActionsSayWhyTheyAreOff", "seed 105: op:new-letter; inside:edit-letter@letters-read; op:new-letter; session:signInRequired"},
+    // A new letter's issue lost before it was made, a colleague's equal letter
+    // made as it arrived: the check took that letter for the operator's and
+    // showed it issued; the same after the composer's retitled retry.
+    {"AColleaguesEqualLetterIsNoReceiptOfALostIssue",
+     "seed 6015146832: op:reload; op:activate-letter; lost:issue-equal@LostWhileAnotherChanges@issue; op:new-letter"},
+    {"AColleaguesEqualLetterIsNoReceiptOfARetitledRetry",
+     "seed 6160702941: op:upload-signature; op:archive-toggle; colleague:edit-letterhead; op:activate-letter; "
+     "op:new-letter; op:delete-issued; lost:issue-equal@LostWhileAnotherChanges@issue; op:upload-signature; "
+     "unclear:new-letter@AppliedThenCheckFails@issue; session:back; changed:submit-retitled"},
     // An issue held at the gate landed during a refresh and chose the letter
     // it made: the walk took that for the refresh moving the list's choice.
     {"AnIssueLandingDuringARefreshChoosesItsLetter",

@@ -4,6 +4,7 @@
 
 #include "support/Await.h"
 #include "localbackend/Fault.h"
+#include "localbackend/LocalBackend.h"
 #include "localbackend/HttpResponse.h"
 #include "platform/backend/BackendError.h"
 #include "publishing/services/PublishingErrors.h"
@@ -242,7 +243,11 @@ TEST_F(PublishingStateTest, OneLetterPerPressAndAnUnclearIssueReloadsTheList)
               std::optional<QString>(QString::fromUtf8(PublishingState::kIssueUnclearUnreadText)))
         << "the list could not be read again, and the sentence says so";
     EXPECT_TRUE(store->sheetMode) << "the typed letter stays";
-    EXPECT_TRUE(run(store->submit(context(), LORSheetMode::issue()))) << "the retry finds the letter";
+    // The retry finds the letter, which may be a colleague's: the operator keeps it.
+    EXPECT_FALSE(run(store->submit(context(), LORSheetMode::issue())));
+    EXPECT_TRUE(store->matchingLetterOffered()) << "the retry finds the letter";
+    EXPECT_EQ(store->composer().issueError, std::optional<QString>(QString::fromUtf8(PublishingState::kMatchingLetterText)));
+    run(store->keepMatchingLetter(context()));
     EXPECT_EQ(standIn.rpcRequests(kIssue).size(), 2) << "and sends nothing again";
     EXPECT_EQ(documents->letters.size(), 2);
     EXPECT_FALSE(store->sheetMode);
@@ -341,9 +346,16 @@ TEST_F(PublishingStateTest, AnUncheckedIssueSettlesOnlyItsOwnDraft)
             c.stillUnread ? standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")),
                                              localbackend::Fault::status(503).persistent())
                           : 0;
-        const bool saved = run(store->submit(context(), LORSheetMode::issue()));
+        bool saved = run(store->submit(context(), LORSheetMode::issue()));
         if (c.stillUnread)
             standIn.removeFault(unread);
+        if (!c.reopen && c.applied && !c.stillUnread) {
+            // The letter found may be a colleague's: the operator keeps it as theirs.
+            EXPECT_FALSE(saved);
+            EXPECT_TRUE(store->matchingLetterOffered());
+            run(store->keepMatchingLetter(context()));
+            saved = !store->sheetMode;
+        }
         EXPECT_EQ(saved, !c.stillUnread);
         EXPECT_EQ(standIn.rpcRequests(kIssue).size(), sent + c.issues);
         EXPECT_EQ(standIn.rpcRequests(kUpdate).size(), amended + c.updates);
@@ -359,6 +371,64 @@ TEST_F(PublishingStateTest, AnUncheckedIssueSettlesOnlyItsOwnDraft)
         EXPECT_EQ(store->selectedCredential()->bearerFullName, std::optional<QString>(c.bearer));
         EXPECT_EQ(store->selectedCredential()->projectTitle, c.project);
         EXPECT_FALSE(store->sheetMode);
+        ASSERT_TRUE(waitUntil([&] { return !store->composer().rendering; }, kStandInFinishes));
+    }
+}
+
+// A new letter's issue lost before it was made, with a colleague's letter of
+// its title and bearer made as it arrived: letters name no author and the
+// issue takes no key, so that letter is no receipt. Nothing more is issued
+// until the operator keeps it or issues another (sent once).
+TEST_F(PublishingStateTest, AMatchingLetterWaitsOnTheOperatorsChoice)
+{
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "kept" : "another issued");
+        load();
+        const LORDraft draft = validDraft(QStringLiteral("Bo Ray"));
+        store->openComposer(LORSheetMode::issue(), draft);
+        QString colleagues;
+        QObject arrival;
+        QObject::connect(&standIn.backend(), &localbackend::LocalBackend::requestReceived, &arrival,
+                         [&](const localbackend::HttpRequest &request) {
+                             if (!colleagues.isEmpty() || !StandIn::rpcMatch(kIssue).matches(request))
+                                 return;
+                             QJsonObject letter = documents->letterRow(
+                                 {{"bearer_name", draft.bearerName}, {"project_title", draft.projectTitle}});
+                             colleagues = letter.value("id").toString().toLower();
+                             documents->letters.prepend(letter);
+                             documents->publish();
+                         });
+        const quint64 lost = standIn.addFault(StandIn::rpcMatch(kIssue), localbackend::Fault::status(504));
+        const qsizetype lettersBefore = documents->letters.size();
+        EXPECT_FALSE(run(store->submit(context(), LORSheetMode::issue())));
+        standIn.removeFault(lost);
+        ASSERT_FALSE(colleagues.isEmpty());
+        const qsizetype issues = standIn.rpcRequests(kIssue).size();
+        EXPECT_TRUE(store->matchingLetterOffered()) << "the colleague's letter is not taken for the operator's";
+        EXPECT_EQ(store->composer().issueError,
+                  std::optional<QString>(QString::fromUtf8(PublishingState::kMatchingLetterText)));
+        EXPECT_TRUE(store->sheetMode) << "the typed letter stays";
+        EXPECT_FALSE(run(store->submit(context(), LORSheetMode::issue()))) << "pressed again while the choice waits";
+        EXPECT_EQ(standIn.rpcRequests(kIssue).size(), issues) << "nothing issued again";
+
+        if (keep) {
+            run(store->keepMatchingLetter(context()));
+            EXPECT_EQ(standIn.rpcRequests(kIssue).size(), issues) << "keeping issues nothing";
+            EXPECT_EQ(documents->letters.size(), lettersBefore + 1);
+            EXPECT_FALSE(store->sheetMode);
+            ASSERT_TRUE(store->selectedCredentialId);
+            EXPECT_EQ(store->selectedCredentialId->toString(QUuid::WithoutBraces).toLower(), colleagues)
+                << "the kept letter is selected";
+        } else {
+            EXPECT_TRUE(run(store->issueAnotherLetter(context())));
+            EXPECT_EQ(standIn.rpcRequests(kIssue).size(), issues + 1) << "one more letter, sent once";
+            EXPECT_EQ(documents->letters.size(), lettersBefore + 2);
+            EXPECT_FALSE(store->sheetMode);
+            ASSERT_TRUE(store->selectedCredentialId);
+            EXPECT_NE(store->selectedCredentialId->toString(QUuid::WithoutBraces).toLower(), colleagues)
+                << "the new letter is selected, not the colleague's";
+        }
+        EXPECT_FALSE(store->composer().issueError);
         ASSERT_TRUE(waitUntil([&] { return !store->composer().rendering; }, kStandInFinishes));
     }
 }

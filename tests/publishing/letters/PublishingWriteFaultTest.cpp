@@ -40,6 +40,7 @@ protected:
             const std::optional<QString> &error = store().composer().issueError;
             if (error && (*error == QLatin1String(PublishingState::kIssueUnclearText)
                           || *error == QLatin1String(PublishingState::kIssueUnclearUnreadText)
+                          || *error == QLatin1String(PublishingState::kMatchingLetterText)
                           || *error == QLatin1String(WriteOutcome::kUnclearText)))
                 return ShownOutcome::unclear(*error);
             return error ? ShownOutcome::failure(*error) : ShownOutcome();
@@ -51,6 +52,7 @@ protected:
             made.anotherChangeLost = [this] { return colleaguesAmendmentLost(true); };
         } else {
             made.makesRecordNobodyHolds = "a new letter";
+            made.readShowsOnlyAbsence = "a letter names no author and its issue takes no key: a matching letter may be a colleague's";
         }
         // A lost issue or amendment is settled by reading the workspace's letters.
         made.checkRead = lettersRead();

@@ -120,6 +120,22 @@ LetterComposer::LetterComposer(PublishingState &state, TenantContext context, Ap
         QPointer<PublishingState> store(&m_state);
         QCoro::connect(m_state.submit(m_context, m_mode), store.data(), [](bool) {});
     });
+    // Placed before CANCEL, shown only while the choice waits.
+    m_keepMatching = new OrvoSecondaryButton(QStringLiteral("[ KEEP THAT LETTER ]"), this);
+    m_keepMatching->setAccessibleName(QStringLiteral("Keep the matching letter as yours"));
+    m_issueAnother = new OrvoSecondaryButton(QStringLiteral("[ ISSUE ANOTHER ]"), this);
+    m_issueAnother->setAccessibleName(QStringLiteral("Issue another letter"));
+    const int cancelAt = m_frame.footer->indexOf(m_cancel);
+    m_frame.footer->insertWidget(cancelAt, m_issueAnother);
+    m_frame.footer->insertWidget(cancelAt, m_keepMatching);
+    connect(m_keepMatching, &QAbstractButton::clicked, this, [this] {
+        QPointer<PublishingState> store(&m_state);
+        QCoro::connect(m_state.keepMatchingLetter(m_context), store.data(), [] {});
+    });
+    connect(m_issueAnother, &QAbstractButton::clicked, this, [this] {
+        QPointer<PublishingState> store(&m_state);
+        QCoro::connect(m_state.issueAnotherLetter(m_context), store.data(), [](bool) {});
+    });
     connect(&m_state, &PublishingState::changed, this, &LetterComposer::refresh);
     followWorkspaceWrites(m_app, this, [this] { refresh(); });
     // A composer no view shows holds no open editor.
@@ -329,7 +345,12 @@ void LetterComposer::refresh()
     const PublishingLetters &letters = m_state.letters();
     if (!refusal && !issuing && letters.hasLoaded && !letters.canIssue && !letters.letterAccessFailed)
         refusal = QString::fromUtf8(PublishingState::kNoIssueRightText);
-    setWriteControlState(*m_primary, !issuing && !invalid, refusal);
+    const bool choosing = m_state.matchingLetterOffered() && !amend;
+    setWriteControlState(*m_primary, !issuing && !invalid && !choosing, refusal);
+    m_keepMatching->setVisible(choosing);
+    m_issueAnother->setVisible(choosing);
+    setWriteControlState(*m_keepMatching, choosing && !issuing, refusal);
+    setWriteControlState(*m_issueAnother, choosing && !issuing && !invalid, refusal);
     holdSheetOpenWhileSending({m_cancel, m_close}, issuing);
     m_frame.showDiscard(*this, composer.showDiscardConfirm);
     m_preview->setDraft(draft, issuedOn());

@@ -47,6 +47,9 @@ public:
     QString statusText() const;
     DeskButtonChrome *primaryButton() const { return m_primary; }
     OrvoSecondaryButton *cancelButton() const { return m_cancel; }
+    // The two answers a lost new letter with a matching letter waits on.
+    OrvoSecondaryButton *keepMatchingButton() const { return m_keepMatching; }
+    OrvoSecondaryButton *issueAnotherButton() const { return m_issueAnother; }
     QToolButton *closeButton() const { return m_close; }
     LetterBearerSection *bearer() const { return m_bearer; }
     LORLabeledField *field(const QString &label) const;
@@ -92,6 +95,8 @@ private:
     LetterLivePreview *m_preview = nullptr;
     QLabel *m_status = nullptr;
     OrvoSecondaryButton *m_cancel = nullptr;
+    OrvoSecondaryButton *m_keepMatching = nullptr;
+    OrvoSecondaryButton *m_issueAnother = nullptr;
     DeskButtonChrome *m_primary = nullptr;
     QWidget *m_discard = nullptr;
     OrvoSecondaryButton *m_keepEditing = nullptr;

@@ -84,6 +84,22 @@ CallSheetComposerView::CallSheetComposerView(CallSheetState &state, TenantContex
         emit m_state.changed();
     });
     connect(m_discardButton, &QAbstractButton::clicked, this, [this] { m_state.closeComposer(); });
+    // Placed before CANCEL, shown only while the choice waits.
+    m_keepMatching = new OrvoSecondaryButton(QStringLiteral("[ KEEP THAT SHEET ]"), this);
+    m_keepMatching->setAccessibleName(QStringLiteral("Keep the matching call sheet as yours"));
+    m_makeAnother = new OrvoSecondaryButton(QStringLiteral("[ MAKE ANOTHER ]"), this);
+    m_makeAnother->setAccessibleName(QStringLiteral("Make another call sheet"));
+    const int cancelAt = m_frame.footer->indexOf(m_cancel);
+    m_frame.footer->insertWidget(cancelAt, m_makeAnother);
+    m_frame.footer->insertWidget(cancelAt, m_keepMatching);
+    connect(m_keepMatching, &QAbstractButton::clicked, this, [this] {
+        QPointer<CallSheetState> store(&m_state);
+        QCoro::connect(m_state.keepMatchingSheet(m_context.tenantId), store.data(), [] {});
+    });
+    connect(m_makeAnother, &QAbstractButton::clicked, this, [this] {
+        QPointer<CallSheetState> store(&m_state);
+        QCoro::connect(m_state.makeAnotherSheet(m_context.tenantId), store.data(), [](bool) {});
+    });
     connect(m_primary, &QAbstractButton::clicked, this, [this] {
         // The mode as the store holds it now: a sheet this composer created is updated, never made again.
         if (!m_state.sheetMode)
@@ -411,7 +427,12 @@ void CallSheetComposerView::refresh()
     // The authoring right read again without it while the composer is open.
     if (!refusal && m_state.authoring == CallSheetAuthoring::withheld)
         refusal = m_state.authorRefusal();
-    setWriteControlState(*m_primary, !saving && !problem && m_state.contextualDateConfirmed, refusal);
+    const bool choosing = m_state.matchingSheetOffered();
+    setWriteControlState(*m_primary, !saving && !problem && m_state.contextualDateConfirmed && !choosing, refusal);
+    m_keepMatching->setVisible(choosing);
+    m_makeAnother->setVisible(choosing);
+    setWriteControlState(*m_keepMatching, choosing && !saving, refusal);
+    setWriteControlState(*m_makeAnother, choosing && !saving && !problem, refusal);
     holdSheetOpenWhileSending({m_cancel, m_close}, saving);
     m_frame.showDiscard(*this, m_state.showDiscardConfirm);
 }

@@ -67,6 +67,9 @@ public:
     QPair<QString, qint64> previewContent() const;
     DeskButtonChrome *primaryButton() const { return m_primary; }
     OrvoSecondaryButton *cancelButton() const { return m_cancel; }
+    // The two answers a lost new sheet with a matching sheet waits on.
+    OrvoSecondaryButton *keepMatchingButton() const { return m_keepMatching; }
+    OrvoSecondaryButton *makeAnotherButton() const { return m_makeAnother; }
     QToolButton *closeButton() const { return m_close; }
     QWidget *discardOverlay() const { return m_discard; }
     OrvoSecondaryButton *keepEditingButton() const { return m_keepEditing; }
@@ -135,6 +138,8 @@ private:
     LivePDFPreview *m_live = nullptr;
     QLabel *m_status = nullptr;
     OrvoSecondaryButton *m_cancel = nullptr;
+    OrvoSecondaryButton *m_keepMatching = nullptr;
+    OrvoSecondaryButton *m_makeAnother = nullptr;
     DeskButtonChrome *m_primary = nullptr;
     QWidget *m_discard = nullptr;
     QLabel *m_discardMessage = nullptr;
