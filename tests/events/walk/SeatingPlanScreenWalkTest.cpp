@@ -609,6 +609,10 @@ const NamedWalkTrace kSeatingPlanFoundTraces[] = {
     // still out, sent nothing: the first lock's end was shown as its own.
     {"ALockAfterAnUnlockIsSentWhileTheFirstIsOut",
      "seed 755: net:Late@seating; op:publish; op:lock; op:lock; net:release; op:lock"},
+    // A first layout refused with the service's code: the dinner without a
+    // layout showed no line at all, the reason given lost.
+    {"ARefusedFirstLayoutSaysTheServicesReason",
+     "seed 4784414818: net:RefusedWithCode@create-layout; op:create-layout"},
 };
 
 INSTANTIATE_TEST_SUITE_P(SeatingPlanScreen, SeatingPlanScreenWalkTraceTest, ::testing::ValuesIn(kSeatingPlanFoundTraces),
