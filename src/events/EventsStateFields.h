@@ -234,6 +234,9 @@ struct EventsStateFields
     // read again: nobody was mailed.
     static constexpr char kRemindersUnreadText[] =
         "The invitations could not be read again, so no reminder was sent. Please try again.";
+    // ... and when the operator turned to another event before any went.
+    static constexpr char kRemindersLeftText[] =
+        "No reminder was sent: the event was left before they went. Open it to send them again.";
     static constexpr char kNewDateUnclearText[] =
         "The new-date email may have been sent, but its answer did not arrive. It is not sent again from here.";
     static constexpr char kCancellationUnclearText[] =

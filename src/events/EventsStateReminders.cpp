@@ -35,6 +35,24 @@ void noteReminderFailure(const QPointer<EventsState> &self, const WriteOutcome &
                                                                           : outcome.message();
 }
 
+// A reminder write that did not go through after the operator turned to
+// another event: its slot's result no longer lands, yet the operator
+// confirmed it, so its failure is said in the reminders' result (shown over
+// whichever event is open) under its event's title, unless a run of the
+// event now shown owns that result.
+void noteLeftEventFailure(const QPointer<EventsState> &self, const QString &title, const WriteOutcome &outcome,
+                          const QString &before = {})
+{
+    if (!self || outcome.isApplied() || outcome.kind() == WriteOutcome::Kind::checking || self->isSendingReminders())
+        return;
+    const QString said = before
+        + (outcome.kind() == WriteOutcome::Kind::unclear ? QString::fromUtf8(EventsState::kRemindersUnclearText)
+                                                          : outcome.message());
+    self->reminderFailed = true;
+    self->reminderMessage = title.trimmed().isEmpty() ? said : title.trimmed() + QStringLiteral(": ") + said;
+    emit self->changed();
+}
+
 // Reminded once each of `members` is marked on the event's invitations.
 std::function<QCoro::Task<bool>(CancelToken)> memberRemindersRead(EventsService calls, QUuid eventId,
                                                                  QList<QUuid> members)
@@ -80,6 +98,7 @@ using namespace events_state_reminders;
 struct EventsState::ReminderRun
 {
     QUuid eventId;
+    QString title; // the event's, to name it once the operator has left it
     EventTicket asked;
     QList<QUuid> ids;       // the invitations e-mailed
     QList<QUuid> membersDue; // the members due a reminder when the run began
@@ -127,6 +146,8 @@ QCoro::Task<void> EventsState::runReminders(QUuid eventId, QList<QUuid> onlyIds,
     reminderFailed = false;
     const auto run = std::make_shared<ReminderRun>();
     run->eventId = eventId;
+    if (selectedEvent && selectedEvent->id == eventId)
+        run->title = selectedEvent->title;
     run->asked = ticket(eventId);
     run->pushes = pushes;
     const EventsService calls = service();
@@ -149,6 +170,12 @@ QCoro::Task<void> EventsState::runReminders(QUuid eventId, QList<QUuid> onlyIds,
         if (!self)
             co_return;
         m_reminderPicking = false;
+        // The operator turned to another event while the marks were read:
+        // nobody is mailed from a roster no longer on screen, and that is said.
+        if (rows && !applies(run->asked)) {
+            noteLeftEventFailure(self, run->title, WriteOutcome::refused(QString::fromUtf8(kRemindersLeftText)));
+            co_return;
+        }
         if (!rows) {
             bool held = false;
             for (const QUuid &id : legacyReminderInvitationIds())
@@ -256,6 +283,8 @@ QCoro::Task<void> EventsState::runReminders(QUuid eventId, QList<QUuid> onlyIds,
             };
         QCoro::Task<WriteResult<SendEventInviteResult>> sending = runWrite(m_reminderWrite, std::move(mails));
         const WriteResult<SendEventInviteResult> sent = co_await std::move(sending);
+        if (self && !sent.landed && !self->applies(run->asked))
+            noteLeftEventFailure(self, run->title, sent.outcome);
         if (sent.answer) {
             run->emails = sent.answer->sent.value_or(0);
             run->failedEmails = sent.answer->failed.value_or(0);
@@ -305,7 +334,12 @@ QCoro::Task<void> EventsState::runReminders(QUuid eventId, QList<QUuid> onlyIds,
         return self ? self->finishReminders(run) : nothingAfterSend();
     };
     QCoro::Task<WriteResult<qint64>> pushing = runWrite(m_reminderWrite, std::move(push));
-    co_await std::move(pushing);
+    const WriteResult<qint64> pushedResult = co_await std::move(pushing);
+    if (self && !pushedResult.landed && !self->applies(run->asked))
+        noteLeftEventFailure(self, run->title, pushedResult.outcome,
+                             run->ids.isEmpty() ? QString()
+                                                : QStringLiteral("Reminders sent: ") + counted(run->emails, "email")
+                                                    + QStringLiteral(". The push notifications were not sent: "));
 }
 
 QCoro::Task<void> EventsState::finishReminders(std::shared_ptr<ReminderRun> run)

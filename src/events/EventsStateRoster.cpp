@@ -197,7 +197,9 @@ QCoro::Task<bool> EventsState::readSeatingLayout(QUuid eventId, bool afterReceip
         turn->finish();
     });
     const EventTicket asked = ticket(eventId);
-    const bool firstLoad = !seatingLayout;
+    // The read after a refused or unclear change keeps that change's word in
+    // view: a loading page over it would hide the reason while it runs.
+    const bool firstLoad = !seatingLayout && !(afterReceipt && seatingError);
     if (firstLoad)
         isLoadingSeating = true;
     // The reload after a receipt leaves the line to the presses: the write's

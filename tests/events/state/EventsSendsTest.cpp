@@ -193,6 +193,68 @@ TEST_F(EventsSendsTest, SecondPressDoesNotStartASecondSend)
     EXPECT_EQ(store->reminderMessage, QStringLiteral("Reminders sent: 3 emails \u00B7 0 push notifications."));
 }
 
+// The reminders confirmed, then another event opened before their end: what
+// became of them is still said (the detail's result goes with the detail),
+// naming the event left. Left while the marks were read, nobody is mailed
+// from the roster left behind; left while the mails were out, their refusal
+// reads as it does on the event itself.
+TEST_F(EventsSendsTest, RemindersOfAnEventLeftBeforeTheirEndSayWhatBecameOfThem)
+{
+    const auto mailsSent = [this] {
+        return standIn.functions().calls(QString::fromLatin1(EventsService::kSendEventInviteFunction)).size();
+    };
+    // The refusal as the event itself shows it.
+    const QUuid stayed = addEvent(QStringLiteral("Stayed on"));
+    addInvitedLegacy(stayed, 2);
+    openAndLoad(stayed);
+    mail->failMailCall(localbackend::EventMailStandIn::MailFailure::blockedSender);
+    await(store->sendReminders(stayed), kStandInFinishes);
+    ASSERT_TRUE(store->reminderFailed);
+    ASSERT_TRUE(store->reminderMessage);
+    const QString refusal = *store->reminderMessage;
+
+    struct Row
+    {
+        const char *name;
+        localbackend::RequestMatch held; // what is under way as the operator leaves
+        bool refused;                    // the mail function refuses once let go
+        qsizetype mailCalls;             // the function's calls the run makes
+        QString said;                    // after the event's title
+    };
+    const std::vector<Row> rows = {
+        {"left while the marks are read", StandIn::rpcMatch(QString::fromLatin1(EventsService::kLegacyInvitationStatusProcedure)),
+         false, 0, QString::fromUtf8(EventsState::kRemindersLeftText)},
+        {"left while the mails are out",
+         localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/")
+                                            + QString::fromLatin1(EventsService::kSendEventInviteFunction)),
+         true, 1, refusal},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString title = QStringLiteral("Left %1").arg(row.refused ? 2 : 1);
+        const QUuid left = addEvent(title);
+        addInvitedLegacy(left, 2);
+        const QUuid other = addEvent(QStringLiteral("Opened meanwhile"));
+        openAndLoad(left);
+        if (row.refused)
+            mail->failMailCall(localbackend::EventMailStandIn::MailFailure::blockedSender);
+        const qsizetype before = mailsSent();
+        const quint64 held = standIn.addFault(row.held, localbackend::Fault::suspend());
+        RunningTask running(store->sendReminders(left));
+        ASSERT_TRUE(standIn.waitForSuspended());
+        standIn.removeFault(held);
+        openAndLoad(other);
+        standIn.releaseSuspended();
+        ASSERT_TRUE(running.finish());
+        EXPECT_EQ(store->shownEventId(), other);
+        EXPECT_EQ(mailsSent() - before, row.mailCalls);
+        EXPECT_TRUE(store->reminderFailed);
+        EXPECT_EQ(store->reminderMessage, title + QStringLiteral(": ") + row.said);
+        store->reminderMessage.reset();
+        store->reminderFailed = false;
+    }
+}
+
 TEST_F(EventsSendsTest, LegacyInvitationsSendOnlyPendingOnes)
 {
     const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));

@@ -95,6 +95,35 @@ TEST_F(EventsModuleViewTest, AnEventAskedForByIdOpensOrIsSaidGone)
     EXPECT_FALSE(store->openedEventGone) << "the next event opened clears it";
 }
 
+// Reminders confirmed, then the list gone back to before they ended: the
+// detail and its result go, so the list says what became of them.
+TEST_F(EventsModuleViewTest, RemindersOfAnEventLeftAreSaidOverTheList)
+{
+    const QUuid harbour = addEvent(QStringLiteral("Harbour Dinner"), QStringLiteral("dinner"));
+    addInvitedLegacy(harbour, 2);
+    EventsModuleView module(*store, TenantContext{});
+    module.resize(1100, 760);
+    module.show();
+    ASSERT_TRUE(waitUntil([&] { return module.area() == EventsModuleView::Area::list; }, kStandInFinishes));
+    auto *notice = module.findChild<QLabel *>(QStringLiteral("leftEventSendNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
+    ASSERT_TRUE(open(module, QStringLiteral("Harbour Dinner")));
+    ASSERT_TRUE(waitUntil([&] { return !store->legacyReminderInvitationIds().isEmpty(); }, kStandInFinishes));
+
+    const quint64 held = standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(EventsService::kLegacyInvitationStatusProcedure)),
+                                          localbackend::Fault::suspend());
+    RunningTask running(store->sendReminders(harbour));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    standIn.removeFault(held);
+    module.backButton()->click();
+    ASSERT_EQ(module.area(), EventsModuleView::Area::list);
+    standIn.releaseSuspended();
+    ASSERT_TRUE(running.finish());
+    ASSERT_TRUE(waitUntil([&] { return notice->isVisible(); }, kStandInFinishes));
+    EXPECT_EQ(notice->text(), QStringLiteral("Harbour Dinner: ") + QString::fromUtf8(EventsState::kRemindersLeftText));
+}
+
 // The detail's page stays where the operator scrolled it through a redraw,
 // a recovery and a reload; a tab pressed opens at its top.
 TEST_F(EventsModuleViewTest, ThePageKeepsTheOperatorsScroll)

@@ -61,6 +61,11 @@ std::vector<WalkAction> EventsEditorWalkStore::colleagueActions()
         {QStringLiteral("seat"), [this](WalkRandom &r) { return colleagueSeats(r); }, {}},
         {QStringLiteral("invitee"), [this](WalkRandom &) { return colleagueAddsInvitee(); }, {}},
         {QStringLiteral("remind"), [this](WalkRandom &r) { return colleagueReminds(r); }, {}},
+        // Inside an edit whose answer is lost: a field the operator left
+        // alone changes on the event its check reads back.
+        {QStringLiteral("edit-description-meanwhile"),
+         [this](WalkRandom &r) { return colleagueEdits(r, QStringLiteral("description_short")); }, {}, false,
+         WalkColleagueRole::changesChecked, QStringLiteral("edit"), QStringLiteral("update-event")},
     };
 }
 

@@ -297,6 +297,13 @@ const NamedWalkTrace kEditorTraces[] = {
     {"AColleaguesChangeKeepsTheFocusAndTheScroll",
      "seed 136: net:ReadFails@events; op:edit; session:back; stale:reload@send-invitations-twice; "
      "colleague:create-alike; colleague:edit-description"},
+    // The reminders confirmed while the invitations' marks were read slowly,
+    // the operator gone to another event meanwhile: the run mailed from the
+    // roster left behind, and its refusal was said nowhere. Now nobody is
+    // mailed once the event is left, and the list says so.
+    {"RemindersOfALeftEventAreSaid",
+     "seed 5121123895: session:paused; net:Late@legacy-invitations; session:back; op:send-reminders-twice; "
+     "net:RefusedWithCode@invite-mail; op:send-std; net:release; op:create"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsEditor, EventsEditorWalkTraceTest, ::testing::ValuesIn(kEditorTraces),

@@ -55,7 +55,15 @@ public:
 
     QString name() const override { return QStringLiteral("event-sends"); }
     // What its walk is without leaves those moves nothing to act on.
-    std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::keptInput}); }
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::keptInput});
+        out.push_back({QStringLiteral("lost:equal"),
+                       QStringLiteral("its writes set states of one event (its status, day, members' switch, hero) or "
+                                      "send notices no read can tell: a colleague's equal change is the very state the "
+                                      "operator's makes, no record of its own to tell apart")});
+        return out;
+    }
     QWidget *screen() override;
     // Moving about the shell and the detail is no write, nor are the list's
     // filters.

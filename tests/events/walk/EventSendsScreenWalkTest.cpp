@@ -76,6 +76,10 @@ std::vector<WalkAction> EventSendsScreenWalkStore::colleagueActions()
         {QStringLiteral("reschedule"), [this](WalkRandom &r) { return colleagueMoves(r); }, {}},
         {QStringLiteral("std-hero"), [this](WalkRandom &r) { return colleagueSetsHero(r); }, {}},
         {QStringLiteral("std-members"), [this](WalkRandom &) { return colleagueSwitchesMembers(); }, {}},
+        // Inside a members' switch whose answer is lost: the hero, another
+        // part of the save-the-date state its check reads, changes.
+        {QStringLiteral("hero-meanwhile"), [this](WalkRandom &r) { return colleagueSetsHero(r); }, {}, false,
+         WalkColleagueRole::changesChecked, QStringLiteral("std-members"), QStringLiteral("std-activate")},
     };
 }
 

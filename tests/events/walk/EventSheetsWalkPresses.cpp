@@ -64,6 +64,11 @@ std::vector<WalkAction> EventSheetsWalkStore::colleagueActions()
         {QStringLiteral("edit-title"), [this](WalkRandom &r) { return colleagueEdits(r, QStringLiteral("title")); }, {}},
         {QStringLiteral("edit-venue"), [this](WalkRandom &r) { return colleagueEdits(r, QStringLiteral("venue_name")); }, {}},
         {QStringLiteral("create-alike"), [this](WalkRandom &) { return colleagueCreatesAlike(); }, {}},
+        // Inside a save whose answer is lost: a field the sheet does not
+        // edit changes on the event its check reads back.
+        {QStringLiteral("edit-description-meanwhile"),
+         [this](WalkRandom &r) { return colleagueEdits(r, QStringLiteral("description_short")); }, {}, false,
+         WalkColleagueRole::changesChecked, QStringLiteral("save"), QStringLiteral("update-event")},
     };
 }
 

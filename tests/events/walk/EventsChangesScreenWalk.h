@@ -79,6 +79,14 @@ public:
             QStringLiteral("its writes send no typed input (a status, the wallet switch, archive, restore, delete): "
                            "nothing to change before a retry, no field to type a first draft into"));
         out.insert(out.end(), untyped.cbegin(), untyped.cend());
+        const std::vector<WalkMoveLeftOut> states = walkMovesLeftOut(
+            {QStringLiteral("lost:equal")},
+            QStringLiteral("its writes set states of one event's row (a status, the wallet, archived) or delete it: "
+                           "a colleague's equal change is the very state the operator's makes, no record of its own"));
+        out.insert(out.end(), states.cbegin(), states.cend());
+        const std::vector<WalkMoveLeftOut> oneRow = walkMovesLeftOut(
+            {QStringLiteral("pastCap")}, QStringLiteral("its checks read the one event's row back: no list with a cap"));
+        out.insert(out.end(), oneRow.cbegin(), oneRow.cend());
         return out;
     }
 
@@ -149,6 +157,15 @@ public:
             {QStringLiteral("status"), [this](WalkRandom &r) { return colleagueSets(r, QStringLiteral("status")); }, {}},
             {QStringLiteral("wallet"), [this](WalkRandom &r) { return colleagueSets(r, QStringLiteral("wallet_pass_enabled")); }, {}},
             {QStringLiteral("archive"), [this](WalkRandom &r) { return colleagueSets(r, QStringLiteral("archived_at")); }, {}},
+            // Inside a status change whose answer is lost: another field of
+            // the row its check reads back changes.
+            {QStringLiteral("wallet-meanwhile"),
+             [this](WalkRandom &r) { return colleagueSets(r, QStringLiteral("wallet_pass_enabled")); }, {}, false,
+             WalkColleagueRole::changesChecked, QStringLiteral("status"), QStringLiteral("set-status")},
+            // Inside a spare's delete whose answer is lost: another desk
+            // deletes the same spare first.
+            {QStringLiteral("delete-same-spare"), [this](WalkRandom &) { return colleagueDeletesPressedSpare(); }, {},
+             false, WalkColleagueRole::deletes, QStringLiteral("delete"), QStringLiteral("delete")},
         };
     }
 
@@ -519,6 +536,7 @@ private:
     QCoro::Task<void> deleteSpare(WalkRandom &random);
     // --- the colleague: straight into the stand-in ---
     QCoro::Task<void> colleagueSets(WalkRandom &random, QString column);
+    QCoro::Task<void> colleagueDeletesPressedSpare();
 
     bool holds(const EventPress &press) const override;
 

@@ -152,6 +152,23 @@ QCoro::Task<void> EventsChangesScreenWalkStore::colleagueSets(WalkRandom &random
     colleagueChanges(column, uuidText(m_scene.eventId));
 }
 
+// The spare the operator's delete names, gone from the stand-in.
+QCoro::Task<void> EventsChangesScreenWalkStore::colleagueDeletesPressedSpare()
+{
+    const localbackend::HttpRequest *inside = insideOf();
+    if (!inside)
+        co_return;
+    const QString named = inside->jsonBody().toObject().value(QStringLiteral("p_event_id")).toString();
+    if (named.isEmpty() || QUuid(named) == m_scene.eventId || !m_events->event(named))
+        co_return;
+    const QString key = localbackend::EventsStandIn::key(named);
+    m_events->events.removeIf([&](const QJsonObject &row) {
+        return localbackend::EventsStandIn::key(row.value(QStringLiteral("id")).toString()) == key;
+    });
+    m_events->publishEvents();
+    colleagueChanges(QStringLiteral("deleted"), named);
+}
+
 bool EventsChangesScreenWalkStore::holds(const EventPress &press) const
 {
     const QJsonObject *row = m_events->event(press.recordId);

@@ -249,7 +249,29 @@ std::vector<WalkAction> GuestListScreenWalkStore::colleagueActions()
                  m_colleagueAdded.insert(member.value(QStringLiteral("display_name")).toString());
                  co_return;
              },
-             {}}};
+             {}},
+            // Inside a guest's add whose answer is lost: another contact
+            // joins the roster its check reads.
+            {QStringLiteral("add-another-contact"),
+             [this](WalkRandom &r) -> QCoro::Task<void> {
+                 QString named;
+                 if (const localbackend::HttpRequest *inside = insideOf())
+                     named = inside->jsonBody().toObject().value(QStringLiteral("p_legacy_contact_id")).toString().toLower();
+                 QList<QJsonObject> others;
+                 for (const QJsonObject &contact : std::as_const(m_t.events->contacts)) {
+                     const QString id = contact.value(QStringLiteral("id")).toString().toLower();
+                     if (id != named && !guestContactIds().contains(id))
+                         others.append(contact);
+                 }
+                 if (others.isEmpty())
+                     co_return;
+                 const QJsonObject contact = others.at(r.below(int(others.size())));
+                 localbackend::events_standin_detail::addLegacyContactGuest(*m_t.events, uuidText(m_eventId), contact,
+                                                                            std::nullopt);
+                 m_colleagueAdded.insert(contact.value(QStringLiteral("display_name")).toString());
+                 co_return;
+             },
+             {}, false, WalkColleagueRole::changesChecked, QStringLiteral("add"), QStringLiteral("add-legacy-guest")}};
 }
 
 std::vector<WalkControl> GuestListScreenWalkStore::controls()

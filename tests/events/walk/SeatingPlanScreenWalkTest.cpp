@@ -94,6 +94,18 @@ public:
             QStringLiteral("its writes send no typed input (lock, share, a table's delete, a layout made): nothing "
                            "to change before a retry, no field to type a first draft into"));
         out.insert(out.end(), untyped.cbegin(), untyped.cend());
+        const std::vector<WalkMoveLeftOut> oneLayout = walkMovesLeftOut(
+            {QStringLiteral("lost:equal")},
+            QStringLiteral("an event holds one layout and its marks are states of it: a colleague's equal layout or "
+                           "mark is the very state the operator's write makes, no second record to tell apart"));
+        out.insert(out.end(), oneLayout.cbegin(), oneLayout.cend());
+        const std::vector<WalkMoveLeftOut> whole = walkMovesLeftOut(
+            {QStringLiteral("pastCap")}, QStringLiteral("its checks read the one layout whole: no list with a cap"));
+        out.insert(out.end(), whole.cbegin(), whole.cend());
+        const std::vector<WalkMoveLeftOut> noSheetReads = walkMovesLeftOut(
+            {QStringLiteral("closing")},
+            QStringLiteral("its sheets are confirmations that read nothing: no sheet to close while its read is out"));
+        out.insert(out.end(), noSheetReads.cbegin(), noSheetReads.cend());
         return out;
     }
     void open() override;
@@ -156,6 +168,15 @@ public:
             {QStringLiteral("lock"), [this](WalkRandom &) { return colleagueSets(QStringLiteral("is_locked")); }, {}},
             {QStringLiteral("publish"), [this](WalkRandom &) { return colleagueSets(QStringLiteral("published_at")); }, {}},
             {QStringLiteral("add-table"), [this](WalkRandom &) { return colleagueSets(QStringLiteral("elements")); }, {}},
+            // Inside a lock whose answer is lost: a table arriving changes
+            // the layout the lock's check reads, not its lock.
+            {QStringLiteral("add-table-meanwhile"),
+             [this](WalkRandom &) { return colleagueSets(QStringLiteral("elements")); }, {}, false,
+             WalkColleagueRole::changesChecked, QStringLiteral("lock"), QStringLiteral("lock")},
+            // Inside a table's delete whose answer is lost: the colleague
+            // deletes the same table first.
+            {QStringLiteral("delete-same-table"), [this](WalkRandom &) { return colleagueDeletesPressedTable(); }, {},
+             false, WalkColleagueRole::deletes, QStringLiteral("delete-table"), QStringLiteral("delete-element")},
         };
     }
 
@@ -494,6 +515,30 @@ private:
         colleagueChanges(column);
     }
 
+    // The table the operator's latest delete names, gone from the stand-in.
+    QCoro::Task<void> colleagueDeletesPressedTable()
+    {
+        const QList<QJsonObject> deletes = m_t.standIn.callsOf(QString::fromLatin1(EventsService::kDeleteElementProcedure));
+        const QString key = localbackend::EventsStandIn::key(uuidText(m_scene.eventId));
+        if (deletes.isEmpty() || !m_events->layouts.contains(key))
+            co_return;
+        const QString named = deletes.last().value(QStringLiteral("p_element_id")).toString();
+        QJsonObject &layout = m_events->layouts[key];
+        QJsonArray kept;
+        bool gone = false;
+        for (const QJsonValue &element : layout.value(QStringLiteral("elements")).toArray()) {
+            const bool pressed = element.toObject().value(QStringLiteral("id")).toString().compare(named, Qt::CaseInsensitive) == 0;
+            gone = gone || pressed;
+            if (!pressed)
+                kept.append(element);
+        }
+        if (!gone)
+            co_return;
+        layout.insert(QStringLiteral("elements"), kept);
+        layout.insert(QStringLiteral("layout_version"), layout.value(QStringLiteral("layout_version")).toInteger() + 1);
+        colleagueChanges(QStringLiteral("elements"));
+    }
+
     bool holds(const EventPress &press) const override
     {
         if (press.procedure == eventsRpcPath(EventsService::kCreateSeatingLayoutProcedure))
@@ -609,6 +654,10 @@ const NamedWalkTrace kSeatingPlanFoundTraces[] = {
     // still out, sent nothing: the first lock's end was shown as its own.
     {"ALockAfterAnUnlockIsSentWhileTheFirstIsOut",
      "seed 755: net:Late@seating; op:publish; op:lock; op:lock; net:release; op:lock"},
+    // A first layout refused with the service's code: the dinner without a
+    // layout showed no line at all, the reason given lost.
+    {"ARefusedFirstLayoutSaysTheServicesReason",
+     "seed 4784414818: net:RefusedWithCode@create-layout; op:create-layout"},
 };
 
 INSTANTIATE_TEST_SUITE_P(SeatingPlanScreen, SeatingPlanScreenWalkTraceTest, ::testing::ValuesIn(kSeatingPlanFoundTraces),

@@ -93,6 +93,10 @@ public:
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
         std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput});
+        out.push_back({QStringLiteral("lost:equal"),
+                       QStringLiteral("a seat holds one guest: a colleague seating the same guest there makes the very "
+                                      "state the operator's seating makes, no second record to tell apart")});
+        out.push_back({QStringLiteral("pastCap"), QStringLiteral("its checks read the one layout whole: no list with a cap")});
         out.push_back({QStringLiteral("changed"),
                        QStringLiteral("its writes send no typed input (a guest picked for a seat, unseated or moved, a "
                                       "table turned, its end seats): nothing to change before a retry")});
@@ -158,6 +162,8 @@ private:
     QCoro::Task<void> colleagueTakesSeat(WalkRandom &r);
     QCoro::Task<void> colleagueUnseats(WalkRandom &r);
     QCoro::Task<void> colleagueSwaps(WalkRandom &r);
+    QCoro::Task<void> colleagueSeatsElsewhere(WalkRandom &r);
+    QCoro::Task<void> colleagueUnseatsPressed();
     QStringList unseatedGuests() const;
     void colleagueSeat(const QString &seat, const QString &guestId);
     void colleagueChangedSeats();

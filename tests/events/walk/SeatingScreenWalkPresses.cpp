@@ -381,7 +381,54 @@ std::vector<WalkAction> SeatingScreenWalkStore::colleagueActions()
         {QStringLiteral("swap"), [this](WalkRandom &r) { return colleagueSwaps(r); }, {}},
         {QStringLiteral("turn-table"), [this](WalkRandom &r) { return colleagueTurnsATable(r); }, {}},
         {QStringLiteral("end-seats"), [this](WalkRandom &) { return colleagueSetsEndSeats(); }, {}},
+        // Inside a seating whose answer is lost: another guest seated
+        // elsewhere changes the layout its check reads...
+        {QStringLiteral("seat-elsewhere"), [this](WalkRandom &r) { return colleagueSeatsElsewhere(r); }, {}, false,
+         WalkColleagueRole::changesChecked, QStringLiteral("assign"), QStringLiteral("assign-seat")},
+        // ... or the seat it names emptied again.
+        {QStringLiteral("unseat-pressed"), [this](WalkRandom &) { return colleagueUnseatsPressed(); }, {}, false,
+         WalkColleagueRole::deletes, QStringLiteral("assign"), QStringLiteral("assign-seat")},
     };
+}
+
+// An unseated guest on a free seat other than the one the operator's
+// request names.
+QCoro::Task<void> SeatingScreenWalkStore::colleagueSeatsElsewhere(WalkRandom &r)
+{
+    const QMap<QString, QString> seated = seatsHeld();
+    QString named;
+    if (const localbackend::HttpRequest *inside = insideOf())
+        named = inside->jsonBody().toObject().value(QStringLiteral("p_seat_id")).toString().toLower();
+    QStringList free;
+    for (const QString &s : shownSeats()) {
+        if (!seated.contains(s) && s != named)
+            free.append(s);
+    }
+    const QStringList unseated = unseatedGuests();
+    if (free.isEmpty() || unseated.isEmpty())
+        co_return;
+    colleagueSeat(free.at(r.below(int(free.size()))), unseated.at(r.below(int(unseated.size()))));
+}
+
+// The assignment of the seat the operator's request names, taken off.
+QCoro::Task<void> SeatingScreenWalkStore::colleagueUnseatsPressed()
+{
+    const localbackend::HttpRequest *inside = insideOf();
+    if (!inside)
+        co_return;
+    const QString seat = inside->jsonBody().toObject().value(QStringLiteral("p_seat_id")).toString();
+    QJsonObject *row = m_t.layoutRow(m_eventId);
+    QJsonArray assignments = row->value(QStringLiteral("assignments")).toArray();
+    for (qsizetype i = 0; i < assignments.size(); ++i) {
+        const QJsonObject a = assignments.at(i).toObject();
+        if (a.value(QStringLiteral("seat_id")).toString().compare(seat, Qt::CaseInsensitive) != 0)
+            continue;
+        m_colleagueSeated.remove(a.value(QStringLiteral("guest_id")).toString().toLower());
+        assignments.removeAt(i);
+        row->insert(QStringLiteral("assignments"), assignments);
+        colleagueChangedSeats();
+        co_return;
+    }
 }
 
 QStringList SeatingScreenWalkStore::unseatedGuests() const

@@ -395,6 +395,40 @@ std::vector<WalkAction> SharingScreenWalkStore::colleagueActions()
              co_return;
          },
          {}},
+        // Inside a link's create whose answer is lost: another link of the
+        // event revoked changes the list its check reads.
+        {QStringLiteral("revoke-another"),
+         [this](WalkRandom &r) -> QCoro::Task<void> {
+             QList<QJsonObject> &shares = m_t.events->shares[localbackend::EventsStandIn::key(uuidText(m_eventId))];
+             QList<qsizetype> others;
+             for (qsizetype i = 0; i < shares.size(); ++i) {
+                 if (m_colleagueShares.contains(shares.at(i).value(QStringLiteral("id")).toString().toLower()))
+                     others.append(i);
+             }
+             if (!others.isEmpty())
+                 shares[others.at(r.below(int(others.size())))].insert(QStringLiteral("status"), QStringLiteral("revoked"));
+             co_return;
+         },
+         {}, false, WalkColleagueRole::changesChecked, QStringLiteral("create-link"), QStringLiteral("create-share")},
+        // ... or the link it made, revoked at once by another desk.
+        {QStringLiteral("revoke-made"),
+         [this](WalkRandom &) -> QCoro::Task<void> {
+             const localbackend::HttpRequest *inside = insideOf();
+             if (!inside)
+                 co_return;
+             const QString name = inside->jsonBody().toObject().value(QStringLiteral("p_collaborator_name")).toString().trimmed();
+             QList<QJsonObject> &shares = m_t.events->shares[localbackend::EventsStandIn::key(uuidText(m_eventId))];
+             for (qsizetype i = shares.size() - 1; i >= 0; --i) {
+                 QJsonObject &share = shares[i];
+                 if (!m_colleagueShares.contains(share.value(QStringLiteral("id")).toString().toLower())
+                     && share.value(QStringLiteral("collaborator_name")).toString() == name
+                     && share.value(QStringLiteral("status")).toString() == QLatin1String("active")) {
+                     share.insert(QStringLiteral("status"), QStringLiteral("revoked"));
+                     co_return;
+                 }
+             }
+         },
+         {}, false, WalkColleagueRole::deletes, QStringLiteral("create-link"), QStringLiteral("create-share")},
         {QStringLiteral("make-link"),
          [this](WalkRandom &r) -> QCoro::Task<void> {
              const QString id = uuidText(QUuid::createUuid());

@@ -132,6 +132,13 @@ EventsModuleView::EventsModuleView(EventsState &state, TenantContext context, QW
     m_goneNotice->setWordWrap(true);
     m_goneNotice->hide();
     listColumn->addWidget(m_goneNotice);
+    // A reminder run that failed after the operator left its event: said
+    // over the list too, as the detail's result sheet goes with the detail.
+    m_sendNotice = themedLabel(QString(), monoFont(11), ec::amber(), m_listArea, QStringLiteral("leftEventSendNotice"));
+    m_sendNotice->setContentsMargins(24, 10, 24, 10);
+    m_sendNotice->setWordWrap(true);
+    m_sendNotice->hide();
+    listColumn->addWidget(m_sendNotice);
     m_listPages = new QStackedWidget(m_listArea);
     m_listProgress = eventsProgress(m_listPages, QStringLiteral("listProgress"));
     m_errorState = new QWidget(m_listPages);
@@ -291,6 +298,9 @@ void EventsModuleView::syncPages()
     m_pages->setCurrentWidget(m_listArea);
     m_goneNotice->setText(m_state->openedEventGone.value_or(QString()));
     m_goneNotice->setVisible(m_state->openedEventGone.has_value());
+    const bool sendFailed = m_state->reminderFailed && m_state->reminderMessage;
+    m_sendNotice->setText(sendFailed ? *m_state->reminderMessage : QString());
+    m_sendNotice->setVisible(sendFailed);
     if (m_state->isLoading && m_state->events.isEmpty()) {
         m_area = Area::listLoading;
         m_listPages->setCurrentWidget(m_listProgress);

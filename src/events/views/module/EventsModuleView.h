@@ -73,6 +73,7 @@ private:
     QWidget *m_errorState = nullptr;
     QLabel *m_errorText = nullptr;
     QLabel *m_goneNotice = nullptr;
+    QLabel *m_sendNotice = nullptr;
     OrvoPrimaryButton *m_retry = nullptr;
     EventsListView *m_list = nullptr;
     QWidget *m_detailProgress = nullptr;
