@@ -173,15 +173,18 @@ void SamplesWalkStore::checkOnce(WalkChecks &checks)
     }
     for (const QString &reference : std::as_const(m_addedReferences)) {
         int n = 0;
+        // A colleague's unit equal to the desk's is theirs, not a second of the desk's.
         for (const QJsonObject &unit : std::as_const(server().units))
-            n += unit.value(QStringLiteral("reference")).toString() == reference;
+            n += unit.value(QStringLiteral("reference")).toString() == reference
+                 && !m_colleagueEqual.contains(unit.value(QStringLiteral("id")).toString());
         checks.expect(WalkRule::once, n <= 1, QStringLiteral("the added unit \"%1\" made twice").arg(reference));
     }
     for (const ImportTrack &track : m_imports) {
-        const auto count = [](const QHash<QString, QJsonObject> &records, const char *key, const QString &value) {
+        const auto count = [this](const QHash<QString, QJsonObject> &records, const char *key, const QString &value) {
             int n = 0;
             for (const QJsonObject &record : records)
-                n += record.value(QLatin1String(key)).toString() == value;
+                n += record.value(QLatin1String(key)).toString() == value
+                     && !m_colleagueEqual.contains(record.value(QStringLiteral("id")).toString());
             return n;
         };
         if (!track.record.reference.isEmpty())
