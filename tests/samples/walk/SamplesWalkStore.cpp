@@ -249,21 +249,20 @@ std::vector<WalkAction> SamplesWalkStore::colleagueActions()
         {QStringLiteral("fill-stock"), [this](WalkRandom &) { return colleagueFillStock(); },
          [this] { return !m_stockFilled && !server().units.isEmpty(); }, false, WalkColleagueRole::fillsPastCap},
     };
-    // Inside a lost answer, each meant for the write of its area.
+    // Inside a lost answer, each meant for the write of its area: the whole
+    // desk's walk aims at the inventory's, the focused walks at their own.
     const auto inside = [&](SamplesWalkFocus area, const char *name, std::function<QCoro::Task<void>(WalkRandom &)> run,
                             WalkColleagueRole role, const char *press, const char *write) {
-        if (draws(area))
+        if (m_focus == area)
             actions.push_back({QLatin1String(name), std::move(run), {}, false, role, QLatin1String(press),
                                QLatin1String(write)});
     };
     using F = SamplesWalkFocus;
     using Role = WalkColleagueRole;
-    if (m_focus == F::all) {
-        inside(F::all, "equal-unit", [this](WalkRandom &) { return colleagueEqualUnit(); }, Role::makesEqual,
-               "add-unit", "upsert_unit");
-        inside(F::all, "deliver-unit", [this](WalkRandom &r) { return colleagueDeliverUnit(r); }, Role::changesChecked,
-               "add-unit", "upsert_unit");
-    }
+    inside(F::all, "equal-unit", [this](WalkRandom &) { return colleagueEqualUnit(); }, Role::makesEqual, "add-unit",
+           "upsert_unit");
+    inside(F::all, "deliver-unit", [this](WalkRandom &r) { return colleagueDeliverUnit(r); }, Role::changesChecked,
+           "add-unit", "upsert_unit");
     inside(F::requests, "equal-reply", [this](WalkRandom &r) { return colleagueEqualReply(r); }, Role::makesEqual,
            "reply", "post_context");
     inside(F::requests, "other-reply", [this](WalkRandom &r) { return colleagueOtherReply(r); }, Role::changesChecked,
