@@ -8,6 +8,7 @@
 
 #include "support/DemoWorkspaceTest.h"
 #include "support/SeededWalk.h"
+#include "platform/net/GuardedNetworkAccessManager.h"
 
 #include <gtest/gtest.h>
 
