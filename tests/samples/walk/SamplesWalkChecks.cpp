@@ -12,6 +12,7 @@
 #include "samples/views/SamplesOfferSheet.h"
 #include "samples/views/inventory/SamplesInventoryModel.h"
 #include "samples/views/inventory/SamplesInventoryView.h"
+#include "samples/views/requests/SamplesRequestsView.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -335,6 +336,14 @@ void SamplesWalkStore::checkScreens(const WalkView &view, WalkChecks &checks)
 
     if (!quiet(view))
         return;
+    // Shown is true: the request pane calls its request out of date only
+    // over a copy its last read could not refresh, never over one just read.
+    if (SamplesRequestsView *requests = m_screens.requests(); requests && requests->isVisible()) {
+        const QLabel *stale = requests->findChild<QLabel *>(QStringLiteral("staleRequest"));
+        checks.expect(WalkRule::shownIsTrue,
+                      !(stale && stale->isVisible() && m_desk.progress().kind() == SamplesState::ProgressLoad::Case::loaded),
+                      QStringLiteral("the request pane says \"%1\", and its request was just read").arg(stale ? stale->text() : QString()));
+    }
     SamplesInventoryView *inventory = m_screens.inventory();
     const QString tenant = lowerUuidText(m_desk.tenantId());
 
