@@ -42,6 +42,9 @@ protected:
         bool done = false;
         // The operator's press that sends the write the aim's step faulted.
         QString then = {};
+        // The step that faulted it: the press stays due a window from there,
+        // however late in the aim's own window the fault came.
+        int armedAt = -1;
     };
     struct Plan
     {
@@ -362,11 +365,16 @@ protected:
         for (Aim &aim : plan.aims) {
             if (aim.done || index < aim.from)
                 continue;
-            if (index >= aim.from + kWalkAimSteps) {
+            const int from = aim.armedAt >= 0 ? aim.armedAt : aim.from;
+            if (index >= from + kWalkAimSteps) {
                 aim.done = true;
                 continue;
             }
-            if (std::optional<QString> step = aimAt(aim, random))
+            const bool armed = !aim.then.isEmpty();
+            std::optional<QString> step = aimAt(aim, random);
+            if (!armed && !aim.then.isEmpty())
+                aim.armedAt = index;
+            if (step)
                 return *step;
         }
         return draw(random, index == steps - 1);

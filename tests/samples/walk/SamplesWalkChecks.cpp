@@ -12,6 +12,7 @@
 #include "samples/views/SamplesOfferSheet.h"
 #include "samples/views/inventory/SamplesInventoryModel.h"
 #include "samples/views/inventory/SamplesInventoryView.h"
+#include "samples/views/requests/SamplesRequestsView.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -173,15 +174,18 @@ void SamplesWalkStore::checkOnce(WalkChecks &checks)
     }
     for (const QString &reference : std::as_const(m_addedReferences)) {
         int n = 0;
+        // A colleague's unit equal to the desk's is theirs, not a second of the desk's.
         for (const QJsonObject &unit : std::as_const(server().units))
-            n += unit.value(QStringLiteral("reference")).toString() == reference;
+            n += unit.value(QStringLiteral("reference")).toString() == reference
+                 && !m_colleagueEqual.contains(unit.value(QStringLiteral("id")).toString());
         checks.expect(WalkRule::once, n <= 1, QStringLiteral("the added unit \"%1\" made twice").arg(reference));
     }
     for (const ImportTrack &track : m_imports) {
-        const auto count = [](const QHash<QString, QJsonObject> &records, const char *key, const QString &value) {
+        const auto count = [this](const QHash<QString, QJsonObject> &records, const char *key, const QString &value) {
             int n = 0;
             for (const QJsonObject &record : records)
-                n += record.value(QLatin1String(key)).toString() == value;
+                n += record.value(QLatin1String(key)).toString() == value
+                     && !m_colleagueEqual.contains(record.value(QStringLiteral("id")).toString());
             return n;
         };
         if (!track.record.reference.isEmpty())
@@ -332,6 +336,14 @@ void SamplesWalkStore::checkScreens(const WalkView &view, WalkChecks &checks)
 
     if (!quiet(view))
         return;
+    // Shown is true: the request pane calls its request out of date only
+    // over a copy its last read could not refresh, never over one just read.
+    if (SamplesRequestsView *requests = m_screens.requests(); requests && requests->isVisible()) {
+        const QLabel *stale = requests->findChild<QLabel *>(QStringLiteral("staleRequest"));
+        checks.expect(WalkRule::shownIsTrue,
+                      !(stale && stale->isVisible() && m_desk.progress().kind() == SamplesState::ProgressLoad::Case::loaded),
+                      QStringLiteral("the request pane says \"%1\", and its request was just read").arg(stale ? stale->text() : QString()));
+    }
     SamplesInventoryView *inventory = m_screens.inventory();
     const QString tenant = lowerUuidText(m_desk.tenantId());
 

@@ -182,4 +182,136 @@ QCoro::Task<void> SamplesWalkStore::colleagueFillStock()
     m_stockFilled = true;
 }
 
+namespace {
+
+// The record the desk's write names by `key` while a colleague's action
+// runs inside it, when `records` holds it; otherwise one of them drawn.
+QString namedOrDrawn(const localbackend::HttpRequest *inside, const char *key, const QHash<QString, QJsonObject> &records,
+                     WalkRandom *r)
+{
+    if (inside) {
+        const QString named = inside->jsonBody().toObject().value(QLatin1String(key)).toString().toLower();
+        if (records.contains(named))
+            return named;
+    }
+    const QList<QString> ids = sortedKeys(records);
+    if (ids.isEmpty())
+        return {};
+    return r ? ids.at(r->below(int(ids.size()))) : ids.constFirst();
+}
+
+} // namespace
+
+// A unit equal in every field to the one the desk's write adds, under the
+// colleague's own id (no write of theirs can take the desk's).
+QCoro::Task<void> SamplesWalkStore::colleagueEqualUnit()
+{
+    QJsonObject unit;
+    if (insideOf() && insideOf()->path.endsWith(QLatin1String("orvo_sample_upsert_unit"))) {
+        const QJsonObject body = insideOf()->jsonBody().toObject();
+        const QString piece = body.value(QStringLiteral("p_piece")).toString().toLower();
+        if (!server().pieces.contains(piece))
+            co_return;
+        unit = QJsonObject{{QStringLiteral("tenant_id"), server().pieces.value(piece).value(QStringLiteral("tenant_id"))},
+                           {QStringLiteral("custody"), QStringLiteral("in_stock")},
+                           {QStringLiteral("piece_id"), piece}};
+        for (const char *key : {"size", "reference", "label", "condition"}) {
+            const QJsonValue value = body.value(QLatin1String("p_") + QLatin1String(key));
+            if (!value.isUndefined())
+                unit.insert(QLatin1String(key), value);
+        }
+    } else {
+        const QString copied = namedOrDrawn(nullptr, "p_id", server().units, nullptr);
+        if (copied.isEmpty())
+            co_return;
+        unit = server().units.value(copied);
+    }
+    const QString id = lowerUuidText(QUuid::createUuid());
+    unit.insert(QStringLiteral("id"), id);
+    unit.insert(QStringLiteral("revision"), 1);
+    server().units.insert(id, unit);
+    m_colleagueEqual.insert(id);
+}
+
+// One more unit delivered onto a piece (the one the desk's write names):
+// a row of the stock the write's check reads arrives.
+QCoro::Task<void> SamplesWalkStore::colleagueDeliverUnit(WalkRandom &r)
+{
+    QString piece;
+    if (insideOf()) {
+        const QString named = insideOf()->jsonBody().toObject().value(QStringLiteral("p_piece")).toString().toLower();
+        if (server().pieces.contains(named))
+            piece = named;
+    }
+    QList<QString> units;
+    for (const QString &id : sortedKeys(server().units)) {
+        if (piece.isEmpty() || server().units.value(id).value(QStringLiteral("piece_id")).toString().toLower() == piece)
+            units.append(id);
+    }
+    if (units.isEmpty())
+        co_return;
+    QJsonObject unit = server().units.value(units.at(r.below(int(units.size()))));
+    const QString id = lowerUuidText(QUuid::createUuid());
+    unit.insert(QStringLiteral("id"), id);
+    unit.insert(QStringLiteral("reference"), QStringLiteral("Delivered %1").arg(++m_serial));
+    unit.insert(QStringLiteral("label"), QStringLiteral("DLV-%1").arg(m_serial));
+    unit.insert(QStringLiteral("custody"), QStringLiteral("in_stock"));
+    unit.insert(QStringLiteral("revision"), 1);
+    server().units.insert(id, unit);
+}
+
+// A reply of the colleague's in the words and item of the desk's reply
+// being sent (or of the thread's latest operator reply).
+QCoro::Task<void> SamplesWalkStore::colleagueEqualReply(WalkRandom &r)
+{
+    const QString requestId = namedOrDrawn(insideOf(), "p_request", server().requests, &r);
+    if (requestId.isEmpty())
+        co_return;
+    QJsonObject &request = server().requests[requestId];
+    QJsonArray messages = request.value(QStringLiteral("messages")).toArray();
+    QJsonValue body;
+    QJsonValue item = QJsonValue::Null;
+    if (insideOf() && insideOf()->path.endsWith(QLatin1String("orvo_sample_post_context"))) {
+        const QJsonObject sent = insideOf()->jsonBody().toObject();
+        body = sent.value(QStringLiteral("p_body"));
+        item = sent.value(QStringLiteral("p_item")).isString() ? sent.value(QStringLiteral("p_item")) : QJsonValue::Null;
+    } else {
+        for (const QJsonValue &m : std::as_const(messages)) {
+            if (m.toObject().value(QStringLiteral("actor_kind")).toString() == u"operator") {
+                body = m.toObject().value(QStringLiteral("body"));
+                item = m.toObject().value(QStringLiteral("item_id"));
+            }
+        }
+    }
+    if (!body.isString())
+        co_return;
+    const QString id = lowerUuidText(QUuid::createUuid());
+    messages.append(QJsonObject{{QStringLiteral("id"), id},
+                                {QStringLiteral("actor_kind"), QStringLiteral("operator")},
+                                {QStringLiteral("body"), body},
+                                {QStringLiteral("item_id"), item},
+                                {QStringLiteral("created_at"), QStringLiteral("2026-03-01T09:00:00Z")}});
+    request.insert(QStringLiteral("messages"), messages);
+    m_colleagueEqual.insert(id);
+}
+
+// Another reply on the thread the desk's reply check reads.
+QCoro::Task<void> SamplesWalkStore::colleagueOtherReply(WalkRandom &r)
+{
+    const QString requestId = namedOrDrawn(insideOf(), "p_request", server().requests, &r);
+    if (!requestId.isEmpty())
+        other::reply(server(), QUuid::fromString(requestId));
+    co_return;
+}
+
+// Another operator's note on the loan the desk's movement names: the loan's
+// revision, which the movement's check reads, moves on.
+QCoro::Task<void> SamplesWalkStore::colleagueNoteLoan(WalkRandom &r)
+{
+    const QString loanId = namedOrDrawn(insideOf(), "p_loan", server().loans, &r);
+    if (!loanId.isEmpty())
+        other::touchLoan(server(), QUuid::fromString(loanId));
+    co_return;
+}
+
 } // namespace orvo::test

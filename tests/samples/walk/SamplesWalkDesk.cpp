@@ -145,8 +145,10 @@ QCoro::Task<void> SamplesWalkStore::offer(QUuid requestId, QUuid lineId, WalkRan
 int SamplesWalkStore::replies(const QUuid &requestId, const QString &text) const
 {
     int count = 0;
+    // A colleague's reply in the same words is theirs, not a second of the desk's.
     for (const QJsonValue &m : server().requests.value(lowerUuidText(requestId)).value(QStringLiteral("messages")).toArray())
-        count += m.toObject().value(QStringLiteral("body")).toString() == text;
+        count += m.toObject().value(QStringLiteral("body")).toString() == text
+                 && !m_colleagueEqual.contains(m.toObject().value(QStringLiteral("id")).toString());
     return count;
 }
 

@@ -194,9 +194,47 @@ std::vector<WalkAction> SamplesWalkStore::operatorActions()
     return actions;
 }
 
+std::vector<WalkMoveLeftOut> SamplesWalkStore::movesLeftOut() const
+{
+    std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keychain});
+    out.push_back({QStringLiteral("changed"),
+                   QStringLiteral("every sheet of the desk locks a send's input while its end is open (the item, "
+                                  "create, collection and access sheets, the offer, the movement review, the reply "
+                                  "composer): the only press is \"Retry the same …\", so no changed input can go")});
+    out.push_back({QStringLiteral("lost:deletes"),
+                   QStringLiteral("the service deletes nothing of the desk's (no piece, unit, collection, request, "
+                                  "reply or loan is ever removed): no colleague can delete what a write names")});
+    return out;
+}
+
+std::vector<std::pair<QString, QString>> SamplesWalkStore::unclearSends() const
+{
+    std::vector<std::pair<QString, QString>> sends;
+    if (m_focus == SamplesWalkFocus::all) {
+        for (const auto &[action, write] : std::initializer_list<std::pair<const char *, const char *>>{
+                 {"edit-unit", "update_unit_metadata"}, {"edit-unit", "upsert_piece"},
+                 {"rename-brand", "upsert_brand"},      {"rename-collection", "upsert_collection"},
+                 {"add-unit", "upsert_unit"},           {"create", "upsert_piece"},
+                 {"move-earlier", "move_piece"},        {"access", "set_exposure"},
+                 {"image", "prepare_catalogue_image"}})
+            sends.emplace_back(QLatin1String(action), QLatin1String(write));
+    }
+    if (draws(SamplesWalkFocus::requests)) {
+        sends.emplace_back(QStringLiteral("reply"), QStringLiteral("post_context"));
+        sends.emplace_back(QStringLiteral("decide"), QStringLiteral("approve_revised"));
+        sends.emplace_back(QStringLiteral("decide"), QStringLiteral("decline_line"));
+    }
+    if (draws(SamplesWalkFocus::loans)) {
+        sends.emplace_back(QStringLiteral("move"), QStringLiteral("open_manifest_revised"));
+        sends.emplace_back(QStringLiteral("move"), QStringLiteral("confirm_dispatch_revised"));
+        sends.emplace_back(QStringLiteral("move"), QStringLiteral("inspect_release_revised"));
+    }
+    return sends;
+}
+
 std::vector<WalkAction> SamplesWalkStore::colleagueActions()
 {
-    return {
+    std::vector<WalkAction> actions{
         {QStringLiteral("rename-piece"), [this](WalkRandom &r) { return colleagueEdit(r, true); }, {}},
         {QStringLiteral("resize-unit"), [this](WalkRandom &r) { return colleagueEdit(r, false); }, {}},
         // Inside the desk's write of a piece or unit, any of them changes that record.
@@ -211,6 +249,31 @@ std::vector<WalkAction> SamplesWalkStore::colleagueActions()
         {QStringLiteral("fill-stock"), [this](WalkRandom &) { return colleagueFillStock(); },
          [this] { return !m_stockFilled && !server().units.isEmpty(); }, false, WalkColleagueRole::fillsPastCap},
     };
+    // Inside a lost answer, each meant for the write of its area: the whole
+    // desk's walk aims at the inventory's, the focused walks at their own.
+    const auto inside = [&](SamplesWalkFocus area, const char *name, std::function<QCoro::Task<void>(WalkRandom &)> run,
+                            WalkColleagueRole role, const char *press, const char *write) {
+        if (m_focus == area)
+            actions.push_back({QLatin1String(name), std::move(run), {}, false, role, QLatin1String(press),
+                               QLatin1String(write)});
+    };
+    using F = SamplesWalkFocus;
+    using Role = WalkColleagueRole;
+    inside(F::all, "equal-unit", [this](WalkRandom &) { return colleagueEqualUnit(); }, Role::makesEqual, "add-unit",
+           "upsert_unit");
+    inside(F::all, "deliver-unit", [this](WalkRandom &r) { return colleagueDeliverUnit(r); }, Role::changesChecked,
+           "add-unit", "upsert_unit");
+    inside(F::requests, "equal-reply", [this](WalkRandom &r) { return colleagueEqualReply(r); }, Role::makesEqual,
+           "reply", "post_context");
+    inside(F::requests, "other-reply", [this](WalkRandom &r) { return colleagueOtherReply(r); }, Role::changesChecked,
+           "reply", "post_context");
+    // Another desk's dispatch of the loan's waiting unit: the movement the
+    // operator's own confirmation records.
+    inside(F::loans, "dispatch-same", [this](WalkRandom &r) { return colleagueDispatch(r); }, Role::makesEqual, "move",
+           "confirm_dispatch_revised");
+    inside(F::loans, "note-loan", [this](WalkRandom &r) { return colleagueNoteLoan(r); }, Role::changesChecked, "move",
+           "open_manifest_revised");
+    return actions;
 }
 
 std::vector<WalkRequest> SamplesWalkStore::requests()

@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace orvo {
@@ -85,10 +86,7 @@ public:
 
     QString name() const override;
     // What its walk is without leaves those moves nothing to act on.
-    std::vector<WalkMoveLeftOut> movesLeftOut() const override
-    {
-        return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keychain});
-    }
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override;
     void open() override;
     std::vector<WalkAction> operatorActions() override;
     std::vector<WalkAction> colleagueActions() override;
@@ -100,6 +98,8 @@ public:
     // read answered first: the held answer must not put the older list back.
     bool drawsNewerReads() const override { return true; }
     std::vector<WalkControl> controls() override;
+    // Every send of the focus pressed under a lost answer.
+    std::vector<std::pair<QString, QString>> unclearSends() const override;
     void held(const WalkView &view, WalkChecks &checks) override;
     QCoro::Task<void> settle() override;
     bool busy() const override;
@@ -327,6 +327,18 @@ private:
     // check reads.
     QCoro::Task<void> colleagueFillStock();
     bool m_stockFilled = false;
+    // Inside the desk's lost write: a record equal to the one it sends (a
+    // unit with its fields under another id, a reply of its words), or a
+    // change of what its check reads (one more unit in the stock, another
+    // reply on the thread, the loan's note).
+    QCoro::Task<void> colleagueEqualUnit();
+    QCoro::Task<void> colleagueDeliverUnit(WalkRandom &r);
+    QCoro::Task<void> colleagueEqualReply(WalkRandom &r);
+    QCoro::Task<void> colleagueOtherReply(WalkRandom &r);
+    QCoro::Task<void> colleagueNoteLoan(WalkRandom &r);
+    // The records the colleague made equal to one of the desk's: no second
+    // making of the desk's own.
+    QSet<QString> m_colleagueEqual;
 
     SamplesState &m_desk;
     StandIn &m_standIn;
