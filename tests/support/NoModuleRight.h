@@ -61,7 +61,8 @@ inline const std::vector<NoModuleRightArea> &areasWithoutModuleRight()
         {"settings",
          "Settings pages follow the operator's role (an owner or admin manages the workspace; other roles see only "
          "their account, About and paired devices), which hides a page rather than turning its controls off; the "
-         "letterhead sheet the letters open is the Documents settings' editor of the workspace's letterhead",
+         "letterhead sheet the letters open is the Documents settings' editor of the workspace's letterhead, open "
+         "to every role whose workspace has the letters service, its save following the workspace alone",
          {"orvo::AboutView", "orvo::DocumentsSettingsView", "orvo::InviteForm", "orvo::ProfileView", "orvo::TeamView",
           "orvo::VarrowView", "orvo::LetterheadSheet"}},
         {"letter filing",

@@ -1,9 +1,11 @@
 // The letters' sheets that send, in the console's shell over the demo
 // workspace, each held at the stand-in while every way out is tried: the
-// withdraw, archive and delete confirmations and the letterhead's save. Each
-// stays saying why, and the answer ends it: a filing closes its sheet, a
-// refused letterhead is said on the sheet.
+// letters' withdraw, archive and delete confirmations, the letterhead's save
+// and a call sheet's cancellation. Each stays saying why, and the answer ends
+// it: a filing closes its sheet, a refusal is said on the sheet.
 #include "design/sheet/SheetHost.h"
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/callsheets/views/CallSheetCancelSheet.h"
 #include "publishing/letters/PublishingState.h"
 #include "publishing/letters/views/LetterFilingSheet.h"
 #include "publishing/screens/module/PublishingModuleFrame.h"
@@ -133,6 +135,40 @@ TEST_F(LetterSheetsHeldWhileSendingTest, EverySheetThatSendsStaysUntilItsAnswerC
                });
     };
 
+    SheetHeldWhileSendingRow cancelSheet;
+    cancelSheet.name = "call sheet cancellation, refused";
+    cancelSheet.procedure = QStringLiteral("orvo_verify_cancel_call_sheet");
+    cancelSheet.refusedWith = QStringLiteral("P0001");
+    cancelSheet.open = [this]() -> SheetHost * {
+        CallSheetState &sheets = session->callSheetState();
+        store().setDocumentKind(PublishingDocumentKind::callSheets);
+        if (!waitUntil([&] { return sheets.hasLoaded() && !sheets.loading; }, kStandInFinishes))
+            return nullptr;
+        sheets.segment = CallSheetsSegment::current;
+        emit sheets.changed();
+        for (const CallSheetRead &sheet : sheets.filteredSheets())
+            if (sheet.status == QLatin1String("active"))
+                sheets.select(sheet.id);
+        if (!sheets.selectedSheet())
+            return nullptr;
+        sheets.beginCancel(*sheets.selectedSheet());
+        return shown(&PublishingModuleFrame::callSheetCancelSheet);
+    };
+    cancelSheet.send = [](SheetHost &sheet) {
+        auto *cancel = qobject_cast<CallSheetCancelSheet *>(sheet.content());
+        ASSERT_NE(cancel, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return cancel->confirmButton()->isEnabled(); }, kStandInFinishes));
+        cancel->confirmButton()->click();
+    };
+    cancelSheet.ownClose = [](SheetHost &sheet) -> QAbstractButton * {
+        auto *cancel = qobject_cast<CallSheetCancelSheet *>(sheet.content());
+        return cancel ? cancel->keepButton() : nullptr;
+    };
+    cancelSheet.ended = [](SheetHost &sheet) {
+        auto *cancel = qobject_cast<CallSheetCancelSheet *>(sheet.content());
+        return sheet.isShown() && cancel && !cancel->errorText().isEmpty();
+    };
+
     const SheetHeldWhileSendingRow rows[] = {
         filingRow("withdraw", true, &PublishingState::askToRevoke, &PublishingModuleFrame::withdrawSheet,
                   PublishingState::kRevokeProcedure),
@@ -141,6 +177,7 @@ TEST_F(LetterSheetsHeldWhileSendingTest, EverySheetThatSendsStaysUntilItsAnswerC
         filingRow("delete", false, &PublishingState::askToDelete, &PublishingModuleFrame::deleteSheet,
                   "orvo_verify_delete_credential"),
         letterhead,
+        cancelSheet,
     };
     for (const SheetHeldWhileSendingRow &row : rows) {
         runSheetHeldWhileSendingRow(standIn, *stage->shell().window(), row);
