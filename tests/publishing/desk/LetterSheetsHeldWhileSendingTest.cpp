@@ -1,12 +1,13 @@
 // The letters' sheets that send, in the console's shell over the demo
 // workspace, each held at the stand-in while every way out is tried: the
-// letters' withdraw, archive and delete confirmations, the letterhead's save
-// and a call sheet's cancellation. Each stays saying why, and the answer ends
+// letters' amendment, withdraw, archive and delete confirmations, the
+// letterhead's save and a call sheet's cancellation. Each stays saying why, and the answer ends
 // it: a filing closes its sheet, a refusal is said on the sheet.
 #include "design/sheet/SheetHost.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/callsheets/views/CallSheetCancelSheet.h"
 #include "publishing/letters/PublishingState.h"
+#include "publishing/letters/views/LetterComposer.h"
 #include "publishing/letters/views/LetterFilingSheet.h"
 #include "publishing/screens/module/PublishingModuleFrame.h"
 #include "support/Await.h"
@@ -16,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -135,6 +137,37 @@ TEST_F(LetterSheetsHeldWhileSendingTest, EverySheetThatSendsStaysUntilItsAnswerC
                });
     };
 
+    SheetHeldWhileSendingRow amendment;
+    amendment.name = "amendment";
+    amendment.procedure = QStringLiteral("orvo_verify_update_credential");
+    amendment.open = [this]() -> SheetHost * {
+        const std::optional<QUuid> target = letter(true);
+        if (!target)
+            return nullptr;
+        for (const VerifyCredential &shown : store().letters().credentials)
+            if (shown.id == *target)
+                store().beginAmend(shown);
+        SheetHost *sheet = shown(&PublishingModuleFrame::composerSheet);
+        auto *composer = sheet ? qobject_cast<LetterComposer *>(sheet->content()) : nullptr;
+        if (!composer)
+            return nullptr;
+        QLineEdit *title = composer->field(QStringLiteral("projectTitle"))->field();
+        title->setFocus();
+        QTest::keyClicks(title, QStringLiteral(" (amended)"));
+        return sheet;
+    };
+    amendment.send = [](SheetHost &sheet) {
+        auto *composer = qobject_cast<LetterComposer *>(sheet.content());
+        ASSERT_NE(composer, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return composer->primaryButton()->isEnabled(); }, kStandInFinishes));
+        composer->primaryButton()->click();
+    };
+    amendment.ownClose = [](SheetHost &sheet) -> QAbstractButton * {
+        auto *composer = qobject_cast<LetterComposer *>(sheet.content());
+        return composer ? composer->cancelButton() : nullptr;
+    };
+    amendment.ended = [](SheetHost &sheet) { return !sheet.isShown(); };
+
     SheetHeldWhileSendingRow cancelSheet;
     cancelSheet.name = "call sheet cancellation, refused";
     cancelSheet.procedure = QStringLiteral("orvo_verify_cancel_call_sheet");
@@ -170,6 +203,7 @@ TEST_F(LetterSheetsHeldWhileSendingTest, EverySheetThatSendsStaysUntilItsAnswerC
     };
 
     const SheetHeldWhileSendingRow rows[] = {
+        amendment,
         filingRow("withdraw", true, &PublishingState::askToRevoke, &PublishingModuleFrame::withdrawSheet,
                   PublishingState::kRevokeProcedure),
         filingRow("archive", false, &PublishingState::askToArchive, &PublishingModuleFrame::archiveSheet,
