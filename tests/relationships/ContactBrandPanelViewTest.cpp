@@ -112,25 +112,37 @@ TEST_F(BrandLibraryViewTest, APersonRecordsPanelSharesTheDirectorysStore)
 
 TEST_F(BrandLibraryViewTest, TheLinkMenuOffersWhatTheRecordAllows)
 {
+    const QString directoryOff = QString::fromLatin1(TovelRelationshipState::kDirectoryReadOnlyText);
+    const QString notHere = QString::fromLatin1(TovelContactBrandAssociations::kNotEditableHereText);
     struct Case
     {
         const char *name;
-        bool includesBrands, allowEditing, representative;
+        bool includesBrands, allowEditing, representative, directoryRight;
         QStringList items;
         QList<bool> enabled;
         bool button;
+        // What the button says on itself when it is off.
+        QString why;
     };
     const std::vector<Case> cases{
-        {"read-only with a representative flow", true, false, true,
-         {QStringLiteral("Brand"), QStringLiteral("Agency"), QStringLiteral("Representative")}, {false, false, true}, true},
-        {"editable without one", true, true, false,
-         {QStringLiteral("Brand"), QStringLiteral("Agency"), QStringLiteral("Representative")}, {true, true, false}, true},
-        {"nothing to link", true, false, false,
-         {QStringLiteral("Brand"), QStringLiteral("Agency"), QStringLiteral("Representative")}, {false, false, false}, false},
-        {"agencies only", false, true, true, {QStringLiteral("Agency"), QStringLiteral("Representative")}, {true, true}, true},
+        {"read-only with a representative flow", true, false, true, true,
+         {QStringLiteral("Brand"), QStringLiteral("Agency"), QStringLiteral("Representative")}, {false, false, true}, true, {}},
+        {"editable without one", true, true, false, true,
+         {QStringLiteral("Brand"), QStringLiteral("Agency"), QStringLiteral("Representative")}, {true, true, false}, true, {}},
+        {"nothing to link", true, false, false, true,
+         {QStringLiteral("Brand"), QStringLiteral("Agency"), QStringLiteral("Representative")}, {false, false, false}, false,
+         notHere},
+        {"editable, without the Directory's right and a representative flow", true, true, false, false,
+         {QStringLiteral("Brand"), QStringLiteral("Agency"), QStringLiteral("Representative")}, {false, false, false}, false,
+         directoryOff},
+        {"without the Directory's right, the representative flow kept", true, true, true, false,
+         {QStringLiteral("Brand"), QStringLiteral("Agency"), QStringLiteral("Representative")}, {false, false, true}, true, {}},
+        {"agencies only", false, true, true, true, {QStringLiteral("Agency"), QStringLiteral("Representative")}, {true, true}, true, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        data->directoryCanWrite = c.directoryRight;
+        ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
         TovelContactBrandAssociations panel(
             {c.includesBrands, c.allowEditing, ines(), &relationships(), {}, nullptr,
              c.representative ? std::function<void()>([] {}) : std::function<void()>(), {}});
@@ -144,9 +156,11 @@ TEST_F(BrandLibraryViewTest, TheLinkMenuOffersWhatTheRecordAllows)
         EXPECT_EQ(items, c.items);
         EXPECT_EQ(enabled, c.enabled);
         EXPECT_EQ(view.linkButton()->isEnabled(), c.button);
+        EXPECT_EQ(view.linkButton()->toolTip(), c.why);
         auto *caption = view.findChild<QLabel *>(QStringLiteral("panelCaption"));
         EXPECT_EQ(caption->text(), c.includesBrands ? QStringLiteral("BRAND & REPRESENTATION") : QStringLiteral("REPRESENTATION"));
     }
+    data->directoryCanWrite = true;
 }
 
 TEST_F(BrandLibraryViewTest, TheLinkSheetStaysWhileItsWriteRunsAndEscapeClosesTheListFirst)

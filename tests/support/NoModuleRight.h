@@ -7,10 +7,10 @@
 // are the editorial desk's (`can_write`, `directory_can_write`), the
 // relationships' (`editorial_can_write`, `directory_can_write`), a person's
 // representation's (`can_write`), the shoots' (`can_write`), the letters'
-// (`can_issue`), the call sheets' (`can_author_sheet`) and a discussion's
-// (`can_post`): screens of
+// (`can_issue`, which answers for new letters and amendments only), the call
+// sheets' (`can_author_sheet`) and a discussion's (`can_post`): screens of
 // those areas need a module-right row (`ModuleRightRowEntry`), never a line
-// here. The world census counts a screen listed here as in the module-right
+// here, save the letters' filing sheet, which no right of theirs governs. The world census counts a screen listed here as in the module-right
 // table, says the area's reason, and fails a screen that is listed here and
 // also has a module-right row (one of the two is wrong).
 
@@ -61,9 +61,15 @@ inline const std::vector<NoModuleRightArea> &areasWithoutModuleRight()
         {"settings",
          "Settings pages follow the operator's role (an owner or admin manages the workspace; other roles see only "
          "their account, About and paired devices), which hides a page rather than turning its controls off; the "
-         "letterhead sheet the letters open is the Documents settings' editor of the workspace's letterhead",
+         "letterhead sheet the letters open is the Documents settings' editor of the workspace's letterhead, open "
+         "to every role whose workspace has the letters service, its save following the workspace alone",
          {"orvo::AboutView", "orvo::DocumentsSettingsView", "orvo::InviteForm", "orvo::ProfileView", "orvo::TeamView",
           "orvo::VarrowView", "orvo::LetterheadSheet"}},
+        {"letter filing",
+         "withdrawing, archiving and deleting an issued letter follow the workspace's read-only mode and the store's "
+         "own progress; the issuing right answers only for new letters and amendments, and the service refuses "
+         "none of the three for it",
+         {"orvo::LetterFilingSheet"}},
         {"shell",
          "the sidebar and the module's frame write nothing of an area; what they open follows module availability "
          "and role",

@@ -30,6 +30,21 @@ bool TovelContactBrandAssociations::canAssociate() const
     return m_inputs.allowEditing && m_store && m_store->canPerform(QStringLiteral("association_add"));
 }
 
+std::optional<QString> TovelContactBrandAssociations::linkRefusal() const
+{
+    if (!m_store)
+        return std::nullopt;
+    if (std::optional<QString> refused = m_store->writeRefusal())
+        return refused;
+    if (m_inputs.linkRepresentative || canAssociate())
+        return std::nullopt;
+    if (!m_inputs.allowEditing)
+        return QString::fromLatin1(kNotEditableHereText);
+    // The store answers nothing while its read is on its way: the button is
+    // off for that moment only.
+    return m_store->actionRefusal(QStringLiteral("association_add"));
+}
+
 QList<TovelContactBrandAssociations::Row> TovelContactBrandAssociations::rows() const
 {
     QList<Row> out;

@@ -66,6 +66,10 @@ public:
 
     QString caption() const;
     bool canAssociate() const;
+    // Why neither a brand or agency nor a representative may be linked now,
+    // as the link button says it on itself; none while one of them may.
+    std::optional<QString> linkRefusal() const;
+    static constexpr char kNotEditableHereText[] = "This person's record can't be changed here.";
     QList<Row> rows() const;
 
     // The link flow: the destination on its link page with a fresh draft.

@@ -41,6 +41,7 @@ TEST_F(CallSheetViewsTest, TheSendSheetOffersTheAudienceAndSendsTheChoices)
     sheet.confirmButton()->click();
     EXPECT_EQ(sheet.confirmButton()->text(), QStringLiteral("[ SENDING\u2026 ]"));
     EXPECT_FALSE(sheet.dismissButton()->isEnabled());
+    EXPECT_EQ(sheet.dismissButton()->toolTip(), QString::fromUtf8(SheetLock::kStillWorkingText)) << "off saying why";
     EXPECT_TRUE(sheet.refusesClose()) << "a send that is out keeps its sheet";
     ASSERT_TRUE(waitUntil([&] { return !store->sending; }, kBackendFinishes));
     EXPECT_FALSE(sheet.refusesClose());
@@ -87,6 +88,7 @@ TEST_F(CallSheetViewsTest, CancellingFromTheFooterSendsTheTypedReasonOrNone)
     sheet.confirmButton()->click();
     EXPECT_EQ(sheet.confirmButton()->text(), QStringLiteral("[ CANCELLING\u2026 ]"));
     EXPECT_FALSE(sheet.keepButton()->isEnabled());
+    EXPECT_EQ(sheet.keepButton()->toolTip(), QString::fromUtf8(SheetLock::kStillWorkingText)) << "off saying why";
     EXPECT_TRUE(sheet.refusesClose());
     ASSERT_TRUE(waitUntil([&] { return !store->cancelling; }, kBackendFinishes));
     EXPECT_FALSE(store->showCancel);
@@ -159,6 +161,8 @@ TEST_F(CallSheetViewsTest, TheCrewSheetAddsTypedFieldsAndLocksWhatAnEditDoesNotS
     sheet.confirmButton()->click();
     EXPECT_EQ(sheet.confirmButton()->text(), QStringLiteral("[ SAVING\u2026 ]"));
     EXPECT_TRUE(sheet.refusesClose());
+    EXPECT_FALSE(sheet.cancelButton()->isEnabled());
+    EXPECT_EQ(sheet.cancelButton()->toolTip(), QString::fromUtf8(SheetLock::kStillWorkingText)) << "off saying why";
     ASSERT_TRUE(waitUntil([&] { return !store->savingCrew; }, kBackendFinishes));
     EXPECT_FALSE(store->showCrewAdd) << "an add that went closes the sheet";
     ASSERT_EQ(store->crew.size(), 1);

@@ -3,6 +3,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentKit.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "workspace/WorkspaceWrites.h"
@@ -77,7 +78,8 @@ CallSheetCancelSheet::CallSheetCancelSheet(CallSheetState &state, TenantContext 
 void CallSheetCancelSheet::refresh()
 {
     const bool running = m_state.cancelling;
-    m_keep->setEnabled(!running);
+    // Off saying why while the cancellation is out, as every sheet's way out is.
+    holdSheetOpenWhileSending({m_keep}, running);
     m_confirm->setText(running ? QStringLiteral("[ CANCELLING\u2026 ]") : QStringLiteral("[ CANCEL SHEET ]"));
     const std::optional<QString> refusal = m_state.authorRefusal();
     m_confirm->setEnabled(!running && !refusal);

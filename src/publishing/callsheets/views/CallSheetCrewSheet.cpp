@@ -262,7 +262,7 @@ void CallSheetCrewSheet::refresh()
     m_error->setText(m_state.crewError.value_or(QString()));
     m_error->setVisible(m_state.crewError.has_value());
     const bool saving = m_state.savingCrew;
-    m_cancel->setEnabled(!saving);
+    holdSheetOpenWhileSending({m_cancel}, saving);
     m_confirm->setText(saving ? QStringLiteral("[ SAVING\u2026 ]")
                        : m_editing ? QStringLiteral("[ SAVE ]")
                                    : QStringLiteral("[ ADD ]"));

@@ -3,6 +3,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/kit/WrappingLabel.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/callsheets/views/CallSheetTexts.h"
@@ -175,7 +176,7 @@ void CallSheetSendSheet::refresh()
     m_error->setText(m_state.sendError.value_or(QString()));
     m_error->setVisible(m_state.sendError.has_value());
     const bool sending = m_state.sending;
-    m_dismiss->setEnabled(!sending);
+    holdSheetOpenWhileSending({m_dismiss}, sending);
     m_confirm->setText(sending ? QStringLiteral("[ SENDING\u2026 ]")
                        : m_kind == Kind::notify ? QStringLiteral("[ SEND UPDATE ]")
                                                 : QStringLiteral("[ SEND ]"));

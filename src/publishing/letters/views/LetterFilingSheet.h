@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appstate/TenantContext.h"
+#include "design/sheet/SheetHost.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -18,9 +19,10 @@ class PublishingState;
 // The confirmation of withdrawing, archiving or deleting the letter selected
 // when it opened: it explains, takes the withdrawal's internal reason and
 // starts the store's operation, which closes it. Cancel is off while the
-// operation runs; the confirming button also in a workspace that takes no
-// changes.
-class LetterFilingSheet final : public QWidget
+// operation runs, and no other way out leaves it then (its answer is the
+// sheet's to end); the confirming button also off in a workspace that takes
+// no changes.
+class LetterFilingSheet final : public QWidget, public SheetLock
 {
     Q_OBJECT
 public:
@@ -34,6 +36,7 @@ public:
     DeskButtonChrome *confirmButton() const { return m_confirm; }
     QLineEdit *reasonField() const { return m_reason; }
     QString titleText() const;
+    bool refusesClose() const override { return busy(); }
 
 private:
     void refresh();

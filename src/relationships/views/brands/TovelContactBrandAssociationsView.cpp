@@ -4,6 +4,7 @@
 #include "design/access/ConsoleKeys.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -285,8 +286,8 @@ void TovelContactBrandAssociationsView::sync()
     const std::optional<QString> refused = panel.store().writeRefusal();
     const bool canLinkRepresentative = panel.inputs().linkRepresentative && !refused;
     m_linkRepresentative->setEnabled(canLinkRepresentative);
-    m_link->setEnabled(canAssociate || canLinkRepresentative);
-    m_link->setToolTip(refused.value_or(QString()));
+    const bool canLink = canAssociate || canLinkRepresentative;
+    setWriteControlState(*m_link, canLink, canLink ? std::nullopt : panel.linkRefusal());
 
     // The body: each part changed in place.
     const EditorialLoad phase = panel.store().phase();
