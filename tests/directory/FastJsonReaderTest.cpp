@@ -54,10 +54,31 @@ TEST(FastJsonReader, DecodesContactsExactlyAsTheQtCoreReader)
         {"row not an object", "[{" CONTACT_KEYS R"(,"display_name":"A","is_vip":false},"text"])"},
         {"not an array", R"({"rows":[]})"},
         {"duplicate key, last wins", "[{" CONTACT_KEYS R"(,"display_name":"First","display_name":"Last","is_vip":false}])"},
+        {"required text as number", R"([{"id":"0f8fad5b-d9cb-469f-a165-70867728950e","tenant_id":"6D2B1F0E-8A44-4C1B-9E3A-0C5F7D2A9B61","first_name":5,"last_name":"Sol","display_name":"A","is_vip":false}])"},
+        {"id as number", R"([{"id":7,"tenant_id":"6D2B1F0E-8A44-4C1B-9E3A-0C5F7D2A9B61","first_name":"Ana","last_name":"Sol","display_name":"A","is_vip":false}])"},
+        {"id of 36 bytes beyond ASCII", R"([{"id":"0f8fad5b-d9cb-469f-a165-7086772895é","tenant_id":"6D2B1F0E-8A44-4C1B-9E3A-0C5F7D2A9B61","first_name":"Ana","last_name":"Sol","display_name":"A","is_vip":false}])"},
+        {"vip null", "[{" CONTACT_KEYS R"(,"display_name":"Ana","is_vip":null}])"},
+        {"vip as text", "[{" CONTACT_KEYS R"(,"display_name":"Ana","is_vip":"true"}])"},
+        {"optional text as object", "[{" CONTACT_KEYS R"(,"display_name":"Ana","is_vip":false,"city":{"name":"Oslo"}}])"},
+        {"optional id as boolean", "[{" CONTACT_KEYS R"(,"display_name":"Ana","is_vip":false,"created_by":true}])"},
+        {"text with an escape", "[{" CONTACT_KEYS R"(,"display_name":"A \"B\" & C","is_vip":false,"notes":"line\nnext"}])"},
     };
     for (const ParityCase &c : cases) {
         const QByteArray json(c.json);
         EXPECT_EQ(viaFast(json), viaQtCore(json)) << c.name;
+    }
+
+    // A row with more members than a walk holds at once is read by look-ups,
+    // with the same record and the same failures.
+    const auto wideRow = [](const char *tail) {
+        QByteArray row = "[{" CONTACT_KEYS R"(,"display_name":"Ana","is_vip":true)";
+        for (int n = 0; n < 70; ++n)
+            row += ",\"extra_" + QByteArray::number(n) + "\":" + QByteArray::number(n);
+        return row + tail + "}]";
+    };
+    for (const char *tail : {R"(,"city":"Oslo")", R"(,"city":3)", R"(,"display_name":null)", ""}) {
+        const QByteArray json = wideRow(tail);
+        EXPECT_EQ(viaFast(json), viaQtCore(json)) << tail;
     }
 }
 

@@ -67,12 +67,75 @@ void FastJsonReader::index() const
     }
 }
 
-void FastJsonReader::visitMembers(MemberVisit visit, void *context) const
+qsizetype FastJsonReader::members(Members &out) const
 {
     const simdjson::dom::object fields = unwrap(m_object).get_object().value_unsafe();
-    for (const simdjson::dom::key_value_pair field : fields)
-        visit(context, field.key,
-              FastJsonNode(wrap(field.value), false, m_location.member(field.key), m_texts, m_keyRule));
+    if (fields.size() > size_t(kMostMembers))
+        return -1;
+    qsizetype count = 0;
+    for (const simdjson::dom::key_value_pair field : fields) {
+        Member &member = out.items[count];
+        member.keyBytes = field.key.data();
+        member.keyLength = field.key.size();
+        member.place = quint32(count++);
+        using simdjson::dom::element_type;
+        switch (field.value.type()) {
+        case element_type::STRING: {
+            member.kind = Member::Kind::string;
+            const std::string_view text = field.value.get_string().value_unsafe();
+            member.textBytes = text.data();
+            member.textLength = text.size();
+            break;
+        }
+        case element_type::NULL_VALUE:
+            member.kind = Member::Kind::null;
+            break;
+        case element_type::BOOL:
+            member.kind = Member::Kind::boolean;
+            member.boolean = field.value.get_bool().value_unsafe();
+            break;
+        default:
+            member.kind = Member::Kind::other;
+            member.value = wrap(field.value);
+            break;
+        }
+    }
+    return count;
+}
+
+FastJsonNode FastJsonReader::memberNode(const Member &member) const
+{
+    Element value = member.value;
+    if (member.kind != Member::Kind::other) {
+        // Only a value its field cannot take (which fails) or one read by
+        // its node comes here: the walk again to its place.
+        const simdjson::dom::object fields = unwrap(m_object).get_object().value_unsafe();
+        quint32 place = 0;
+        for (const simdjson::dom::key_value_pair field : fields) {
+            if (place++ == member.place) {
+                value = wrap(field.value);
+                break;
+            }
+        }
+    }
+    return FastJsonNode(value, false, m_location.member(member.key()), m_texts, m_keyRule);
+}
+
+QString FastJsonReader::memberText(const Member &member) const
+{
+    if (member.kind == Member::Kind::string)
+        return textOf(m_texts, member.text());
+    return memberNode(member).toString();
+}
+
+QUuid FastJsonReader::memberUuid(const Member &member) const
+{
+    // Bytes outside ASCII are no hex digits, whichever way they are read.
+    if (member.kind == Member::Kind::string && member.textLength == 36) {
+        if (const std::optional<QUuid> parsed = parseUuidText(QLatin1StringView(member.textBytes, 36)))
+            return *parsed;
+    }
+    return memberNode(member).toUuid();
 }
 
 QString FastJsonReader::path() const

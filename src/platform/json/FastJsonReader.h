@@ -234,10 +234,48 @@ public:
 
     // For a decoder that reads every member once instead of looking keys up:
     // whether the keys are as sent (no key rule renames them), and the
-    // members in document order, each key as sent with its value's node.
+    // members in document order, each key as sent with its value's kind (a
+    // text's bytes, a boolean's value) read along the way, so that a record's
+    // texts need no node each; the node is made for anything else.
     bool keysAsSent() const noexcept { return !m_keyRule; }
-    using MemberVisit = void (*)(void *context, std::string_view key, const FastJsonNode &value);
-    void visitMembers(MemberVisit visit, void *context) const;
+    struct Member
+    {
+        enum class Kind : quint8 { null, string, boolean, other };
+        // Key and text as their parts: written whole, the walk's copies
+        // stalled on reading back what it had just stored.
+        const char *keyBytes = nullptr;
+        size_t keyLength = 0;
+        const char *textBytes = nullptr; // a string's, as parsed
+        size_t textLength = 0;
+        // The value's handle, kept for the other kinds only (copying it for
+        // every member cost as much as the rest of the walk); a member of
+        // the read kinds is found again by its place when its node is needed.
+        fast_json_detail::Element value;
+        quint32 place = 0;
+        Kind kind = Kind::other;
+        bool boolean = false;
+
+        std::string_view key() const noexcept { return {keyBytes, keyLength}; }
+        std::string_view text() const noexcept { return {textBytes, textLength}; }
+    };
+    // Room for a record's few dozen keys on the caller's stack.
+    static constexpr qsizetype kMostMembers = 64;
+    struct Members
+    {
+        // Left unset: a row's walk writes what it reads, and only that is read.
+        Members() {}
+        union {
+            Member items[kMostMembers];
+        };
+    };
+    // How many members were written to `out`; -1 (none written) for an
+    // object with more than `out` holds.
+    qsizetype members(Members &out) const;
+    // A member read as a text or a UUID; anything else fails as its node's
+    // reading does, with the member's path.
+    QString memberText(const Member &member) const;
+    QUuid memberUuid(const Member &member) const;
+    FastJsonNode memberNode(const Member &member) const;
 
     // The tag a key is first compared by (its length and three of its bytes).
     static quint32 keyTag(std::string_view key) noexcept

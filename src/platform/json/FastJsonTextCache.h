@@ -69,8 +69,10 @@ public:
             return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
         if (m_slots.empty())
             m_slots.resize(m_mask + 1);
-        Slot &slot = m_slots[hashOf(utf8) & m_mask];
-        if (slot.length == utf8.size() && slot.credit > 0
+        const quint64 hash = fullHashOf(utf8);
+        Slot &slot = m_slots[size_t(hash >> 32) & m_mask];
+        const auto check = static_cast<quint32>(hash);
+        if (slot.length == utf8.size() && slot.credit > 0 && slot.check == check
             && (slot.bytes == utf8.data() || sameBytes(slot.bytes, utf8))) {
             slot.credit = std::min<quint8>(slot.credit + 1, kMostCredit);
             // A text is kept from its second sight on: most texts of a
@@ -85,6 +87,7 @@ public:
             --slot.credit;
         else {
             slot.bytes = utf8.data();
+            slot.check = check;
             slot.length = static_cast<quint8>(utf8.size());
             slot.value = QString();
             slot.credit = 1;
@@ -96,7 +99,8 @@ private:
     // The length and three words (start, middle, end) mixed: cheap, and the
     // parts where repeated texts differ (a date's day, a name's letters)
     // are read. A collision only costs a fresh text.
-    static size_t hashOf(std::string_view utf8)
+    static size_t hashOf(std::string_view utf8) { return static_cast<size_t>(fullHashOf(utf8) >> 32); }
+    static quint64 fullHashOf(std::string_view utf8)
     {
         const size_t length = utf8.size();
         quint64 a = length;
@@ -112,7 +116,7 @@ private:
         }
         quint64 hash = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ (c * 0x165667B19E3779F9ull) ^ length;
         hash ^= hash >> 29;
-        return static_cast<size_t>(hash * 0xBF58476D1CE4E5B9ull >> 32);
+        return hash * 0xBF58476D1CE4E5B9ull;
     }
 
     // The slot's bytes against a text of their length, eight bytes at a
@@ -178,6 +182,9 @@ private:
     {
         QString value;
         const char *bytes = nullptr;
+        // The rest of the text's hash: most texts that differ are told apart
+        // here, without reading the kept bytes far back in the document.
+        quint32 check = 0;
         quint8 credit = 0; // 0 for an empty slot
         quint8 length = 0;
     };

@@ -160,12 +160,12 @@ Record decodeFields(const auto &reader, const auto &fields)
 // visits an object's members (the fast path): each member is looked up here
 // and read into its field, instead of each field's key being looked up in
 // the object, most of them for keys a row does not hold.
-template <typename Record, typename Node>
+template <typename Record, typename Reader>
 struct MemberTable
 {
     static constexpr size_t kFields = std::tuple_size_v<std::remove_cvref_t<decltype(Record::wireFields())>>;
     static constexpr size_t kWords = (kFields + 63) / 64;
-    using Setter = void (*)(Record &, const Node &);
+    using Setter = void (*)(Record &, const Reader &, const typename Reader::Member &);
     struct Slot
     {
         std::string key; // ASCII, as the keys of our records are
@@ -219,28 +219,53 @@ struct MemberTable
     }
 };
 
-// One member's value into its field, by the rules readField follows.
-template <typename Record, size_t I, typename Node>
-void readMember(Record &record, const Node &node)
+// The type an optional member holds when present.
+template <typename T, bool = IsOptional<T>::value>
+struct ValueOf
 {
+    using type = T;
+};
+template <typename T>
+struct ValueOf<T, true>
+{
+    using type = typename T::value_type;
+};
+
+// One member's value into its field, by the rules readField follows: texts,
+// UUIDs and booleans straight from what the walk read, anything else (and
+// any value not of its field's type, which fails) through the member's node.
+template <typename Record, size_t I, typename Reader>
+void readMember(Record &record, const Reader &reader, const typename Reader::Member &member)
+{
+    using Member = typename Reader::Member;
     const auto &f = std::get<I>(fieldsOf<Record>());
     using T = std::remove_cvref_t<decltype(record.*f.member)>;
+    using Value = typename ValueOf<T>::type;
+    using Node = std::remove_cvref_t<decltype(reader.memberNode(member))>;
     T &out = record.*f.member;
     if constexpr (IsOptional<T>::value) {
-        if (node.isNullOrMissing())
+        if (member.kind == Member::Kind::null) {
             out = std::nullopt;
-        else
-            out = readValue<typename T::value_type>(node);
-    } else {
-        out = readValue<T>(node);
+            return;
+        }
     }
+    if constexpr (requires(const Node &node) { Codec<Value>::read(node); })
+        out = readValue<Value>(reader.memberNode(member));
+    else if constexpr (std::is_same_v<Value, QString>)
+        out = reader.memberText(member);
+    else if constexpr (std::is_same_v<Value, QUuid>)
+        out = reader.memberUuid(member);
+    else if constexpr (std::is_same_v<Value, bool>)
+        out = member.kind == Member::Kind::boolean ? member.boolean : reader.memberNode(member).toBool();
+    else
+        out = readValue<Value>(reader.memberNode(member));
 }
 
-template <typename Record, typename Node, typename Reader>
-const MemberTable<Record, Node> &memberTableOf()
+template <typename Record, typename Reader>
+const MemberTable<Record, Reader> &memberTableOf()
 {
-    static const MemberTable<Record, Node> table = [] {
-        using Table = MemberTable<Record, Node>;
+    static const MemberTable<Record, Reader> table = [] {
+        using Table = MemberTable<Record, Reader>;
         Table made;
         size_t count = 16;
         while (count < 2 * Table::kFields)
@@ -269,7 +294,7 @@ const MemberTable<Record, Node> &memberTableOf()
                         break;
                     }
                 }
-                made.setters[J] = &readMember<Record, J, Node>;
+                made.setters[J] = &readMember<Record, J, Reader>;
                 if constexpr (!IsOptional<T>::value)
                     made.required[J / 64] |= quint64(1) << (J % 64);
             };
@@ -286,31 +311,27 @@ const MemberTable<Record, Node> &memberTableOf()
 template <typename Record, typename Reader>
 bool decodeByMembers(const Reader &reader, Record &record)
 {
-    using Node = std::remove_cvref_t<decltype(reader.field(QStringView()))>;
-    using Table = MemberTable<Record, Node>;
+    using Table = MemberTable<Record, Reader>;
     if (!reader.keysAsSent())
         return false;
-    const Table &table = memberTableOf<Record, Node, Reader>();
+    const Table &table = memberTableOf<Record, Reader>();
     if (!table.usable)
         return false;
-    struct Walk
-    {
-        Record *record;
-        const Table *table;
-        std::array<quint64, Table::kWords> seen{};
-    } walk{&record, &table};
-    reader.visitMembers(
-        [](void *context, std::string_view key, const Node &value) {
-            Walk &at = *static_cast<Walk *>(context);
-            const int field = at.table->find(key, Reader::keyTag(key));
-            if (field < 0)
-                return;
-            at.table->setters[size_t(field)](*at.record, value);
-            at.seen[size_t(field) / 64] |= quint64(1) << (size_t(field) % 64);
-        },
-        &walk);
+    typename Reader::Members members;
+    const qsizetype count = reader.members(members);
+    if (count < 0)
+        return false;
+    std::array<quint64, Table::kWords> seen{};
+    for (qsizetype i = 0; i < count; ++i) {
+        const auto &member = members.items[i];
+        const int field = table.find(member.key(), Reader::keyTag(member.key()));
+        if (field < 0)
+            continue;
+        table.setters[size_t(field)](record, reader, member);
+        seen[size_t(field) / 64] |= quint64(1) << (size_t(field) % 64);
+    }
     for (size_t word = 0; word < Table::kWords; ++word) {
-        if ((walk.seen[word] & table.required[word]) != table.required[word])
+        if ((seen[word] & table.required[word]) != table.required[word])
             return false;
     }
     return true;
@@ -324,7 +345,7 @@ bool decodeByMembers(const Reader &reader, Record &record)
 template <typename Record>
 Record decode(const auto &reader)
 {
-    if constexpr (requires { reader.visitMembers(nullptr, nullptr); }) {
+    if constexpr (requires { typename std::remove_cvref_t<decltype(reader)>::Members; }) {
         try {
             Record record{};
             if (decodeByMembers(reader, record))
