@@ -62,6 +62,7 @@ const QSet<QString> &screensShowingNoTime()
         QStringLiteral("orvo::SidebarView"),
         QStringLiteral("orvo::TeamView"),
         QStringLiteral("orvo::TovelBrandLibraryView"),
+        QStringLiteral("orvo::TovelOrganisationDestination"),
     };
     return screens;
 }
