@@ -6,6 +6,7 @@
 #include "design/kit/AccessibleControl.h"
 #include "design/access/ConsoleKeys.h"
 #include "design/kit/ActionText.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -230,14 +231,14 @@ void VarrowView::updateDeviceRow(QWidget *row, const VarrowDevice &device, const
     }
     if (QWidget *dot = row->findChild<QWidget *>(QStringLiteral("deviceDot")))
         setThemedPlate(dot, {look.color, std::nullopt, 3});
-    if (QLabel *name = label("deviceName")) {
-        name->setText(device.displayLabel().toUpper());
+    if (auto *name = qobject_cast<ElidedLabel *>(label("deviceName"))) {
+        name->setFullText(device.displayLabel().toUpper());
         name->setToolTip(plainToolTip(device.hasCustomName()
                                           ? *device.displayName + QStringLiteral(" \u00b7 ") + device.deviceInstallId
                                           : device.deviceInstallId));
     }
-    if (QLabel *platform = label("devicePlatform"))
-        platform->setText(device.platform.toUpper());
+    if (auto *platform = qobject_cast<ElidedLabel *>(label("devicePlatform")))
+        platform->setFullText(device.platform.toUpper());
     if (QLabel *seen = label("deviceLastSeen")) {
         seen->setText(relativeTime(device.lastSeenAt, now));
         setThemedLabelColor(seen, status == VarrowDeviceStatus::online ? settingsGreen() : settingsMutedGrey());
@@ -275,8 +276,10 @@ QWidget *VarrowView::deviceRow(const VarrowDevice &device, const QDateTime &now,
     auto *nameRow = new QHBoxLayout(nameCell);
     nameRow->setContentsMargins(0, 0, 0, 0);
     nameRow->setSpacing(4);
-    QLabel *name = themedLabel(device.displayLabel().toUpper(), withTracking(monoFont(10), 0.2),
-                               palette::entry(palette::Name::textSecondary), nameCell, QStringLiteral("deviceName"));
+    // A long name is cut with "…" and gives the row's room to its controls.
+    auto *name = new ElidedLabel(device.displayLabel().toUpper(), withTracking(monoFont(10), 0.2),
+                                 palette::entry(palette::Name::textSecondary), Qt::ElideRight, nameCell,
+                                 QStringLiteral("deviceName"));
     // The name is the operator's own text: shown plain, never as markup.
     name->setToolTip(plainToolTip(device.hasCustomName() ? *device.displayName + QStringLiteral(" \u00b7 ") + device.deviceInstallId
                                                          : device.deviceInstallId));
@@ -298,7 +301,7 @@ QWidget *VarrowView::deviceRow(const VarrowDevice &device, const QDateTime &now,
     cells->addWidget(nameCell, 1);
 
     const auto textCell = [row, cells](const QString &text, int width, DynamicColor color, const QString &objectName) {
-        QLabel *cell = themedLabel(text, withTracking(monoFont(10), 0.2), color, row, objectName);
+        auto *cell = new ElidedLabel(text, withTracking(monoFont(10), 0.2), color, Qt::ElideRight, row, objectName);
         cell->setFixedWidth(width);
         cells->addWidget(cell);
     };
