@@ -173,8 +173,10 @@ inline QString nameOf(const QWidget &w)
 {
     if (const auto *b = qobject_cast<const QAbstractButton *>(&w); b && !b->text().isEmpty())
         return QStringLiteral("[%1]").arg(b->text().left(40));
+    // A label's name too, when it has one: its text alone rarely says which it is.
     if (const auto *l = qobject_cast<const QLabel *>(&w); l && !l->text().isEmpty())
-        return QStringLiteral("\"%1\"").arg(l->text().left(40));
+        return w.objectName().isEmpty() ? QStringLiteral("\"%1\"").arg(l->text().left(40))
+                                        : QStringLiteral("\"%1\" (%2)").arg(l->text().left(40), w.objectName());
     return QString::fromLatin1(w.metaObject()->className()) + u' ' + w.objectName();
 }
 

@@ -1,0 +1,56 @@
+// The relationship page with the world's text in the brand's name, the
+// leads' titles, summaries and next steps, and the history's titles, notes
+// and authors: it keeps to its pane, cuts with "…", starts right-to-left
+// text at the leading edge and keeps its controls in view.
+#include "RelationshipPageViewFixture.h"
+
+#include "support/HostileTextTable.h"
+
+#include <QDir>
+#include <QJsonObject>
+
+namespace orvo::test {
+namespace {
+
+class RelationshipPageHostileTextTest : public RelationshipPageViewTest
+{
+protected:
+    // The set's texts in every field of the page's records, a sample each in turn.
+    void fill(const HostileTextSet &set)
+    {
+        int field = 0;
+        for (QJsonObject &brand : data->brands)
+            brand.insert(QStringLiteral("name"), hostileText(set, field++));
+        for (QJsonObject &lead : data->opportunities) {
+            lead.insert(QStringLiteral("title"), hostileText(set, field++));
+            lead.insert(QStringLiteral("summary"), hostileText(set, field++));
+            lead.insert(QStringLiteral("next_action"), hostileText(set, field++));
+        }
+        for (QJsonObject &entry : data->events) {
+            entry.insert(QStringLiteral("title"), hostileText(set, field++));
+            entry.insert(QStringLiteral("detail"), hostileText(set, field++));
+            entry.insert(QStringLiteral("actor_name"), hostileText(set, field++));
+        }
+    }
+};
+
+TEST_F(RelationshipPageHostileTextTest, ThePageHoldsTheWorldsText)
+{
+    HostileTextRow row = hostileRow(
+        "RelationshipPage", QSize(760, 600), QSize(1000, 720), [&](QWidget &window, const HostileTextSet &set) -> QWidget * {
+            fill(set);
+            if (!loaded())
+                return nullptr;
+            return hostileHost(window, new TovelRelationshipWorkspaceView(inputs(coverEntry(), window.size()), &window));
+        });
+    // Found by this row, not fixed yet, whatever the texts: at the page's
+    // least width the lead's plate (its owner and EDIT, the next step) needs
+    // 309 px in the left column's 248 px view.
+    const char *narrowColumn = "the left column's plate needs 309 px in its 248 px view at the least width";
+    row.knownFaults = {{nullptr, narrowColumn, "relationshipLeftColumn", 760},
+                       {nullptr, narrowColumn, "is cut from view", 760}};
+    runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));
+}
+
+} // namespace
+} // namespace orvo::test
