@@ -65,18 +65,7 @@ TEST_F(VarrowHostileTextTest, ThePairedDevicesPageHoldsTheWorldsText)
             };
             return waitUntil(named, kStandInFinishes) ? page : nullptr;
         });
-    HostileTextRow shown = row;
-    // Whatever the texts: the table's fixed columns (status, platform, last
-    // seen, paired, actions) and a re-pair badge beside a name need 615 px,
-    // wider than the pane's least width.
-    const char *fixedColumns = "the devices table's fixed columns need 615 px at the pane's least width";
-    shown.knownFaults = {{nullptr, fixedColumns, "wide in a", 560},
-                         {nullptr, fixedColumns, "devicesRefresh leaves the screen", 560},
-                         {nullptr, fixedColumns, "[[ REVOKE ]] leaves the screen", 560},
-                         {nullptr, fixedColumns, "[[ REMOVE ]] leaves the screen", 560},
-                         {nullptr, fixedColumns, "[[ RENAME ]] leaves the screen", 560},
-                         {nullptr, fixedColumns, "runs past the screen", 560}};
-    runHostileTextRow(shown, hostileScreenshotDir());
+    runHostileTextRow(row, hostileScreenshotDir());
 }
 
 } // namespace
