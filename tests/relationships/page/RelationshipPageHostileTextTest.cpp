@@ -36,19 +36,13 @@ protected:
 
 TEST_F(RelationshipPageHostileTextTest, ThePageHoldsTheWorldsText)
 {
-    HostileTextRow row = hostileRow(
+    const HostileTextRow row = hostileRow(
         "RelationshipPage", QSize(760, 600), QSize(1000, 720), [&](QWidget &window, const HostileTextSet &set) -> QWidget * {
             fill(set);
             if (!loaded())
                 return nullptr;
             return hostileHost(window, new TovelRelationshipWorkspaceView(inputs(coverEntry(), window.size()), &window));
         });
-    // Found by this row, not fixed yet, whatever the texts: at the page's
-    // least width the lead's plate (its owner and EDIT, the next step) needs
-    // 309 px in the left column's 248 px view.
-    const char *narrowColumn = "the left column's plate needs 309 px in its 248 px view at the least width";
-    row.knownFaults = {{nullptr, narrowColumn, "relationshipLeftColumn", 760},
-                       {nullptr, narrowColumn, "is cut from view", 760}};
     runHostileTextRow(row, QDir::current().absoluteFilePath(QStringLiteral("screenshots/hostile")));
 }
 
