@@ -36,8 +36,11 @@ protected:
 
 TEST_F(RelationshipPageHostileTextTest, ThePageHoldsTheWorldsText)
 {
+    // The page opens as a sheet the size of the brand library or Leads page
+    // it is opened from: at the console's least window (960 px) beside the
+    // sidebar at its widest (250 px) that is some 710 px, so 700 at least.
     const HostileTextRow row = hostileRow(
-        "RelationshipPage", QSize(760, 600), QSize(1000, 720), [&](QWidget &window, const HostileTextSet &set) -> QWidget * {
+        "RelationshipPage", QSize(700, 600), QSize(1000, 720), [&](QWidget &window, const HostileTextSet &set) -> QWidget * {
             fill(set);
             if (!loaded())
                 return nullptr;
