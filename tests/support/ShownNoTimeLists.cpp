@@ -61,6 +61,9 @@ const QSet<QString> &screensShowingNoTime()
         QStringLiteral("orvo::SaveAsGroupSheet"),
         QStringLiteral("orvo::SidebarView"),
         QStringLiteral("orvo::TeamView"),
+        // The console's top bar: its wordmark, the operator's initials and
+        // its buttons; the notifications' times are in their own window.
+        QStringLiteral("orvo::ThemedPane"),
         QStringLiteral("orvo::TovelBrandLibraryView"),
         QStringLiteral("orvo::TovelOrganisationDestination"),
     };
