@@ -57,6 +57,9 @@ const QSet<QString> &screensShowingNoTime()
         QStringLiteral("orvo::SamplesAccessSheet"),
         QStringLiteral("orvo::SamplesCollectionSheet"),
         QStringLiteral("orvo::SamplesCreateSheet"),
+        // The inventory's frame: its painted grid and table hold an item's
+        // picture, name, size, collection and status, no time.
+        QStringLiteral("orvo::SamplesFrame"),
         QStringLiteral("orvo::SamplesImportSheet"),
         QStringLiteral("orvo::SaveAsGroupSheet"),
         QStringLiteral("orvo::SidebarView"),
