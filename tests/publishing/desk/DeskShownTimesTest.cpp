@@ -1,10 +1,13 @@
 // The desk's history days with the computer in one zone and the entry logged
 // in UTC: an entry (on a Story's sheet, a relationship's page or its entry's
 // detail) is dated by the operator's own day across a summer-time gap and
-// fold, at midnight and at 24:00; a due date is the day it writes.
+// fold, at midnight and at 24:00; a due date is the day it writes, on the
+// desk's Leads page too.
+#include "publishing/screens/desk/EditorialDeskView.h"
 #include "publishing/screens/story-sheet/StorySheetView.h"
 #include "editorial/EditorialJSON.h"
 #include "publishing/stories/StorySheetState.h"
+#include "relationships/RelationshipHistory.h"
 #include "relationships/RelationshipRecords.h"
 #include "relationships/page/RelationshipPageRules.h"
 #include "relationships/views/page/RelationshipSubPageHost.h"
@@ -54,6 +57,12 @@ QString dueDateChange(const char *day)
     return rows.isEmpty() ? QString() : rows.first().value;
 }
 
+// The due tag a lead's inspector on the desk's Leads page shows.
+QString leadDueTag(const char *dueDate)
+{
+    return QStringLiteral("Due ") + formatRelationshipDate(QString::fromLatin1(dueDate), QStringLiteral("d MMM"));
+}
+
 class DeskShownTimes : public ::testing::TestWithParam<ShownTimeRow>
 {
 public:
@@ -62,6 +71,7 @@ public:
         const char *story = shownOn<EditorialStorySheetView>();
         const char *page = shownOn<TovelRelationshipWorkspaceView>();
         const char *detail = shownOn<RelationshipSubPageHost>();
+        const char *desk = shownOn<EditorialDeskView>();
         const QString dot = QStringLiteral(" \u00B7 ");
         return {
             {story, "entry logged on the evening before UTC's day", "America/Los_Angeles",
@@ -80,6 +90,14 @@ public:
              QStringLiteral("5 JUN 2026")},
             {page, "due date set, seen west of UTC", "America/Los_Angeles", [] { return dueDateChange("2026-06-05"); },
              QStringLiteral("5 JUN 2026")},
+            {desk, "lead due on a day, seen east of UTC", "Pacific/Kiritimati", [] { return leadDueTag("2026-03-08"); },
+             QStringLiteral("Due 8 MAR")},
+            {desk, "lead due on a day, seen west of UTC", "Pacific/Pago_Pago", [] { return leadDueTag("2026-03-08"); },
+             QStringLiteral("Due 8 MAR")},
+            {desk, "lead due on New York's summer-time night, seen there", "America/New_York",
+             [] { return leadDueTag("2026-03-08"); }, QStringLiteral("Due 8 MAR")},
+            {desk, "lead due date sent as UTC's midnight, seen west of UTC", "America/Los_Angeles",
+             [] { return leadDueTag("2026-03-08T00:00:00Z"); }, QStringLiteral("Due 8 MAR")},
             {detail, "entry logged on the evening before UTC's day", "America/Los_Angeles",
              [] { return entryDetailLine("2026-06-06T03:30:00Z"); }, QStringLiteral("5 JUN 2026") + dot + QStringLiteral("ANA & CO")},
             {detail, "entry logged a minute after midnight east of UTC", "Pacific/Kiritimati",
