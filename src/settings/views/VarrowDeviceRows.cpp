@@ -65,11 +65,11 @@ struct DeviceColumn
     int width;
     int least;
 };
-constexpr std::array<DeviceColumn, 5> kDeviceColumns{{{"STATUS", 90, 72},
-                                                      {"PLATFORM", 70, 52},
-                                                      {"LAST SEEN", 90, 64},
-                                                      {"PAIRED", 90, 64},
-                                                      {"", 140, 140}}};
+constexpr auto kDeviceColumns = std::to_array<DeviceColumn>({{"STATUS", 90, 72},
+                                                            {"PLATFORM", 70, 52},
+                                                            {"LAST SEEN", 90, 64},
+                                                            {"PAIRED", 90, 64},
+                                                            {"", 140, 140}});
 constexpr int kStatusColumn = 0;
 constexpr int kPlatformColumn = 1;
 constexpr int kLastSeenColumn = 2;
