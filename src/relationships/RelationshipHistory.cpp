@@ -2,6 +2,7 @@
 #include "platform/json/UuidText.h"
 
 #include "platform/json/DayDate.h"
+#include "platform/json/IsoDateTime.h"
 
 #include <QLocale>
 #include <QSet>
@@ -132,6 +133,15 @@ QString formatRelationshipDate(const QString &text, const QString &pattern)
     if (!day)
         return QStringLiteral("Date unavailable");
     return QLocale().toString(*day, pattern).toUpper();
+}
+
+QString formatRelationshipMoment(const QString &text, const QString &pattern)
+{
+    // The operator's own day: the evening of the 5th in Los Angeles is the
+    // 5th, though UTC is on the 6th by then.
+    if (const std::optional<QDateTime> instant = parseIsoDateTime(text.trimmed()))
+        return QLocale().toString(instant->toLocalTime().date(), pattern).toUpper();
+    return formatRelationshipDate(text, pattern);
 }
 
 QString relationshipDayText(const QDate &date)

@@ -37,8 +37,12 @@ QString relationshipNoteTitle(const QString &detail);
 // first ten characters, so its day is the one written, whatever its offset.
 std::optional<QDate> parseRelationshipDay(const QString &text);
 // The day in the operator's locale with the caller's pattern ("d MMM"),
-// upper-cased; "Date unavailable" for a text that is no day.
+// upper-cased; "Date unavailable" for a text that is no day. For a day (a
+// due date): a timestamp gives the day it writes.
 QString formatRelationshipDate(const QString &text, const QString &pattern);
+// The same for a moment (when an entry was logged): an instant is dated by
+// the day it falls on in the computer's zone; a bare day is that day.
+QString formatRelationshipMoment(const QString &text, const QString &pattern);
 // "yyyy-MM-dd".
 QString relationshipDayText(const QDate &date);
 

@@ -2,7 +2,8 @@
 // report date the event in its own zone, whatever this computer's: at
 // midnight and in New York's fold. The ledger's last capture and a capture
 // job's window are the operator's own: this computer's days, its time of
-// day kept over a summer-time change.
+// day kept over a summer-time change; so are a review candidate's capture
+// and review moments, and one the console cannot read stays as sent.
 #include "outcomes/CaptureJobForm.h"
 #include "outcomes/ClientReportText.h"
 #include "outcomes/OutcomeRecordText.h"
@@ -11,6 +12,7 @@
 #include "outcomes/views/OutcomesEventList.h"
 #include "outcomes/views/OutcomesLedgerView.h"
 #include "outcomes/views/OutcomesModuleView.h"
+#include "outcomes/views/OutcomesReviewQueueView.h"
 
 #include "support/ShownTimesTable.h"
 
@@ -77,7 +79,21 @@ public:
         const char *list = shownOn<OutcomesModuleView>();
         const char *ledger = shownOn<OutcomesLedgerView>();
         const char *capture = shownOn<OutcomesCreateCaptureJobSheet>();
+        const char *queue = shownOn<OutcomesReviewQueueView>();
+        const auto moment = [](const char *at) { return [at] { return reviewTimestampText(QString::fromLatin1(at)); }; };
         return {
+            {queue, "capture in the evening, this computer's day behind UTC's", "America/Los_Angeles",
+             moment("2026-03-08T04:30:00Z"), QStringLiteral("7 Mar 2026, 20:30")},
+            {queue, "capture in New York's summer-time gap night", "America/New_York", moment("2026-03-08T07:30:00Z"),
+             QStringLiteral("8 Mar 2026, 03:30")},
+            {queue, "review in New York's fold, the second 01:30", "America/New_York", moment("2026-11-01T06:30:00Z"),
+             QStringLiteral("1 Nov 2026, 01:30")},
+            {queue, "capture at midnight in Paris", "Europe/Paris", moment("2026-03-06T23:00:00Z"),
+             QStringLiteral("7 Mar 2026, 00:00")},
+            {queue, "capture at 24:00, the next day's midnight", "Europe/Paris", moment("2026-03-07T24:00:00+01:00"),
+             QStringLiteral("8 Mar 2026, 00:00")},
+            {queue, "a moment the console cannot read stays as sent", "Asia/Tokyo", moment("2026-13-40T99:00:00Z"),
+             QStringLiteral("2026-13-40T99:00:00Z")},
             {ledger, "last capture, on this computer's day behind UTC's", "America/Los_Angeles",
              [] { return ledgerLastCapturedText(QStringLiteral("2026-03-08T04:30:00Z")); }, QStringLiteral("7 Mar 26")},
             {ledger, "last capture, on this computer's day ahead of UTC's", "Pacific/Kiritimati",

@@ -1,10 +1,13 @@
 #include "relationships/RelationshipHistory.h"
 #include "relationships/RelationshipRecords.h"
 #include "RelationshipTestSupport.h"
+#include "design/time/MachineZone.h"
 
 #include <QLocale>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace orvo::test {
 namespace {
@@ -249,6 +252,43 @@ TEST(RelationshipHistory, DayDates)
               QStringLiteral("5 JUN"));
     EXPECT_EQ(formatRelationshipDate(QStringLiteral("soon"), QStringLiteral("d MMM")), QStringLiteral("Date unavailable"));
     EXPECT_EQ(relationshipDayText(QDate(2026, 1, 9)), QStringLiteral("2026-01-09"));
+    QLocale::setDefault(QLocale::c());
+}
+
+// An entry's time is dated by the day it fell on where the operator is; a
+// due date is the day it writes, in every zone.
+TEST(RelationshipHistory, MomentsAreDatedByTheOperatorsDayAndDaysAsWritten)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const auto moment = [](const QString &text) { return formatRelationshipMoment(text, QStringLiteral("d MMM yyyy")); };
+    const auto day = [](const QString &text) { return formatRelationshipDate(text, QStringLiteral("d MMM yyyy")); };
+    struct Case
+    {
+        const char *zone;
+        std::function<QString(const QString &)> format;
+        const char *text;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"America/Los_Angeles", moment, "2026-06-06T03:30:00Z", "5 JUN 2026"},      // evening of the 5th there
+        {"America/Los_Angeles", moment, "2026-06-05T23:30:00-05:00", "5 JUN 2026"}, // 21:30 there
+        {"America/Los_Angeles", moment, "2026-03-08T10:30:00Z", "8 MAR 2026"},      // the morning clocks go forward
+        {"America/Los_Angeles", moment, "2026-11-01T08:30:00Z", "1 NOV 2026"},      // 01:30 the second time
+        {"America/Los_Angeles", moment, "2026-06-06T06:59:59Z", "5 JUN 2026"},      // a second before midnight
+        {"America/Los_Angeles", moment, "2026-06-06T07:00:00Z", "6 JUN 2026"},      // midnight there
+        {"Asia/Tokyo", moment, "2026-06-05T20:00:00Z", "6 JUN 2026"},
+        {"UTC", moment, "2026-06-05T24:00:00Z", "6 JUN 2026"}, // 24:00 is the next midnight
+        {"Asia/Tokyo", moment, "2026-06-05", "5 JUN 2026"},
+        {"America/Los_Angeles", moment, "soon", "Date unavailable"},
+        {"Asia/Tokyo", day, "2026-06-05", "5 JUN 2026"},
+        {"America/Los_Angeles", day, "2026-06-05", "5 JUN 2026"},
+        {"America/Los_Angeles", day, "2026-06-06T03:30:00Z", "6 JUN 2026"},
+    };
+    for (const Case &c : cases) {
+        const orvo::test::MachineZone zone(c.zone);
+        EXPECT_EQ(c.format(QString::fromLatin1(c.text)), QString::fromUtf8(c.shown))
+            << c.text << " with the computer in " << c.zone;
+    }
     QLocale::setDefault(QLocale::c());
 }
 

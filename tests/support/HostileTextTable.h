@@ -7,7 +7,7 @@
 // in its records (one window per screen and set), and the table looks at it
 // at the screen's smallest and its default size: no page wider than its pane
 // unless it scrolls sideways by design, cut text ends in "…", right-to-left
-// text starts at the leading edge (the console's left), a field holding a text
+// text starts at the leading edge (the console's left) in labels and fields, a field holding a text
 // longer than itself shows the text's start, Arabic keeps its
 // letters joined, and every control beside a text stays in view. Pictures of
 // each set at the default size go to screenshots/hostile/, both themes.
@@ -24,10 +24,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEvent>
+#include <QHash>
 #include <QImage>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -36,6 +38,9 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextOption>
 #include <QThread>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -47,6 +52,7 @@
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -167,8 +173,10 @@ inline QString nameOf(const QWidget &w)
 {
     if (const auto *b = qobject_cast<const QAbstractButton *>(&w); b && !b->text().isEmpty())
         return QStringLiteral("[%1]").arg(b->text().left(40));
+    // A label's name too, when it has one: its text alone rarely says which it is.
     if (const auto *l = qobject_cast<const QLabel *>(&w); l && !l->text().isEmpty())
-        return QStringLiteral("\"%1\"").arg(l->text().left(40));
+        return w.objectName().isEmpty() ? QStringLiteral("\"%1\"").arg(l->text().left(40))
+                                        : QStringLiteral("\"%1\" (%2)").arg(l->text().left(40), w.objectName());
     return QString::fromLatin1(w.metaObject()->className()) + u' ' + w.objectName();
 }
 
@@ -206,6 +214,66 @@ inline QRect inkOf(QLabel &label)
             if (image.pixel(x, y) != ground)
                 ink |= QRect(x, y, 1, 1);
     return ink;
+}
+
+// Where a field's text lies inside `inner` of what `drawnIn` draws: the
+// pixels unlike the colour most of that area has (the field's ground).
+inline QRect fieldInkOf(QWidget &drawnIn, const QRect &inner)
+{
+    const QImage image = drawnIn.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRect area = inner & image.rect();
+    if (image.isNull() || area.isEmpty())
+        return {};
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    const auto ground = std::max_element(counts.cbegin(), counts.cend());
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) != ground.key())
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// A field (one line or many) not being typed in whose right-to-left text
+// fits one line and is set to its leading side: where it starts if that is
+// not the field's left, nothing if it is.
+inline std::optional<int> rightToLeftFieldAwayFromTheLeft(QWidget &w)
+{
+    if (w.hasFocus())
+        return std::nullopt;
+    QWidget *drawnIn = nullptr;
+    QString text;
+    QRect inner;
+    Qt::Alignment horizontal;
+    if (auto *field = qobject_cast<QLineEdit *>(&w)) {
+        drawnIn = field;
+        text = field->text();
+        horizontal = field->alignment() & Qt::AlignHorizontal_Mask;
+        const QRect content = field->contentsRect();
+        inner = content.adjusted(6, content.height() / 4, -6, -content.height() / 4);
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(&w)) {
+        drawnIn = plain->viewport();
+        text = plain->toPlainText();
+        horizontal = plain->document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask;
+    } else if (auto *rich = qobject_cast<QTextEdit *>(&w)) {
+        drawnIn = rich->viewport();
+        text = rich->toPlainText();
+        horizontal = rich->document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask;
+    }
+    if (!drawnIn || text.isEmpty() || !text.isRightToLeft() || text.contains(u'\n')
+        || (horizontal & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)))
+        return std::nullopt;
+    if (inner.isNull())
+        inner = drawnIn->rect().adjusted(1, 1, -1, -1);
+    if (w.fontMetrics().horizontalAdvance(text) + 24 > inner.width())
+        return std::nullopt;
+    const QRect ink = fieldInkOf(*drawnIn, inner);
+    if (ink.isValid() && ink.left() > inner.left() + 16)
+        return ink.left();
+    return std::nullopt;
 }
 
 } // namespace hostile_detail
@@ -275,6 +343,11 @@ inline QStringList hostileTextFaults(QWidget &screen, const QStringList &sideway
             && field->fontMetrics().horizontalAdvance(field->text()) > field->width())
             faults.append(QStringLiteral("field %1 (%2) shows the end of its text, not its start")
                               .arg(nameOf(*w), field->accessibleName()));
+        // Right-to-left text in a field starts at its left, as in a label.
+        if (const std::optional<int> start = hostile_detail::rightToLeftFieldAwayFromTheLeft(*w))
+            faults.append(QStringLiteral("field %1 (%2) starts its right-to-left text at %3, not the leading edge")
+                              .arg(nameOf(*w), w->accessibleName())
+                              .arg(*start));
         const bool control = qobject_cast<QAbstractButton *>(w) != nullptr;
         auto *label = qobject_cast<QLabel *>(w);
         if (!control && !label)

@@ -51,7 +51,7 @@ inline const std::vector<NoModuleRightArea> &areasWithoutModuleRight()
          "the Overview's layout and widgets are the operator's own; editing them follows the workspace's read-only "
          "mode and the module availability",
          {"orvo::OverviewAddWidgetSheet", "orvo::OverviewClockSettingsSheet", "orvo::OverviewModuleView",
-          "orvo::OverviewResetWidgetsSheet", "orvo::OverviewSeasonSettingsSheet"}},
+          "orvo::OverviewPickerHolder", "orvo::OverviewResetWidgetsSheet", "orvo::OverviewSeasonSettingsSheet"}},
         {"samples",
          "Samples writes follow the module's switch, the server's refusal of the desk and the workspace's read-only "
          "mode; no answer names a right of the operator's",

@@ -57,11 +57,18 @@ const QSet<QString> &screensShowingNoTime()
         QStringLiteral("orvo::SamplesAccessSheet"),
         QStringLiteral("orvo::SamplesCollectionSheet"),
         QStringLiteral("orvo::SamplesCreateSheet"),
+        // The inventory's frame: its painted grid and table hold an item's
+        // picture, name, size, collection and status, no time.
+        QStringLiteral("orvo::SamplesFrame"),
         QStringLiteral("orvo::SamplesImportSheet"),
         QStringLiteral("orvo::SaveAsGroupSheet"),
         QStringLiteral("orvo::SidebarView"),
         QStringLiteral("orvo::TeamView"),
+        // The console's top bar: its wordmark, the operator's initials and
+        // its buttons; the notifications' times are in their own window.
+        QStringLiteral("orvo::ThemedPane"),
         QStringLiteral("orvo::TovelBrandLibraryView"),
+        QStringLiteral("orvo::TovelOrganisationDestination"),
     };
     return screens;
 }

@@ -14,8 +14,6 @@ void applyEditorialPlainFieldStyle(QLineEdit *field)
     // The style's framed field; the margins give the forms' roomier rows.
     field->setFrame(true);
     field->setTextMargins(8, 8, 8, 8);
-    // Right-to-left text starts at the field's left, as Latin text does.
-    field->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | (field->alignment() & Qt::AlignVertical_Mask));
 }
 
 } // namespace orvo

@@ -39,13 +39,21 @@ void ElidedToolButton::changeEvent(QEvent *event)
 
 int ElidedToolButton::chrome() const
 {
-    if (m_chrome >= 0)
+    // An icon beside the caption takes its room too (set after the first
+    // measure, it measures again).
+    const qint64 iconKey = icon().isNull() ? 0 : icon().cacheKey();
+    if (m_chrome >= 0 && m_chromeIcon == iconKey)
         return m_chrome;
+    m_chromeIcon = iconKey;
     QToolButton probe;
     probe.setStyle(style());
     probe.setFont(font());
     probe.setAutoRaise(autoRaise());
     probe.setToolButtonStyle(toolButtonStyle());
+    if (iconKey) {
+        probe.setIcon(icon());
+        probe.setIconSize(iconSize());
+    }
     probe.setText(QStringLiteral("x"));
     probe.ensurePolished();
     m_chrome = std::max(0, probe.sizeHint().width() - probe.fontMetrics().horizontalAdvance(QStringLiteral("x")));

@@ -35,6 +35,7 @@ private:
     QString m_full;
     // Measured once per font and style.
     mutable int m_chrome = -1;
+    mutable qint64 m_chromeIcon = 0;
 };
 
 } // namespace orvo

@@ -26,7 +26,9 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTextCharFormat>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextOption>
 #include <QToolButton>
 #include <QVariant>
 
@@ -140,6 +142,38 @@ bool proxyIsTextArea(const QWidget *widget)
     return qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget);
 }
 
+// Left (the default, leading) or right, made absolute; a centred field
+// stays centred.
+Qt::Alignment absoluteSide(Qt::Alignment alignment)
+{
+    const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
+    const Qt::Alignment vertical = alignment & Qt::AlignVertical_Mask;
+    if (horizontal & (Qt::AlignHCenter | Qt::AlignJustify))
+        return alignment;
+    return vertical | Qt::AlignAbsolute | ((horizontal & Qt::AlignRight) ? Qt::AlignRight : Qt::AlignLeft);
+}
+
+void holdFieldTextAtItsSide(QWidget *widget)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        if (const Qt::Alignment held = absoluteSide(edit->alignment()); held != edit->alignment())
+            edit->setAlignment(held);
+        return;
+    }
+    QTextDocument *document = nullptr;
+    if (auto *area = qobject_cast<QTextEdit *>(widget))
+        document = area->document();
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(widget))
+        document = plain->document();
+    if (!document)
+        return;
+    QTextOption option = document->defaultTextOption();
+    if (const Qt::Alignment held = absoluteSide(option.alignment()); held != option.alignment()) {
+        option.setAlignment(held);
+        document->setDefaultTextOption(option);
+    }
+}
+
 } // namespace
 
 void OrvoProxyStyle::polish(QWidget *widget)
@@ -165,6 +199,11 @@ void OrvoProxyStyle::polish(QWidget *widget)
         edit->setTextMargins(6, 0, 6, 0);
         edit->setProperty("orvoStyleMargins", true);
     }
+    // Typed text starts at the console's left in every script, as a label's
+    // does: Qt mirrors a field's alignment by its text's direction unless the
+    // alignment is absolute. A field set to the right stays at the right.
+    if (QGuiApplication::layoutDirection() == Qt::LeftToRight)
+        holdFieldTextAtItsSide(widget);
     // A label whose text can be selected lays it out as a document, which
     // mirrors the alignment by each paragraph's direction unless it is
     // absolute; the others are kept at the leading edge as they draw

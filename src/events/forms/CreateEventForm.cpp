@@ -24,7 +24,9 @@ CreateEventForm::CreateEventForm(EventsState *state, std::optional<TenantContext
     , m_context(std::move(context))
     , m_opened(std::move(now))
 {
-    startsAtDate = m_opened.addSecs(86'400).toLocalTime().date();
+    // Tomorrow by the calendar: 24 hours on from late on the evening before
+    // the clocks go forward is the day after.
+    startsAtDate = today().addDays(1);
     endsAtDate = startsAtDate;
     // After a lost answer the console holds its calls until the connection is
     // back; the pending check then runs by itself.

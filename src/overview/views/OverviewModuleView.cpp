@@ -551,7 +551,7 @@ QWidget *OverviewModuleView::sheetContent()
             weak->editSession().setSheet(std::nullopt);
     };
     if (session.sheet() && isPicker(session.sheet()->kind)) {
-        auto *holder = new QWidget;
+        auto *holder = new OverviewPickerHolder;
         holder->setObjectName(QStringLiteral("pickerHolder"));
         m_pickerShown.reset();
         auto *column = new QVBoxLayout(holder);

@@ -1,5 +1,6 @@
 #include "overview/views/OverviewPickers.h"
 
+#include "design/kit/ElidedLabel.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
@@ -161,11 +162,12 @@ OverviewPickerSheet::OverviewPickerSheet(const QString &header, const QList<Over
         line->setSpacing(16);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(themedLabel(row.title, interFont(13, FontWeight::Semibold), kc::textPrimary(), button,
-                                     QStringLiteral("rowTitle")));
+        // A record's long title or line is cut with "…" to the sheet's width.
+        texts->addWidget(new ElidedLabel(row.title, interFont(13, FontWeight::Semibold), kc::textPrimary(), Qt::ElideRight,
+                                         button, QStringLiteral("rowTitle")));
         if (!row.subtitle.isEmpty())
-            texts->addWidget(themedLabel(row.subtitle, withTracking(monoFont(10, FontWeight::Bold), 0.3), kc::textMuted(),
-                                         button, QStringLiteral("rowSubtitle")));
+            texts->addWidget(new ElidedLabel(row.subtitle, withTracking(monoFont(10, FontWeight::Bold), 0.3), kc::textMuted(),
+                                             Qt::ElideRight, button, QStringLiteral("rowSubtitle")));
         line->addLayout(texts, 1);
         if (row.chosen) {
             line->addWidget(themedLabel(QStringLiteral("✓"), monoFont(11, FontWeight::Bold), kc::textSecondary(), button,

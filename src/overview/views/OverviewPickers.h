@@ -65,4 +65,14 @@ private:
     bool m_revealed = false;
 };
 
+// Where the picker sheet stands in its sheet: the picker of the moment,
+// built again in place as its records change.
+class OverviewPickerHolder final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+};
+
 } // namespace orvo

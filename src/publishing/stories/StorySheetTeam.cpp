@@ -277,7 +277,7 @@ QList<EditorialStoryHistory> EditorialStorySheet::storyHistory(const std::option
 
 QString EditorialStorySheet::historyDay(const QString &createdAt)
 {
-    return formatRelationshipDate(createdAt, QStringLiteral("d MMM yyyy"));
+    return formatRelationshipMoment(createdAt, QStringLiteral("d MMM yyyy"));
 }
 
 } // namespace orvo

@@ -242,7 +242,7 @@ QString historyEntryTitle(const TovelRelationshipEvent &event, const std::option
 
 QString historyEntryDateText(const QString &createdAt)
 {
-    return formatRelationshipDate(createdAt, QStringLiteral("d MMM yyyy")).toUpper();
+    return formatRelationshipMoment(createdAt, QStringLiteral("d MMM yyyy")).toUpper();
 }
 
 QString historyLoggedByText(const QString &actorName)
@@ -380,7 +380,7 @@ QList<RelationshipChangeRow> changeRows(const TovelRelationshipEvent &event, con
 
 QString entryDetailMetaLine(const TovelRelationshipEvent &event)
 {
-    return (formatRelationshipDate(event.createdAt, QStringLiteral("d MMM yyyy")) + editorialSeparator()
+    return (formatRelationshipMoment(event.createdAt, QStringLiteral("d MMM yyyy")) + editorialSeparator()
             + event.actorName)
         .toUpper();
 }

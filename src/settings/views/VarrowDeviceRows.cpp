@@ -6,6 +6,7 @@
 #include "design/kit/AccessibleControl.h"
 #include "design/access/ConsoleKeys.h"
 #include "design/kit/ActionText.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -19,9 +20,12 @@
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSet>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -50,6 +54,102 @@ StatusLook statusLook(VarrowDeviceStatus status)
         return {"REVOKED", deviceRowRed(0.8)};
     }
     return {"OFFLINE", settingsMutedGrey()};
+}
+
+// The table's columns beside the device's name, in order: the width each
+// takes when there is room and the least it is cut to (with "…") in a
+// narrow pane; the actions keep theirs, so every button stays in view.
+struct DeviceColumn
+{
+    const char *header;
+    int width;
+    int least;
+};
+constexpr auto kDeviceColumns = std::to_array<DeviceColumn>({{"STATUS", 90, 72},
+                                                            {"PLATFORM", 70, 52},
+                                                            {"LAST SEEN", 90, 64},
+                                                            {"PAIRED", 90, 64},
+                                                            {"", 140, 140}});
+constexpr int kStatusColumn = 0;
+constexpr int kPlatformColumn = 1;
+constexpr int kLastSeenColumn = 2;
+constexpr int kPairedColumn = 3;
+constexpr int kActionsColumn = 4;
+// The device's name (and a re-pair badge) is never given less than this.
+constexpr int kNameLeast = 40;
+const char *const kColumnProperty = "deviceColumn";
+
+constexpr int columnsTotal(int DeviceColumn::*field)
+{
+    int total = 0;
+    for (const DeviceColumn &column : kDeviceColumns)
+        total += column.*field;
+    return total;
+}
+
+// The columns' widths in a table `width` wide: each its own while the name
+// keeps room, then cut evenly towards its least.
+std::array<int, kDeviceColumns.size()> deviceColumnWidths(int width)
+{
+    const int wide = columnsTotal(&DeviceColumn::width);
+    const int least = columnsTotal(&DeviceColumn::least);
+    const int room = std::clamp(width - kNameLeast, least, wide);
+    std::array<int, kDeviceColumns.size()> widths{};
+    int given = 0;
+    for (std::size_t i = 0; i < kDeviceColumns.size(); ++i) {
+        const DeviceColumn &column = kDeviceColumns[i];
+        widths[i] = column.least + (column.width - column.least) * (room - least) / std::max(1, wide - least);
+        given += widths[i];
+    }
+    // What rounding left goes to the last column that may take it.
+    for (std::size_t i = kDeviceColumns.size(); i-- > 0 && given < room;) {
+        const int more = std::min(room - given, kDeviceColumns[i].width - widths[i]);
+        widths[i] += more;
+        given += more;
+    }
+    return widths;
+}
+
+void markColumn(QWidget *cell, int column)
+{
+    cell->setProperty(kColumnProperty, column);
+    cell->setFixedWidth(kDeviceColumns[std::size_t(column)].least);
+}
+
+// The header's and every row's cells sized alike for the table's width, so
+// the table asks only for its columns' least widths.
+class DeviceTable : public QWidget
+{
+public:
+    explicit DeviceTable(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("devicesTable"));
+        setMinimumWidth(columnsTotal(&DeviceColumn::least) + kNameLeast);
+    }
+
+    void fitColumns()
+    {
+        const auto widths = deviceColumnWidths(width());
+        for (QWidget *cell : findChildren<QWidget *>()) {
+            const QVariant column = cell->property(kColumnProperty);
+            if (column.isValid() && cell->width() != widths[std::size_t(column.toInt())])
+                cell->setFixedWidth(widths[std::size_t(column.toInt())]);
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        fitColumns();
+    }
+};
+
+void fitDeviceColumns(QWidget *rowsHost)
+{
+    if (auto *table = dynamic_cast<DeviceTable *>(rowsHost ? rowsHost->parentWidget() : nullptr))
+        table->fitColumns();
 }
 
 // What a device's row is made of (its actions and badge): rows alike in it
@@ -108,6 +208,7 @@ void VarrowView::syncDeviceRows()
         shown.key = key;
         shown.shape = deviceRowShape(devices.at(i));
     }
+    fitDeviceColumns(m_rowsHost);
 }
 
 void VarrowView::fillDeviceRows()
@@ -154,6 +255,7 @@ void VarrowView::fillDeviceRows()
         for (QWidget *child : m_rowsHost->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             child->show();
     }
+    fitDeviceColumns(m_rowsHost);
 }
 
 void VarrowView::syncDevicesInPlace()
@@ -230,14 +332,14 @@ void VarrowView::updateDeviceRow(QWidget *row, const VarrowDevice &device, const
     }
     if (QWidget *dot = row->findChild<QWidget *>(QStringLiteral("deviceDot")))
         setThemedPlate(dot, {look.color, std::nullopt, 3});
-    if (QLabel *name = label("deviceName")) {
-        name->setText(device.displayLabel().toUpper());
+    if (auto *name = qobject_cast<ElidedLabel *>(label("deviceName"))) {
+        name->setFullText(device.displayLabel().toUpper());
         name->setToolTip(plainToolTip(device.hasCustomName()
                                           ? *device.displayName + QStringLiteral(" \u00b7 ") + device.deviceInstallId
                                           : device.deviceInstallId));
     }
-    if (QLabel *platform = label("devicePlatform"))
-        platform->setText(device.platform.toUpper());
+    if (auto *platform = qobject_cast<ElidedLabel *>(label("devicePlatform")))
+        platform->setFullText(device.platform.toUpper());
     if (QLabel *seen = label("deviceLastSeen")) {
         seen->setText(relativeTime(device.lastSeenAt, now));
         setThemedLabelColor(seen, status == VarrowDeviceStatus::online ? settingsGreen() : settingsMutedGrey());
@@ -257,7 +359,7 @@ QWidget *VarrowView::deviceRow(const VarrowDevice &device, const QDateTime &now,
     const StatusLook look = statusLook(status);
 
     auto *statusCell = new QWidget(row);
-    statusCell->setFixedWidth(90);
+    markColumn(statusCell, kStatusColumn);
     auto *statusRow = new QHBoxLayout(statusCell);
     statusRow->setContentsMargins(0, 0, 0, 0);
     statusRow->setSpacing(4);
@@ -266,8 +368,9 @@ QWidget *VarrowView::deviceRow(const VarrowDevice &device, const QDateTime &now,
     dot->setFixedSize(6, 6);
     setThemedPlate(dot, {look.color, std::nullopt, 3});
     statusRow->addWidget(dot);
-    statusRow->addWidget(themedLabel(QString::fromLatin1(look.label), monoFont(10, FontWeight::Semibold), look.color,
-                                     statusCell, QStringLiteral("deviceStatus")));
+    statusRow->addWidget(new ElidedLabel(QString::fromLatin1(look.label), monoFont(10, FontWeight::Semibold), look.color,
+                                         Qt::ElideRight, statusCell, QStringLiteral("deviceStatus")),
+                         1);
     statusRow->addStretch(1);
     cells->addWidget(statusCell);
 
@@ -275,16 +378,19 @@ QWidget *VarrowView::deviceRow(const VarrowDevice &device, const QDateTime &now,
     auto *nameRow = new QHBoxLayout(nameCell);
     nameRow->setContentsMargins(0, 0, 0, 0);
     nameRow->setSpacing(4);
-    QLabel *name = themedLabel(device.displayLabel().toUpper(), withTracking(monoFont(10), 0.2),
-                               palette::entry(palette::Name::textSecondary), nameCell, QStringLiteral("deviceName"));
+    // A long name is cut with "…" and gives the row's room to its controls.
+    auto *name = new ElidedLabel(device.displayLabel().toUpper(), withTracking(monoFont(10), 0.2),
+                                 palette::entry(palette::Name::textSecondary), Qt::ElideRight, nameCell,
+                                 QStringLiteral("deviceName"));
     // The name is the operator's own text: shown plain, never as markup.
     name->setToolTip(plainToolTip(device.hasCustomName() ? *device.displayName + QStringLiteral(" \u00b7 ") + device.deviceInstallId
                                                          : device.deviceInstallId));
     nameRow->addWidget(name);
     const bool rePair = !device.revokedAt && device.hasToken == false;
     if (rePair) {
-        QLabel *badge = themedLabel(QStringLiteral("RE-PAIR REQUIRED"), withTracking(monoFont(8, FontWeight::Bold), 0.4),
-                                    settingsAmber(), nameCell, QStringLiteral("deviceRePair"));
+        // Cut with "…" too in a narrow pane; its tip says it whole.
+        auto *badge = new ElidedLabel(QStringLiteral("RE-PAIR REQUIRED"), withTracking(monoFont(8, FontWeight::Bold), 0.4),
+                                      settingsAmber(), Qt::ElideRight, nameCell, QStringLiteral("deviceRePair"));
         badge->setContentsMargins(5, 2, 5, 2);
         DynamicColor wash = settingsAmber();
         wash.dark.setAlphaF(0.12);
@@ -297,19 +403,20 @@ QWidget *VarrowView::deviceRow(const VarrowDevice &device, const QDateTime &now,
     nameRow->addStretch(1);
     cells->addWidget(nameCell, 1);
 
-    const auto textCell = [row, cells](const QString &text, int width, DynamicColor color, const QString &objectName) {
-        QLabel *cell = themedLabel(text, withTracking(monoFont(10), 0.2), color, row, objectName);
-        cell->setFixedWidth(width);
+    const auto textCell = [row, cells](const QString &text, int column, DynamicColor color, const QString &objectName) {
+        auto *cell = new ElidedLabel(text, withTracking(monoFont(10), 0.2), color, Qt::ElideRight, row, objectName);
+        markColumn(cell, column);
         cells->addWidget(cell);
     };
-    textCell(device.platform.toUpper(), 70, palette::entry(palette::Name::textSecondary), QStringLiteral("devicePlatform"));
-    textCell(relativeTime(device.lastSeenAt, now), 90, status == VarrowDeviceStatus::online ? settingsGreen() : settingsMutedGrey(),
-             QStringLiteral("deviceLastSeen"));
-    textCell(relativeTime(device.pairedAt, now), 90, palette::entry(palette::Name::textSecondary),
+    textCell(device.platform.toUpper(), kPlatformColumn, palette::entry(palette::Name::textSecondary),
+             QStringLiteral("devicePlatform"));
+    textCell(relativeTime(device.lastSeenAt, now), kLastSeenColumn,
+             status == VarrowDeviceStatus::online ? settingsGreen() : settingsMutedGrey(), QStringLiteral("deviceLastSeen"));
+    textCell(relativeTime(device.pairedAt, now), kPairedColumn, palette::entry(palette::Name::textSecondary),
              QStringLiteral("devicePaired"));
 
     auto *actions = new QWidget(row);
-    actions->setFixedWidth(140);
+    markColumn(actions, kActionsColumn);
     auto *buttons = new QHBoxLayout(actions);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(8);
@@ -351,6 +458,39 @@ QWidget *VarrowView::deviceRow(const VarrowDevice &device, const QDateTime &now,
                &VarrowView::askToRevoke);
     cells->addWidget(actions);
     return row;
+}
+
+QWidget *VarrowView::devicesTable(QWidget *parent)
+{
+    auto *table = new DeviceTable(parent);
+    auto *column = new QVBoxLayout(table);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *header = new QWidget(table);
+    auto *cells = new QHBoxLayout(header);
+    cells->setContentsMargins(0, 4, 0, 4);
+    cells->setSpacing(0);
+    const auto headerCell = [header, cells](const char *text, int stretch) {
+        auto *cell = new ElidedLabel(QString::fromLatin1(text), withTracking(monoFont(10, FontWeight::Bold), 0.5),
+                                     palette::entry(palette::Name::textSecondary), Qt::ElideRight, header);
+        cells->addWidget(cell, stretch);
+        return cell;
+    };
+    for (std::size_t i = 0; i < kDeviceColumns.size(); ++i) {
+        // The name's column comes second, taking what the others leave.
+        if (i == kPlatformColumn)
+            headerCell("DEVICE", 1);
+        markColumn(headerCell(kDeviceColumns[i].header, 0), int(i));
+    }
+    column->addWidget(header);
+    column->addWidget(settingsTableRule(table));
+    m_rowsHost = new QWidget(table);
+    m_rowsLayout = new QVBoxLayout(m_rowsHost);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(0);
+    column->addWidget(m_rowsHost);
+    fillDeviceRows();
+    return table;
 }
 
 } // namespace orvo

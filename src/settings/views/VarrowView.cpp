@@ -502,32 +502,7 @@ QWidget *VarrowView::devicesSection(QWidget *parent)
     if (state.varrowDevices().isEmpty()) {
         group->body()->addWidget(secondaryText(QStringLiteral("No paired devices yet."), group, QStringLiteral("devicesEmpty")));
     } else {
-        auto *table = new QWidget(group);
-        table->setObjectName(QStringLiteral("devicesTable"));
-        auto *column = new QVBoxLayout(table);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        auto *header = new QWidget(table);
-        auto *cells = new QHBoxLayout(header);
-        cells->setContentsMargins(0, 4, 0, 4);
-        cells->setSpacing(0);
-        const std::pair<const char *, int> headers[] = {{"STATUS", 90}, {"DEVICE", 0}, {"PLATFORM", 70},
-                                                        {"LAST SEEN", 90}, {"PAIRED", 90}, {"", 140}};
-        for (const auto &[text, width] : headers) {
-            QLabel *cell = themedLabel(QString::fromLatin1(text), withTracking(monoFont(10, FontWeight::Bold), 0.5),
-                                       palette::entry(palette::Name::textSecondary), header);
-            if (width)
-                cell->setFixedWidth(width);
-            cells->addWidget(cell, width ? 0 : 1);
-        }
-        column->addWidget(header);
-        column->addWidget(settingsTableRule(table));
-        m_rowsHost = new QWidget(table);
-        m_rowsLayout = new QVBoxLayout(m_rowsHost);
-        m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-        m_rowsLayout->setSpacing(0);
-        column->addWidget(m_rowsHost);
-        fillDeviceRows();
+        QWidget *table = devicesTable(group);
         group->body()->addWidget(table);
         m_showing = secondaryText({}, group, QStringLiteral("devicesShowing"));
         m_showing->hide();

@@ -74,6 +74,9 @@ private:
     QWidget *pairingSection(QWidget *parent);
     QWidget *codePanel(QWidget *parent);
     QWidget *devicesSection(QWidget *parent);
+    // The devices' table: its header and the host of its rows, the columns'
+    // widths shared by both and following the table's width.
+    QWidget *devicesTable(QWidget *parent);
     QWidget *deviceRow(const VarrowDevice &device, const QDateTime &now, QWidget *parent);
     // A device whose row keeps its shape shows its change in place.
     void updateDeviceRow(QWidget *row, const VarrowDevice &device, const QDateTime &now);

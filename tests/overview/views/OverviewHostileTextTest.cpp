@@ -11,12 +11,15 @@
 #include "overview/season/OverviewWorldClocks.h"
 #include "overview/records/OverviewWidgetCatalog.h"
 #include "overview/views/OverviewEditSheets.h"
+#include "overview/views/OverviewPickers.h"
 #include "overview/views/widgets/season/OverviewClockSettingsSheet.h"
 #include "overview/views/widgets/season/OverviewSeasonSettingsSheet.h"
 #include "overview/widgets/OverviewWidgetFixture.h"
 #include "support/HostileTextTable.h"
 
 #include <QDir>
+#include <QUuid>
+#include <QVBoxLayout>
 
 namespace orvo::test {
 namespace {
@@ -101,6 +104,20 @@ TEST_F(OverviewHostileTextTest, TheOverviewsSheetsHoldTheWorldsText)
         {"OverviewResetWidgets",
          [](QWidget &window, const HostileTextSet &) -> QWidget * {
              return hostileHost(window, new OverviewResetWidgetsSheet([] {}, [] {}));
+         }},
+        // A widget's target picker, its records' titles and lines the set's
+        // texts, the third one chosen, in its place as the sheet holds it.
+        {"OverviewPicker",
+         [](QWidget &window, const HostileTextSet &set) -> QWidget * {
+             QList<OverviewPickerRow> rows;
+             for (int i = 0; i < 6; ++i)
+                 rows.append({QUuid::createUuid(), hostileText(set, i), hostileText(set, i + 1), i == 2});
+             auto *holder = hostileHost(window, new OverviewPickerHolder);
+             auto *column = new QVBoxLayout(holder);
+             column->setContentsMargins(0, 0, 0, 0);
+             column->addWidget(new OverviewPickerSheet(QStringLiteral("CHOOSE AN EVENT"), rows, QString(),
+                                                       [](const OverviewPickerRow &) {}, [] {}, holder));
+             return holder;
          }},
     };
     for (const auto &sheet : sheets) {

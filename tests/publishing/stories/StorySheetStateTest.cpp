@@ -4,6 +4,7 @@
 #include "publishing/stories/StorySheetFixture.h"
 
 #include "platform/json/UuidText.h"
+#include "design/time/MachineZone.h"
 
 namespace orvo::test {
 namespace {
@@ -378,11 +379,16 @@ TEST(StorySheetHistoryTest, ListsTheEntriesAboutTheStoryItsPeopleAndOutputs)
     EXPECT_TRUE(EditorialStorySheet::storyHistory(std::nullopt, story).isEmpty());
 }
 
-TEST(StorySheetHistoryTest, ShowsTheDayOrSaysItIsUnavailable)
+// An entry's day is the operator's: the computer in Los Angeles, an entry
+// logged at 01:15 there on the 4th (09:15 UTC) or at 23:59 (07:59 UTC on the
+// 5th) is the 4th.
+TEST(StorySheetHistoryTest, ShowsTheOperatorsDayOrSaysItIsUnavailable)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const orvo::test::MachineZone zone("America/Los_Angeles");
     EXPECT_EQ(EditorialStorySheet::historyDay(QStringLiteral("2025-03-04T09:15:00Z")), QStringLiteral("4 MAR 2025"));
     EXPECT_EQ(EditorialStorySheet::historyDay(QStringLiteral("2025-03-04T23:59:00-08:00")), QStringLiteral("4 MAR 2025"));
+    EXPECT_EQ(EditorialStorySheet::historyDay(QStringLiteral("2025-03-05T07:59:00Z")), QStringLiteral("4 MAR 2025"));
     EXPECT_EQ(EditorialStorySheet::historyDay(QString()), QStringLiteral("Date unavailable"));
     EXPECT_EQ(EditorialStorySheet::historyDay(QStringLiteral("yesterday")), QStringLiteral("Date unavailable"));
 }

@@ -1,8 +1,10 @@
 // The history column, the general updates, the composer, the update form and
 // an entry's own page, offscreen over the stand-in.
+#include "design/kit/ElidedLabel.h"
 #include "RelationshipHistoryFixture.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "relationships/views/leads/LeadRecordChrome.h"

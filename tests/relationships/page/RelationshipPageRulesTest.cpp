@@ -1,6 +1,7 @@
 #include "relationships/page/RelationshipPageRules.h"
 
 #include "../RelationshipTestSupport.h"
+#include "design/time/MachineZone.h"
 
 #include <gtest/gtest.h>
 
@@ -152,15 +153,27 @@ TEST(RelationshipPageRules, TheHistoryListSplitsRowsFromSystemChanges)
     EXPECT_EQ(historyEntryTitle(note, QStringLiteral("Call back"), std::nullopt), QStringLiteral("Rates agreed"));
 }
 
-TEST(RelationshipPageRules, DatesKeepTheWrittenDayOrSayTheyAreUnavailable)
+// An entry is dated by the day it was logged where the operator is, not the
+// day its stored offset or UTC wrote.
+TEST(RelationshipPageRules, DatesAreTheOperatorsDayOrSayTheyAreUnavailable)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    EXPECT_EQ(historyEntryDateText(QStringLiteral("2026-06-05T23:30:00-08:00")), QStringLiteral("5 JUN 2026"));
-    EXPECT_EQ(historyEntryDateText(QStringLiteral("yesterday")), QStringLiteral("DATE UNAVAILABLE"));
+    {
+        const orvo::test::MachineZone zone("America/Los_Angeles");
+        EXPECT_EQ(historyEntryDateText(QStringLiteral("2026-06-06T04:30:00Z")), QStringLiteral("5 JUN 2026"));
+        EXPECT_EQ(historyEntryDateText(QStringLiteral("yesterday")), QStringLiteral("DATE UNAVAILABLE"));
+    }
     TovelRelationshipEvent event;
     event.createdAt = QStringLiteral("2026-01-01T00:10:00+14:00");
     event.actorName = QStringLiteral("Ana & Co");
-    EXPECT_EQ(entryDetailMetaLine(event), QStringLiteral("1 JAN 2026 \u00B7 ANA & CO"));
+    {
+        const orvo::test::MachineZone zone("Pacific/Kiritimati");
+        EXPECT_EQ(entryDetailMetaLine(event), QStringLiteral("1 JAN 2026 \u00B7 ANA & CO"));
+    }
+    {
+        const orvo::test::MachineZone zone("America/Los_Angeles");
+        EXPECT_EQ(entryDetailMetaLine(event), QStringLiteral("31 DEC 2025 \u00B7 ANA & CO"));
+    }
 }
 
 TEST(RelationshipPageRules, AnUpdatesOwnTitleDiffersFromItsDerivedOne)

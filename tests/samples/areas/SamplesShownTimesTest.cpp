@@ -1,11 +1,12 @@
 // Samples' times with the computer in one zone and the moment in another: a
 // due, collect or return day is a calendar day no zone moves, on every screen
 // that shows one; a recorded movement reads on this computer's clock and
-// names its zone, across a fold and at midnight.
+// names its zone, across a gap and a fold, at midnight and 24:00.
 #include "samples/records/SamplesLabels.h"
 #include "samples/views/SamplesItemSheet.h"
 #include "samples/views/SamplesOfferSheet.h"
 #include "samples/views/loans/SamplesLoansView.h"
+#include "samples/views/loans/SamplesMovementReview.h"
 #include "samples/views/requests/SamplesRequestsView.h"
 
 #include "support/ShownTimesTable.h"
@@ -57,6 +58,22 @@ public:
             rows.push_back({screen, "return day, the computer a day behind UTC", "Pacific/Pago_Pago",
                             [] { return dueDay("2026-03-08"); }, QStringLiteral("8 Mar 2026")});
         }
+        // The movement review: the observed moment on this computer's clock,
+        // the units' collect and return days as written.
+        const char *review = shownOn<SamplesMovementReview>();
+        rows.insert(rows.end(),
+                    {{review, "observed in New York's summer-time gap night", "America/New_York",
+                      [] { return recordedAt("2026-03-08T07:30:00Z"); }, QStringLiteral("8 Mar 2026, 03:30 EDT")},
+                     {review, "observed in the fold's second 01:30", "America/New_York",
+                      [] { return recordedAt("2026-11-01T06:30:00Z"); }, QStringLiteral("1 Nov 2026, 01:30 EST")},
+                     {review, "observed at midnight", "Europe/Paris", [] { return recordedAt("2026-03-07T23:00:00Z"); },
+                      QStringLiteral("8 Mar 2026, 00:00 CET")},
+                     {review, "observed at 24:00, the next day's midnight", "Europe/Paris",
+                      [] { return recordedAt("2026-03-07T24:00:00+01:00"); }, QStringLiteral("8 Mar 2026, 00:00 CET")},
+                     {review, "collect day, the computer a day ahead of UTC", "Pacific/Kiritimati",
+                      [] { return dueDay("2026-03-08"); }, QStringLiteral("8 Mar 2026")},
+                     {review, "return day, the computer a day behind UTC", "Pacific/Pago_Pago",
+                      [] { return dueDay("2026-03-08"); }, QStringLiteral("8 Mar 2026")}});
         return rows;
     }
 };

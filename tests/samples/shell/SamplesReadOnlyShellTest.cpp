@@ -269,7 +269,8 @@ const std::vector<ReadOnlyRowEntry> &SamplesReadOnlyShellTest::rows()
                      return loans;
                  if (!waitUntil([loans] { return loans->review() && loans->review()->isVisible(); }, kStandInFinishes))
                      return nullptr;
-                 return loans->review()->window();
+                 // The review itself, so the census names it by its class.
+                 return loans->review();
              };
              row.notWrites = {QStringLiteral("cancelMovement")};
              row.paintedControls = [&console](QWidget &screen, WriteBlock block) {

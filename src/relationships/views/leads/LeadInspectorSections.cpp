@@ -139,7 +139,7 @@ LeadHistoryRow::LeadHistoryRow(const TovelRelationshipEvent &event, const QHash<
     }
     // Who and when on one line: a long name is cut with "…".
     text->addWidget(new ElidedLabel((event.actorName + QStringLiteral(" · ")
-                                     + formatRelationshipDate(event.createdAt, QStringLiteral("d MMM")))
+                                     + formatRelationshipMoment(event.createdAt, QStringLiteral("d MMM")))
                                         .toUpper(),
                                     monoFont(10), kc::textMuted(), Qt::ElideRight, this,
                                     QStringLiteral("leadHistoryByline")));

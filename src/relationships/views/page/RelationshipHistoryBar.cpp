@@ -2,6 +2,7 @@
 
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/controls/OrvoSegmentedControl.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -22,9 +23,9 @@ RelationshipHistoryBar::RelationshipHistoryBar(RelationshipPageState &page, QWid
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    m_title = themedLabel({}, interFont(14, FontWeight::Semibold), kit_colors::textPrimary(), this,
-                          QStringLiteral("relationshipHistoryTitle"));
-    // One line: a long title gives way to the controls.
+    m_title = new ElidedLabel({}, interFont(14, FontWeight::Semibold), kit_colors::textPrimary(), Qt::ElideRight, this,
+                              QStringLiteral("relationshipHistoryTitle"));
+    // One line: a long title gives way to the controls, cut with "…".
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_title->setMinimumWidth(40);
     row->addWidget(m_title, 1);
@@ -54,8 +55,8 @@ void RelationshipHistoryBar::sync()
     if (!m_page)
         return;
     const QString title = m_page->historyBarTitle();
-    if (m_title->text() != title) {
-        m_title->setText(title);
+    if (m_title->fullText() != title) {
+        m_title->setFullText(title);
         m_title->setToolTip(plainToolTip(title));
     }
     const QList<std::pair<QString, QUuid>> choices = m_page->historyIssueChoices();

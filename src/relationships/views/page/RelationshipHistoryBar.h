@@ -7,6 +7,7 @@ class QLabel;
 
 namespace orvo {
 
+class ElidedLabel;
 class OrvoFilterMenu;
 class OrvoSegmentedControl;
 class RelationshipPageState;
@@ -22,14 +23,14 @@ class RelationshipHistoryBar final : public QWidget
 public:
     RelationshipHistoryBar(RelationshipPageState &page, QWidget *parent = nullptr);
 
-    QLabel *title() const { return m_title; }
+    ElidedLabel *title() const { return m_title; }
     OrvoFilterMenu *issueMenu() const { return m_issues; }
     OrvoSegmentedControl *modeSwitch() const { return m_mode; }
     void sync();
 
 private:
     QPointer<RelationshipPageState> m_page;
-    QLabel *m_title = nullptr;
+    ElidedLabel *m_title = nullptr;
     OrvoFilterMenu *m_issues = nullptr;
     OrvoSegmentedControl *m_mode = nullptr;
 };

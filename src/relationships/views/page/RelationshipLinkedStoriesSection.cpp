@@ -1,6 +1,7 @@
 #include "relationships/views/page/RelationshipLinkedStoriesSection.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -24,7 +25,10 @@ void addRelationshipLinkedStories(RelationshipPageState &page, const TovelOpport
     planRow->setObjectName(QStringLiteral("editorialPlanRow"));
     auto *plan = new QHBoxLayout(planRow);
     plan->setContentsMargins(0, 0, 0, 0);
-    plan->addWidget(themedLabel(QStringLiteral("EDITORIAL PLAN STORIES"), monoFont(10), kc::textSecondary(), planRow));
+    // Cut with "…" in a narrow column, the menu kept in view.
+    plan->addWidget(new ElidedLabel(QStringLiteral("EDITORIAL PLAN STORIES"), monoFont(10), kc::textSecondary(),
+                                    Qt::ElideRight, planRow),
+                    1);
     plan->addStretch(1);
     QPointer<RelationshipPageState> guarded(&page);
     auto *menu = new LeadStoryMenu(page.state(), opportunity.archived,

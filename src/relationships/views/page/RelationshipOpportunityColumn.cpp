@@ -1,6 +1,7 @@
 #include "relationships/views/page/RelationshipOpportunityColumn.h"
 
 #include "design/kit/ActionText.h"
+#include "design/kit/ElidedToolButton.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
@@ -289,12 +290,15 @@ QWidget *RelationshipOpportunityColumn::buildPlate(const TovelOpportunity &oppor
 QWidget *RelationshipOpportunityColumn::buildTitleMenu(const TovelOpportunity &opportunity, QWidget *parent)
 {
     RelationshipPageState &page = *m_page;
-    auto *button = new QPushButton(plainActionText(opportunity.title), parent);
+    // A long title is cut with "…" to the column's width, its chevron kept.
+    auto *button = new ElidedToolButton(parent);
     button->setObjectName(QStringLiteral("opportunityMenu"));
-    button->setFlat(true);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setFont(interFont(14, FontWeight::Semibold));
     button->setIcon(tintedSymbolIcon(QStringLiteral("chevron.down"), kc::textSecondary()));
     button->setLayoutDirection(Qt::RightToLeft);
+    button->setFullText(opportunity.title);
     button->setAccessibleName(QStringLiteral("Opportunity in this relationship"));
     setThemedInk(button, kc::textPrimary());
     auto *menu = new QMenu(button);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QMenu;
 class QPushButton;
 class QVBoxLayout;
@@ -50,7 +51,7 @@ public:
 
     // What shows now (tests and the page).
     QWidget *heading() const { return m_heading; }
-    QPushButton *titleMenuButton() const { return m_titleMenu; }
+    QAbstractButton *titleMenuButton() const { return m_titleMenu; }
     QMenu *titleMenu() const;
     OrvoCompactButton *editButton() const { return m_edit; }
     OpportunityEditorView *editor() const { return m_editor; }
@@ -70,7 +71,7 @@ private:
     QPointer<RelationshipPageState> m_page;
     QVBoxLayout *m_column = nullptr;
     QPointer<QWidget> m_heading;
-    QPushButton *m_titleMenu = nullptr;
+    QAbstractButton *m_titleMenu = nullptr;
     QPointer<QMenu> m_menu;
     OrvoCompactButton *m_edit = nullptr;
     QPointer<OpportunityEditorView> m_editor;

@@ -1,6 +1,7 @@
 #include "relationships/views/page/RelationshipPageChrome.h"
 
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ElidedLabel.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/panel/EditorialPanel.h"
@@ -52,8 +53,9 @@ private:
 
 QLabel *relationshipPageCaption(const QString &text, QWidget *parent, const QString &objectName)
 {
-    return themedLabel(text.toUpper(), withTracking(monoFont(10, FontWeight::Medium), 0.5), kc::textSecondary(),
-                       parent, objectName);
+    // Cut with "…" in a narrow column, leaving its row's buttons their room.
+    return new ElidedLabel(text.toUpper(), withTracking(monoFont(10, FontWeight::Medium), 0.5), kc::textSecondary(),
+                           Qt::ElideRight, parent, objectName);
 }
 
 QLabel *relationshipPageText(const QString &text, qreal size, QWidget *parent, DynamicColor color,

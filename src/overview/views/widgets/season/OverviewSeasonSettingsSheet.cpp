@@ -61,8 +61,6 @@ OverviewSeasonSettingsSheet::OverviewSeasonSettingsSheet(const OverviewWidgetIns
     m_city->setInsertPolicy(QComboBox::NoInsert);
     m_city->lineEdit()->setObjectName(QStringLiteral("seasonCityText"));
     m_city->lineEdit()->setPlaceholderText(kAllCities);
-    // A right-to-left city name starts at the field's left, as Latin ones do.
-    m_city->lineEdit()->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     fillCities();
     m_city->setCurrentIndex(0);
     for (int i = 0; i < m_city->count(); ++i) {
