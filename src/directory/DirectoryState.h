@@ -292,9 +292,15 @@ public:
 
     // --- group members and group changes ---
     QCoro::Task<GroupContactRead> readGroupContact(GroupMemberRow row);
-    // `earlier`: the same sheet's last create, settled first when it stayed unclear.
+    // `earlier`: the same sheet's last create, settled first when it stayed
+    // unclear. `choice`: the operator's word on an equal group its last check
+    // found and could not prove was this create's.
     QCoro::Task<bool> createGroup(QString name, std::optional<QString> description,
-                                  std::optional<GroupCreateAttempt> earlier = std::nullopt);
+                                  std::optional<GroupCreateAttempt> earlier = std::nullopt,
+                                  FoundRecordChoice choice = FoundRecordChoice::ask);
+    // Whether that create ended unclear beside an equal group that may be a
+    // colleague's: the operator keeps it or makes another.
+    bool groupCreateFoundUnowned(const QString &name, const std::optional<GroupCreateAttempt> &earlier) const;
     // `description` none keeps the stored one (empty clears it); `openedName`,
     // the name the sheet opened with: when it is sent unchanged, the name
     // stored now goes instead (another operator's rename is kept).
@@ -320,8 +326,16 @@ public:
     bool hasLoadedInvites() const noexcept { return m_hasLoadedInvites; }
     QCoro::Task<void> loadInvites();
     QCoro::Task<std::optional<MemberInvite>> findInvite(QString email);
-    QCoro::Task<bool> issueInvite(QString email, std::optional<QString> fullName);
-    QCoro::Task<BatchInviteResult> issueBatchInvites(QList<LegacyContact> contacts);
+    // `choice`: the operator's word on an invite as sent that the last
+    // check found and could not prove was this issue's.
+    QCoro::Task<bool> issueInvite(QString email, std::optional<QString> fullName,
+                                  FoundRecordChoice choice = FoundRecordChoice::ask);
+    // Whether that issue ended unclear beside an invite as sent that may be
+    // a colleague's: the operator keeps it (and it is mailed) or leaves it.
+    bool inviteIssueFoundUnowned(const QString &email) const;
+    // `choice` as for one invite, for each contact of the batch.
+    QCoro::Task<BatchInviteResult> issueBatchInvites(QList<LegacyContact> contacts,
+                                                     FoundRecordChoice choice = FoundRecordChoice::ask);
     QCoro::Task<bool> resendInvite(QString inviteId);
     QCoro::Task<bool> revokeInvite(QString inviteId);
     QCoro::Task<bool> deleteInvite(QString inviteId);
@@ -484,12 +498,27 @@ private:
     QCoro::Task<WriteResult<InviteActionResult>> answerInvite(Call<InviteActionResult> call, const char *fallback,
                                                               bool refusalWord, QString inviteId,
                                                               std::function<bool(const std::optional<MemberInvite> &)> settled);
-    // The issue of one invite; `found` gets the invite a check found. Its
-    // check compares with the invites listed at the first run of its key.
-    Write<InviteIssueResult> issueWrite(QString email, std::optional<QString> fullName,
-                                        std::shared_ptr<std::optional<QString>> found);
-    // Forgets that list once the issue showed made, or was not made.
-    void settleIssueBefore(const QString &key, const WriteOutcome &outcome, bool landed);
+    // The key a group's create runs under (an earlier unclear send's, when
+    // the sheet's last create is still unsettled).
+    QString groupCreateKey(const QString &name, const std::optional<GroupCreateAttempt> &earlier) const;
+    // What an issue's check found: the invite it settled on, and the ones
+    // as sent it could not prove were its own.
+    struct IssueFinds
+    {
+        std::shared_ptr<std::optional<QString>> found = std::make_shared<std::optional<QString>>();
+        std::shared_ptr<QSet<QString>> unowned = std::make_shared<QSet<QString>>();
+        // The invites listed before the first run of its key, as it compares.
+        std::shared_ptr<QSet<QString>> before = std::make_shared<QSet<QString>>();
+    };
+    static QString inviteIssueKey(const QString &email);
+    // The issue of one invite. Its check compares with the invites listed
+    // at the first run of its key.
+    Write<InviteIssueResult> issueWrite(QString email, std::optional<QString> fullName, IssueFinds finds,
+                                        FoundRecordChoice choice = FoundRecordChoice::ask);
+    // Forgets that list once the issue showed made, or was not made; keeps
+    // the invites it made and the ones it could not prove.
+    void settleIssue(const QString &key, const WriteResult<InviteIssueResult> &result, const IssueFinds &finds,
+                     FoundRecordChoice choice);
     // Sends an issued or re-sent invite's e-mail, says when it did not go
     // out, and reloads the invites; true when it went out.
     QCoro::Task<bool> mailInviteAndReload(QString inviteId, QString email, bool resent);
@@ -544,10 +573,22 @@ private:
     // with its create's key: never what another create's lost answer may
     // have become.
     QHash<QString, QString> m_groupsMadeHere;
+    // By a create's key: the equal new groups its last check found and could
+    // not prove were its own (a colleague's may read the same).
+    QHash<QString, QSet<QString>> m_groupCreateUnowned;
+    // By a create's key: the saves that ran under it (a sheet's saves of
+    // other values while it stayed unclear), each its check settles; and
+    // the key each such save's own name ran under.
+    QHash<QString, QList<GroupCreateAttempt>> m_groupCreateSends;
+    QHash<QString, QString> m_groupCreateRanUnder;
     // The same for a legacy contact's create, by its key.
     QHash<QString, QSet<QUuid>> m_legacyCreateBefore;
     // The same for an invite's issue, by its key.
     QHash<QString, QSet<QString>> m_inviteIssueBefore;
+    // The invites the service answered to an issue, each with its key, and
+    // by key the invites as sent a check could not prove were its own.
+    QHash<QString, QString> m_invitesIssuedHere;
+    QHash<QString, QSet<QString>> m_inviteIssueUnowned;
     WriteSlot m_sideWrite;   // marks, photos, archiving, group members and invite answers
     bool m_batchInviting = false;
     WriteSlot m_batchInviteWrite; // each issue of a batch of invites

@@ -80,6 +80,9 @@ struct BatchInviteResult
     qint64 skipped = 0; // no address, already linked, active invite, a member's address
     qint64 unclear = 0; // the answer was lost and the check could not tell
     QStringList errors; // one line per skipped or failed contact, in input order
+    // The unclear ones beside an invite as sent that may be a colleague's:
+    // the operator may keep those invites as theirs (and mail them).
+    QList<QUuid> foundUnowned;
     bool operator==(const BatchInviteResult &) const = default;
 };
 

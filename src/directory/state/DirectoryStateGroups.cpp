@@ -192,23 +192,47 @@ QCoro::Task<GroupContactRead> DirectoryState::readGroupContact(GroupMemberRow ro
 
 // --- group changes ---
 
+QString DirectoryState::groupCreateKey(const QString &name, const std::optional<GroupCreateAttempt> &earlier) const
+{
+    const QString key = QStringLiteral("create-group:") + name.trimmed();
+    // The same sheet's last create, with other values and its end unclear:
+    // this save runs under its key (the key that one ran under, when it too
+    // was a save of an earlier one).
+    if (earlier) {
+        QString earlierKey = QStringLiteral("create-group:") + earlier->name.trimmed();
+        earlierKey = m_groupCreateRanUnder.value(earlierKey, earlierKey);
+        if (earlierKey != key && m_groupCreateBefore.contains(earlierKey))
+            return earlierKey;
+    }
+    return key;
+}
+
+bool DirectoryState::groupCreateFoundUnowned(const QString &name, const std::optional<GroupCreateAttempt> &earlier) const
+{
+    return m_groupCreateUnowned.contains(groupCreateKey(name, earlier));
+}
+
 QCoro::Task<bool> DirectoryState::createGroup(QString name, std::optional<QString> description,
-                                              std::optional<GroupCreateAttempt> earlier)
+                                              std::optional<GroupCreateAttempt> earlier, FoundRecordChoice choice)
 {
     using namespace directory_state_detail;
     const DirectoryService directory = service();
-    QString key = QStringLiteral("create-group:") + name.trimmed();
-    // The same sheet's last create, with other values and its end unclear:
-    // this save runs under its key, so it is settled before anything goes
-    // out, and a group it made takes this save's values (one sheet, one group).
-    QList<GroupCreateAttempt> sent{GroupCreateAttempt{name, description}};
-    if (earlier) {
-        const QString earlierKey = QStringLiteral("create-group:") + earlier->name.trimmed();
-        if (earlierKey != key && m_groupCreateBefore.contains(earlierKey)) {
-            key = earlierKey;
-            sent.prepend(*earlier);
-        }
-    }
+    const QString key = groupCreateKey(name, earlier);
+    const QString ownKey = QStringLiteral("create-group:") + name.trimmed();
+    // Every earlier save under this key is settled before anything goes
+    // out, and a group one made takes this save's values (one sheet, one group).
+    const GroupCreateAttempt attempt{name, description};
+    const auto same = [](const GroupCreateAttempt &a, const GroupCreateAttempt &b) {
+        return a.name == b.name && a.description == b.description;
+    };
+    QList<GroupCreateAttempt> sent = m_groupCreateSends.value(key);
+    if (earlier && key != ownKey && std::none_of(sent.cbegin(), sent.cend(), [&](const auto &a) { return same(a, *earlier); }))
+        sent.append(*earlier);
+    sent.removeIf([&](const GroupCreateAttempt &a) { return same(a, attempt); });
+    sent.append(attempt);
+    m_groupCreateSends.insert(key, sent);
+    if (key != ownKey)
+        m_groupCreateRanUnder.insert(ownKey, key);
     // No id of its own: a lost answer is settled by a group of that name and
     // description the list did not show before the first run of the key.
     if (!m_groupCreateBefore.contains(key)) {
@@ -217,20 +241,33 @@ QCoro::Task<bool> DirectoryState::createGroup(QString name, std::optional<QStrin
             listed.insert(group.groupId);
         m_groupCreateBefore.insert(key, listed);
     }
-    // A group another create of this store made is not this one's.
-    QSet<QString> notThisOne = m_groupCreateBefore.value(key);
+    // A group another create of this store made is not this one's; one the
+    // service answered to this key is.
+    GroupCreateKnown known{m_groupCreateBefore.value(key), {}};
     for (auto made = m_groupsMadeHere.cbegin(); made != m_groupsMadeHere.cend(); ++made) {
         if (made.value() != key)
-            notThisOne.insert(made.key());
+            known.before.insert(made.key());
+        else
+            known.owned.insert(made.key());
     }
+    // The operator's word on the equal groups the last check could not prove
+    // were this create's: taken as made, or left beside a new one.
+    const QSet<QString> foundBefore = m_groupCreateUnowned.value(key);
+    if (choice == FoundRecordChoice::keepFound)
+        known.owned.unite(foundBefore);
+    else if (choice == FoundRecordChoice::makeAnother)
+        known.before.unite(foundBefore);
+    if (choice == FoundRecordChoice::makeAnother)
+        m_groupCreateBefore[key].unite(foundBefore);
     auto found = std::make_shared<std::optional<QString>>();
     auto matched = std::make_shared<int>(int(sent.size()) - 1);
+    auto unowned = std::make_shared<QSet<QString>>();
     Write<GroupCreateResult> write;
     write.call = [directory, name, description, matched, last = int(sent.size()) - 1](CancelToken token) {
         *matched = last;
         return directory.createGroup(name, description, std::move(token));
     };
-    write.confirm = groupCreatedAsAny(directory, sent, notThisOne, found, matched);
+    write.confirm = groupCreatedAsAny(directory, sent, known, found, matched, unowned);
     write.key = key;
     write.after = followedBy<GroupCreateResult>(this, {[this] { return refreshGroups(true); }});
     QPointer<DirectoryState> self(this);
@@ -247,12 +284,23 @@ QCoro::Task<bool> DirectoryState::createGroup(QString name, std::optional<QStrin
         if (madeId)
             m_groupsMadeHere.insert(*madeId, key);
     }
+    // Unclear beside an equal group nobody can prove is this one: the sheet
+    // says so and asks. Any other end leaves nothing to ask.
+    if (result.outcome.isUnsettled() && !unowned->isEmpty())
+        m_groupCreateUnowned.insert(key, *unowned);
+    else if (!result.outcome.isUnsettled() || choice != FoundRecordChoice::ask)
+        m_groupCreateUnowned.remove(key);
+    if (result.outcome.isUnsettled() && result.landed && m_groupCreateUnowned.contains(key))
+        setActionError(QString::fromUtf8(WriteOutcome::kUnclearFoundText));
     // Shown made, or not made: the next press of that name is a new group. An
     // unclear end (also a new group the check could not tell from this one)
     // keeps the list of the first run: the one read since holds the group it
     // may have made.
-    if ((result.outcome.isApplied() && result.landed) || result.outcome.kind() == WriteOutcome::Kind::refused)
+    if ((result.outcome.isApplied() && result.landed) || result.outcome.kind() == WriteOutcome::Kind::refused) {
         m_groupCreateBefore.remove(key);
+        m_groupCreateSends.remove(key);
+        m_groupCreateRanUnder.removeIf([&](const auto &ran) { return ran.value() == key; });
+    }
     // The earlier send was the one made: it takes what this save holds.
     if (result.outcome.isApplied() && result.landed && madeId && *matched < int(sent.size()) - 1) {
         const GroupCreateAttempt &made = sent.at(*matched);

@@ -433,6 +433,15 @@ void DirectoryActionsWalkStore::judgeIssue(const ActionPress &press, const QStri
             checks.expect(WalkRule::shownIsTrue, invite->contains("delivered_at"),
                           what + QStringLiteral(" shown sent, and its e-mail never went out"));
         }
+    } else if (press.error && *press.error == QString::fromUtf8(WriteOutcome::kUnclearFoundText) && !press.overlapped) {
+        // Asked whether an invite as sent is the operator's: none of the
+        // colleague's went out meanwhile as the operator's.
+        for (const QJsonObject &row : m_directory->invites) {
+            if (m_colleagueInvites.contains(textOf(row.value("invite_id")))
+                && textOf(row.value("email")).trimmed().toLower() == press.email.trimmed().toLower())
+                checks.expect(WalkRule::shownIsTrue, !row.contains("delivered_at"),
+                              what + QStringLiteral(" asked whether a matching invite is the operator's, and mailed the colleague's"));
+        }
     } else if (press.error && !unclearText(press.error) && !press.overlapped) {
         checks.expect(WalkRule::shownIsTrue, own.empty(),
                       what + QStringLiteral(" was made, and shown not made: ") + *press.error);
