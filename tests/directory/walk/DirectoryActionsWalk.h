@@ -232,6 +232,9 @@ public:
     std::vector<WalkAction> colleagueActions() override;
     // The colleague's invite to the address of an issue whose answer is lost.
     bool drawsUnappliedLoss() const override { return true; }
+    // A list read held while a colleague changes the records, a newer read
+    // answered first: the held answer must not put the older rows back.
+    bool drawsNewerReads() const override { return true; }
 
     std::vector<WalkRequest> requests() override;
 
