@@ -288,11 +288,11 @@ QCoro::Task<bool> inviteIssueCheck(DirectoryService service, QString email, std:
                                    std::function<InviteIssueKnown()> knowing, std::shared_ptr<std::optional<QString>> found,
                                    std::shared_ptr<QSet<QString>> unowned, CancelToken token)
 {
+    // The search by address lists every invite whose address or name holds
+    // it, newest first: past a page, the one this issue made may be on the next.
     ListInvitesParams params;
     params.q = email.trimmed();
-    params.limit = 50;
-    params.offset = 0;
-    QCoro::Task<QList<MemberInvite>> reading = service.listMemberInvites(params, std::move(token));
+    QCoro::Task<QList<MemberInvite>> reading = service.listAllMemberInvites(params, 50, std::move(token));
     const QList<MemberInvite> invites = co_await std::move(reading);
     // What is known once the list is read: a run of the key this one waited
     // for may have settled meanwhile.
