@@ -426,6 +426,7 @@ private:
 
     // --- the colleague: straight into the stand-in ---
     QCoro::Task<void> colleagueIssues(WalkRandom &random, bool sameName);
+    QCoro::Task<void> colleagueFillsInvites();
     QCoro::Task<void> colleagueRevokes(WalkRandom &random);
     QCoro::Task<void> colleagueDeletesInvite(WalkRandom &random);
     QCoro::Task<void> colleagueLinks(WalkRandom &random);
