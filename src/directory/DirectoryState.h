@@ -292,14 +292,12 @@ public:
 
     // --- group members and group changes ---
     QCoro::Task<GroupContactRead> readGroupContact(GroupMemberRow row);
-    // `earlier`: the same sheet's last create, settled first when it stayed
-    // unclear. `choice`: the operator's word on an equal group its last check
-    // found and could not prove was this create's.
+    // `earlier`: the sheet's last create, settled first when it stayed unclear;
+    // `choice`: the operator's word on an equal group its check could not prove.
     QCoro::Task<bool> createGroup(QString name, std::optional<QString> description,
                                   std::optional<GroupCreateAttempt> earlier = std::nullopt,
                                   FoundRecordChoice choice = FoundRecordChoice::ask);
-    // Whether that create ended unclear beside an equal group that may be a
-    // colleague's: the operator keeps it or makes another.
+    // Ended unclear beside an equal group that may be a colleague's (asks).
     bool groupCreateFoundUnowned(const QString &name, const std::optional<GroupCreateAttempt> &earlier) const;
     // `description` none keeps the stored one (empty clears it); `openedName`,
     // the name the sheet opened with: when it is sent unchanged, the name
@@ -326,12 +324,10 @@ public:
     bool hasLoadedInvites() const noexcept { return m_hasLoadedInvites; }
     QCoro::Task<void> loadInvites();
     QCoro::Task<std::optional<MemberInvite>> findInvite(QString email);
-    // `choice`: the operator's word on an invite as sent that the last
-    // check found and could not prove was this issue's.
+    // `choice`: the operator's word on an invite as sent its check could not prove.
     QCoro::Task<bool> issueInvite(QString email, std::optional<QString> fullName,
                                   FoundRecordChoice choice = FoundRecordChoice::ask);
-    // Whether that issue ended unclear beside an invite as sent that may be
-    // a colleague's: the operator keeps it (and it is mailed) or leaves it.
+    // Ended unclear beside an invite as sent that may be a colleague's (asks).
     bool inviteIssueFoundUnowned(const QString &email) const;
     // `choice` as for one invite, for each contact of the batch.
     QCoro::Task<BatchInviteResult> issueBatchInvites(QList<LegacyContact> contacts,
@@ -498,26 +494,15 @@ private:
     QCoro::Task<WriteResult<InviteActionResult>> answerInvite(Call<InviteActionResult> call, const char *fallback,
                                                               bool refusalWord, QString inviteId,
                                                               std::function<bool(const std::optional<MemberInvite> &)> settled);
-    // The key a group's create runs under (an earlier unclear send's, when
-    // the sheet's last create is still unsettled).
+    // The key a group's create runs under (an earlier unsettled send's).
     QString groupCreateKey(const QString &name, const std::optional<GroupCreateAttempt> &earlier) const;
-    // What an issue's check found: the invite it settled on, and the ones
-    // as sent it could not prove were its own.
-    struct IssueFinds
-    {
-        std::shared_ptr<std::optional<QString>> found = std::make_shared<std::optional<QString>>();
-        std::shared_ptr<QSet<QString>> unowned = std::make_shared<QSet<QString>>();
-        // The invites listed before the first run of its key, as it compares.
-        std::shared_ptr<QSet<QString>> before = std::make_shared<QSet<QString>>();
-    };
     static QString inviteIssueKey(const QString &email);
     // The issue of one invite. Its check compares with the invites listed
     // at the first run of its key.
-    Write<InviteIssueResult> issueWrite(QString email, std::optional<QString> fullName, IssueFinds finds,
+    Write<InviteIssueResult> issueWrite(QString email, std::optional<QString> fullName, InviteIssueFinds finds,
                                         FoundRecordChoice choice = FoundRecordChoice::ask);
-    // Forgets that list once the issue showed made, or was not made; keeps
-    // the invites it made and the ones it could not prove.
-    void settleIssue(const QString &key, const WriteResult<InviteIssueResult> &result, const IssueFinds &finds,
+    // Forgets that list once the issue showed made or not made; keeps what it found.
+    void settleIssue(const QString &key, const WriteResult<InviteIssueResult> &result, const InviteIssueFinds &finds,
                      FoundRecordChoice choice);
     // Sends an issued or re-sent invite's e-mail, says when it did not go
     // out, and reloads the invites; true when it went out.
@@ -565,30 +550,13 @@ private:
     // The keys of the actions out now: the same change pressed again while
     // it is out sends nothing (its first press's outcome shows).
     QSet<QString> m_actionKeysOut;
-    // The groups listed when a new group's first run of its key started, kept
-    // while that run's outcome was not shown: its check, asked again by the
-    // next press, must not count the group the first run made as there before.
-    QHash<QString, QSet<QString>> m_groupCreateBefore;
-    // The groups this store's creates made (by a receipt or a check), each
-    // with its create's key: never what another create's lost answer may
-    // have become.
-    QHash<QString, QString> m_groupsMadeHere;
-    // By a create's key: the equal new groups its last check found and could
-    // not prove were its own (a colleague's may read the same).
-    QHash<QString, QSet<QString>> m_groupCreateUnowned;
-    // By a create's key: the saves that ran under it (a sheet's saves of
-    // other values while it stayed unclear), each its check settles; and
-    // the key each such save's own name ran under.
-    QHash<QString, QList<GroupCreateAttempt>> m_groupCreateSends;
-    QHash<QString, QString> m_groupCreateRanUnder;
-    // The same for a legacy contact's create, by its key.
+    // What this store keeps of its group creates, by key (GroupRecords.h).
+    GroupCreatesKept m_groupCreates;
+    // The contacts listed when a legacy contact's create first ran, by its
+    // key, kept as the groups listed are.
     QHash<QString, QSet<QUuid>> m_legacyCreateBefore;
     // The same for an invite's issue, by its key.
-    QHash<QString, QSet<QString>> m_inviteIssueBefore;
-    // The invites the service answered to an issue, each with its key, and
-    // by key the invites as sent a check could not prove were its own.
-    QHash<QString, QString> m_invitesIssuedHere;
-    QHash<QString, QSet<QString>> m_inviteIssueUnowned;
+    InviteIssuesKept m_inviteIssues;
     WriteSlot m_sideWrite;   // marks, photos, archiving, group members and invite answers
     bool m_batchInviting = false;
     WriteSlot m_batchInviteWrite; // each issue of a batch of invites

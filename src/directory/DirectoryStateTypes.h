@@ -9,12 +9,14 @@
 #include "editorial/EditorialIdentity.h"
 #include "platform/json/WireField.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
 namespace orvo {
@@ -70,6 +72,28 @@ struct GroupPickerData
 {
     QList<GroupRow> groups;
     QSet<QString> memberOf;
+};
+
+// What a store keeps of its invite issues, each by its key ("issue-invite:"
+// and the address), while their outcome is not shown.
+struct InviteIssuesKept
+{
+    // The invites listed before the key's first run.
+    QHash<QString, QSet<QString>> before;
+    // The invites the service answered to an issue, invite id to key.
+    QHash<QString, QString> issuedHere;
+    // The invites as sent a key's last check could not prove were its own.
+    QHash<QString, QSet<QString>> unowned;
+};
+
+// What one issue's check found: the invite it settled on, the ones as sent
+// it could not prove were its own, and the invites listed before it, as it
+// compares.
+struct InviteIssueFinds
+{
+    std::shared_ptr<std::optional<QString>> found = std::make_shared<std::optional<QString>>();
+    std::shared_ptr<QSet<QString>> unowned = std::make_shared<QSet<QString>>();
+    std::shared_ptr<QSet<QString>> before = std::make_shared<QSet<QString>>();
 };
 
 // What a batch of invites did, contact by contact.

@@ -152,25 +152,25 @@ QString DirectoryState::inviteIssueKey(const QString &email)
 
 bool DirectoryState::inviteIssueFoundUnowned(const QString &email) const
 {
-    return m_inviteIssueUnowned.contains(inviteIssueKey(email));
+    return m_inviteIssues.unowned.contains(inviteIssueKey(email));
 }
 
 WorkspaceStore::Write<InviteIssueResult> DirectoryState::issueWrite(QString email, std::optional<QString> fullName,
-                                                                   IssueFinds finds, FoundRecordChoice choice)
+                                                                   InviteIssueFinds finds, FoundRecordChoice choice)
 {
     const DirectoryService directory = service();
     const QString key = inviteIssueKey(email);
     // A lost answer is settled by an invite to the address the list did not
     // hold before the first run of the key (the list read since holds the
     // one it may have made).
-    if (!m_inviteIssueBefore.contains(key)) {
+    if (!m_inviteIssues.before.contains(key)) {
         QSet<QString> before;
         for (const MemberInvite &invite : std::as_const(m_invites))
             before.insert(invite.inviteId);
-        m_inviteIssueBefore.insert(key, before);
+        m_inviteIssues.before.insert(key, before);
     }
     if (choice == FoundRecordChoice::makeAnother)
-        m_inviteIssueBefore[key].unite(m_inviteIssueUnowned.value(key));
+        m_inviteIssues.before[key].unite(m_inviteIssues.unowned.value(key));
     Write<InviteIssueResult> write;
     write.call = [directory, email, fullName](CancelToken token) {
         return directory.issueMemberInvite(email, fullName, std::move(token));
@@ -179,16 +179,16 @@ WorkspaceStore::Write<InviteIssueResult> DirectoryState::issueWrite(QString emai
     // the invite meanwhile): the invites the service answered to this issue
     // are its own, and the operator's word settles the ones the last check
     // could not prove.
-    *finds.before = m_inviteIssueBefore.value(key);
+    *finds.before = m_inviteIssues.before.value(key);
     const auto known = [self = QPointer<DirectoryState>(this), key, before = *finds.before, choice] {
         directory_state_detail::InviteIssueKnown known{before, {}};
         if (self) {
-            for (auto issued = self->m_invitesIssuedHere.cbegin(); issued != self->m_invitesIssuedHere.cend(); ++issued) {
+            for (auto issued = self->m_inviteIssues.issuedHere.cbegin(); issued != self->m_inviteIssues.issuedHere.cend(); ++issued) {
                 if (issued.value() == key)
                     known.owned.insert(issued.key());
             }
             if (choice == FoundRecordChoice::keepFound)
-                known.owned.unite(self->m_inviteIssueUnowned.value(key));
+                known.owned.unite(self->m_inviteIssues.unowned.value(key));
         }
         return known;
     };
@@ -198,31 +198,31 @@ WorkspaceStore::Write<InviteIssueResult> DirectoryState::issueWrite(QString emai
 }
 
 void DirectoryState::settleIssue(const QString &key, const WriteResult<InviteIssueResult> &result,
-                                 const IssueFinds &finds, FoundRecordChoice choice)
+                                 const InviteIssueFinds &finds, FoundRecordChoice choice)
 {
     const WriteOutcome &outcome = result.outcome;
     if ((outcome.isApplied() && result.landed) || outcome.kind() == WriteOutcome::Kind::refused)
-        m_inviteIssueBefore.remove(key);
+        m_inviteIssues.before.remove(key);
     // Unclear after another run of the key settled it (a retry pressed
     // twice): the list this run compared with stays, or a list read since,
     // holding the invite it may have made, would be taken for the one before.
-    else if (outcome.isUnsettled() && !m_inviteIssueBefore.contains(key))
-        m_inviteIssueBefore.insert(key, *finds.before);
+    else if (outcome.isUnsettled() && !m_inviteIssues.before.contains(key))
+        m_inviteIssues.before.insert(key, *finds.before);
     if (outcome.isApplied()) {
         if (result.answer && !result.answer->inviteId.isEmpty())
-            m_invitesIssuedHere.insert(result.answer->inviteId, key);
+            m_inviteIssues.issuedHere.insert(result.answer->inviteId, key);
         else if (*finds.found)
-            m_invitesIssuedHere.insert(**finds.found, key);
+            m_inviteIssues.issuedHere.insert(**finds.found, key);
     }
     if (outcome.isUnsettled() && !finds.unowned->isEmpty())
-        m_inviteIssueUnowned.insert(key, *finds.unowned);
+        m_inviteIssues.unowned.insert(key, *finds.unowned);
     else if (!outcome.isUnsettled() || choice != FoundRecordChoice::ask)
-        m_inviteIssueUnowned.remove(key);
+        m_inviteIssues.unowned.remove(key);
 }
 
 QCoro::Task<bool> DirectoryState::issueInvite(QString email, std::optional<QString> fullName, FoundRecordChoice choice)
 {
-    IssueFinds finds;
+    InviteIssueFinds finds;
     Write<InviteIssueResult> write = issueWrite(email, fullName, finds, choice);
     const QString key = write.key;
     write.after = [this, found = finds.found, email](std::optional<InviteIssueResult> issued) {
@@ -236,7 +236,7 @@ QCoro::Task<bool> DirectoryState::issueInvite(QString email, std::optional<QStri
         self->settleIssue(key, result, finds, choice);
         // Beside an invite as sent that may be a colleague's, nothing is
         // mailed: the sheet says so and asks.
-        if (result.outcome.isUnsettled() && result.landed && self->m_inviteIssueUnowned.contains(key))
+        if (result.outcome.isUnsettled() && result.landed && self->m_inviteIssues.unowned.contains(key))
             self->setActionError(QString::fromUtf8(WriteOutcome::kUnclearFoundText));
     }
     // Made while the session moved, it landed nowhere and its e-mail was
@@ -266,7 +266,7 @@ QCoro::Task<BatchInviteResult> DirectoryState::issueBatchInvites(QList<LegacyCon
         const QString fullName = trimmedSpacesAndTabs(contact.firstName + u' ' + contact.lastName);
         // Each issue is one write, settled as a single one is; a run again
         // after an unclear one checks before it issues.
-        IssueFinds finds;
+        InviteIssueFinds finds;
         QCoro::Task<WriteResult<InviteIssueResult>> issuing =
             runWrite(m_batchInviteWrite, issueWrite(*contact.primaryEmail, fullName, finds, choice));
         WriteResult<InviteIssueResult> issued = co_await std::move(issuing);
