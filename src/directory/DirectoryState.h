@@ -292,9 +292,13 @@ public:
 
     // --- group members and group changes ---
     QCoro::Task<GroupContactRead> readGroupContact(GroupMemberRow row);
-    // `earlier`: the same sheet's last create, settled first when it stayed unclear.
+    // `earlier`: the sheet's last create, settled first when it stayed unclear;
+    // `choice`: the operator's word on an equal group its check could not prove.
     QCoro::Task<bool> createGroup(QString name, std::optional<QString> description,
-                                  std::optional<GroupCreateAttempt> earlier = std::nullopt);
+                                  std::optional<GroupCreateAttempt> earlier = std::nullopt,
+                                  FoundRecordChoice choice = FoundRecordChoice::ask);
+    // Ended unclear beside an equal group that may be a colleague's (asks).
+    bool groupCreateFoundUnowned(const QString &name, const std::optional<GroupCreateAttempt> &earlier) const;
     // `description` none keeps the stored one (empty clears it); `openedName`,
     // the name the sheet opened with: when it is sent unchanged, the name
     // stored now goes instead (another operator's rename is kept).
@@ -320,8 +324,14 @@ public:
     bool hasLoadedInvites() const noexcept { return m_hasLoadedInvites; }
     QCoro::Task<void> loadInvites();
     QCoro::Task<std::optional<MemberInvite>> findInvite(QString email);
-    QCoro::Task<bool> issueInvite(QString email, std::optional<QString> fullName);
-    QCoro::Task<BatchInviteResult> issueBatchInvites(QList<LegacyContact> contacts);
+    // `choice`: the operator's word on an invite as sent its check could not prove.
+    QCoro::Task<bool> issueInvite(QString email, std::optional<QString> fullName,
+                                  FoundRecordChoice choice = FoundRecordChoice::ask);
+    // Ended unclear beside an invite as sent that may be a colleague's (asks).
+    bool inviteIssueFoundUnowned(const QString &email) const;
+    // `choice` as for one invite, for each contact of the batch.
+    QCoro::Task<BatchInviteResult> issueBatchInvites(QList<LegacyContact> contacts,
+                                                     FoundRecordChoice choice = FoundRecordChoice::ask);
     QCoro::Task<bool> resendInvite(QString inviteId);
     QCoro::Task<bool> revokeInvite(QString inviteId);
     QCoro::Task<bool> deleteInvite(QString inviteId);
@@ -484,12 +494,16 @@ private:
     QCoro::Task<WriteResult<InviteActionResult>> answerInvite(Call<InviteActionResult> call, const char *fallback,
                                                               bool refusalWord, QString inviteId,
                                                               std::function<bool(const std::optional<MemberInvite> &)> settled);
-    // The issue of one invite; `found` gets the invite a check found. Its
-    // check compares with the invites listed at the first run of its key.
-    Write<InviteIssueResult> issueWrite(QString email, std::optional<QString> fullName,
-                                        std::shared_ptr<std::optional<QString>> found);
-    // Forgets that list once the issue showed made, or was not made.
-    void settleIssueBefore(const QString &key, const WriteOutcome &outcome, bool landed);
+    // The key a group's create runs under (an earlier unsettled send's).
+    QString groupCreateKey(const QString &name, const std::optional<GroupCreateAttempt> &earlier) const;
+    static QString inviteIssueKey(const QString &email);
+    // The issue of one invite. Its check compares with the invites listed
+    // at the first run of its key.
+    Write<InviteIssueResult> issueWrite(QString email, std::optional<QString> fullName, InviteIssueFinds finds,
+                                        FoundRecordChoice choice = FoundRecordChoice::ask);
+    // Forgets that list once the issue showed made or not made; keeps what it found.
+    void settleIssue(const QString &key, const WriteResult<InviteIssueResult> &result, const InviteIssueFinds &finds,
+                     FoundRecordChoice choice);
     // Sends an issued or re-sent invite's e-mail, says when it did not go
     // out, and reloads the invites; true when it went out.
     QCoro::Task<bool> mailInviteAndReload(QString inviteId, QString email, bool resent);
@@ -536,18 +550,13 @@ private:
     // The keys of the actions out now: the same change pressed again while
     // it is out sends nothing (its first press's outcome shows).
     QSet<QString> m_actionKeysOut;
-    // The groups listed when a new group's first run of its key started, kept
-    // while that run's outcome was not shown: its check, asked again by the
-    // next press, must not count the group the first run made as there before.
-    QHash<QString, QSet<QString>> m_groupCreateBefore;
-    // The groups this store's creates made (by a receipt or a check), each
-    // with its create's key: never what another create's lost answer may
-    // have become.
-    QHash<QString, QString> m_groupsMadeHere;
-    // The same for a legacy contact's create, by its key.
+    // What this store keeps of its group creates, by key (GroupRecords.h).
+    GroupCreatesKept m_groupCreates;
+    // The contacts listed when a legacy contact's create first ran, by its
+    // key, kept as the groups listed are.
     QHash<QString, QSet<QUuid>> m_legacyCreateBefore;
     // The same for an invite's issue, by its key.
-    QHash<QString, QSet<QString>> m_inviteIssueBefore;
+    InviteIssuesKept m_inviteIssues;
     WriteSlot m_sideWrite;   // marks, photos, archiving, group members and invite answers
     bool m_batchInviting = false;
     WriteSlot m_batchInviteWrite; // each issue of a batch of invites

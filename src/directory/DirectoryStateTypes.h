@@ -9,12 +9,14 @@
 #include "editorial/EditorialIdentity.h"
 #include "platform/json/WireField.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
 namespace orvo {
@@ -72,6 +74,28 @@ struct GroupPickerData
     QSet<QString> memberOf;
 };
 
+// What a store keeps of its invite issues, each by its key ("issue-invite:"
+// and the address), while their outcome is not shown.
+struct InviteIssuesKept
+{
+    // The invites listed before the key's first run.
+    QHash<QString, QSet<QString>> before;
+    // The invites the service answered to an issue, invite id to key.
+    QHash<QString, QString> issuedHere;
+    // The invites as sent a key's last check could not prove were its own.
+    QHash<QString, QSet<QString>> unowned;
+};
+
+// What one issue's check found: the invite it settled on, the ones as sent
+// it could not prove were its own, and the invites listed before it, as it
+// compares.
+struct InviteIssueFinds
+{
+    std::shared_ptr<std::optional<QString>> found = std::make_shared<std::optional<QString>>();
+    std::shared_ptr<QSet<QString>> unowned = std::make_shared<QSet<QString>>();
+    std::shared_ptr<QSet<QString>> before = std::make_shared<QSet<QString>>();
+};
+
 // What a batch of invites did, contact by contact.
 struct BatchInviteResult
 {
@@ -80,6 +104,9 @@ struct BatchInviteResult
     qint64 skipped = 0; // no address, already linked, active invite, a member's address
     qint64 unclear = 0; // the answer was lost and the check could not tell
     QStringList errors; // one line per skipped or failed contact, in input order
+    // The unclear ones beside an invite as sent that may be a colleague's:
+    // the operator may keep those invites as theirs (and mail them).
+    QList<QUuid> foundUnowned;
     bool operator==(const BatchInviteResult &) const = default;
 };
 

@@ -32,6 +32,11 @@ public:
     static constexpr char kCheckingText[] = "The answer did not arrive. Checking whether the change was saved\u2026";
     static constexpr char kUnclearText[] =
         "The change may have been saved, but its answer did not arrive. Check before trying again.";
+    // Unclear too: a record equal to the one sent is new since the send, and
+    // nothing proves it is the operator's rather than a colleague's.
+    static constexpr char kUnclearFoundText[] =
+        "The change could not be confirmed: a matching record now exists, and it may be a colleague's. "
+        "Keep that record as yours, or make another.";
 
     static WriteOutcome applied();
     // An empty message becomes kNotSavedText.

@@ -157,6 +157,14 @@ public:
             // Inside a new brand's create: a brand of the colleague's under its name.
             {QStringLiteral("add-brand-equal"), [this](WalkRandom &) { return colleagueAddsBrand(); }, {}, false,
              WalkColleagueRole::makesEqual, QStringLiteral("new-brand"), QStringLiteral("mutate")},
+            // Inside a brand's edit: the colleague removes that brand from the library.
+            {QStringLiteral("archive-brand"), [this](WalkRandom &) { return colleagueArchivesBrand(); },
+             [this] {
+                 const QJsonObject *brand = rowOf(m_data().brands, kWalkBrand);
+                 return brand && !brand->value("archived").toBool();
+             },
+             false, WalkColleagueRole::deletes,
+             QStringLiteral("edit-brand"), QStringLiteral("mutate")},
         };
     }
 
@@ -480,6 +488,24 @@ private:
         co_return;
     }
 
+    // The service removes a brand only by archiving it (it keeps the leads
+    // that name it): the colleague archives the walk's brand.
+    QCoro::Task<void> colleagueArchivesBrand()
+    {
+        const QJsonObject sent = insideOf() ? insideOf()->jsonBody().toObject() : QJsonObject();
+        if (insideOf() && sent.value("p_action").toString() != QLatin1String("brand_edit"))
+            co_return;
+        for (QJsonObject &brand : m_data().brands) {
+            if (brand.value("id").toString().compare(kWalkBrand, Qt::CaseInsensitive) != 0 || brand.value("archived").toBool())
+                continue;
+            brand.insert("archived", true);
+            brand.insert("revision", brand.value("revision").toInteger() + 1);
+            m_brandArchivedAt = step();
+            m_colleagueAt = step();
+        }
+        co_return;
+    }
+
     QCoro::Task<void> colleagueEdits(WalkRandom &random, QList<QJsonObject> &rows, QString id, const char *column)
     {
         for (QJsonObject &row : rows) {
@@ -507,6 +533,15 @@ private:
         const QString shown = QString::fromLatin1(shownKindName(press.shown.kind)) + QStringLiteral(": ") + press.shown.text;
         if (press.shown.kind == ShownOutcome::Kind::failure) {
             checks.expect(WalkRule::shownIsTrue, !applied(press), press.what + QStringLiteral(" was applied, and shown ") + shown);
+            return;
+        }
+        // The brand archived by a colleague inside the edit: shown saved only
+        // when the edit reached it first (the service refuses an edit of the
+        // revision before).
+        if (press.shown.kind == ShownOutcome::Kind::success && press.action == QLatin1String("brand_edit")
+            && m_brandArchivedAt >= press.step) {
+            checks.expect(WalkRule::shownIsTrue, applied(press),
+                          press.what + QStringLiteral(" shown saved, and the colleague archived the brand before it was made"));
             return;
         }
         if (press.shown.kind != ShownOutcome::Kind::success || m_colleagueAt >= press.step)
@@ -546,6 +581,7 @@ private:
     QStringList m_brandNames;
     std::vector<RelationshipPress> m_ended;
     int m_colleagueAt = -1;
+    int m_brandArchivedAt = -1;
     QSet<QString> m_colleagueBrands;
 };
 

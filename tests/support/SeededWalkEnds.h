@@ -78,7 +78,8 @@ protected:
         for (std::size_t i = m_offersJudged; i < m_ledger.answered.size(); ++i) {
             const WalkLedger::Answered &a = m_ledger.answered.at(i);
             const bool clean = a.status >= 200 && a.status < 300
-                && std::none_of(m_met.cbegin(), m_met.cend(), [&](const Met &met) { return met.id == a.id && !met.delays; });
+                && std::none_of(m_met.cbegin(), m_met.cend(), [&](const Met &met) { return met.id == a.id && !met.delays; })
+                && !m_store.lostByItsOwnMove(a.id);
             if (clean && isStoreWritePath(a.path))
                 done = a.path;
         }

@@ -377,6 +377,14 @@ public:
     // Texts on the store's screen that offer a change back as unfinished,
     // pending or needing a check, besides the kit's common words.
     virtual QStringList offersBackTexts() const { return {}; }
+    // Whether the store's own move lost the answer of this request (a fault
+    // it added itself, not one the walk drew): the stand-in answered it, but
+    // the console never had the answer.
+    virtual bool lostByItsOwnMove(quint64 requestId) const
+    {
+        (void)requestId;
+        return false;
+    }
 
 protected:
     // What reached the stand-in so far: an action notes where its write

@@ -196,6 +196,7 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     const bool endsUnclear = writeFaultLeavesItUnclear(fault);
     const auto noStaleWord = [&](const QString &earlier, const char *when) {
         const QStringList sentences{QString::fromUtf8(WriteOutcome::kUnclearText),
+                                    QString::fromUtf8(WriteOutcome::kUnclearFoundText),
                                     QString::fromUtf8(WriteOutcome::kCheckingText),
                                     QString::fromUtf8(WriteOutcome::kNotSavedText), earlier};
         if (const std::optional<QString> stale = shownSomewhere(sentences)) {

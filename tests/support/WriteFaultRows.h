@@ -148,7 +148,8 @@ inline ShownOutcome shownFromErrorText(const std::optional<QString> &error)
 {
     if (!error)
         return ShownOutcome::success();
-    if (*error == QLatin1String(WriteOutcome::kUnclearText) || *error == QString::fromUtf8(WriteOutcome::kCheckingText))
+    if (*error == QLatin1String(WriteOutcome::kUnclearText) || *error == QString::fromUtf8(WriteOutcome::kCheckingText)
+        || *error == QString::fromUtf8(WriteOutcome::kUnclearFoundText))
         return ShownOutcome::unclear(*error);
     return ShownOutcome::failure(*error);
 }

@@ -2,7 +2,10 @@
 
 #include "platform/json/WireField.h"
 
+#include <QHash>
 #include <QJsonObject>
+#include <QList>
+#include <QSet>
 #include <QString>
 
 #include <cstddef>
@@ -338,6 +341,32 @@ struct GroupCreateAttempt
 {
     QString name;
     std::optional<QString> description;
+};
+
+// What the operator says of a record equal to a lost create's, new since its
+// send, that nothing proves is theirs: ask (the create stays unclear), keep
+// it as the one made, or make another beside it.
+enum class FoundRecordChoice { ask, keepFound, makeAnother };
+
+// What a store keeps of its group creates, each by its key ("create-group:"
+// and the name), while their outcome is not shown.
+struct GroupCreatesKept
+{
+    // The groups listed when the key's first run started: its check, asked
+    // again by the next press, must not count the group the first run made
+    // as there before.
+    QHash<QString, QSet<QString>> before;
+    // The groups the creates made (a receipt or a check), group id to key:
+    // never what another create's lost answer may have become.
+    QHash<QString, QString> madeHere;
+    // The equal new groups a key's last check found and could not prove
+    // were its own (a colleague's may read the same).
+    QHash<QString, QSet<QString>> unowned;
+    // The saves that ran under a key (a sheet's saves of other values while
+    // it stayed unclear), each its check settles; and the key each such
+    // save's own name ran under.
+    QHash<QString, QList<GroupCreateAttempt>> sends;
+    QHash<QString, QString> ranUnder;
 };
 
 } // namespace orvo

@@ -240,29 +240,40 @@ QString keptText(const std::optional<QString> &text)
     return text.value_or(QString()).trimmed();
 }
 
-QCoro::Task<bool> groupCreateCheck(DirectoryService service, QList<GroupCreateAttempt> sent, QSet<QString> before,
+QCoro::Task<bool> groupCreateCheck(DirectoryService service, QList<GroupCreateAttempt> sent, GroupCreateKnown known,
                                    std::shared_ptr<std::optional<QString>> found, std::shared_ptr<int> matched,
-                                   CancelToken token)
+                                   std::shared_ptr<QSet<QString>> unowned, CancelToken token)
 {
     QCoro::Task<QList<GroupRow>> reading = service.fetchGroups(std::move(token));
     const QList<GroupRow> groups = co_await std::move(reading);
     bool another = false;
+    unowned->clear();
     for (const GroupRow &group : groups) {
-        if (before.contains(group.groupId))
+        if (known.before.contains(group.groupId))
             continue;
+        bool equal = false;
         for (qsizetype i = 0; i < sent.size(); ++i) {
             if (createdFoldedName(group.name) == createdFoldedName(sent.at(i).name)
                 && keptText(group.description) == keptText(sent.at(i).description)) {
-                *found = group.groupId;
-                *matched = int(i);
-                co_return true;
+                equal = true;
+                if (known.owned.contains(group.groupId)) {
+                    *found = group.groupId;
+                    *matched = int(i);
+                    co_return true;
+                }
+                break;
             }
         }
-        another = true;
+        // An equal group a colleague made meanwhile reads the same as this
+        // create's: only the operator can say which it is.
+        if (equal)
+            unowned->insert(group.groupId);
+        else
+            another = true;
     }
     // A group has no creator: a new one renamed or re-described since may be
     // the one this create made.
-    if (another)
+    if (another || !unowned->isEmpty())
         throw WriteCheckCannotTell();
     co_return false;
 }
@@ -274,17 +285,22 @@ bool sameInviteAddress(const QString &kept, const QString &sent)
 }
 
 QCoro::Task<bool> inviteIssueCheck(DirectoryService service, QString email, std::optional<QString> fullName,
-                                   QSet<QString> before, std::shared_ptr<std::optional<QString>> found, CancelToken token)
+                                   std::function<InviteIssueKnown()> knowing, std::shared_ptr<std::optional<QString>> found,
+                                   std::shared_ptr<QSet<QString>> unowned, CancelToken token)
 {
+    // The search by address lists every invite whose address or name holds
+    // it, newest first: past a page, the one this issue made may be on the next.
     ListInvitesParams params;
     params.q = email.trimmed();
-    params.limit = 50;
-    params.offset = 0;
-    QCoro::Task<QList<MemberInvite>> reading = service.listMemberInvites(params, std::move(token));
+    QCoro::Task<QList<MemberInvite>> reading = service.listAllMemberInvites(params, 50, std::move(token));
     const QList<MemberInvite> invites = co_await std::move(reading);
+    // What is known once the list is read: a run of the key this one waited
+    // for may have settled meanwhile.
+    const InviteIssueKnown known = knowing();
     bool another = false;
+    unowned->clear();
     for (const MemberInvite &invite : invites) {
-        if (before.contains(invite.inviteId) || !sameInviteAddress(invite.email, email))
+        if (known.before.contains(invite.inviteId) || !sameInviteAddress(invite.email, email))
             continue;
         // Another operator's invite to the address is no receipt; a revoked
         // one as sent may be this one, revoked since.
@@ -292,12 +308,19 @@ QCoro::Task<bool> inviteIssueCheck(DirectoryService service, QString email, std:
             another = true;
             continue;
         }
+        // Invites carry no inviter: one as sent is this issue's only when
+        // the service answered it to this issue, or the operator kept it.
+        if (!known.owned.contains(invite.inviteId)) {
+            unowned->insert(invite.inviteId);
+            continue;
+        }
         *found = invite.inviteId;
         co_return true;
     }
     // A new invite to the address under another name may be another
-    // operator's, or this one changed since (or revoked): that cannot be told.
-    if (another)
+    // operator's, or this one changed since (or revoked); one as sent may be
+    // a colleague's: that cannot be told.
+    if (another || !unowned->isEmpty())
         throw WriteCheckCannotTell();
     co_return false;
 }
@@ -350,30 +373,26 @@ std::function<QCoro::Task<bool>(CancelToken)> photoStored(LegacyContactsService 
     };
 }
 
-std::function<QCoro::Task<bool>(CancelToken)> groupCreated(DirectoryService service, QString name,
-                                                           std::optional<QString> description, QSet<QString> before,
-                                                           std::shared_ptr<std::optional<QString>> found)
-{
-    return groupCreatedAsAny(std::move(service), {GroupCreateAttempt{std::move(name), std::move(description)}},
-                             std::move(before), std::move(found), std::make_shared<int>(0));
-}
-
 std::function<QCoro::Task<bool>(CancelToken)> groupCreatedAsAny(DirectoryService service, QList<GroupCreateAttempt> sent,
-                                                                QSet<QString> before,
+                                                                GroupCreateKnown known,
                                                                 std::shared_ptr<std::optional<QString>> found,
-                                                                std::shared_ptr<int> matched)
+                                                                std::shared_ptr<int> matched,
+                                                                std::shared_ptr<QSet<QString>> unowned)
 {
-    return [service = std::move(service), sent = std::move(sent), before, found, matched](CancelToken token) {
-        return groupCreateCheck(service, sent, before, found, matched, std::move(token));
+    return [service = std::move(service), sent = std::move(sent), known = std::move(known), found, matched,
+            unowned](CancelToken token) {
+        return groupCreateCheck(service, sent, known, found, matched, unowned, std::move(token));
     };
 }
 
 std::function<QCoro::Task<bool>(CancelToken)> inviteIssued(DirectoryService service, QString email,
-                                                           std::optional<QString> fullName, QSet<QString> before,
-                                                           std::shared_ptr<std::optional<QString>> found)
+                                                           std::optional<QString> fullName,
+                                                           std::function<InviteIssueKnown()> known,
+                                                           std::shared_ptr<std::optional<QString>> found,
+                                                           std::shared_ptr<QSet<QString>> unowned)
 {
-    return [service = std::move(service), email, fullName, before, found](CancelToken token) {
-        return inviteIssueCheck(service, email, fullName, before, found, std::move(token));
+    return [service = std::move(service), email, fullName, known = std::move(known), found, unowned](CancelToken token) {
+        return inviteIssueCheck(service, email, fullName, known, found, unowned, std::move(token));
     };
 }
 

@@ -116,25 +116,39 @@ std::function<QCoro::Task<bool>(CancelToken)> memberDetailShows(DirectoryService
                                                                 MemberDetailTest holds);
 
 // Settles a lost create by reading back: whether a record the operator did
-// not see before the write now answers to it (legacyContactCreated too). A
-// group not in `before` holding the name and description sent is made (its
-// id into `found`); no group new since is not made; any other new group may
-// be this one changed since, and the check cannot tell (it throws).
-std::function<QCoro::Task<bool>(CancelToken)> groupCreated(DirectoryService service, QString name,
-                                                           std::optional<QString> description, QSet<QString> before,
-                                                           std::shared_ptr<std::optional<QString>> found);
-// The same over several sends of one create (a retry with other values): a
-// new group holding any of them is made, the index of the one it holds into
-// `matched`.
+// not see before the write now answers to it (legacyContactCreated too).
+// Over several sends of one create (a retry with other values): a group not
+// in `before` holding the name and description of any of them is made only
+// when `owned` names it (the service answered it to this create, or the
+// operator kept it): its id into `found`, the send it holds into `matched`.
+// An equal new group `owned` does not name may be a colleague's: its id goes
+// into `unowned` and the check cannot tell (it throws), as for any other new
+// group (it may be this one changed since). No new group: not made.
+struct GroupCreateKnown
+{
+    QSet<QString> before;
+    QSet<QString> owned;
+};
 std::function<QCoro::Task<bool>(CancelToken)> groupCreatedAsAny(DirectoryService service, QList<GroupCreateAttempt> sent,
-                                                                QSet<QString> before,
+                                                                GroupCreateKnown known,
                                                                 std::shared_ptr<std::optional<QString>> found,
-                                                                std::shared_ptr<int> matched);
+                                                                std::shared_ptr<int> matched,
+                                                                std::shared_ptr<QSet<QString>> unowned);
 // An invite is settled only by one holding the address and the name as the
-// issue sent them, not revoked; a new one revoked since cannot tell.
+// issue sent them, not revoked, that `owned` names (the service answered it
+// to this issue, or the operator kept it); one as sent that it does not name
+// may be a colleague's (into `unowned`), and a new one revoked since may be
+// this one: neither can tell. `known` is asked once the invites are read.
+struct InviteIssueKnown
+{
+    QSet<QString> before;
+    QSet<QString> owned;
+};
 std::function<QCoro::Task<bool>(CancelToken)> inviteIssued(DirectoryService service, QString email,
-                                                           std::optional<QString> fullName, QSet<QString> before,
-                                                           std::shared_ptr<std::optional<QString>> found);
+                                                           std::optional<QString> fullName,
+                                                           std::function<InviteIssueKnown()> known,
+                                                           std::shared_ptr<std::optional<QString>> found,
+                                                           std::shared_ptr<QSet<QString>> unowned);
 
 } // namespace orvo::directory_state_detail
 

@@ -145,57 +145,107 @@ QCoro::Task<std::optional<MemberInvite>> DirectoryState::findInvite(QString emai
     co_return std::nullopt;
 }
 
+QString DirectoryState::inviteIssueKey(const QString &email)
+{
+    return QStringLiteral("issue-invite:") + email.trimmed().toLower();
+}
+
+bool DirectoryState::inviteIssueFoundUnowned(const QString &email) const
+{
+    return m_inviteIssues.unowned.contains(inviteIssueKey(email));
+}
+
 WorkspaceStore::Write<InviteIssueResult> DirectoryState::issueWrite(QString email, std::optional<QString> fullName,
-                                                                   std::shared_ptr<std::optional<QString>> found)
+                                                                   InviteIssueFinds finds, FoundRecordChoice choice)
 {
     const DirectoryService directory = service();
-    const QString key = QStringLiteral("issue-invite:") + email.trimmed().toLower();
+    const QString key = inviteIssueKey(email);
     // A lost answer is settled by an invite to the address the list did not
     // hold before the first run of the key (the list read since holds the
     // one it may have made).
-    if (!m_inviteIssueBefore.contains(key)) {
+    if (!m_inviteIssues.before.contains(key)) {
         QSet<QString> before;
         for (const MemberInvite &invite : std::as_const(m_invites))
             before.insert(invite.inviteId);
-        m_inviteIssueBefore.insert(key, before);
+        m_inviteIssues.before.insert(key, before);
     }
+    if (choice == FoundRecordChoice::makeAnother)
+        m_inviteIssues.before[key].unite(m_inviteIssues.unowned.value(key));
     Write<InviteIssueResult> write;
     write.call = [directory, email, fullName](CancelToken token) {
         return directory.issueMemberInvite(email, fullName, std::move(token));
     };
-    write.confirm = directory_state_detail::inviteIssued(directory, email, fullName, m_inviteIssueBefore.value(key),
-                                                         std::move(found));
+    // Known when the check runs (a run of the key it waited for may have made
+    // the invite meanwhile): the invites the service answered to this issue
+    // are its own, and the operator's word settles the ones the last check
+    // could not prove.
+    *finds.before = m_inviteIssues.before.value(key);
+    const auto known = [self = QPointer<DirectoryState>(this), key, before = *finds.before, choice] {
+        directory_state_detail::InviteIssueKnown known{before, {}};
+        if (self) {
+            for (auto issued = self->m_inviteIssues.issuedHere.cbegin(); issued != self->m_inviteIssues.issuedHere.cend(); ++issued) {
+                if (issued.value() == key)
+                    known.owned.insert(issued.key());
+            }
+            if (choice == FoundRecordChoice::keepFound)
+                known.owned.unite(self->m_inviteIssues.unowned.value(key));
+        }
+        return known;
+    };
+    write.confirm = directory_state_detail::inviteIssued(directory, email, fullName, known, finds.found, finds.unowned);
     write.key = key;
     return write;
 }
 
-void DirectoryState::settleIssueBefore(const QString &key, const WriteOutcome &outcome, bool landed)
+void DirectoryState::settleIssue(const QString &key, const WriteResult<InviteIssueResult> &result,
+                                 const InviteIssueFinds &finds, FoundRecordChoice choice)
 {
-    if ((outcome.isApplied() && landed) || outcome.kind() == WriteOutcome::Kind::refused)
-        m_inviteIssueBefore.remove(key);
+    const WriteOutcome &outcome = result.outcome;
+    if ((outcome.isApplied() && result.landed) || outcome.kind() == WriteOutcome::Kind::refused)
+        m_inviteIssues.before.remove(key);
+    // Unclear after another run of the key settled it (a retry pressed
+    // twice): the list this run compared with stays, or a list read since,
+    // holding the invite it may have made, would be taken for the one before.
+    else if (outcome.isUnsettled() && !m_inviteIssues.before.contains(key))
+        m_inviteIssues.before.insert(key, *finds.before);
+    if (outcome.isApplied()) {
+        if (result.answer && !result.answer->inviteId.isEmpty())
+            m_inviteIssues.issuedHere.insert(result.answer->inviteId, key);
+        else if (*finds.found)
+            m_inviteIssues.issuedHere.insert(**finds.found, key);
+    }
+    if (outcome.isUnsettled() && !finds.unowned->isEmpty())
+        m_inviteIssues.unowned.insert(key, *finds.unowned);
+    else if (!outcome.isUnsettled() || choice != FoundRecordChoice::ask)
+        m_inviteIssues.unowned.remove(key);
 }
 
-QCoro::Task<bool> DirectoryState::issueInvite(QString email, std::optional<QString> fullName)
+QCoro::Task<bool> DirectoryState::issueInvite(QString email, std::optional<QString> fullName, FoundRecordChoice choice)
 {
-    auto found = std::make_shared<std::optional<QString>>();
-    Write<InviteIssueResult> write = issueWrite(email, fullName, found);
+    InviteIssueFinds finds;
+    Write<InviteIssueResult> write = issueWrite(email, fullName, finds, choice);
     const QString key = write.key;
-    write.after = [this, found, email](std::optional<InviteIssueResult> issued) {
+    write.after = [this, found = finds.found, email](std::optional<InviteIssueResult> issued) {
         // The invite exists either way: offering to create it again would only be refused.
         return mailedInvite(mailInviteAndReload(issued ? issued->inviteId : found->value_or(QString()), email, false));
     };
     QPointer<DirectoryState> self(this);
     QCoro::Task<WriteResult<InviteIssueResult>> running = runAction(m_actionWrite, std::move(write), true);
     const WriteResult<InviteIssueResult> result = co_await std::move(running);
-    if (self)
-        self->settleIssueBefore(key, result.outcome, result.landed);
+    if (self) {
+        self->settleIssue(key, result, finds, choice);
+        // Beside an invite as sent that may be a colleague's, nothing is
+        // mailed: the sheet says so and asks.
+        if (result.outcome.isUnsettled() && result.landed && self->m_inviteIssues.unowned.contains(key))
+            self->setActionError(QString::fromUtf8(WriteOutcome::kUnclearFoundText));
+    }
     // Made while the session moved, it landed nowhere and its e-mail was
     // never asked for: not shown as sent. The next press finds the invite
     // and sends the e-mail.
     co_return result.outcome.isApplied() && result.landed;
 }
 
-QCoro::Task<BatchInviteResult> DirectoryState::issueBatchInvites(QList<LegacyContact> contacts)
+QCoro::Task<BatchInviteResult> DirectoryState::issueBatchInvites(QList<LegacyContact> contacts, FoundRecordChoice choice)
 {
     auto guard = LifetimeGuard(this);
     m_batchInviting = true;
@@ -216,19 +266,27 @@ QCoro::Task<BatchInviteResult> DirectoryState::issueBatchInvites(QList<LegacyCon
         const QString fullName = trimmedSpacesAndTabs(contact.firstName + u' ' + contact.lastName);
         // Each issue is one write, settled as a single one is; a run again
         // after an unclear one checks before it issues.
-        auto found = std::make_shared<std::optional<QString>>();
+        InviteIssueFinds finds;
         QCoro::Task<WriteResult<InviteIssueResult>> issuing =
-            runWrite(m_batchInviteWrite, issueWrite(*contact.primaryEmail, fullName, found));
-        const WriteResult<InviteIssueResult> issued = co_await std::move(issuing);
+            runWrite(m_batchInviteWrite, issueWrite(*contact.primaryEmail, fullName, finds, choice));
+        WriteResult<InviteIssueResult> issued = co_await std::move(issuing);
         if (!guard)
             co_return result;
         // The batch sends the e-mail of every invite made, landed or not.
-        settleIssueBefore(QStringLiteral("issue-invite:") + contact.primaryEmail->trimmed().toLower(), issued.outcome, true);
+        issued.landed = true;
+        settleIssue(inviteIssueKey(*contact.primaryEmail), issued, finds, choice);
         const WriteOutcome &outcome = issued.outcome;
         if (outcome.isUnsettled()) {
             ++result.unclear;
-            result.errors.append(contact.displayName + QStringLiteral(": the answer did not arrive; check the invites "
-                                                                      "before sending again"));
+            if (!finds.unowned->isEmpty())
+                result.foundUnowned.append(contact.id);
+            // One as sent may be a colleague's: never mailed as this one.
+            result.errors.append(contact.displayName
+                                 + (finds.unowned->isEmpty()
+                                        ? QStringLiteral(": the answer did not arrive; check the invites before sending again")
+                                        : QStringLiteral(": the answer did not arrive, and an invite to this address now "
+                                                         "exists that may be a colleague's; check the invites before "
+                                                         "sending again")));
             continue;
         }
         if (!outcome.isApplied()) {
@@ -244,7 +302,7 @@ QCoro::Task<BatchInviteResult> DirectoryState::issueBatchInvites(QList<LegacyCon
             }
             continue;
         }
-        const QString inviteId = issued.answer ? issued.answer->inviteId : found->value_or(QString());
+        const QString inviteId = issued.answer ? issued.answer->inviteId : finds.found->value_or(QString());
         QCoro::Task<WriteOutcome> mailing = mailInvite(inviteId, *contact.primaryEmail);
         const WriteOutcome mailed = co_await std::move(mailing);
         if (!guard)

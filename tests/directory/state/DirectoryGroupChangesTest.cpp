@@ -254,11 +254,14 @@ TEST_F(GroupChangesTest, ACreateThatLandedNowhereIsFoundByThePressAfterAReload)
     EXPECT_FALSE(store->actionError());
 }
 
-// A lost create is settled by the groups new since its first press: the
-// group as sent is made; no new group is not made (the next press sends);
-// any other new group may be this one changed since, so the press stays
-// unclear and sends nothing more, whatever refuses the presses after it,
-// until the list tells.
+// A lost create is settled by the groups new since its first press. A group
+// the service answered to it would be made; but groups carry no author and
+// the create no key, so an equal new group may as well be a colleague's: the
+// press stays unclear, says a matching group exists, sends nothing, and the
+// operator keeps it or makes another. No new group is not made (the next
+// press sends); any other new group may be this one changed since, so the
+// press stays unclear and sends nothing more, whatever refuses the presses
+// after it, until the list tells.
 TEST_F(GroupChangesTest, ALostCreateIsMadeNotMadeOrCannotBeTold)
 {
     const QString create = QString::fromLatin1(DirectoryService::kCreateGroupProcedure);
@@ -269,21 +272,33 @@ TEST_F(GroupChangesTest, ALostCreateIsMadeNotMadeOrCannotBeTold)
                 return &group;
         return nullptr;
     };
+    const auto colleagueMakesTheSame = [this] {
+        addGroup(QStringLiteral("colleagues"), QStringLiteral("Press"), QStringLiteral("2026-01-02"));
+        directory->groups.last().insert(QStringLiteral("description"), QStringLiteral("Shoots"));
+    };
+    enum class Shown { made, notMade, unclear, asks };
     const struct
     {
         const char *what;
         bool applied;                        // the create was made before its answer was lost
         std::function<void()> beforeCheck;   // a colleague, between the create and its check
-        WriteOutcome::Kind shown;
+        Shown shown;
+        FoundRecordChoice choice;            // the operator's answer when asked
+        int named;                           // groups named "Press" in the end
+        qsizetype sends;                     // creates that reached the stand-in in all
     } cases[] = {
-        {"found as sent", true, [] {}, WriteOutcome::Kind::applied},
-        {"never made", false, [] {}, WriteOutcome::Kind::refused},
+        {"made, and nothing proves it is this one", true, [] {}, Shown::asks, FoundRecordChoice::keepFound, 1, 1},
+        {"never made", false, [] {}, Shown::notMade, FoundRecordChoice::ask, 1, 2},
         {"renamed since", true,
-         [&] { newGroup()->insert(QStringLiteral("name"), QStringLiteral("Press (colleague)")); },
-         WriteOutcome::Kind::unclear},
+         [&] { newGroup()->insert(QStringLiteral("name"), QStringLiteral("Press (colleague)")); }, Shown::unclear,
+         FoundRecordChoice::ask, 1, 2},
         {"re-described since", true,
-         [&] { newGroup()->insert(QStringLiteral("description"), QStringLiteral("Another's")); },
-         WriteOutcome::Kind::unclear},
+         [&] { newGroup()->insert(QStringLiteral("description"), QStringLiteral("Another's")); }, Shown::unclear,
+         FoundRecordChoice::ask, 1, 2},
+        {"never made, and a colleague made the same", false, colleagueMakesTheSame, Shown::asks,
+         FoundRecordChoice::makeAnother, 2, 2},
+        {"made, and a colleague made the same", true, colleagueMakesTheSame, Shown::asks,
+         FoundRecordChoice::keepFound, 2, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -311,39 +326,48 @@ TEST_F(GroupChangesTest, ALostCreateIsMadeNotMadeOrCannotBeTold)
         ++directory->version;
         standIn.releaseSuspended();
         ASSERT_TRUE(waitUntil([&] { return first->done; }, kStandInFinishes));
-        EXPECT_EQ(first->result.value_or(false), c.shown == WriteOutcome::Kind::applied);
-        const auto shownKind = [this] {
+        EXPECT_EQ(first->result.value_or(false), c.shown == Shown::made);
+        const auto shown = [this] {
             if (!store->actionError())
-                return WriteOutcome::Kind::applied;
-            return *store->actionError() == QLatin1String(WriteOutcome::kUnclearText) ? WriteOutcome::Kind::unclear
-                                                                                       : WriteOutcome::Kind::refused;
+                return Shown::made;
+            if (*store->actionError() == QLatin1String(WriteOutcome::kUnclearText))
+                return Shown::unclear;
+            if (*store->actionError() == QString::fromUtf8(WriteOutcome::kUnclearFoundText))
+                return store->groupCreateFoundUnowned(QStringLiteral("Press"), std::nullopt) ? Shown::asks : Shown::unclear;
+            return Shown::notMade;
         };
-        EXPECT_EQ(shownKind(), c.shown) << store->actionError().value_or(QString()).toStdString();
+        EXPECT_EQ(shown(), c.shown) << store->actionError().value_or(QString()).toStdString();
         EXPECT_EQ(standIn.rpcRequests(create).size(), sentBefore + 1);
 
-        if (c.shown == WriteOutcome::Kind::unclear) {
+        if (c.shown == Shown::unclear || c.shown == Shown::asks) {
             // Pressed again: refused before sending, then checked again; each
-            // leaves it unclear, nothing sent.
+            // leaves it as it was, nothing sent.
             ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
             EXPECT_FALSE(await(store->createGroup(QStringLiteral("Press"), QStringLiteral("Shoots")), kStandInFinishes));
             ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
-            EXPECT_EQ(shownKind(), WriteOutcome::Kind::unclear);
+            EXPECT_EQ(shown(), c.shown);
             EXPECT_FALSE(await(store->createGroup(QStringLiteral("Press"), QStringLiteral("Shoots")), kStandInFinishes));
-            EXPECT_EQ(shownKind(), WriteOutcome::Kind::unclear);
+            EXPECT_EQ(shown(), c.shown);
             EXPECT_EQ(standIn.rpcRequests(create).size(), sentBefore + 1) << "not sent again while it cannot be told";
+        }
+        if (c.shown == Shown::unclear) {
             // The colleague deletes the group it changed: none new, so not made; the next press makes it.
             const QJsonValue changed = newGroup()->value(QStringLiteral("group_id"));
             directory->groups.removeIf([&](const QJsonObject &g) { return g.value(QStringLiteral("group_id")) == changed; });
             ++directory->version;
         }
-        if (c.shown != WriteOutcome::Kind::applied) {
-            EXPECT_TRUE(await(store->createGroup(QStringLiteral("Press"), QStringLiteral("Shoots")), kStandInFinishes))
+        if (c.shown != Shown::made) {
+            EXPECT_TRUE(await(store->createGroup(QStringLiteral("Press"), QStringLiteral("Shoots"), std::nullopt, c.choice),
+                              kStandInFinishes))
                 << store->actionError().value_or(QString()).toStdString();
+            EXPECT_FALSE(store->actionError()) << store->actionError().value_or(QString()).toStdString();
+            EXPECT_FALSE(store->groupCreateFoundUnowned(QStringLiteral("Press"), std::nullopt)) << "nothing left to ask";
         }
+        EXPECT_EQ(standIn.rpcRequests(create).size(), sentBefore + c.sends);
         int named = 0;
         for (const QJsonObject &group : directory->groups)
             named += group.value(QStringLiteral("name")).toString() == QStringLiteral("Press");
-        EXPECT_EQ(named, 1);
+        EXPECT_EQ(named, c.named);
         standIn.clearFaults();
     }
 }
@@ -389,8 +413,16 @@ TEST_F(GroupChangesTest, ALostCreatePressedAgainWithOtherValuesMakesOneGroup)
             await(appState().handleRecovered(), kStandInFinishes);
 
         const GroupCreateAttempt earlier{QStringLiteral("Press"), QStringLiteral("Shoots")};
-        EXPECT_TRUE(await(store->createGroup(QStringLiteral("Press 2"), c.described, earlier), kStandInFinishes))
-            << store->actionError().value_or(QString()).toStdString();
+        // A group as the first send held is new: nothing proves it is this
+        // sheet's, so the sheet asks; the operator keeps it.
+        const bool saved = await(store->createGroup(QStringLiteral("Press 2"), c.described, earlier), kStandInFinishes);
+        EXPECT_EQ(store->groupCreateFoundUnowned(QStringLiteral("Press 2"), earlier), c.applied);
+        EXPECT_EQ(saved, !c.applied) << store->actionError().value_or(QString()).toStdString();
+        if (c.applied) {
+            EXPECT_TRUE(await(store->createGroup(QStringLiteral("Press 2"), c.described, earlier, FoundRecordChoice::keepFound),
+                              kStandInFinishes))
+                << store->actionError().value_or(QString()).toStdString();
+        }
         EXPECT_EQ(standIn.rpcRequests(create).size(), sentBefore + c.sends);
         std::vector<QJsonObject> made;
         for (const QJsonObject &group : directory->groups) {
@@ -402,6 +434,41 @@ TEST_F(GroupChangesTest, ALostCreatePressedAgainWithOtherValuesMakesOneGroup)
         EXPECT_EQ(made.front().value(QStringLiteral("description")).toString(), c.described.value_or(QString()));
         standIn.clearFaults();
     }
+}
+
+// A lost create that nothing can settle, saved again from its sheet under a
+// second name and then a third: each save is settled with the first under
+// its key, so the sheet still makes one group, named as the last save says.
+TEST_F(GroupChangesTest, ALostCreateSavedAgainTwiceWithOtherNamesMakesOneGroup)
+{
+    const QString create = QString::fromLatin1(DirectoryService::kCreateGroupProcedure);
+    addGroup(QStringLiteral("g1"), QStringLiteral("One"), QStringLiteral("2026-01-01"));
+    ++directory->version;
+    await(store->refreshGroups(true), kStandInFinishes);
+    const qsizetype sentBefore = standIn.rpcRequests(create).size();
+    standIn.addFault(standIn.rpcMatch(create),
+                     localbackend::Fault::applyThenRespond(write_fault_detail::postgrestError(504, "", "Gateway time-out.")));
+    EXPECT_FALSE(await(store->createGroup(QStringLiteral("Press"), std::nullopt), kStandInFinishes));
+    standIn.clearFaults();
+    const GroupCreateAttempt first{QStringLiteral("Press"), std::nullopt};
+    const GroupCreateAttempt second{QStringLiteral("Press 2"), std::nullopt};
+    // The group the first send made is new and nothing proves it is the
+    // sheet's: each save asks, and none is sent.
+    EXPECT_FALSE(await(store->createGroup(second.name, std::nullopt, first), kStandInFinishes));
+    EXPECT_TRUE(store->groupCreateFoundUnowned(second.name, first));
+    EXPECT_FALSE(await(store->createGroup(QStringLiteral("Press 3"), std::nullopt, second), kStandInFinishes));
+    EXPECT_TRUE(store->groupCreateFoundUnowned(QStringLiteral("Press 3"), second)) << "still the first create's question";
+    EXPECT_EQ(standIn.rpcRequests(create).size(), sentBefore + 1) << "no save after the first sent a create";
+    EXPECT_TRUE(await(store->createGroup(QStringLiteral("Press 3"), std::nullopt, second, FoundRecordChoice::keepFound),
+                      kStandInFinishes))
+        << store->actionError().value_or(QString()).toStdString();
+    EXPECT_EQ(standIn.rpcRequests(create).size(), sentBefore + 1);
+    QStringList made;
+    for (const QJsonObject &group : directory->groups) {
+        if (group.value(QStringLiteral("group_id")).toString() != QStringLiteral("g1"))
+            made.append(group.value(QStringLiteral("name")).toString());
+    }
+    EXPECT_EQ(made, QStringList{QStringLiteral("Press 3")}) << "one sheet, one group";
 }
 
 } // namespace

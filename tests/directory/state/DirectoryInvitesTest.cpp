@@ -2,6 +2,7 @@
 
 #include "appstate/AppStateTestAccess.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "support/WriteFaultMatrix.h"
 #include "workspace/WriteOutcome.h"
 
 #include <QJsonArray>
@@ -291,6 +292,33 @@ TEST_F(InvitesTest, DeletingTheSelectedInviteClearsTheSelection)
     EXPECT_TRUE(await(store->deleteInvite(id), kStandInFinishes));
     EXPECT_FALSE(store->selection());
     EXPECT_TRUE(store->invites().isEmpty());
+}
+
+// An issue whose answer was lost, while a colleague invites more addresses
+// that the check's search by address also lists (each holds it), newer than
+// the operator's invite: more than a page of them. The check reads every page,
+// so it finds the invite as sent and asks, never takes it for not made.
+TEST_F(InvitesTest, ALostIssuesCheckReadsPastThePage)
+{
+    await(store->loadInvites(), kStandInFinishes);
+    standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(kIssue)),
+                     localbackend::Fault::applyThenRespond(write_fault_detail::postgrestError(504, "", "Gateway time-out.")));
+    standIn.suspendNext(QString::fromLatin1(kList));
+    auto issued = std::make_shared<detail::AwaitState<bool>>();
+    detail::drive(store->issueInvite(QStringLiteral("ana@x.test"), QStringLiteral("Ana")), issued);
+    ASSERT_TRUE(standIn.waitForSuspended());
+    for (int i = 0; i < 55; ++i) {
+        addInvite(QStringLiteral("%1.ana@x.test").arg(i));
+        directory->invites.last().insert(QStringLiteral("created_at"), QStringLiteral("2099-06-01T00:00:%1Z").arg(i % 60, 2, 10, QLatin1Char('0')));
+    }
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return issued->done; }, kStandInFinishes));
+    standIn.clearFaults();
+    EXPECT_FALSE(issued->result.value_or(true));
+    EXPECT_TRUE(store->inviteIssueFoundUnowned(QStringLiteral("ana@x.test")))
+        << store->actionError().value_or(QString()).toStdString();
+    EXPECT_EQ(store->actionError(), QString::fromUtf8(WriteOutcome::kUnclearFoundText));
+    EXPECT_EQ(standIn.callsOf(QString::fromLatin1(kIssue)).size(), 1) << "not sent again";
 }
 
 } // namespace

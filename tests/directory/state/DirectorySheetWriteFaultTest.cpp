@@ -53,10 +53,22 @@ protected:
             return ShownOutcome::failure(lines);
         return result->sent + madeUnmailed > 0 ? ShownOutcome::success() : ShownOutcome();
     }
-    QCoro::Task<void> batchInvited(LegacyContact contact, std::shared_ptr<std::optional<BatchInviteResult>> result)
+    QCoro::Task<void> batchInvited(LegacyContact contact, std::shared_ptr<std::optional<BatchInviteResult>> result,
+                                   FoundRecordChoice choice = FoundRecordChoice::ask)
     {
-        QCoro::Task<BatchInviteResult> issuing = store->issueBatchInvites({contact});
+        QCoro::Task<BatchInviteResult> issuing = store->issueBatchInvites({contact}, choice);
         *result = co_await std::move(issuing);
+    }
+    // The batch again; an invite as sent that may be a colleague's is kept
+    // as the operator's, as the summary offers.
+    QCoro::Task<void> batchInvitedKeepingFound(LegacyContact contact, std::shared_ptr<std::optional<BatchInviteResult>> result)
+    {
+        QCoro::Task<void> again = batchInvited(contact, result);
+        co_await std::move(again);
+        if (*result && !(*result)->foundUnowned.isEmpty()) {
+            QCoro::Task<void> kept = batchInvited(contact, result, FoundRecordChoice::keepFound);
+            co_await std::move(kept);
+        }
     }
 
     static QCoro::Task<void> invited(QCoro::Task<bool> inviting)
@@ -210,6 +222,7 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
                  await(t.store->loadInvites(), kStandInFinishes);
              };
              row.start = [&t, contact, result] { return t.batchInvited(*contact, result); };
+             row.retry = [&t, contact, result] { return t.batchInvitedKeepingFound(*contact, result); };
              row.applied = [&t] { return t.invitesTo(QStringLiteral("lia@x.test")); };
              row.shown = [result] { return SheetT::batchShown(*result); };
              row.makesRecordNobodyHolds = "a new invite of the contact's address";
@@ -474,7 +487,14 @@ TEST_F(BatchInviteRetryTest, EachLostInviteIsSettledAndMailedOnce)
         EXPECT_EQ(mailsTo(email), 0) << email.toStdString();
     }
 
-    const BatchInviteResult retried = await(store->issueBatchInvites(contacts), kStandInFinishes);
+    // Run again, each check finds an invite as sent that nothing proves is
+    // the batch's: none is mailed until the operator keeps them.
+    const BatchInviteResult asked = await(store->issueBatchInvites(contacts), kStandInFinishes);
+    EXPECT_EQ(asked.unclear, 2) << asked.errors.join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(asked.foundUnowned.size(), 2);
+    for (const QString &email : emails)
+        EXPECT_EQ(mailsTo(email), 0) << email.toStdString();
+    const BatchInviteResult retried = await(store->issueBatchInvites(contacts, FoundRecordChoice::keepFound), kStandInFinishes);
     EXPECT_EQ(retried.sent, 2) << retried.errors.join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(retried.skipped + retried.failed + retried.unclear, 0);
     for (const QString &email : emails) {

@@ -336,6 +336,20 @@ const std::vector<WriteFaultRowEntry<DirectoryWriteFaultTest>> &DirectoryWriteFa
                  [&t] { return t.handled(DirectoryService::kCreateGroupProcedure); });
              row.makesRecordNobodyHolds = "a new group";
              row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_directory_page"));
+             // A lost create's check finds an equal new group that nothing
+             // proves is the operator's: the retry is pressed again, and the
+             // screen's question answered as the operator who made it does.
+             row.retry = [&t]() -> QCoro::Task<void> {
+                 const QString name = QStringLiteral("Press");
+                 const bool asked = t.store->groupCreateFoundUnowned(name, std::nullopt);
+                 QCoro::Task<bool> again = t.store->createGroup(
+                     name, std::nullopt, std::nullopt, asked ? FoundRecordChoice::keepFound : FoundRecordChoice::ask);
+                 co_await std::move(again);
+                 if (!asked && t.store->groupCreateFoundUnowned(name, std::nullopt)) {
+                     QCoro::Task<bool> kept = t.store->createGroup(name, std::nullopt, std::nullopt, FoundRecordChoice::keepFound);
+                     co_await std::move(kept);
+                 }
+             };
              return row;
          }},
         {"UpdateGroup",
@@ -418,6 +432,20 @@ const std::vector<WriteFaultRowEntry<DirectoryWriteFaultTest>> &DirectoryWriteFa
                  [&t] { return t.store->issueInvite(QStringLiteral("ana@x.test"), QStringLiteral("Ana")); },
                  [&t] { return t.handled(DirectoryService::kIssueInviteProcedure); });
              row.shown = [&t] { return t.inviteShown(); };
+             // An invite as sent, new since a lost issue, that nothing proves
+             // is the operator's: the retry is pressed, and the operator who
+             // made it keeps it when asked.
+             row.retry = [&t]() -> QCoro::Task<void> {
+                 const QString email = QStringLiteral("ana@x.test");
+                 const bool asked = t.store->inviteIssueFoundUnowned(email);
+                 QCoro::Task<bool> again = t.store->issueInvite(email, QStringLiteral("Ana"),
+                                                                asked ? FoundRecordChoice::keepFound : FoundRecordChoice::ask);
+                 co_await std::move(again);
+                 if (!asked && t.store->inviteIssueFoundUnowned(email)) {
+                     QCoro::Task<bool> kept = t.store->issueInvite(email, QStringLiteral("Ana"), FoundRecordChoice::keepFound);
+                     co_await std::move(kept);
+                 }
+             };
              row.makesRecordNobodyHolds = "a new invite";
              row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_list_member_invites"));
              return row;

@@ -230,17 +230,11 @@ public:
     std::vector<WalkAction> operatorActions() override;
 
     std::vector<WalkAction> colleagueActions() override;
-    // A lost issue is settled by a new invite to its address under the name
-    // it sent: invites carry no inviter and the issue no key of its own, so a
-    // colleague's equal invite made meanwhile is taken for the operator's.
-    std::vector<KnownFault> knownFaults() const override
-    {
-        return {{WalkRule::shownIsTrue, QStringLiteral("the only invite to it is the colleague's of the same name"),
-                 "a lost issue's check takes a colleague's equal invite for its own (no inviter or key to tell them)"}};
-    }
-
     // The colleague's invite to the address of an issue whose answer is lost.
     bool drawsUnappliedLoss() const override { return true; }
+    // A list read held while a colleague changes the records, a newer read
+    // answered first: the held answer must not put the older rows back.
+    bool drawsNewerReads() const override { return true; }
 
     std::vector<WalkRequest> requests() override;
 
@@ -432,6 +426,7 @@ private:
 
     // --- the colleague: straight into the stand-in ---
     QCoro::Task<void> colleagueIssues(WalkRandom &random, bool sameName);
+    QCoro::Task<void> colleagueFillsInvites();
     QCoro::Task<void> colleagueRevokes(WalkRandom &random);
     QCoro::Task<void> colleagueDeletesInvite(WalkRandom &random);
     QCoro::Task<void> colleagueLinks(WalkRandom &random);

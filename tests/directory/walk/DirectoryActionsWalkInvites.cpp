@@ -272,6 +272,36 @@ QCoro::Task<void> DirectoryActionsWalkStore::colleagueIssues(WalkRandom &random,
     co_return;
 }
 
+// The colleague invites a page and one more of addresses that hold the one
+// the operator issues (sent, or typed in the open sheet): a search by it
+// lists them all, each newer than the operator's.
+QCoro::Task<void> DirectoryActionsWalkStore::colleagueFillsInvites()
+{
+    QString email;
+    if (insideOf() && insideOf()->path == rpcPath(DirectoryService::kIssueInviteProcedure))
+        email = QJsonDocument::fromJson(insideOf()->body).object().value("p_email").toString().trimmed();
+    else if (IssueInviteSheet *sheet = issueSheet(false))
+        email = sheet->emailField()->text().trimmed();
+    if (!email.contains(u'@'))
+        co_return;
+    // The check's page and one more.
+    constexpr int kPastCap = 51;
+    for (int i = 0; i < kPastCap; ++i) {
+        const QString id = uuidText(QUuid::createUuid());
+        m_directory->invites.append(QJsonObject{{"invite_id", id},
+                                                {"tenant_id", uuidText(m_directory->tenant()).toLower()},
+                                                {"email", QStringLiteral("c%1.%2").arg(i).arg(email)},
+                                                {"full_name", QStringLiteral("Colleague's guest")},
+                                                {"created_at", QStringLiteral("2098-01-01T00:00:%1Z").arg(i, 2, 10, QLatin1Char('0'))},
+                                                {"expires_at", "2099-01-01T00:00:00Z"},
+                                                {"delivery_status", "sent"},
+                                                {"is_expired", false}});
+        m_colleagueInvites.insert(id);
+    }
+    m_colleague.push_back({QStringLiteral("invites"), QString(), step()});
+    co_return;
+}
+
 QCoro::Task<void> DirectoryActionsWalkStore::colleagueRevokes(WalkRandom &random)
 {
     if (m_directory->invites.isEmpty())
@@ -432,6 +462,15 @@ void DirectoryActionsWalkStore::judgeIssue(const ActionPress &press, const QStri
         if (!press.error && !press.overlapped) {
             checks.expect(WalkRule::shownIsTrue, invite->contains("delivered_at"),
                           what + QStringLiteral(" shown sent, and its e-mail never went out"));
+        }
+    } else if (press.error && *press.error == QString::fromUtf8(WriteOutcome::kUnclearFoundText) && !press.overlapped) {
+        // Asked whether an invite as sent is the operator's: none of the
+        // colleague's went out meanwhile as the operator's.
+        for (const QJsonObject &row : m_directory->invites) {
+            if (m_colleagueInvites.contains(textOf(row.value("invite_id")))
+                && textOf(row.value("email")).trimmed().toLower() == press.email.trimmed().toLower())
+                checks.expect(WalkRule::shownIsTrue, !row.contains("delivered_at"),
+                              what + QStringLiteral(" asked whether a matching invite is the operator's, and mailed the colleague's"));
         }
     } else if (press.error && !unclearText(press.error) && !press.overlapped) {
         checks.expect(WalkRule::shownIsTrue, own.empty(),

@@ -159,6 +159,9 @@ std::vector<WalkAction> DirectoryActionsWalkStore::colleagueActions()
         // ... or under the name it sends.
         {QStringLiteral("issue-invite-equal"), [this](WalkRandom &r) { return colleagueIssues(r, true); }, {}, false,
          WalkColleagueRole::makesEqual, QStringLiteral("issue-press"), QStringLiteral("issue")},
+        // ... or more than a page of newer invites its search by address lists too.
+        {QStringLiteral("issue-invites-past-cap"), [this](WalkRandom &) { return colleagueFillsInvites(); }, {}, false,
+         WalkColleagueRole::fillsPastCap, QStringLiteral("issue-press"), QStringLiteral("issue")},
         {QStringLiteral("delete-invite"), [this](WalkRandom &r) { return colleagueDeletesInvite(r); },
          [this] { return !m_directory->invites.isEmpty(); }, false, WalkColleagueRole::deletes,
          QStringLiteral("resend-invite"), QStringLiteral("resend")},

@@ -186,10 +186,14 @@ QCoro::Task<void> GroupWalkStore::reload()
 }
 
 // The save button as the operator clicks it: a click on a button that is off does nothing.
-QCoro::Task<void> GroupWalkStore::press(bool twice)
+QCoro::Task<void> GroupWalkStore::press(bool twice, FoundRecordChoice choice)
 {
-    if (!sheetUp() || !walk_screen_detail::shownAndOn(*m_sheet->saveButton())
-        || walk_screen_detail::behindASheet(*m_sheet->saveButton()))
+    if (!sheetUp())
+        co_return;
+    QAbstractButton *button = choice == FoundRecordChoice::keepFound ? m_sheet->keepFoundButton()
+        : choice == FoundRecordChoice::makeAnother                   ? m_sheet->makeAnotherButton()
+                                                                     : m_sheet->saveButton();
+    if (!walk_screen_detail::shownAndOn(*button) || walk_screen_detail::behindASheet(*button))
         co_return;
     ++m_writes;
     auto press = std::make_shared<GroupPress>();
@@ -201,6 +205,7 @@ QCoro::Task<void> GroupWalkStore::press(bool twice)
     press->typedDescription =
         m_typedDescription && (!m_editing || press->description != m_editing->description.value_or(QString()));
     press->step = step();
+    press->choice = choice;
     const std::size_t answeredFrom = ledger().answered.size();
     const std::size_t readsFrom = ledger().reads.size();
     press->what = press->groupId ? QStringLiteral("the edit of %1").arg(*press->groupId)
@@ -219,7 +224,7 @@ QCoro::Task<void> GroupWalkStore::press(bool twice)
     const int sheet = m_sheetSerial;
     m_pressOut = PressOut{press, sheet};
     const int deletesBefore = m_deletes;
-    walkPress(m_sheet->saveButton());
+    walkPress(button);
     // The second lands on a save its first turned off.
     if (twice && m_sheet)
         walkPress(m_sheet->saveButton());
@@ -236,6 +241,11 @@ QCoro::Task<void> GroupWalkStore::press(bool twice)
     else if (!press->saved && m_pressOut && m_pressOut->press == press) {
         press->shown = shownFromErrorText(m_store.actionError());
         press->madeWhenShown = madeNamed(press->name);
+        const QStringList sent = m_sheetCreateNames.value(sheet);
+        press->matchingWhenShown = int(std::count_if(m_directory->groups.cbegin(), m_directory->groups.cend(),
+                                                     [&](const QJsonObject &group) {
+                                                         return sent.contains(group.value("name").toString());
+                                                     }));
     }
     if (!press->groupId && m_sheetSerial == sheet)
         m_unclearSheet = press->shown.kind == ShownOutcome::Kind::unclear ? sheet : -1;
@@ -284,15 +294,23 @@ QCoro::Task<void> GroupWalkStore::pressLost(WalkRandom &random)
     const int at = step();
     using localbackend::Fault;
     const bool dropped = random.chance(50);
-    const localbackend::RequestMatch write = StandIn::rpcMatch(QLatin1String(
-        m_editing ? DirectoryService::kUpdateGroupProcedure : DirectoryService::kCreateGroupProcedure));
+    const QLatin1String procedure(m_editing ? DirectoryService::kUpdateGroupProcedure : DirectoryService::kCreateGroupProcedure);
+    const localbackend::RequestMatch write = StandIn::rpcMatch(procedure);
     const quint64 fault = m_standIn.addFault(
         write, dropped ? Fault::applyThenDrop()
                        : Fault::applyThenRespond(walk_detail::postgrestError(504, "", "Gateway time-out.")));
     const int sheet = m_sheetSerial;
+    const std::size_t answeredFrom = ledger().answered.size();
     QCoro::Task<void> pressing = press(false);
     co_await std::move(pressing);
     m_standIn.removeFault(fault);
+    // The first write the fault met is the one whose answer it lost.
+    for (std::size_t i = answeredFrom; i < ledger().answered.size(); ++i) {
+        if (!ledger().answered.at(i).path.endsWith(procedure))
+            continue;
+        m_ownLosses.insert(ledger().answered.at(i).id);
+        break;
+    }
     // Pressed again after an unclear end only: a refusal (another fault of
     // the walk met first) is the operator's to read, its reason shown.
     const bool unclear = !m_presses.empty() && m_presses.back()->shown.kind == ShownOutcome::Kind::unclear;
@@ -300,6 +318,15 @@ QCoro::Task<void> GroupWalkStore::pressLost(WalkRandom &random)
         QCoro::Task<void> again = press(false);
         co_await std::move(again);
     }
+}
+
+// The sheet asked whether an equal group, new since a lost create, is the
+// operator's: kept as theirs, or another made beside it.
+QCoro::Task<void> GroupWalkStore::answerFound(WalkRandom &random)
+{
+    QCoro::Task<void> pressing =
+        press(false, random.chance(50) ? FoundRecordChoice::keepFound : FoundRecordChoice::makeAnother);
+    co_await std::move(pressing);
 }
 
 // The stand-in made the create of `name` (an answer from `from` on) and

@@ -33,6 +33,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 
@@ -62,6 +63,12 @@ struct GroupPress
     // step it began, every read of the groups after it answered: its check
     // read what proves it.
     bool provable = false;
+    // The operator's answer when the sheet asked about an equal group that
+    // may be a colleague's: that group kept as theirs, or another made.
+    FoundRecordChoice choice = FoundRecordChoice::ask;
+    // Groups on the stand-in as its outcome showed named as any create its
+    // sheet sent (the operator's or a colleague's).
+    int matchingWhenShown = 0;
 };
 
 // A person added to a group or taken out: whether the stand-in held them
@@ -97,6 +104,9 @@ public:
     // A write's answer lost before it is made, a colleague's change landing
     // meanwhile: its check must not take that change for the operator's.
     bool drawsUnappliedLoss() const override { return true; }
+    // A list read held while a colleague changes the records, a newer read
+    // answered first: the held answer must not put the older rows back.
+    bool drawsNewerReads() const override { return true; }
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::keptInput}); }
 
@@ -154,6 +164,9 @@ public:
             {QStringLiteral("save"), [this](WalkRandom &) { return press(false); }, open},
             {QStringLiteral("save-twice"), [this](WalkRandom &) { return press(true); }, open},
             {QStringLiteral("save-lost"), [this](WalkRandom &r) { return pressLost(r); }, open},
+            // The sheet asks after a lost create beside an equal group: the operator answers.
+            {QStringLiteral("answer-found"), [this](WalkRandom &r) { return answerFound(r); },
+             [this] { return sheetUp() && m_sheet->keepFoundButton()->isVisibleTo(m_sheet); }},
             {QStringLiteral("close"), [this](WalkRandom &r) { return closeSheet(r); }, open},
             {QStringLiteral("delete-group"), [this](WalkRandom &r) { return deleteGroup(r); },
              [this] { return !m_store.groups().isEmpty() && !m_store.actionInProgress(); }},
@@ -182,14 +195,9 @@ public:
         return WalkAction{QStringLiteral("draft"), [this](WalkRandom &r) { return typeDraft(r); }, {}};
     }
 
-    // A create's lost answer is settled by a new group holding every field
-    // it sent: groups carry no author and the create no key of its own, so
-    // a colleague's equal group made meanwhile is taken for the operator's.
-    std::vector<KnownFault> knownFaults() const override
-    {
-        return {{WalkRule::shownIsTrue, QStringLiteral("the only group of its name is the colleague's"),
-                 "a lost create's check takes a colleague's equal group for its own (no author or key to tell them)"}};
-    }
+    // The save-lost move's own fault: the stand-in made the change, the
+    // console never had the answer.
+    bool lostByItsOwnMove(quint64 requestId) const override { return m_ownLosses.contains(requestId); }
 
     // Only a create answers a "no" of its own: the seeds aim at it.
     QStringList aimsAlso() const override { return {QStringLiteral("net:SaysNo"), QStringLiteral("net:ErrorWithoutSuccess")}; }
@@ -360,7 +368,8 @@ private:
     QCoro::Task<void> editGroup(WalkRandom &random);
     QCoro::Task<void> closeSheet(WalkRandom &random);
     QCoro::Task<void> reload();
-    QCoro::Task<void> press(bool twice);
+    // `choice`: the answer pressed when the sheet asks (its own button), else the save.
+    QCoro::Task<void> press(bool twice, FoundRecordChoice choice = FoundRecordChoice::ask);
     QCoro::Task<void> pressLost(WalkRandom &random);
     bool createMadeAndCheckable(const QString &name, std::size_t from, std::size_t readsFrom) const;
     QCoro::Task<void> changeMembers(WalkRandom &random, bool add);
@@ -404,6 +413,7 @@ private:
                           what + QStringLiteral(" was made, and shown not made: ") + *press.error);
     }
 
+    QCoro::Task<void> answerFound(WalkRandom &random);
     QCoro::Task<void> deleteGroup(WalkRandom &random);
     QCoro::Task<void> colleagueEdits(WalkRandom &random);
     QCoro::Task<void> colleagueCreates(WalkRandom &random, bool equal);
@@ -438,12 +448,25 @@ private:
             // (A colleague may have renamed it since.)
             const bool renamedSince = std::any_of(m_colleague.cbegin(), m_colleague.cend(),
                                                   [&](const ColleagueChange &c) { return c.step >= press.step; });
-            if (press.saved && !renamedSince && made == 0 && colleagueMadeNamed(press.name))
+            const bool asked = press.shown.text == QString::fromUtf8(WriteOutcome::kUnclearFoundText);
+            // Kept as the operator's when asked: the colleague's group may be the one kept.
+            if (press.saved && !renamedSince && press.choice == FoundRecordChoice::keepFound)
+                checks.expect(WalkRule::shownIsTrue, made + int(colleagueMadeNamed(press.name)) >= 1,
+                              press.what + QStringLiteral(" kept as the matching group, and none of its name is on the stand-in"));
+            else if (press.saved && !renamedSince && made == 0 && colleagueMadeNamed(press.name))
                 checks.fail(WalkRule::shownIsTrue,
                             press.what + QStringLiteral(" shown made, and the only group of its name is the colleague's"));
+            else if (press.saved && !renamedSince && press.choice == FoundRecordChoice::makeAnother)
+                checks.expect(WalkRule::shownIsTrue, made >= 1,
+                              press.what + QStringLiteral(" shown made beside the matching group, and not on the stand-in"));
             else if (press.saved && !renamedSince)
                 checks.expect(WalkRule::shownIsTrue, made == 1, press.what + QStringLiteral(" shown made, and not on the stand-in"));
-            // Made, and its check read the groups: never "cannot tell".
+            // Said a matching group exists: one of its name is new on the stand-in.
+            else if (asked && !renamedSince)
+                checks.expect(WalkRule::shownIsTrue, press.matchingWhenShown >= 1,
+                              press.what + QStringLiteral(" said a matching group now exists, and none of its name is on the stand-in"));
+            // Made, and its check read the groups: never "cannot tell" (a
+            // matching group may be a colleague's: that one asks).
             else if (press.shown.kind == ShownOutcome::Kind::unclear && press.provable && !renamedSince)
                 checks.fail(WalkRule::shownIsTrue, press.what + QStringLiteral(" ended unclear (") + press.shown.text
                                                        + QStringLiteral("), though the stand-in made it and answered its check's reads"));
@@ -519,6 +542,8 @@ private:
     QHash<int, QStringList> m_sheetCreateNames;
     // The sheet whose last create ended unclear (its save offered again).
     int m_unclearSheet = -1;
+    // The requests whose answer the save-lost move lost.
+    QSet<quint64> m_ownLosses;
     // A first draft typed into a new group's sheet: the sheet and the name.
     struct Draft
     {

@@ -81,6 +81,23 @@ GroupFormSheet::GroupFormSheet(DirectoryState &state, std::optional<GroupRow> ed
     m_error->setWordWrap(true);
     column->addWidget(m_error);
 
+    // After a lost create, beside an equal group that may be a colleague's:
+    // the operator says whether it is theirs.
+    auto *choices = new QHBoxLayout;
+    choices->setSpacing(8);
+    m_keepFound = new OrvoSecondaryButton(QStringLiteral("[ KEEP THAT GROUP ]"), this);
+    m_keepFound->setObjectName(QStringLiteral("keepFound"));
+    m_keepFound->setAccessibleName(QStringLiteral("Keep the matching group as this one"));
+    m_makeAnother = new OrvoSecondaryButton(QStringLiteral("[ CREATE ANOTHER ]"), this);
+    m_makeAnother->setObjectName(QStringLiteral("makeAnother"));
+    m_makeAnother->setAccessibleName(QStringLiteral("Create another group beside the matching one"));
+    choices->addWidget(m_keepFound);
+    choices->addWidget(m_makeAnother);
+    choices->addStretch(1);
+    column->addLayout(choices);
+    connect(m_keepFound, &QAbstractButton::clicked, this, [this] { send(FoundRecordChoice::keepFound); });
+    connect(m_makeAnother, &QAbstractButton::clicked, this, [this] { send(FoundRecordChoice::makeAnother); });
+
     const SheetButtonRow buttons = sheetButtonRow(this);
     connect(buttons.cancel, &QAbstractButton::clicked, this, &GroupFormSheet::cancelled);
     m_save = new OrvoPrimaryButton(create ? QStringLiteral("[ CREATE ]") : QStringLiteral("[ SAVE ]"), this);
@@ -114,9 +131,21 @@ void GroupFormSheet::sync()
     const std::optional<QString> error = m_state ? m_state->actionError() : std::nullopt;
     m_error->setText(error.value_or(QString()));
     m_error->setVisible(error.has_value());
+    const bool asked = !m_editing && m_state && m_lastCreate
+        && m_state->groupCreateFoundUnowned(m_name->text(), m_lastCreate);
+    for (QAbstractButton *choice : {m_keepFound, m_makeAnother}) {
+        choice->setVisible(asked);
+        setWriteControlState(*choice, asked && !busy && !m_saving,
+                             m_state ? workspaceWriteRefusalSentence(m_state->appState()) : std::nullopt);
+    }
 }
 
 void GroupFormSheet::save()
+{
+    send(FoundRecordChoice::ask);
+}
+
+void GroupFormSheet::send(FoundRecordChoice choice)
 {
     if (!m_state || m_saving || !m_save->isEnabled())
         return;
@@ -134,7 +163,7 @@ void GroupFormSheet::save()
     // the last one it sent.
     const std::optional<GroupCreateAttempt> earlier = std::exchange(m_lastCreate, GroupCreateAttempt{name, description});
     QCoro::Task<bool> running = m_editing ? m_state->updateGroup(m_editing->groupId, name, description, m_editing->name)
-                                          : m_state->createGroup(name, description, earlier);
+                                          : m_state->createGroup(name, description, earlier, choice);
     m_saving = true;
     sync();
     QPointer<GroupFormSheet> self(this);
@@ -144,6 +173,8 @@ void GroupFormSheet::save()
         self->m_saving = false;
         if (ok)
             emit self->saved();
+        else
+            self->sync();
     });
 }
 

@@ -32,6 +32,9 @@ public:
     QLineEdit *descriptionField() const { return m_description; }
     QAbstractButton *saveButton() const { return m_save; }
     QLabel *errorLine() const { return m_error; }
+    // Shown after a lost create beside an equal group that may be a colleague's.
+    QAbstractButton *keepFoundButton() const { return m_keepFound; }
+    QAbstractButton *makeAnotherButton() const { return m_makeAnother; }
     void save();
     bool isSaving() const noexcept { return m_saving; }
     bool refusesClose() const override { return m_saving; }
@@ -47,6 +50,7 @@ protected:
 
 private:
     void sync();
+    void send(FoundRecordChoice choice);
 
     QPointer<DirectoryState> m_state;
     std::optional<GroupRow> m_editing;
@@ -56,6 +60,8 @@ private:
     QLineEdit *m_name = nullptr;
     QLineEdit *m_description = nullptr;
     QAbstractButton *m_save = nullptr;
+    QAbstractButton *m_keepFound = nullptr;
+    QAbstractButton *m_makeAnother = nullptr;
     QLabel *m_error = nullptr;
 };
 

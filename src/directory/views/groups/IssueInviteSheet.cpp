@@ -225,6 +225,13 @@ QWidget *IssueInviteSheet::makeManual()
     m_manualButtons = new QWidget(page);
     const SheetButtonRow buttons = sheetButtonBar(m_manualButtons);
     connect(buttons.cancel, &QAbstractButton::clicked, this, &IssueInviteSheet::finished);
+    // After a lost issue, beside an invite as sent that may be a colleague's:
+    // the operator may keep it as theirs (it is then mailed).
+    m_keepFound = new OrvoSecondaryButton(QStringLiteral("[ KEEP THAT INVITE ]"), m_manualButtons);
+    m_keepFound->setObjectName(QStringLiteral("keepFound"));
+    m_keepFound->setAccessibleName(QStringLiteral("Keep the matching invite as yours and send its e-mail"));
+    connect(m_keepFound, &QAbstractButton::clicked, this, [this] { sendAs(FoundRecordChoice::keepFound); });
+    buttons.row->addWidget(m_keepFound);
     m_sendManual = new OrvoPrimaryButton(QStringLiteral("[ SEND INVITATION ]"), m_manualButtons);
     m_sendManual->setObjectName(QStringLiteral("send"));
     connect(m_sendManual, &QAbstractButton::clicked, this, &IssueInviteSheet::send);
@@ -395,6 +402,9 @@ void IssueInviteSheet::sync()
     const std::optional<QString> refusal = workspaceWriteRefusalSentence(m_state->appState());
     const bool allowed = inviteSendAllowed(m_email->text(), m_name->text());
     setWriteControlState(*m_sendManual, !m_manualIssued && allowed, refusal);
+    const bool asked = !m_manualIssued && m_state->inviteIssueFoundUnowned(m_email->text().trimmed());
+    m_keepFound->setVisible(asked);
+    setWriteControlState(*m_keepFound, asked && allowed, refusal);
     if (!refusal)
         m_sendManual->setToolTip(m_manualIssued ? QStringLiteral("This invite was created. Resend it from the Invites list.")
                                  : allowed      ? QString()
@@ -416,6 +426,11 @@ void IssueInviteSheet::sync()
 
 void IssueInviteSheet::send()
 {
+    sendAs(FoundRecordChoice::ask);
+}
+
+void IssueInviteSheet::sendAs(FoundRecordChoice choice)
+{
     if (!m_state || m_sending || m_batchResult || workspaceWritesRefused(m_state->appState()))
         return;
     QPointer<IssueInviteSheet> self(this);
@@ -424,7 +439,7 @@ void IssueInviteSheet::send()
             return;
         m_sending = true;
         sync();
-        QCoro::connect(m_state->issueInvite(m_email->text().trimmed(), m_name->text().trimmed()), m_state.data(),
+        QCoro::connect(m_state->issueInvite(m_email->text().trimmed(), m_name->text().trimmed(), choice), m_state.data(),
                        [self](bool ok) {
                            if (!self)
                                return;
@@ -446,9 +461,15 @@ void IssueInviteSheet::send()
         if (m_selected.contains(contact.id))
             contacts.append(contact);
     }
+    runBatch(std::move(contacts), choice);
+}
+
+void IssueInviteSheet::runBatch(QList<LegacyContact> contacts, FoundRecordChoice choice)
+{
+    QPointer<IssueInviteSheet> self(this);
     m_sending = true;
     sync();
-    QCoro::connect(m_state->issueBatchInvites(contacts), m_state.data(), [self](BatchInviteResult result) {
+    QCoro::connect(m_state->issueBatchInvites(std::move(contacts), choice), m_state.data(), [self](BatchInviteResult result) {
         if (!self)
             return;
         self->m_sending = false;
@@ -458,13 +479,31 @@ void IssueInviteSheet::send()
             self->sync();
             return;
         }
+        self->m_batchResult.reset();
         self->sync();
         emit self->finished();
     });
 }
 
+// The summary's contacts whose invite as sent may be a colleague's, kept as
+// the operator's: settled (and mailed) without a new issue.
+void IssueInviteSheet::keepFoundInvites()
+{
+    if (!m_state || m_sending || !m_batchResult || workspaceWritesRefused(m_state->appState()))
+        return;
+    QList<LegacyContact> contacts;
+    for (const LegacyContact &contact : m_state->legacyContacts()) {
+        if (m_batchResult->foundUnowned.contains(contact.id))
+            contacts.append(contact);
+    }
+    runBatch(std::move(contacts), FoundRecordChoice::keepFound);
+}
+
 void IssueInviteSheet::showSummary()
 {
+    while (QLayoutItem *item = m_summaryLayout->takeAt(0)) {
+        deleteLayoutItem(item);
+    }
     const BatchInviteResult &result = *m_batchResult;
     if (result.sent >= 1) {
         auto *row = new QHBoxLayout;
@@ -511,10 +550,29 @@ void IssueInviteSheet::showSummary()
         m_summaryLayout->addWidget(scroll);
     }
     m_summaryLayout->addStretch(1);
+    if (!result.foundUnowned.isEmpty()) {
+        auto *keep = new OrvoSecondaryButton(QStringLiteral("[ KEEP MATCHING INVITES ]"), m_summary);
+        keep->setObjectName(QStringLiteral("keepFoundInvites"));
+        keep->setAccessibleName(QStringLiteral("Keep the matching invites as yours and send their e-mails"));
+        setWriteControlState(*keep, true, workspaceWriteRefusalSentence(m_state->appState()));
+        connect(keep, &QAbstractButton::clicked, this, &IssueInviteSheet::keepFoundInvites);
+        m_summaryLayout->addWidget(keep, 0, Qt::AlignHCenter);
+    }
     auto *done = new OrvoSecondaryButton(QStringLiteral("[ DONE ]"), m_summary);
     done->setObjectName(QStringLiteral("done"));
     connect(done, &QAbstractButton::clicked, this, &IssueInviteSheet::finished);
     m_summaryLayout->addWidget(done, 0, Qt::AlignHCenter);
+}
+
+void IssueInviteSheet::deleteLayoutItem(QLayoutItem *item)
+{
+    if (QLayout *inner = item->layout()) {
+        while (QLayoutItem *child = inner->takeAt(0))
+            deleteLayoutItem(child);
+    }
+    if (QWidget *widget = item->widget())
+        widget->deleteLater();
+    delete item;
 }
 
 void IssueInviteSheet::paintEvent(QPaintEvent *)

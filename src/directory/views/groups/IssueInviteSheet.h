@@ -3,6 +3,8 @@
 #include "design/sheet/SheetHost.h"
 #include "design/sheet/SheetParts.h"
 #include "directory/DirectoryStateTypes.h"
+#include "directory/records/GroupRecords.h"
+#include "directory/records/LegacyContact.h"
 
 #include <QPointer>
 #include <QSet>
@@ -14,6 +16,7 @@
 class QAbstractButton;
 class QDialog;
 class QLabel;
+class QLayoutItem;
 class QLineEdit;
 class QStackedWidget;
 class QVBoxLayout;
@@ -58,6 +61,8 @@ public:
     QStringList summaryLines() const;
 
     void send();
+    // Shown after a lost issue beside an invite as sent that may be a colleague's.
+    QAbstractButton *keepFoundButton() const { return m_keepFound; }
     bool refusesClose() const override { return m_sending; }
 
 signals:
@@ -70,6 +75,10 @@ private:
     void sync();
     void rebuildCandidates();
     void showSummary();
+    void sendAs(FoundRecordChoice choice);
+    void runBatch(QList<LegacyContact> contacts, FoundRecordChoice choice);
+    void keepFoundInvites();
+    static void deleteLayoutItem(QLayoutItem *item);
     QWidget *makeManual();
     QWidget *makeLegacy();
 
@@ -99,6 +108,7 @@ private:
     QWidget *m_progress = nullptr;
     QLabel *m_progressText = nullptr;
     QAbstractButton *m_sendManual = nullptr;
+    QAbstractButton *m_keepFound = nullptr;
     QAbstractButton *m_sendBatch = nullptr;
     QVBoxLayout *m_summaryLayout = nullptr;
 };

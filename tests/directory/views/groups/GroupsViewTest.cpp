@@ -311,6 +311,76 @@ TEST_F(GroupsViewsTest, TheFormStaysWhileItsSaveIsOut)
     }
 }
 
+// A create whose answer was lost, and a colleague's group of the same name
+// and description made before its check reads the list: nothing tells the
+// two apart, so the sheet keeps what was typed, says a matching group exists
+// and may be a colleague's, and asks. The operator's answer settles it: the
+// group kept as theirs sends nothing more; another is made beside it.
+TEST_F(GroupsViewsTest, ALostCreateBesideAColleaguesEqualGroupAsksTheOperator)
+{
+    const QString create = QStringLiteral("orvo_console_create_group");
+    const struct
+    {
+        const char *what;
+        bool keep;
+        int named;        // groups named "Press" in the end
+        qsizetype sends;  // creates that reached the stand-in
+    } cases[] = {
+        {"kept as the operator's", true, 1, 1},
+        {"another made beside it", false, 2, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        directory->groups.clear();
+        ++directory->version;
+        await(store->refreshGroups(true), kStandInFinishes);
+        const qsizetype sentBefore = standIn.rpcRequests(create).size();
+        QWidget host;
+        SheetHost &sheet = showCreateForm(host, *store);
+        QPointer<GroupFormSheet> form = qobject_cast<GroupFormSheet *>(sheet.content());
+        ASSERT_NE(form, nullptr);
+        const auto shownText = [&] { return form ? form->errorLine()->text().toStdString() : std::string("(sheet closed)"); };
+        EXPECT_FALSE(form->keepFoundButton()->isVisibleTo(form)) << "nothing to ask yet";
+        form->nameField()->setText(QStringLiteral("Press"));
+        form->descriptionField()->setText(QStringLiteral("Shoots"));
+        const quint64 lost = standIn.addFault(standIn.rpcMatch(create), localbackend::Fault::status(504));
+        standIn.suspendNext(pageProcedure());
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(standIn.waitForSuspended());
+        addGroup(QStringLiteral("colleagues-") + QLatin1String(c.what), QStringLiteral("Press"), QStringLiteral("2026-01-02"));
+        directory->groups.last().insert(QStringLiteral("description"), QStringLiteral("Shoots"));
+        ++directory->version;
+        standIn.releaseSuspended();
+        ASSERT_TRUE(waitUntil([&] { return form && form->keepFoundButton()->isVisibleTo(form) && !form->isSaving(); },
+                              kStandInFinishes))
+            << shownText();
+        standIn.removeFault(lost);
+        EXPECT_TRUE(sheet.isShown()) << "not shown made";
+        EXPECT_EQ(form->errorLine()->text(), QString::fromUtf8(WriteOutcome::kUnclearFoundText));
+        EXPECT_EQ(form->nameField()->text(), QStringLiteral("Press"));
+        EXPECT_EQ(form->descriptionField()->text(), QStringLiteral("Shoots"));
+        EXPECT_TRUE(form->makeAnotherButton()->isVisibleTo(form));
+        EXPECT_FALSE(form->keepFoundButton()->accessibleName().isEmpty());
+        if (appState().sessionGate() == TovelSessionGate::recovering)
+            await(appState().handleRecovered(), kStandInFinishes);
+        // Pressed again as it is: still asked, nothing sent.
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !form->isSaving() && !store->actionInProgress(); }, kStandInFinishes));
+        EXPECT_TRUE(form->keepFoundButton()->isVisibleTo(form));
+        EXPECT_EQ(standIn.rpcRequests(create).size(), sentBefore + 1) << "the same create never sent blind";
+
+        QTest::mouseClick(c.keep ? form->keepFoundButton() : form->makeAnotherButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !sheet.isRequested(); }, kStandInFinishes))
+            << shownText();
+        EXPECT_EQ(standIn.rpcRequests(create).size(), sentBefore + c.sends);
+        int named = 0;
+        for (const QJsonObject &group : directory->groups)
+            named += group.value(QStringLiteral("name")).toString() == QStringLiteral("Press");
+        EXPECT_EQ(named, c.named);
+        flushClosedSheets();
+    }
+}
+
 TEST_F(GroupsViewsTest, Screenshots)
 {
     addGroup(QStringLiteral("g1"), QStringLiteral("Art Fair"), QStringLiteral("2026-01-02T00:00:00Z"));

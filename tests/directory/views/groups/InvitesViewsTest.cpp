@@ -7,6 +7,7 @@
 #include "directory/views/groups/InvitesView.h"
 #include "directory/views/groups/IssueInviteSheet.h"
 #include "localbackend/Fault.h"
+#include "localbackend/functions/FunctionsService.h"
 #include "support/GroundClicks.h"
 #include "support/ScreenRefresh.h"
 
@@ -508,6 +509,75 @@ TEST_F(InvitesViewsTest, ABatchWhoseAnswerNobodyCouldCheckSaysUnconfirmed)
                            QStringLiteral("\u00b7 Lee North: the answer did not arrive; check the invites before sending again")}));
     EXPECT_EQ(sheet.findChild<QWidget *>(QStringLiteral("unclearLine"))->isVisible(), true);
     saveBoth(sheet, QStringLiteral("issue-invite-unconfirmed"));
+}
+
+// An issue whose answer was lost, and a colleague's invite to the same
+// address under the same name listed before its check reads: invites carry no
+// inviter, so nothing tells the two apart. Typed or picked, the sheet mails
+// nothing and says a matching invite exists that may be a colleague's; kept
+// as the operator's, that invite is mailed once and nothing is issued again.
+TEST_F(InvitesViewsTest, ALostIssueBesideAColleaguesEqualInviteMailsNothingUntilKept)
+{
+    const QString issue = QString::fromLatin1(DirectoryService::kIssueInviteProcedure);
+    const QString mail = QString::fromLatin1(DirectoryService::kInviteMailFunction);
+    addLegacy(QStringLiteral("Lee North"), QStringLiteral("lee@x.test"));
+    await(store->refreshContacts(true), kStandInFinishes);
+    for (const bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "picked" : "typed");
+        directory->invites.clear();
+        loadInvites();
+        const qsizetype issuedBefore = standIn.rpcRequests(issue).size();
+        const qsizetype mailedBefore = standIn.functions().calls(mail).size();
+        IssueInviteSheet sheet(*store);
+        sheet.setMode(batch ? IssueInviteSheet::InviteMode::legacy : IssueInviteSheet::InviteMode::manual);
+        sheet.show();
+        if (batch) {
+            ASSERT_EQ(sheet.candidateRows().size(), 1);
+            sheet.candidateRows().first()->click();
+        } else {
+            sheet.emailField()->setText(QStringLiteral("lee@x.test"));
+            sheet.nameField()->setText(QStringLiteral("Lee North"));
+        }
+        bool closed = false;
+        QObject::connect(&sheet, &IssueInviteSheet::finished, [&] { closed = true; });
+        const quint64 lost = standIn.addFault(StandIn::rpcMatch(issue), localbackend::Fault::status(504));
+        standIn.suspendNext(QString::fromLatin1(DirectoryService::kListInvitesProcedure));
+        sheet.send();
+        ASSERT_TRUE(standIn.waitForSuspended());
+        addInvite(QStringLiteral("colleagues-") + QLatin1String(batch ? "picked" : "typed"), QStringLiteral("lee@x.test"),
+                  QStringLiteral("Lee North"));
+        standIn.releaseSuspended();
+        ASSERT_TRUE(waitUntil([&] { return !sheet.isSending(); }, kStandInFinishes));
+        standIn.removeFault(lost);
+        EXPECT_FALSE(closed) << "not shown sent";
+        EXPECT_EQ(standIn.functions().calls(mail).size(), mailedBefore) << "the colleague's invite is not mailed";
+        if (appState().sessionGate() == TovelSessionGate::recovering)
+            await(appState().handleRecovered(), kStandInFinishes);
+        QAbstractButton *keep = batch ? sheet.findChild<QAbstractButton *>(QStringLiteral("keepFoundInvites")) : sheet.keepFoundButton();
+        ASSERT_NE(keep, nullptr);
+        EXPECT_TRUE(keep->isVisibleTo(&sheet));
+        EXPECT_FALSE(keep->accessibleName().isEmpty());
+        if (batch) {
+            EXPECT_EQ(sheet.summaryLines().value(0), QStringLiteral("1 unconfirmed"));
+            EXPECT_TRUE(sheet.summaryLines().value(1).contains(QStringLiteral("may be a colleague's")))
+                << sheet.summaryLines().join(u'|').toStdString();
+        } else {
+            EXPECT_EQ(sheet.errorLine()->text(), QString::fromUtf8(WriteOutcome::kUnclearFoundText));
+            EXPECT_EQ(sheet.emailField()->text(), QStringLiteral("lee@x.test")) << "what was typed stays";
+            // Sent again as it is: still asked, nothing issued or mailed.
+            sheet.send();
+            ASSERT_TRUE(waitUntil([&] { return !sheet.isSending(); }, kStandInFinishes));
+            EXPECT_TRUE(keep->isVisibleTo(&sheet));
+            EXPECT_EQ(standIn.functions().calls(mail).size(), mailedBefore);
+        }
+
+        keep->click();
+        ASSERT_TRUE(waitUntil([&] { return closed; }, kStandInFinishes))
+            << (batch ? sheet.summaryLines().join(u'|') : sheet.errorLine()->text()).toStdString();
+        EXPECT_EQ(standIn.rpcRequests(issue).size(), issuedBefore + 1) << "issued once";
+        ASSERT_EQ(standIn.functions().calls(mail).size(), mailedBefore + 1) << "the kept invite is mailed once";
+        EXPECT_EQ(directory->invites.size(), 1);
+    }
 }
 
 } // namespace
