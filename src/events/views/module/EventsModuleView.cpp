@@ -298,9 +298,13 @@ void EventsModuleView::syncPages()
     m_pages->setCurrentWidget(m_listArea);
     m_goneNotice->setText(m_state->openedEventGone.value_or(QString()));
     m_goneNotice->setVisible(m_state->openedEventGone.has_value());
-    const bool sendFailed = m_state->reminderFailed && m_state->reminderMessage;
-    m_sendNotice->setText(sendFailed ? *m_state->reminderMessage : QString());
-    m_sendNotice->setVisible(sendFailed);
+    QStringList sendFailures;
+    if (m_state->reminderFailed && m_state->reminderMessage)
+        sendFailures.append(*m_state->reminderMessage);
+    if (m_state->leftEventSendFailure)
+        sendFailures.append(*m_state->leftEventSendFailure);
+    m_sendNotice->setText(sendFailures.join(u'\n'));
+    m_sendNotice->setVisible(!sendFailures.isEmpty());
     if (m_state->isLoading && m_state->events.isEmpty()) {
         m_area = Area::listLoading;
         m_listPages->setCurrentWidget(m_listProgress);
