@@ -130,6 +130,7 @@ TEST_F(EventsModuleViewTest, ASendRefusedAfterItsEventWasLeftIsSaidOverTheList)
 {
     const QUuid harbour = addEvent(QStringLiteral("Harbour Dinner"), QStringLiteral("dinner"));
     addInvitedLegacy(harbour, 2, QStringLiteral("pending"));
+    addEvent(QStringLiteral("Quay Lunch"), QStringLiteral("dinner"));
     EventsModuleView module(*store, TenantContext{});
     module.resize(1100, 760);
     module.show();
@@ -152,7 +153,15 @@ TEST_F(EventsModuleViewTest, ASendRefusedAfterItsEventWasLeftIsSaidOverTheList)
     ASSERT_TRUE(running.finish());
     ASSERT_TRUE(waitUntil([&] { return notice->isVisible(); }, kStandInFinishes));
     // The service's reason, as the event itself would have shown it.
-    EXPECT_EQ(notice->text(), QStringLiteral("Harbour Dinner: Verify your sending domain before sending."));
+    const QString said = QStringLiteral("Harbour Dinner: Verify your sending domain before sending.");
+    EXPECT_EQ(notice->text(), said);
+    // Still said over the next event opened, whose own lines are its own.
+    ASSERT_TRUE(open(module, QStringLiteral("Quay Lunch")));
+    auto *overDetail = module.findChild<QLabel *>(QStringLiteral("leftEventSendNoticeDetail"));
+    ASSERT_NE(overDetail, nullptr);
+    EXPECT_TRUE(overDetail->isVisible());
+    EXPECT_EQ(overDetail->text(), said);
+    EXPECT_FALSE(store->legacyInvitationsError);
 }
 
 // The detail's page stays where the operator scrolled it through a redraw,

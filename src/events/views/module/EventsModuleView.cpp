@@ -199,6 +199,12 @@ EventsModuleView::EventsModuleView(EventsState &state, TenantContext context, QW
     backRow->addStretch(1);
     detailColumn->addWidget(backBar);
     detailColumn->addWidget(themedDivider(m_detailArea));
+    // ... and over another event's detail, whose own lines are that event's.
+    m_detailSendNotice = themedLabel(QString(), monoFont(11), ec::amber(), m_detailArea, QStringLiteral("leftEventSendNoticeDetail"));
+    m_detailSendNotice->setContentsMargins(24, 10, 24, 10);
+    m_detailSendNotice->setWordWrap(true);
+    m_detailSendNotice->hide();
+    detailColumn->addWidget(m_detailSendNotice);
 
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(m_listArea);
@@ -272,6 +278,8 @@ void EventsModuleView::syncPages()
     m_newEvent->setEnabled(!refused);
     m_newEvent->setToolTip(refused ? workspaceWriteRefusalText(m_state->appState()) : QString());
     m_switch->setSelection(QVariant::fromValue(int(m_state->segment)));
+    m_detailSendNotice->setText(m_state->leftEventSendFailure.value_or(QString()));
+    m_detailSendNotice->setVisible(m_state->leftEventSendFailure.has_value());
     const bool detail = m_state->selectedEvent.has_value() || m_state->isLoadingDetail;
     if (detail) {
         if (m_state->isLoadingDetail) {
