@@ -168,6 +168,10 @@ struct EventsStateFields
     std::optional<QString> legacySendFeedback;
     std::optional<QString> reminderMessage;
     bool reminderFailed = false;
+    // An invitations' or save-the-date send that did not go through after the
+    // operator left its event, under that event's title: its own line went
+    // with the event, so it is said over the list.
+    std::optional<QString> leftEventSendFailure;
 
     // --- save-the-date ---
     std::optional<StdEventState> stdState;

@@ -34,12 +34,17 @@ struct EventsStateLoadBook
 
     quint64 startLoad(LoadKind kind) { return ++m_loadRuns[kind]; }
     bool latestLoad(LoadKind kind, quint64 run) const { return m_loadRuns[kind] == run; }
+    // Rows read by a run that began after those shown: newer than what is on
+    // screen even while a later run is still out.
+    bool newerThanShown(LoadKind kind, quint64 run) const { return run > m_loadShownRun[kind]; }
 
     quint64 m_selectionEpoch = 0;
     std::array<std::optional<QUuid>, rosterPartCount> m_partOwner;
     std::array<quint64, loadKindCount> m_loadRuns{};
     // How many answers of each load were applied.
     std::array<quint64, loadKindCount> m_loadApplied{};
+    // The run whose rows are shown, per load.
+    std::array<quint64, loadKindCount> m_loadShownRun{};
     quint64 m_listGeneration = 0;
     // The latest Overview counter load per event; only its answer applies.
     QHash<QUuid, quint64> m_overviewRsvpGeneration;

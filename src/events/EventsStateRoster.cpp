@@ -1,9 +1,9 @@
 // The roster part loads, the roster snapshot and stored image references.
 //
 // Each load belongs to the event it was started for: its answer applies only
-// while that event is still shown under the same selection and no newer run
-// of the same part has started, so a late answer never lands under another
-// event or over a newer one.
+// while that event is still shown under the same selection and its run began
+// after the one whose rows are shown, so a late answer never lands under
+// another event or over a newer one.
 #include "events/EventsState.h"
 
 #include "cache/CacheStore.h"
@@ -50,16 +50,28 @@ QCoro::Task<void> EventsState::loadList(QUuid eventId, LoadKind kind, RosterPart
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !latestLoad(kind, run))
+    if (!self)
         co_return;
-    this->*flag = false;
+    // Rows newer than those shown land even while a later run is out: a
+    // check-in recorded before this run began shows now, not only once a
+    // reload the live channel started meanwhile answers. Older rows never
+    // land over them, and only the latest run ends the part's reading.
+    const bool latest = latestLoad(kind, run);
+    if (!latest && !(rows && newerThanShown(kind, run)))
+        co_return;
+    if (latest)
+        this->*flag = false;
     if (!applies(asked)) {
         emit changed();
         co_return;
     }
     if (rows) {
         this->*field = std::move(*rows);
-        ++m_loadApplied[kind];
+        m_loadShownRun[kind] = run;
+        // Counted for the latest run only: a send asks whether its own
+        // reload, not an older one, applied.
+        if (latest)
+            ++m_loadApplied[kind];
         setPartOwner(part, eventId);
         saveRosterSnapshot(eventId);
     } else {

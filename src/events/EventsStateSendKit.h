@@ -117,4 +117,14 @@ inline QString sendOutcomeText(const WriteOutcome &outcome, bool checkedSomeLeft
     return outcome.message();
 }
 
+// A send the operator confirmed that did not go through once they had left
+// its event: what they would have read there, under the event's title (none
+// when it went, or while its check still runs).
+inline std::optional<QString> leftEventSendText(const QString &title, const WriteOutcome &outcome, const QString &said)
+{
+    if (outcome.isApplied() || outcome.kind() == WriteOutcome::Kind::checking)
+        return std::nullopt;
+    return title.trimmed().isEmpty() ? said : title.trimmed() + QStringLiteral(": ") + said;
+}
+
 } // namespace orvo::send_kit

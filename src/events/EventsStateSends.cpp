@@ -122,8 +122,10 @@ QCoro::Task<void> EventsState::createAndSendLegacyInvitations(QUuid eventId)
     if (m_legacySend.busy() || shownEventId() != eventId)
         co_return;
     const EventTicket asked = ticket(eventId);
+    const QString title = selectedEvent && selectedEvent->id == eventId ? selectedEvent->title : QString();
     legacySendFeedback.reset();
     legacyInvitationsError.reset();
+    leftEventSendFailure.reset();
     const EventsService calls = service();
 
     Write<LegacySendRun> write;
@@ -202,7 +204,15 @@ QCoro::Task<void> EventsState::createAndSendLegacyInvitations(QUuid eventId)
         self->legacySendFeedback = legacySendText(*run);
     };
     QCoro::Task<WriteResult<LegacySendRun>> running = runWrite(m_legacySend, std::move(write));
-    co_await std::move(running);
+    const WriteResult<LegacySendRun> result = co_await std::move(running);
+    // Left before it ended: its line went with the event, so a refusal or a
+    // lost answer is said over whichever is open.
+    if (self && !result.landed && !self->applies(asked)) {
+        if (const std::optional<QString> said = send_kit::leftEventSendText(title, result.outcome, result.outcome.message())) {
+            self->leftEventSendFailure = said;
+            emit self->changed();
+        }
+    }
 }
 
 // --- the new date ---

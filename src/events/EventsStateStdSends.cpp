@@ -74,8 +74,10 @@ QCoro::Task<void> EventsState::sendStd(QUuid eventId)
         co_return;
     auto self = QPointer<EventsState>(this);
     const EventTicket asked = ticket(eventId);
+    const QString title = selectedEvent && selectedEvent->id == eventId ? selectedEvent->title : QString();
     stdSendFeedback.reset();
     stdError.reset();
+    leftEventSendFailure.reset();
     const EventsService calls = service();
     Write<StdSendRun> write;
     // The recipients this run picked: a lost answer is settled by them alone
@@ -153,7 +155,16 @@ QCoro::Task<void> EventsState::sendStd(QUuid eventId)
         co_await std::move(reloadGuests);
     };
     QCoro::Task<WriteResult<StdSendRun>> running = runWrite(m_stdSendWrite, std::move(write));
-    co_await std::move(running);
+    const WriteResult<StdSendRun> result = co_await std::move(running);
+    // Left before it ended: its line went with the event, so a refusal or a
+    // lost answer is said over whichever is open.
+    if (self && !result.landed && !self->applies(asked)) {
+        const QString said = send_kit::sendOutcomeText(result.outcome, *checkedSomeLeft);
+        if (const std::optional<QString> text = send_kit::leftEventSendText(title, result.outcome, said)) {
+            self->leftEventSendFailure = text;
+            emit self->changed();
+        }
+    }
 }
 
 template <typename T>

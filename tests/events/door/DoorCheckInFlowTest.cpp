@@ -132,6 +132,43 @@ TEST_F(DoorCheckInFlowTest, ACheckInIsNotMisreportedWhenANewerReloadOvertakesIt)
     EXPECT_EQ(callCount(EventsService::kGuestCheckInProcedure), 1) << "sent once";
 }
 
+// A check-in's own reload answering while a newer read of the roster (the
+// live channel's, here REFRESH) is still out: the row shows the guest in at
+// once, not the rows from before the check-in until that read answers.
+TEST_F(DoorCheckInFlowTest, ACheckInShowsOnceItsReloadAnswersWhileANewerReadIsOut)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Gala"));
+    addLegacyGuest(eventId, QStringLiteral("Dora Host"));
+    DoorModeModel &door = openDoor(eventId);
+    const std::optional<DoorAttendee> dora = attendeeNamed(QStringLiteral("Dora Host"));
+    ASSERT_TRUE(dora);
+    ASSERT_FALSE(dora->checkedInAt);
+
+    const quint64 hold = standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(EventsService::kLegacyGuestsProcedure)),
+                                          localbackend::Fault::suspend().persistent());
+    RunningTask toggle(door.toggleAndWait(*dora));
+    ASSERT_TRUE(standIn.waitForSuspended(1));
+    ASSERT_EQ(callCount(EventsService::kLegacyGuestCheckInProcedure), 1) << "the check-in was answered";
+    RunningTask refresh(door.reloadRoster());
+    ASSERT_TRUE(standIn.waitForSuspended(2));
+    standIn.removeFault(hold);
+    const QList<localbackend::HttpRequest> held = standIn.suspendedRequests();
+    ASSERT_EQ(held.size(), 2);
+    standIn.releaseSuspended(held.first().id);
+    ASSERT_TRUE(toggle.finish());
+    EXPECT_TRUE(waitUntil([&] { return attendeeNamed(QStringLiteral("Dora Host"))->checkedInAt.has_value(); },
+                          kStandInFinishes))
+        << "shown in while the newer read is out";
+    EXPECT_TRUE(door.isRosterUpdating()) << "the newer read still runs";
+    EXPECT_FALSE(store->doorCheckInError) << store->doorCheckInError.value_or(QString()).toStdString();
+
+    standIn.releaseSuspended(held.last().id);
+    ASSERT_TRUE(refresh.finish());
+    EXPECT_TRUE(attendeeNamed(QStringLiteral("Dora Host"))->checkedInAt);
+    EXPECT_FALSE(door.isRosterUpdating());
+    EXPECT_EQ(door.countLine().count, QStringLiteral("1"));
+}
+
 // A check-in answered while the roster cannot be read, the sign-in lost
 // and found again: the door shows the guest in, and nothing reads as failed.
 TEST_F(DoorCheckInFlowTest, ACheckInAnsweredWhileTheRosterFailsShowsOnceSignedInAgain)

@@ -124,6 +124,46 @@ TEST_F(EventsModuleViewTest, RemindersOfAnEventLeftAreSaidOverTheList)
     EXPECT_EQ(notice->text(), QStringLiteral("Harbour Dinner: ") + QString::fromUtf8(EventsState::kRemindersLeftText));
 }
 
+// The invitations' send confirmed, then the list gone back to before its
+// refusal landed: the list says it, under the event's title.
+TEST_F(EventsModuleViewTest, ASendRefusedAfterItsEventWasLeftIsSaidOverTheList)
+{
+    const QUuid harbour = addEvent(QStringLiteral("Harbour Dinner"), QStringLiteral("dinner"));
+    addInvitedLegacy(harbour, 2, QStringLiteral("pending"));
+    addEvent(QStringLiteral("Quay Lunch"), QStringLiteral("dinner"));
+    EventsModuleView module(*store, TenantContext{});
+    module.resize(1100, 760);
+    module.show();
+    ASSERT_TRUE(waitUntil([&] { return module.area() == EventsModuleView::Area::list; }, kStandInFinishes));
+    auto *notice = module.findChild<QLabel *>(QStringLiteral("leftEventSendNotice"));
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(open(module, QStringLiteral("Harbour Dinner")));
+    ASSERT_TRUE(waitUntil([&] { return store->legacyInvitations.size() == 2; }, kStandInFinishes));
+
+    mail->failMailCall(localbackend::EventMailStandIn::MailFailure::blockedSender);
+    const quint64 held = standIn.addFault(
+        localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/") + QString::fromLatin1(EventsService::kSendEventInviteFunction)),
+        localbackend::Fault::suspend());
+    RunningTask running(store->createAndSendLegacyInvitations(harbour));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    standIn.removeFault(held);
+    module.backButton()->click();
+    ASSERT_EQ(module.area(), EventsModuleView::Area::list);
+    standIn.releaseSuspended();
+    ASSERT_TRUE(running.finish());
+    ASSERT_TRUE(waitUntil([&] { return notice->isVisible(); }, kStandInFinishes));
+    // The service's reason, as the event itself would have shown it.
+    const QString said = QStringLiteral("Harbour Dinner: Verify your sending domain before sending.");
+    EXPECT_EQ(notice->text(), said);
+    // Still said over the next event opened, whose own lines are its own.
+    ASSERT_TRUE(open(module, QStringLiteral("Quay Lunch")));
+    auto *overDetail = module.findChild<QLabel *>(QStringLiteral("leftEventSendNoticeDetail"));
+    ASSERT_NE(overDetail, nullptr);
+    EXPECT_TRUE(overDetail->isVisible());
+    EXPECT_EQ(overDetail->text(), said);
+    EXPECT_FALSE(store->legacyInvitationsError);
+}
+
 // The detail's page stays where the operator scrolled it through a redraw,
 // a recovery and a reload; a tab pressed opens at its top.
 TEST_F(EventsModuleViewTest, ThePageKeepsTheOperatorsScroll)

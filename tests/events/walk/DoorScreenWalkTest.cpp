@@ -97,15 +97,6 @@ private:
     bool m_rosterFilled = false;
     // Said after a press's judgement once the roster is past the cap.
     static constexpr char kPastCap[] = " on a roster past the service's cap";
-    std::vector<KnownFault> knownFaults() const override
-    {
-        return {{WalkRule::shownIsTrue, QString::fromLatin1(kPastCap),
-                 "on a roster of more rows than one answer holds, a check-in pressed twice under a lost answer "
-                 "beside held refreshes can leave its row showing the guest in while the stand-in holds them not in "
-                 "(walk seed 2219167661, 1 run in 8: \"session:readOnly; op:refresh; session:back; "
-                 "op:check-in-twice; stale:refresh@colleague:fill-roster@refresh; net:AppliedThen504@legacy-check-in; "
-                 "stale:refresh@check-in-twice@refresh; op:check-in-twice\"); not yet traced to its read"}};
-    }
     bool doorShowsWhatIsHeld() const;
     bool doorCountsWhatIsHeld() const;
 

@@ -199,6 +199,12 @@ EventsModuleView::EventsModuleView(EventsState &state, TenantContext context, QW
     backRow->addStretch(1);
     detailColumn->addWidget(backBar);
     detailColumn->addWidget(themedDivider(m_detailArea));
+    // ... and over another event's detail, whose own lines are that event's.
+    m_detailSendNotice = themedLabel(QString(), monoFont(11), ec::amber(), m_detailArea, QStringLiteral("leftEventSendNoticeDetail"));
+    m_detailSendNotice->setContentsMargins(24, 10, 24, 10);
+    m_detailSendNotice->setWordWrap(true);
+    m_detailSendNotice->hide();
+    detailColumn->addWidget(m_detailSendNotice);
 
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(m_listArea);
@@ -272,6 +278,8 @@ void EventsModuleView::syncPages()
     m_newEvent->setEnabled(!refused);
     m_newEvent->setToolTip(refused ? workspaceWriteRefusalText(m_state->appState()) : QString());
     m_switch->setSelection(QVariant::fromValue(int(m_state->segment)));
+    m_detailSendNotice->setText(m_state->leftEventSendFailure.value_or(QString()));
+    m_detailSendNotice->setVisible(m_state->leftEventSendFailure.has_value());
     const bool detail = m_state->selectedEvent.has_value() || m_state->isLoadingDetail;
     if (detail) {
         if (m_state->isLoadingDetail) {
@@ -298,9 +306,13 @@ void EventsModuleView::syncPages()
     m_pages->setCurrentWidget(m_listArea);
     m_goneNotice->setText(m_state->openedEventGone.value_or(QString()));
     m_goneNotice->setVisible(m_state->openedEventGone.has_value());
-    const bool sendFailed = m_state->reminderFailed && m_state->reminderMessage;
-    m_sendNotice->setText(sendFailed ? *m_state->reminderMessage : QString());
-    m_sendNotice->setVisible(sendFailed);
+    QStringList sendFailures;
+    if (m_state->reminderFailed && m_state->reminderMessage)
+        sendFailures.append(*m_state->reminderMessage);
+    if (m_state->leftEventSendFailure)
+        sendFailures.append(*m_state->leftEventSendFailure);
+    m_sendNotice->setText(sendFailures.join(u'\n'));
+    m_sendNotice->setVisible(!sendFailures.isEmpty());
     if (m_state->isLoading && m_state->events.isEmpty()) {
         m_area = Area::listLoading;
         m_listPages->setCurrentWidget(m_listProgress);

@@ -74,6 +74,7 @@ private:
     QLabel *m_errorText = nullptr;
     QLabel *m_goneNotice = nullptr;
     QLabel *m_sendNotice = nullptr;
+    QLabel *m_detailSendNotice = nullptr;
     OrvoPrimaryButton *m_retry = nullptr;
     EventsListView *m_list = nullptr;
     QWidget *m_detailProgress = nullptr;
