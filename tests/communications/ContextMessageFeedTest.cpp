@@ -122,10 +122,11 @@ TEST(ContextFeedPositionTest, AnchorsGiveOneJumpPerTargetTheBottomWhileFollowing
 {
     const QString scope = QStringLiteral("a");
     const auto anchor = [&](int first, int last, bool history = false, std::optional<int> target = std::nullopt,
-                            bool own = false, QString in = {}) {
+                            bool own = false, QString in = {}, bool latest = false) {
         return ContextFeedAnchor{in.isEmpty() ? scope : in, nth(first), nth(last), history,
-                                 target ? std::optional<QUuid>(nth(*target)) : std::nullopt, own};
+                                 target ? std::optional<QUuid>(nth(*target)) : std::nullopt, own, latest};
     };
+    const auto latest = [&](int first, int last) { return anchor(first, last, false, std::nullopt, false, {}, true); };
     const std::vector<AnchorStep> steps{
         {"opening follows the bottom", anchor(0, 9), std::nullopt, Position::Bottom{}, true},
         {"the same anchor again asks nothing", anchor(0, 9), std::nullopt, Position::Preserve{}, true},
@@ -142,7 +143,12 @@ TEST(ContextFeedPositionTest, AnchorsGiveOneJumpPerTargetTheBottomWhileFollowing
         {"reading history leaves the feed alone", anchor(0, 13, true), true, Position::Preserve{}, false},
         {"a new target jumps even while reading history", anchor(0, 13, true, 5), std::nullopt,
          Position::Target{nth(5)}, false},
-        {"history ends: the bottom", anchor(0, 13), std::nullopt, Position::Bottom{}, true},
+        {"history ends as the operator asks for the latest: the bottom", latest(0, 13), std::nullopt,
+         Position::Bottom{}, true},
+        {"reading history again", anchor(0, 5, true), true, Position::Preserve{}, false},
+        // Their note confirmed late, say: the latest window read under them.
+        {"history ends under the operator: their place kept", anchor(0, 5), std::nullopt, Position::Preserve{}, false},
+        {"the latest window read then lands where they are", anchor(6, 20), std::nullopt, Position::Preserve{}, false},
         {"another discussion forgets the target", anchor(0, 3, false, 3, false, QStringLiteral("b")), std::nullopt,
          Position::Target{nth(3)}, false},
     };

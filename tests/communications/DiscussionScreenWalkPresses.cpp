@@ -156,16 +156,6 @@ std::vector<WalkMoveLeftOut> DiscussionScreenWalkStore::movesLeftOut() const
              QStringLiteral("a lost answer's check reads the operation's own receipt by its id, no list")}};
 }
 
-std::vector<WalkStore::KnownFault> DiscussionScreenWalkStore::knownFaults() const
-{
-    return {{WalkRule::steady,
-             QStringLiteral("the answer of a back-from-another-app begun before colleague:post scrolled"),
-             "found by the walk (seed 214 of discussion-screen, the trace "
-             "AHeldReadAgainAsTheOperatorComesBackKeepsTheFeedsPlace): a read again as the operator comes back "
-             "from another application, held while a colleague posts, lands and moves the inbox's feed from the "
-             "operator's place to its new end; not fixed yet"}};
-}
-
 std::optional<WalkKeychainItem> DiscussionScreenWalkStore::foreignItem()
 {
     if (!m_view || !m_view->store().page())

@@ -90,7 +90,6 @@ public:
     }
     // A read again held while the colleague posts, a newer one landing first.
     bool drawsNewerReads() const override { return true; }
-    std::vector<KnownFault> knownFaults() const override;
     std::vector<WalkMoveLeftOut> movesLeftOut() const override;
 
     void open() override

@@ -68,9 +68,9 @@ const NamedWalkTrace kDiscussionScreenCases[] = {
     // A reaction's protected action, then a sign-out: the operator's index
     // and the thread's copy outlived it.
     {"AReactionThenASignOutLeavesNoInputBehind", "seed 28: op:react; session:signOut"},
-    // Not fixed (the store's knownFaults()): the feed read again as the
-    // operator comes back from another application, its answer held while a
-    // colleague posts, lands and scrolls the inbox's feed from where the
+    // Earlier messages read, a note whose answer was lost confirmed as the
+    // read again of the operator's return landed past a colleague's post:
+    // the latest window it reads took the inbox's feed from where the
     // operator was (102, its end 185) to its new end (427).
     {"AHeldReadAgainAsTheOperatorComesBackKeepsTheFeedsPlace",
      "seed 1090870609: "

@@ -32,10 +32,13 @@ ContextFeedPosition::Move ContextFeedPosition::apply(const ContextFeedAnchor &an
         followsBottom = false;
         return Preserve{};
     }
-    if (!sameScope || historyEnded) {
+    if (!sameScope || (historyEnded && anchor.latestAsked)) {
         followsBottom = true;
         return Bottom{};
     }
+    // The window they read replaced under them: what lands keeps their place.
+    if (historyEnded)
+        return Preserve{};
     if (changed && (noteCame || followsBottom)) {
         followsBottom = true;
         return Bottom{};
