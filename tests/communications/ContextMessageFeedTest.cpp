@@ -163,6 +163,51 @@ TEST(ContextFeedPositionTest, AnchorsGiveOneJumpPerTargetTheBottomWhileFollowing
     EXPECT_NE(Position::Move(Position::Target{nth(1)}), Position::Move(Position::Bottom{}));
 }
 
+// The earlier messages give way to the latest window (the operator's note
+// confirmed late reads it): the end follows only where they stood at the end.
+TEST(ContextMessageFeedTest, TheEndOfEarlierMessagesKeepsTheOperatorsPlaceUnlessTheyWereAtTheEnd)
+{
+    struct Case
+    {
+        const char *what;
+        int fromEnd; // where the operator reads the earlier messages, points above their end
+        bool asked;  // Latest messages pressed
+        bool atEnd;
+    };
+    const Case cases[] = {
+        {"read from the middle", 200, false, false},
+        {"at the end of the earlier messages", 0, false, true},
+        {"Latest messages pressed from the middle", 200, true, true},
+    };
+    for (const Case &c : cases) {
+        ShownFeed shown;
+        ContextFeedContent earlier = content(30);
+        ContextFeedAnchor reading = anchorOf(earlier);
+        reading.history = true;
+        shown.feed->setContent(earlier, reading);
+        shown.settle();
+        ASSERT_GT(shown.bar().maximum(), 400) << c.what;
+        shown.bar().setValue(shown.bar().maximum() - c.fromEnd);
+        shown.settle();
+        const int readingAt = shown.bar().value();
+        // The history ends as the read of the latest starts, the page still the earlier one.
+        ContextFeedAnchor ended = anchorOf(earlier);
+        ended.followLatest = c.asked;
+        shown.feed->setContent(earlier, ended);
+        shown.settle();
+        ContextFeedContent latest;
+        latest.readScope = earlier.readScope;
+        for (int i = 20; i < 60; ++i)
+            latest.rows.append(row(message(i)));
+        shown.feed->setContent(latest, anchorOf(latest));
+        shown.settle();
+        if (c.atEnd)
+            EXPECT_EQ(shown.bar().value(), shown.bar().maximum()) << c.what;
+        else
+            EXPECT_EQ(shown.bar().value(), readingAt) << c.what;
+    }
+}
+
 TEST(ContextMessageFeedTest, ScrolledUpAColleaguesMessageDoesNotScrollAndTheOperatorsNoteGoesToTheBottom)
 {
     ShownFeed shown;

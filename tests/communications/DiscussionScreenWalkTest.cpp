@@ -84,6 +84,17 @@ const NamedWalkTrace kDiscussionScreenCases[] = {
      "net:AppliedThenDropped@react; op:open-in-inbox; op:earlier; "
      "unclear:type-send@AppliedThenDropped@mutate; keychain:failsAfterReceipt/read; "
      "inside:post-equal@private-reply; op:react; stale:back-from-another-app@colleague:post"},
+    // Earlier messages pressed as the feed stood at its end, a lost note's
+    // confirmation then reading the latest window: the feed follows on to its
+    // new end rather than keeping a place in the window that went.
+    {"TheEndOfEarlierMessagesFollowsOnToTheLatestWhereTheOperatorStoodAtTheEnd",
+     "seed 4355319687: op:send; op:leave-and-back; op:archive; op:leave-and-back; "
+     "unclear:type-send@AppliedThen504@mutate; op:type-send; net:Late@read; "
+     "stale:back-from-another-app@resize@back-from-another-app; colleague:edit-operators-message; colleague:post-many; "
+     "unclear:type-send@AppliedThenTimedOut@mutate; colleague:edit-operators-message; colleague:post-many; "
+     "net:RefusedWithCode@mutate; net:Late@operation; colleague:delete-operators-message; op:back-from-another-app; "
+     "op:open-in-inbox; unclear:type-send@AppliedThen504@mutate; op:back-from-another-app; "
+     "stale:back-from-another-app@earlier@back-from-another-app"},
     // A note typed while the keychain refused its writes and answered
     // slowly, the sign-in then lost and the keychain back: what the keychain
     // took late goes with the sign-out all the same.

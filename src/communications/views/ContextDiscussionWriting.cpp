@@ -407,7 +407,7 @@ void ContextDiscussionView::showFeed(const ContextPage &page,
     anchor.last = note ? std::optional<QUuid>(note->id)
                        : (page.messages.isEmpty() ? std::nullopt : std::optional<QUuid>(page.messages.last().id));
     anchor.history = s.readingHistory();
-    anchor.latestAsked = m_latestAsked;
+    anchor.followLatest = m_latestAsked;
     if (!anchor.history)
         m_latestAsked = false;
     if (const std::optional<QUuid> wanted = target())

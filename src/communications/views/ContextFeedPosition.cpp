@@ -32,7 +32,7 @@ ContextFeedPosition::Move ContextFeedPosition::apply(const ContextFeedAnchor &an
         followsBottom = false;
         return Preserve{};
     }
-    if (!sameScope || (historyEnded && anchor.latestAsked)) {
+    if (!sameScope || (historyEnded && anchor.followLatest)) {
         followsBottom = true;
         return Bottom{};
     }
@@ -78,7 +78,11 @@ void ContextFeedViewport::update(const ContextFeedAnchor &anchor, ScrollTarget s
         m_lastViewportHeight = -1;
         m_scope = anchor.scope;
     }
-    ContextFeedPosition::Move move = m_position.apply(anchor);
+    ContextFeedAnchor taken = anchor;
+    // At the end of the earlier messages as they end, the operator follows on to the latest.
+    if (m_position.history && !anchor.history && m_bar && m_bar->window()->isVisible() && feedIsNearBottom(*m_bar))
+        taken.followLatest = true;
+    ContextFeedPosition::Move move = m_position.apply(taken);
     // A redraw's preserve never cancels a jump or a bottom still waiting.
     if (!std::holds_alternative<ContextFeedPosition::Preserve>(move))
         m_pending = move;

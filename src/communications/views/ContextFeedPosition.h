@@ -27,10 +27,11 @@ struct ContextFeedAnchor
     // or one sent elsewhere) is not: it lands like any other and moves the
     // feed only while the operator follows the end.
     bool ownNote = false;
-    // The operator asked for the latest messages: the end of the history
-    // they read brings the end into view. History ended otherwise (their
-    // note confirmed late) keeps their place.
-    bool latestAsked = false;
+    // The operator asked for the latest messages, or stood at the end of the
+    // earlier ones: the end of the history they read brings the end into
+    // view. History ended otherwise (their note confirmed late, read from
+    // the middle) keeps their place.
+    bool followLatest = false;
 };
 
 // Where the feed stands and what scroll is asked for.
