@@ -3,6 +3,8 @@
 #include "communications/views/ContextFeedPosition.h"
 #include "communications/views/ContextMessageFeed.h"
 
+#include "ContextFeedFixture.h"
+
 #include "design/composer/TovelMessageComposer.h"
 
 #include "support/Await.h"
@@ -20,142 +22,7 @@
 namespace orvo::test {
 namespace {
 
-using Position = ContextFeedPosition;
-using Control = ContextMessageFeed::Control;
-
-const QUuid kOperator = QUuid::fromString(QStringLiteral("{0a000000-0000-0000-0000-000000000001}"));
-const QUuid kColleague = QUuid::fromString(QStringLiteral("{0b000000-0000-0000-0000-000000000002}"));
-
-QUuid nth(int n)
-{
-    return QUuid(uint(n + 1), 0, 0, 0, 0, 0, 0, 0, 0, 0, 1);
-}
-
-ContextMessage message(int n, QUuid by = kColleague, QString createdAt = QStringLiteral("2026-03-01T10:00:00Z"))
-{
-    ContextMessage m;
-    m.id = nth(n);
-    m.sequence = n + 1;
-    m.revision = 1;
-    m.actorId = by;
-    m.actorKind = QStringLiteral("operator");
-    m.actorName = by == kOperator ? QStringLiteral("Dena Okoro") : QStringLiteral("Mina Sato");
-    m.body = QStringLiteral("Message %1 about the coast & its light, long enough to wrap once or twice in a narrow feed.")
-                 .arg(n);
-    m.createdAt = std::move(createdAt);
-    m.reactions = QList<ContextReaction>{};
-    return m;
-}
-
-ContextMessageRowValue row(ContextMessage m)
-{
-    ContextMessageRowValue r;
-    r.message = std::move(m);
-    r.actor = kOperator;
-    r.canWrite = true;
-    r.authority = QStringLiteral("a1");
-    return r;
-}
-
-ContextFeedContent content(int count)
-{
-    ContextFeedContent c;
-    c.readScope = QStringLiteral("scope");
-    for (int i = 0; i < count; ++i)
-        c.rows.append(row(message(i)));
-    return c;
-}
-
-ContextFeedAnchor anchorOf(const ContextFeedContent &c, std::optional<QUuid> note = std::nullopt)
-{
-    ContextFeedAnchor a;
-    a.scope = QStringLiteral("op:tenant:editorial_story:s:thread");
-    if (!c.rows.isEmpty())
-        a.first = c.rows.first().message.id;
-    a.last = note ? note : (c.rows.isEmpty() ? std::nullopt : std::optional<QUuid>(c.rows.last().message.id));
-    a.ownNote = note.has_value();
-    return a;
-}
-
-// A feed shown in a window of its own, 480 by 300 points.
-struct ShownFeed
-{
-    ShownFeed()
-    {
-        window.resize(480, 300);
-        feed = new ContextMessageFeed(&window);
-        feed->setGeometry(0, 0, 480, 300);
-        window.show();
-        window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-    }
-    void show(ContextFeedContent c, std::optional<QUuid> note = std::nullopt)
-    {
-        if (note)
-            c.note = ContextDiscussionState::SendingNote{*note, QStringLiteral("On its way"), false, std::nullopt};
-        const ContextFeedAnchor anchor = anchorOf(c, note);
-        feed->setContent(std::move(c), anchor);
-        settle();
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-    }
-    QScrollBar &bar() const { return *feed->verticalScrollBar(); }
-    QWidget window;
-    ContextMessageFeed *feed = nullptr;
-};
-
-// --- the scroll keeper's decisions ---
-
-struct AnchorStep
-{
-    const char *what;
-    ContextFeedAnchor anchor;
-    std::optional<bool> operatorAtBottom; // the operator's scroll before this anchor
-    Position::Move move;
-    bool follows;
-};
-
-TEST(ContextFeedPositionTest, AnchorsGiveOneJumpPerTargetTheBottomWhileFollowingAndNothingWhileReading)
-{
-    const QString scope = QStringLiteral("a");
-    const auto anchor = [&](int first, int last, bool history = false, std::optional<int> target = std::nullopt,
-                            bool own = false, QString in = {}) {
-        return ContextFeedAnchor{in.isEmpty() ? scope : in, nth(first), nth(last), history,
-                                 target ? std::optional<QUuid>(nth(*target)) : std::nullopt, own};
-    };
-    const std::vector<AnchorStep> steps{
-        {"opening follows the bottom", anchor(0, 9), std::nullopt, Position::Bottom{}, true},
-        {"the same anchor again asks nothing", anchor(0, 9), std::nullopt, Position::Preserve{}, true},
-        {"a colleague's message while at the bottom", anchor(0, 10), std::nullopt, Position::Bottom{}, true},
-        {"scrolled up, a colleague's message", anchor(0, 11), false, Position::Preserve{}, false},
-        {"scrolled up, the operator's own note", anchor(0, 12, false, std::nullopt, true), std::nullopt,
-         Position::Bottom{}, true},
-        {"scrolled up while it goes, a colleague's message moves the window on",
-         anchor(1, 12, false, std::nullopt, true), false, Position::Preserve{}, false},
-        {"scrolled up again, the note's confirmation in its place", anchor(0, 14), false, Position::Preserve{}, false},
-        {"the next note", anchor(0, 15, false, std::nullopt, true), std::nullopt, Position::Bottom{}, true},
-        {"a target jumps", anchor(0, 12, false, 3), std::nullopt, Position::Target{nth(3)}, false},
-        {"the same target does not jump again", anchor(0, 13, false, 3), std::nullopt, Position::Preserve{}, false},
-        {"reading history leaves the feed alone", anchor(0, 13, true), true, Position::Preserve{}, false},
-        {"a new target jumps even while reading history", anchor(0, 13, true, 5), std::nullopt,
-         Position::Target{nth(5)}, false},
-        {"history ends: the bottom", anchor(0, 13), std::nullopt, Position::Bottom{}, true},
-        {"another discussion forgets the target", anchor(0, 3, false, 3, false, QStringLiteral("b")), std::nullopt,
-         Position::Target{nth(3)}, false},
-    };
-    Position position;
-    for (const AnchorStep &step : steps) {
-        if (step.operatorAtBottom)
-            position.followsBottom = *step.operatorAtBottom;
-        EXPECT_EQ(position.apply(step.anchor), step.move) << step.what;
-        EXPECT_EQ(position.followsBottom, step.follows) << step.what;
-    }
-    EXPECT_NE(Position::Move(Position::Target{nth(1)}), Position::Move(Position::Target{nth(2)}));
-    EXPECT_NE(Position::Move(Position::Target{nth(1)}), Position::Move(Position::Bottom{}));
-}
+using namespace context_feed;
 
 TEST(ContextMessageFeedTest, ScrolledUpAColleaguesMessageDoesNotScrollAndTheOperatorsNoteGoesToTheBottom)
 {

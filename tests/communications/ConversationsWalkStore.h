@@ -77,7 +77,25 @@ public:
                                                             "to delete inside its answer")},
             {QStringLiteral("pastCap"), QStringLiteral("a lost mark's check reads the operation's own receipt by its id, "
                                                        "no list")},
+            // The conversation a row opens, composer and all, is the discussion
+            // screen's walk in its inbox presentation, which types its first draft then.
+            {QStringLiteral("signOut:draft"), QStringLiteral("nothing is typed into the inbox's list: no first draft to "
+                                                             "type as the console signs out")},
+            {QStringLiteral("ended:draft"), QStringLiteral("nothing is typed into the inbox's list: no first draft to "
+                                                           "type as the session ends")},
+            {QStringLiteral("signOut:keychainWrite"), QStringLiteral("nothing is typed into the inbox's list: no draft's "
+                                                                     "protected copy is being written as the sign-out begins")},
         };
+    }
+    // A conversation opened from its row, its destination's answer held, then
+    // left for the list, the window closed, or the console signed out of.
+    std::vector<WalkMidRead> closesMidRead() override
+    {
+        const QString opener = QStringLiteral("open-row");
+        const QString read = QStringLiteral("destination");
+        return {{opener, read, QStringLiteral("back")},
+                {opener, read, QStringLiteral("escape")},
+                {opener, read, QStringLiteral("session:signOut")}};
     }
     QStringList keychainServices() const override { return {ContextDraftQueue::service()}; }
     // The inbox's window: what the operator is in there stays through refreshes and recoveries.

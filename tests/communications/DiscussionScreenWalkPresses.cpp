@@ -147,23 +147,53 @@ void DiscussionScreenWalkStore::settled(const WalkView &, WalkChecks &checks)
 }
 
 // What the walk leaves out, and what it found and is not fixed.
+std::optional<WalkAction> DiscussionScreenWalkStore::firstDraft()
+{
+    return WalkAction{QStringLiteral("draft"), [this](WalkRandom &r) { return typeDraft(r); }, {}};
+}
+
+QCoro::Task<void> DiscussionScreenWalkStore::typeDraft(WalkRandom &r)
+{
+    if (!ready() || !composerOn())
+        co_return;
+    QPointer<ComposerTextField> field = m_view->composer()->field();
+    field->setFocus();
+    const QString text = QStringLiteral(" draft ") + walk_values::name(r, 24).replace(u'\n', u' ');
+    // Key by key while the composer takes them: once the session's end holds
+    // it, the operator's keys no longer reach it, so what it holds then is the draft.
+    for (qsizetype i = 0; i < text.size() && field && field->isVisible() && field->isEnabled() && !field->isReadOnly(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QCoro::Task<void> key = walkTypeSlowly(field.data(), text.mid(i, length));
+        co_await std::move(key);
+        i += length - 1;
+    }
+    if (field && m_view && m_view->composer()->field() == field)
+        m_draft = field->toPlainText();
+}
+
+void DiscussionScreenWalkStore::checkDraft(WalkChecks &checks)
+{
+    // Judged once, right after the step the draft was typed in: the session
+    // ended and signed in again, the composer still holds every key that reached it.
+    const std::optional<QString> draft = std::exchange(m_draft, std::nullopt);
+    if (!draft || !ready() || m_view->store().input().pending)
+        return;
+    const QString shown = m_view->composer()->field()->toPlainText();
+    checks.expect(WalkRule::inputKept, shown == *draft,
+                  QStringLiteral("the note typed as the session ended read \"%1\", and the composer holds \"%2\"")
+                      .arg(*draft, shown));
+}
+
 std::vector<WalkMoveLeftOut> DiscussionScreenWalkStore::movesLeftOut() const
 {
-    return {{QStringLiteral("changed"),
+    return {{QStringLiteral("closing"),
+             QStringLiteral("its sheets (the archive's question, the removal's) read nothing while they are open: no "
+                            "sheet closes while a read of its own is out")},
+            {QStringLiteral("changed"),
              QStringLiteral("a note whose answer was lost is kept as its operation and the composer is off until "
                             "CHECK / RETRY or REVIEW settles it: no retry sends a changed text")},
             {QStringLiteral("pastCap"),
              QStringLiteral("a lost answer's check reads the operation's own receipt by its id, no list")}};
-}
-
-std::vector<WalkStore::KnownFault> DiscussionScreenWalkStore::knownFaults() const
-{
-    return {{WalkRule::steady,
-             QStringLiteral("the answer of a back-from-another-app begun before colleague:post scrolled"),
-             "found by the walk (seed 214 of discussion-screen, the trace "
-             "AHeldReadAgainAsTheOperatorComesBackKeepsTheFeedsPlace): a read again as the operator comes back "
-             "from another application, held while a colleague posts, lands and moves the inbox's feed from the "
-             "operator's place to its new end; not fixed yet"}};
 }
 
 std::optional<WalkKeychainItem> DiscussionScreenWalkStore::foreignItem()

@@ -90,8 +90,9 @@ public:
     }
     // A read again held while the colleague posts, a newer one landing first.
     bool drawsNewerReads() const override { return true; }
-    std::vector<KnownFault> knownFaults() const override;
     std::vector<WalkMoveLeftOut> movesLeftOut() const override;
+    // A note typed key by key into the composer as the session ends or signs out.
+    std::optional<WalkAction> firstDraft() override;
 
     void open() override
     {
@@ -261,6 +262,7 @@ public:
             checks.expect(WalkRule::inputKept, m_view->composer()->field()->toPlainText() == store.input().text,
                           QStringLiteral("the composer shows \"%1\" where the input holds \"%2\"")
                               .arg(m_view->composer()->field()->toPlainText(), store.input().text));
+        checkDraft(checks);
     }
 
     QCoro::Task<void> settle() override;
@@ -588,6 +590,9 @@ private:
     // Views made so far: a send that ends after the screen was left and made again is not judged.
     int m_views = 0;
     int m_typed = 0;
+    QCoro::Task<void> typeDraft(WalkRandom &r);
+    void checkDraft(WalkChecks &checks);
+    std::optional<QString> m_draft; // the composer as the first draft's typing ended
 };
 
 } // namespace orvo::test::discussion_screen_walk

@@ -68,9 +68,9 @@ const NamedWalkTrace kDiscussionScreenCases[] = {
     // A reaction's protected action, then a sign-out: the operator's index
     // and the thread's copy outlived it.
     {"AReactionThenASignOutLeavesNoInputBehind", "seed 28: op:react; session:signOut"},
-    // Not fixed (the store's knownFaults()): the feed read again as the
-    // operator comes back from another application, its answer held while a
-    // colleague posts, lands and scrolls the inbox's feed from where the
+    // Earlier messages read, a note whose answer was lost confirmed as the
+    // read again of the operator's return landed past a colleague's post:
+    // the latest window it reads took the inbox's feed from where the
     // operator was (102, its end 185) to its new end (427).
     {"AHeldReadAgainAsTheOperatorComesBackKeepsTheFeedsPlace",
      "seed 1090870609: "
@@ -84,6 +84,17 @@ const NamedWalkTrace kDiscussionScreenCases[] = {
      "net:AppliedThenDropped@react; op:open-in-inbox; op:earlier; "
      "unclear:type-send@AppliedThenDropped@mutate; keychain:failsAfterReceipt/read; "
      "inside:post-equal@private-reply; op:react; stale:back-from-another-app@colleague:post"},
+    // Earlier messages pressed as the feed stood at its end, a lost note's
+    // confirmation then reading the latest window: the feed follows on to its
+    // new end rather than keeping a place in the window that went.
+    {"TheEndOfEarlierMessagesFollowsOnToTheLatestWhereTheOperatorStoodAtTheEnd",
+     "seed 4355319687: op:send; op:leave-and-back; op:archive; op:leave-and-back; "
+     "unclear:type-send@AppliedThen504@mutate; op:type-send; net:Late@read; "
+     "stale:back-from-another-app@resize@back-from-another-app; colleague:edit-operators-message; colleague:post-many; "
+     "unclear:type-send@AppliedThenTimedOut@mutate; colleague:edit-operators-message; colleague:post-many; "
+     "net:RefusedWithCode@mutate; net:Late@operation; colleague:delete-operators-message; op:back-from-another-app; "
+     "op:open-in-inbox; unclear:type-send@AppliedThen504@mutate; op:back-from-another-app; "
+     "stale:back-from-another-app@earlier@back-from-another-app"},
     // A note typed while the keychain refused its writes and answered
     // slowly, the sign-in then lost and the keychain back: what the keychain
     // took late goes with the sign-out all the same.

@@ -56,6 +56,9 @@ public:
                                       "until CHECK / RETRY or REVIEW settles it: no retry sends a changed text")});
         out.push_back({QStringLiteral("pastCap"), QStringLiteral("a lost answer's check reads the operation's own "
                                                                  "receipt by its id, no list")});
+        out.push_back({QStringLiteral("signOut:keychainWrite"),
+                       QStringLiteral("no screen of its own: no first draft typed whose protected copy is being "
+                                      "written as the sign-out begins (the discussion screen's walk types it)")});
         return out;
     }
     // A read again held while the colleague posts, a newer one landing first.

@@ -23,6 +23,8 @@
 #include <QPainter>
 #include <QStyleOptionToolButton>
 
+#include <utility>
+
 namespace orvo {
 
 NotificationsBell::NotificationsBell(NotificationsState &store, std::function<void(const TenantNotification &)> open,
@@ -154,8 +156,12 @@ void ContextDiscussionEntry::sync()
 void ContextDiscussionEntry::showEvent(QShowEvent *event)
 {
     QToolButton::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         m_inbox->appear();
+        // The inbox's window the shell's cover closed opens again as it goes.
+        if (std::exchange(m_reopen, false))
+            m_inbox->setVisible(true);
+    }
 }
 
 void ContextDiscussionEntry::hideEvent(QHideEvent *event)
@@ -163,6 +169,7 @@ void ContextDiscussionEntry::hideEvent(QHideEvent *event)
     QToolButton::hideEvent(event);
     // A minimised window keeps the inbox polling.
     if (!event->spontaneous()) {
+        m_reopen = m_inbox->isVisible();
         m_inbox->setVisible(false);
         m_inbox->disappear();
     }

@@ -85,6 +85,7 @@ private:
     QString m_scope;
     std::function<void(const ContextDestination &)> m_openSource;
     std::unique_ptr<ContextConversations> m_inbox;
+    bool m_reopen = false; // the inbox's window was open as the shell was hidden
     QPointer<ContextConversationsPanel> m_panel;
 };
 

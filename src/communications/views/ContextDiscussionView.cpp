@@ -123,7 +123,10 @@ void ContextDiscussionView::build()
 
     m_latest = plainButton(QStringLiteral("Latest messages"), this);
     connect(m_latest, &QPushButton::clicked, this,
-            [this] { start(m_store->read(std::nullopt, std::nullopt, true), this); });
+            [this] {
+                m_latestAsked = true;
+                start(m_store->read(std::nullopt, std::nullopt, true), this);
+            });
     stack->addWidget(m_latest, 0, Qt::AlignLeft);
     m_earlier = plainButton(QStringLiteral("Earlier messages"), this);
     connect(m_earlier, &QPushButton::clicked, this, [this] {

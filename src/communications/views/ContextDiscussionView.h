@@ -217,6 +217,8 @@ private:
     OrvoCompactButton *m_start = nullptr;
     QLabel *m_audience = nullptr;
     QPushButton *m_latest = nullptr;
+    // Latest messages pressed, until the history read before it ends.
+    bool m_latestAsked = false;
     QPushButton *m_earlier = nullptr;
     ContextMessageFeed *m_feed = nullptr;
     ContextReplyBar *m_replyBar = nullptr;

@@ -407,6 +407,9 @@ void ContextDiscussionView::showFeed(const ContextPage &page,
     anchor.last = note ? std::optional<QUuid>(note->id)
                        : (page.messages.isEmpty() ? std::nullopt : std::optional<QUuid>(page.messages.last().id));
     anchor.history = s.readingHistory();
+    anchor.followLatest = m_latestAsked;
+    if (!anchor.history)
+        m_latestAsked = false;
     if (const std::optional<QUuid> wanted = target())
         if (std::any_of(page.messages.begin(), page.messages.end(), [&](const ContextMessage &m) { return m.id == *wanted; }))
             anchor.target = wanted;

@@ -32,10 +32,13 @@ ContextFeedPosition::Move ContextFeedPosition::apply(const ContextFeedAnchor &an
         followsBottom = false;
         return Preserve{};
     }
-    if (!sameScope || historyEnded) {
+    if (!sameScope || (historyEnded && anchor.followLatest)) {
         followsBottom = true;
         return Bottom{};
     }
+    // The window they read replaced under them: what lands keeps their place.
+    if (historyEnded)
+        return Preserve{};
     if (changed && (noteCame || followsBottom)) {
         followsBottom = true;
         return Bottom{};
@@ -75,7 +78,11 @@ void ContextFeedViewport::update(const ContextFeedAnchor &anchor, ScrollTarget s
         m_lastViewportHeight = -1;
         m_scope = anchor.scope;
     }
-    ContextFeedPosition::Move move = m_position.apply(anchor);
+    ContextFeedAnchor taken = anchor;
+    // At the end of the earlier messages as they end, the operator follows on to the latest.
+    if (m_position.history && !anchor.history && m_bar && m_bar->window()->isVisible() && feedIsNearBottom(*m_bar))
+        taken.followLatest = true;
+    ContextFeedPosition::Move move = m_position.apply(taken);
     // A redraw's preserve never cancels a jump or a bottom still waiting.
     if (!std::holds_alternative<ContextFeedPosition::Preserve>(move))
         m_pending = move;

@@ -27,6 +27,11 @@ struct ContextFeedAnchor
     // or one sent elsewhere) is not: it lands like any other and moves the
     // feed only while the operator follows the end.
     bool ownNote = false;
+    // The operator asked for the latest messages, or stood at the end of the
+    // earlier ones: the end of the history they read brings the end into
+    // view. History ended otherwise (their note confirmed late, read from
+    // the middle) keeps their place.
+    bool followLatest = false;
 };
 
 // Where the feed stands and what scroll is asked for.
@@ -55,7 +60,8 @@ struct ContextFeedPosition
     bool followsBottom = true;
 
     // Takes in an anchor and answers the scroll it asks for: a target once,
-    // the bottom while the operator follows it or has just sent a note, else none.
+    // the bottom while the operator follows it, has just sent a note or asked
+    // for the latest messages, else none.
     Move apply(const ContextFeedAnchor &anchor);
 };
 

@@ -148,6 +148,9 @@ TEST_F(ConversationsEntryTest, TheEntryShowsTheInboxUnreadAndOpensItsPopover)
     EXPECT_FALSE(inbox.inbox());
     EXPECT_FALSE(inbox.isVisible());
     EXPECT_FALSE(entry->panel()->isVisible());
+    // Back from under a cover (the sign-in screen), the operator finds the window they had open.
+    shell.show();
+    EXPECT_TRUE(waitUntil([&] { return inbox.isVisible() && entry->panel()->isVisible(); }, kStandInFinishes));
 }
 
 // The demo's conversations open in the inbox's popover, a Story's and a
