@@ -50,6 +50,42 @@ QCoro::Task<void> LetterWalkStore::colleagueIssuesEqual()
     m_documents->publish();
 }
 
+// The letter an issue since `from` made.
+QString LetterWalkStore::madeBy(std::size_t from) const
+{
+    for (std::size_t i = from; i < ledger().answered.size(); ++i) {
+        const WalkLedger::Answered &a = ledger().answered.at(i);
+        if (a.path != kIssuePath || a.status < 200 || a.status >= 300)
+            continue;
+        for (const QJsonObject &row : m_documents->letters) {
+            const QString id = row.value("id").toString().toLower();
+            if (!m_known.contains(id) && !m_attributed.contains(id)
+                && walkHoldsText(row.value("project_title"), a.body.value("p_project_title").toString())) {
+                m_attributed.insert(id);
+                return id;
+            }
+        }
+    }
+    return {};
+}
+
+// Another operator's letters, one more than the stand-in's list answers
+// carry (its hosted default of 1,000 rows): a check reading one answer
+// misses the letter it looks for.
+QCoro::Task<void> LetterWalkStore::colleagueFillsLetters()
+{
+    if (m_lettersFilled)
+        co_return;
+    m_lettersFilled = true;
+    for (int i = 0; i <= 1000; ++i) {
+        QJsonObject letter = m_documents->letterRow({{"project_title", QStringLiteral("Colleague's letter %1").arg(i)},
+                                                     {"bearer_name", QStringLiteral("Colleague's bearer")}});
+        m_colleagueLetters.insert(letter.value("id").toString().toLower());
+        m_documents->letters.append(letter);
+    }
+    m_documents->publish();
+}
+
 void LetterWalkStore::noteIssuedShown(int pressStep)
 {
     if (m_state.selectedCredentialId)

@@ -164,7 +164,10 @@ public:
             {QStringLiteral("edit-letter"), [this](WalkRandom &r) { return colleagueLetter(r); }, {}},
             // Inside a new letter's issue: a letter of the colleague's with every field it sends.
             {QStringLiteral("issue-equal"), [this](WalkRandom &) { return colleagueIssuesEqual(); }, {}, false,
-             WalkColleagueRole::makesEqual, QStringLiteral("new-letter"), QStringLiteral("issue")}};
+             WalkColleagueRole::makesEqual, QStringLiteral("new-letter"), QStringLiteral("issue")},
+            // More letters than one answer of the list carries, which a lost issue's check reads.
+            {QStringLiteral("fill-letters"), [this](WalkRandom &) { return colleagueFillsLetters(); },
+             [this] { return !m_lettersFilled; }, false, WalkColleagueRole::fillsPastCap}};
         for (WalkAction &action : m_desk.colleagueActions([this] { return step(); }))
             actions.push_back(std::move(action));
         return actions;
@@ -506,23 +509,7 @@ private:
     }
 
     // The letter an issue since `from` made.
-    QString madeBy(std::size_t from) const
-    {
-        for (std::size_t i = from; i < ledger().answered.size(); ++i) {
-            const WalkLedger::Answered &a = ledger().answered.at(i);
-            if (a.path != kIssuePath || a.status < 200 || a.status >= 300)
-                continue;
-            for (const QJsonObject &row : m_documents->letters) {
-                const QString id = row.value("id").toString().toLower();
-                if (!m_known.contains(id) && !m_attributed.contains(id)
-                    && walkHoldsText(row.value("project_title"), a.body.value("p_project_title").toString())) {
-                    m_attributed.insert(id);
-                    return id;
-                }
-            }
-        }
-        return {};
-    }
+    QString madeBy(std::size_t from) const;
 
     // The selected letter archived, or taken out of the archive, by its
     // detail's foot action (and the archive's confirmation); a letter still
@@ -553,6 +540,7 @@ private:
     QCoro::Task<void> colleagueLetter(WalkRandom &r);
     // Inside the operator's issue: an equal letter of the colleague's, no receipt of theirs.
     QCoro::Task<void> colleagueIssuesEqual();
+    QCoro::Task<void> colleagueFillsLetters();
     QSet<QString> m_colleagueLetters;
     // A new letter shown issued: the letter it selects (the one it names) is never the colleague's.
     void noteIssuedShown(int pressStep);
@@ -583,6 +571,7 @@ private:
     std::optional<std::size_t> m_lostIssueFrom;
     // The last new letter's press ended unclear (its save is offered again).
     bool m_issueUnclear = false;
+    bool m_lettersFilled = false;
     int m_issueIntents = 0;
     std::optional<Typed> m_typed;
     WalkRecordBook m_book;

@@ -219,8 +219,14 @@ QCoro::Task<void> StoryDocumentWalkStore::saveSheet(bool twice, bool leave)
         press.shown = sheetShown();
         const std::optional<StoryDocumentEditor> &editor = this->editor();
         const CallSheetState *sheets = sheetStore();
-        stillTyped = (sheets && sheets->sheetMode && sheets->draft.productionTitle == title)
-            || (editor && editor->sheet && editor->sheet->productionTitle == title);
+        // A title typed on a later step while this save was out is what the
+        // composer holds by right: the input kept is the last typed.
+        const auto typedSince = std::find_if(m_typed.cbegin(), m_typed.cend(), [](const auto &field) {
+            return field.first == QLatin1String("production_title");
+        });
+        const QString kept = typedSince != m_typed.cend() ? typedSince->second : title;
+        stillTyped = (sheets && sheets->sheetMode && sheets->draft.productionTitle == kept)
+            || (editor && editor->sheet && editor->sheet->productionTitle == kept);
     });
     co_await std::move(sending);
     if (press.shown.kind == ShownOutcome::Kind::success && press.id.isEmpty()) {

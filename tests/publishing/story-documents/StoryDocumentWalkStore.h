@@ -55,7 +55,10 @@ public:
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
-        return walkMovesLeftOutFor({WalkLacks::saysNo});
+        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::saysNo});
+        out.push_back({QStringLiteral("pastCap"), QStringLiteral("a lost save's check reads the operation's own result "
+                                                                 "by its id, no list")});
+        return out;
     }
     // The letter's issue pressed under a lost answer: the page's review
     // settles it.

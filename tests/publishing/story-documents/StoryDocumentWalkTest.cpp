@@ -174,6 +174,13 @@ const NamedWalkTrace kStoryDocumentWalkCases[] = {
     // A Story sheet's Escape while its save was unsettled put "Not closed
     // yet" over it; left unanswered, the settle's CHECK SAVE met the notice
     // and the save stayed unchecked.
+    // A sheet's save refused as stale while the sheets read after it was
+    // held back, a new title typed before it landed: the composer held the
+    // title typed last, which the walk took for the save's title gone.
+    {"ATitleTypedWhileAStaleSaveGoesOverTheStoredSheetIsKept",
+     "seed 3147306368: op:open-letter; op:open-letter; op:open-sheet; session:signInRequired; colleague:edit-sheet; "
+     "stale:refresh@reopen-story@refresh; session:back; op:open-sheet; inside:people@save; colleague:edit-sheet; "
+     "net:Late@sheets-read; op:save-sheet-and-leave; colleague:edit-sheet; op:type-sheet"},
     {"ASheetKeptForItsUnsettledSaveIsCheckedOnceItsNoticeIsAnswered",
      "seed 3748628910: net:ReadFails@operation-read; net:AppliedThenCheckFails@save; op:open-sheet; session:back; "
      "stale:refresh@check; op:close-story"},
