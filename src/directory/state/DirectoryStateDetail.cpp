@@ -199,8 +199,9 @@ bool holdsCreated(const LegacyContact &contact, const LegacyCreateParams &sent)
 QCoro::Task<bool> legacyCreateCheck(LegacyContactsService service, LegacyCreateParams sent, QSet<QUuid> before,
                                     std::shared_ptr<std::optional<QUuid>> found, CancelToken token)
 {
+    // Every page: older contacts of these names may fill the first one.
     const QString query = (sent.firstName + u' ' + sent.lastName).trimmed();
-    QCoro::Task<QList<LegacyContact>> reading = service.listLegacyContacts(query, false, 200, std::move(token));
+    QCoro::Task<QList<LegacyContact>> reading = service.listAllLegacyContacts(query, false, 200, std::move(token));
     const QList<LegacyContact> listed = co_await std::move(reading);
     bool another = false;
     for (const LegacyContact &contact : listed) {

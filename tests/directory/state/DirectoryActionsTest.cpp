@@ -343,6 +343,27 @@ TEST_F(ActionsTest, CreateAndEnrichAnswerTheNewIdOrTheError)
 }
 
 
+// A lost create is found past the first page of the search: a full page of
+// older contacts of the same names lists first, the made one after them.
+TEST_F(ActionsTest, ALostCreateIsFoundPastAFullPageOfNamesakes)
+{
+    for (int i = 0; i < 200; ++i)
+        addLegacy(QStringLiteral("Nia"));
+    await(store->refreshContacts(true), kStandInFinishes);
+    ASSERT_EQ(store->legacyContacts().size(), 200);
+
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_create_legacy_contact")), localbackend::Fault::applyThenDrop());
+    LegacyCreateParams params;
+    params.firstName = QStringLiteral("Nia");
+    params.fields.city = QStringLiteral("Oslo");
+    const std::optional<QUuid> created = await(store->createLegacyContact(params), kStandInFinishes);
+    EXPECT_FALSE(store->actionError()) << store->actionError().value_or(QString()).toStdString();
+    ASSERT_EQ(directory->legacy.size(), 201) << "made once";
+    ASSERT_TRUE(created) << "the made contact, shown not saved";
+    EXPECT_EQ(*created, legacyId(directory->legacy.last()));
+}
+
+
 // A lost answer (a 503) is settled by reading the contact back: found, the
 // action is done and followed as usual; not found, it was not saved; when
 // the read fails too the operator is told it may have been saved, and a
