@@ -15,20 +15,15 @@ namespace orvo::localbackend::directory_procedures_detail {
 void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectoryStandIn> &d)
 {
     setProcedure(rest, d, QStringLiteral("orvo_tovel_list_legacy_contacts"),
-                 {QStringLiteral("p_archived"), QStringLiteral("p_limit")},
-                 {QStringLiteral("p_query"), QStringLiteral("p_offset")}, [](DirectoryStandIn &dir, const RpcCall &call) {
+                 {QStringLiteral("p_archived"), QStringLiteral("p_limit")}, {QStringLiteral("p_query")},
+                 [](DirectoryStandIn &dir, const RpcCall &call) {
                      const bool archived = call.params.value(QStringLiteral("p_archived")).toBool();
                      const qint64 limit = call.params.value(QStringLiteral("p_limit")).toInteger();
-                     qint64 skip = qMax<qint64>(0, call.params.value(QStringLiteral("p_offset")).toInteger());
                      QList<QJsonObject> out;
                      for (const QJsonObject &row : legacyOfWorkspace(dir)) {
                          if (out.size() >= limit)
                              break;
-                         if (row.contains(QStringLiteral("archived_at")) != archived || !matchesQuery(row, param(call, "p_query")))
-                             continue;
-                         if (skip > 0)
-                             --skip;
-                         else
+                         if (row.contains(QStringLiteral("archived_at")) == archived && matchesQuery(row, param(call, "p_query")))
                              out.append(row);
                      }
                      return rows(out);

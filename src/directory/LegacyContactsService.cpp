@@ -5,7 +5,6 @@
 #include "backend/SupabaseManager.h"
 #include "directory/DirectoryRpc.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/rest/OffsetPages.h"
 #include "platform/backend/storage/StorageClient.h"
 #include "platform/async/CancelledError.h"
 #include "platform/async/OffThread.h"
@@ -24,20 +23,6 @@
 namespace orvo {
 
 namespace legacy_contacts_detail {
-
-// One page of the contacts the search lists: the rows [offset, offset + limit).
-QCoro::Task<QJsonArray> legacyListPage(BackendHttp http, QString procedure, LegacyListParams params, qint64 offset,
-                                       qint64 limit, CancelToken token)
-{
-    params.limit = limit;
-    QJsonObject sent = params.toJson();
-    if (offset > 0)
-        sent.insert(QStringLiteral("p_offset"), offset);
-    QCoro::Task<QByteArray> pending = directory_rpc::call(std::move(http), std::move(procedure), std::move(sent),
-                                                          std::move(token));
-    const QByteArray body = co_await std::move(pending);
-    co_return JsonNode(parseJson(body), QString()).toArray();
-}
 
 QString procedureName(const char *procedure)
 {
@@ -461,23 +446,6 @@ QCoro::Task<QList<LegacyContact>> LegacyContactsService::listLegacyContacts(std:
     params.limit = std::min<qint64>(limit, 500);
     return legacyCallAndUnwrap(client(), procedureName(kListProcedure), params.toJson(), std::move(token),
                          &directory_rpc::allRows<LegacyContact>);
-}
-
-QCoro::Task<QList<LegacyContact>> LegacyContactsService::listAllLegacyContacts(std::optional<QString> query,
-                                                                               bool archived, qint64 pageSize,
-                                                                               CancelToken token) const
-{
-    LegacyListParams params;
-    if (query && !query->isEmpty())
-        params.query = query;
-    params.archived = archived;
-    OffsetPageRead page = [http = client(), procedure = procedureName(kListProcedure), params, token](qint64 offset,
-                                                                                                      qint64 limit) {
-        return legacyListPage(http, procedure, params, offset, limit, token);
-    };
-    QCoro::Task<QJsonArray> reading = allRowsByOffset(std::move(page), std::min<qint64>(pageSize, 500));
-    const QJsonArray all = co_await std::move(reading);
-    co_return JsonNode(QJsonValue(all), QString()).toList([](const JsonReader &row) { return LegacyContact::fromJson(row); });
 }
 
 QCoro::Task<LegacyContactDietary> LegacyContactsService::readLegacyContactDietary(QUuid contactId,

@@ -97,10 +97,6 @@ public:
     // Empty search text left out; the limit is capped at 500.
     QCoro::Task<QList<LegacyContact>> listLegacyContacts(std::optional<QString> query, bool archived, qint64 limit,
                                                          CancelToken token = CancelToken()) const;
-    // Every contact the search lists, read in pages of `pageSize` (at most
-    // 500): a check that reads one answer at the cap would miss the rest.
-    QCoro::Task<QList<LegacyContact>> listAllLegacyContacts(std::optional<QString> query, bool archived,
-                                                            qint64 pageSize, CancelToken token = CancelToken()) const;
 
     // The first row when it is well formed; LegacyContactError::notFound otherwise.
     QCoro::Task<LegacyContactDietary> readLegacyContactDietary(QUuid contactId, CancelToken token = CancelToken()) const;
