@@ -15,6 +15,7 @@
 #include "directory/ContactSearchIndex.h"
 #include "directory/DirectoryCachedArea.h"
 #include "directory/DirectoryRelationships.h"
+#include "directory/DirectoryRepresentationReads.h"
 #include "directory/DirectoryRun.h"
 #include "directory/DirectoryStateTypes.h"
 #include "platform/backend/BackendHttp.h"
@@ -146,7 +147,7 @@ public:
     std::optional<qint64> relationshipVersion() const noexcept { return m_relationshipVersion; }
     std::optional<qint64> loadedOrganisationVersion() const noexcept { return m_loadedOrganisationVersion; }
     std::optional<QDateTime> organisationsChecked() const noexcept { return m_organisationsChecked; }
-    qint64 representationGeneration() const noexcept { return m_representationGeneration; }
+    qint64 representationGeneration() const noexcept { return m_representationReads.generation; }
     // The editorial client of the store's relationship and representation reads.
     std::shared_ptr<EditorialClient> storedRelationshipClient() { return relationshipClient(); }
 
@@ -587,14 +588,7 @@ private:
     std::optional<QDateTime> m_organisationsChecked;
     std::optional<qint64> m_relationshipVersion;
     std::optional<qint64> m_loadedOrganisationVersion;
-    struct PersonRead
-    {
-        QUuid id;
-        DirectoryRun<PersonRepresentation> run;
-    };
-    QHash<QString, PersonRead> m_personReads;
-    QHash<QString, std::pair<PersonRepresentation, QDateTime>> m_representations;
-    qint64 m_representationGeneration = 0;
+    DirectoryRepresentationReads m_representationReads;
 
     // Access.
     std::optional<DirectoryAccess> m_owner;

@@ -42,11 +42,11 @@ DirectoryRelationshipStore *DirectoryState::organisations()
 
 void DirectoryState::invalidateRepresentations()
 {
-    for (const PersonRead &read : std::as_const(m_personReads))
+    for (const DirectoryRepresentationReads::Read &read : std::as_const(m_representationReads.reads))
         read.run.cancel();
-    m_personReads.clear();
-    m_representations.clear();
-    ++m_representationGeneration;
+    m_representationReads.reads.clear();
+    m_representationReads.kept.clear();
+    ++m_representationReads.generation;
     emit representationGenerationChanged();
     emit changed();
 }
@@ -271,9 +271,9 @@ QString DirectoryState::representationKey(const EditorialIdentity &identity)
 
 void DirectoryState::finishPersonRead(const QString &key, const QUuid &id)
 {
-    const auto found = m_personReads.constFind(key);
-    if (found != m_personReads.cend() && found->id == id)
-        m_personReads.remove(key);
+    const auto found = m_representationReads.reads.constFind(key);
+    if (found != m_representationReads.reads.cend() && found->id == id)
+        m_representationReads.reads.remove(key);
 }
 
 QCoro::Task<PersonRepresentation> DirectoryState::representation(EditorialIdentity identity, bool force)
@@ -294,13 +294,13 @@ QCoro::Task<PersonRepresentation> DirectoryState::representation(EditorialIdenti
     DirectoryRelationshipStore *store = organisations();
     if ((store && store->phase() == RelationshipLoad::denied) || !m_diskReadAllowed)
         throw TovelSessionPausedError();
-    const qint64 generation = m_representationGeneration;
+    const qint64 generation = m_representationReads.generation;
     if (access && m_owner == access && !force) {
-        const auto kept = m_representations.constFind(key);
-        if (kept != m_representations.cend() && kept->second.msecsTo(now()) < kFreshSeconds * 1000)
+        const auto kept = m_representationReads.kept.constFind(key);
+        if (kept != m_representationReads.kept.cend() && kept->second.msecsTo(now()) < kFreshSeconds * 1000)
             co_return kept->first;
     }
-    if (const auto running = m_personReads.constFind(key); running != m_personReads.cend()) {
+    if (const auto running = m_representationReads.reads.constFind(key); running != m_representationReads.reads.cend()) {
         if (!force) {
             const DirectoryRun<PersonRepresentation> joined = running->run;
             QCoro::Task<PersonRepresentation> waiting = joined.wait();
@@ -315,7 +315,7 @@ QCoro::Task<PersonRepresentation> DirectoryState::representation(EditorialIdenti
         [self, identity, access, generation, key](CancelToken token) {
             return readRepresentation(self, identity, access, generation, key, std::move(token));
         });
-    m_personReads.insert(key, PersonRead{id, run});
+    m_representationReads.reads.insert(key, DirectoryRepresentationReads::Read{id, run});
     std::optional<PersonRepresentation> result;
     std::exception_ptr failure;
     try {
@@ -349,12 +349,12 @@ QCoro::Task<PersonRepresentation> DirectoryState::readRepresentation(QPointer<Di
     // Decided once, right after the answer: no lambda may live in a coroutine
     // frame (the unity build refuses a frame field of a type without linkage).
     const bool stale =
-        !self || !self->stillCurrent(access, token) || self->m_representationGeneration != generation;
+        !self || !self->stillCurrent(access, token) || self->m_representationReads.generation != generation;
     if (failure) {
         if (stale)
             std::rethrow_exception(failure);
         if (directory_state_detail::isBackendCode(failure, u"42501")) {
-            self->m_representations.remove(key);
+            self->m_representationReads.kept.remove(key);
             if (access) {
                 if (CacheStore *cache = self->guardedCacheStore(access))
                     cache->removeDirectoryScope(scopeKey(*access, key));
@@ -367,7 +367,7 @@ QCoro::Task<PersonRepresentation> DirectoryState::readRepresentation(QPointer<Di
     if (access && self->m_owner != access)
         co_return *answer;
     if (self->m_diskReadAllowed) {
-        self->m_representations.insert(key, {*answer, self->now()});
+        self->m_representationReads.kept.insert(key, {*answer, self->now()});
         if (self->m_relationshipVersion) {
             std::exception_ptr saving;
             try {
@@ -395,7 +395,7 @@ std::optional<PersonRepresentation> DirectoryState::cachedRepresentation(const E
     if (!access || m_owner != access || !m_diskReadAllowed)
         return std::nullopt;
     const QString key = representationKey(identity);
-    if (const auto kept = m_representations.constFind(key); kept != m_representations.cend()) {
+    if (const auto kept = m_representationReads.kept.constFind(key); kept != m_representationReads.kept.cend()) {
         if (kept->second.msecsTo(now()) < kFreshSeconds * 1000)
             return kept->first;
         return kept->first.storable();

@@ -100,7 +100,7 @@ std::shared_ptr<EditorialClient> DirectoryState::relationshipClient()
 DirectoryState::~DirectoryState()
 {
     // Running loads hold the store only weakly; cancelling ends their requests.
-    for (const PersonRead &read : std::as_const(m_personReads))
+    for (const DirectoryRepresentationReads::Read &read : std::as_const(m_representationReads.reads))
         read.run.cancel();
     for (const auto *task : {&m_book.task, &m_groups.task, &m_members.task, &m_organisationRead}) {
         if (*task)

@@ -199,8 +199,11 @@ bool holdsCreated(const LegacyContact &contact, const LegacyCreateParams &sent)
 QCoro::Task<bool> legacyCreateCheck(LegacyContactsService service, LegacyCreateParams sent, QSet<QUuid> before,
                                     std::shared_ptr<std::optional<QUuid>> found, CancelToken token)
 {
+    // The procedure takes no offset: the one read asks the service's most. An
+    // answer at that cap proves nothing absent (older namesakes may fill it).
+    constexpr qint64 kMostListed = 500;
     const QString query = (sent.firstName + u' ' + sent.lastName).trimmed();
-    QCoro::Task<QList<LegacyContact>> reading = service.listLegacyContacts(query, false, 200, std::move(token));
+    QCoro::Task<QList<LegacyContact>> reading = service.listLegacyContacts(query, false, kMostListed, std::move(token));
     const QList<LegacyContact> listed = co_await std::move(reading);
     bool another = false;
     for (const LegacyContact &contact : listed) {
@@ -215,7 +218,7 @@ QCoro::Task<bool> legacyCreateCheck(LegacyContactsService service, LegacyCreateP
     }
     // A new contact of these names holding something else may be this one
     // changed since, or a colleague's: that cannot be told.
-    if (another)
+    if (another || listed.size() >= kMostListed)
         throw WriteCheckCannotTell();
     co_return false;
 }

@@ -58,11 +58,11 @@ std::optional<WriteOutcome> refusedInviteAnswer(const InviteActionResult &answer
 QCoro::Task<bool> inviteShows(DirectoryService directory, QString email, QString inviteId,
                               std::function<bool(const std::optional<MemberInvite> &)> settled, CancelToken token)
 {
+    // Every page: newer invites to the address may fill the first one, and
+    // an invite missing from it would read as deleted.
     ListInvitesParams params;
     params.q = email;
-    params.limit = kInvitePageSize;
-    params.offset = 0;
-    QCoro::Task<QList<MemberInvite>> reading = directory.listMemberInvites(params, std::move(token));
+    QCoro::Task<QList<MemberInvite>> reading = directory.listAllMemberInvites(params, kInvitePageSize, std::move(token));
     const QList<MemberInvite> listed = co_await std::move(reading);
     std::optional<MemberInvite> found;
     for (const MemberInvite &invite : listed) {

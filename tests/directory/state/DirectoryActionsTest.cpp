@@ -343,6 +343,50 @@ TEST_F(ActionsTest, CreateAndEnrichAnswerTheNewIdOrTheError)
 }
 
 
+// A lost create is looked for in one read at the service's most (the
+// procedure takes no offset): older contacts of the same names list first.
+// Behind a smaller page the made one was missed; an answer at the cap proves
+// nothing absent, so it is unclear, never "not saved".
+TEST_F(ActionsTest, ALostCreateIsLookedForPastAPageOfNamesakesAndNeverJudgedAtTheCap)
+{
+    using localbackend::Fault;
+    const struct
+    {
+        const char *name;
+        int namesakes;
+        bool applied;
+        const char *error; // none: made
+    } cases[] = {
+        {"made behind a full page of 200", 200, true, nullptr},
+        {"not made, the answer at the cap", 500, false, WriteOutcome::kUnclearText},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        directory->legacy.clear();
+        for (int i = 0; i < c.namesakes; ++i)
+            addLegacy(QStringLiteral("Nia"));
+        // Known before the send: none of them is taken for the made one.
+        await(store->refreshContacts(true), kStandInFinishes);
+        standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_tovel_create_legacy_contact")),
+                         c.applied ? Fault::applyThenDrop() : Fault::status(503));
+        LegacyCreateParams params;
+        params.firstName = QStringLiteral("Nia");
+        params.fields.city = QStringLiteral("Oslo");
+        const std::optional<QUuid> created = await(store->createLegacyContact(params), kStandInFinishes);
+        ASSERT_EQ(directory->legacy.size(), c.namesakes + (c.applied ? 1 : 0)) << "made at most once";
+        if (!c.error) {
+            EXPECT_FALSE(store->actionError()) << store->actionError().value_or(QString()).toStdString();
+            ASSERT_TRUE(created) << "the made contact, shown not saved";
+            EXPECT_EQ(*created, legacyId(directory->legacy.last()));
+        } else {
+            EXPECT_FALSE(created);
+            EXPECT_EQ(store->actionError(), QString::fromUtf8(c.error));
+        }
+        standIn.clearFaults();
+    }
+}
+
+
 // A lost answer (a 503) is settled by reading the contact back: found, the
 // action is done and followed as usual; not found, it was not saved; when
 // the read fails too the operator is told it may have been saved, and a

@@ -278,6 +278,24 @@ TEST_F(InvitesTest, RefusedActionsAreFailuresAndKeepTheSelection)
     EXPECT_EQ(store->actionError(), QStringLiteral("invite_revoked"));
 }
 
+// A delete whose answer was lost, not applied, is judged by the invite still
+// listed: behind a full page of newer invites to the address it is there.
+TEST_F(InvitesTest, ALostDeleteIsJudgedPastAFullPageOfNewerInvites)
+{
+    const QString id = addInvite(QStringLiteral("ana@x.test")).value(QStringLiteral("invite_id")).toString();
+    for (int i = 0; i < 50; ++i)
+        addInvite(QStringLiteral("ana@x.test"));
+    for (qsizetype i = 1; i < directory->invites.size(); ++i)
+        directory->invites[i].insert(QStringLiteral("created_at"), QStringLiteral("2026-02-01T00:00:00Z"));
+    await(store->loadInvites(), kStandInFinishes);
+    ASSERT_EQ(store->invites().size(), 51);
+
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_console_delete_member_invite")), localbackend::Fault::status(503));
+    EXPECT_FALSE(await(store->deleteInvite(id), kStandInFinishes)) << "shown deleted";
+    EXPECT_EQ(store->actionError(), QString::fromUtf8(WriteOutcome::kNotSavedText));
+    EXPECT_EQ(directory->invites.size(), 51);
+}
+
 TEST_F(InvitesTest, DeletingTheSelectedInviteClearsTheSelection)
 {
     const QString id = addInvite(QStringLiteral("ana@x.test")).value(QStringLiteral("invite_id")).toString();
