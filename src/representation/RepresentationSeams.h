@@ -29,8 +29,14 @@ struct RepresentationBrandPanelInputs
     QPointer<DirectoryState> directory;
     bool usesSharedRelationships = false;
     RepresentationSectionModel::DirectoryFactory makeDirectory;
-    // Opens the link editor; empty unless the record shown may be changed.
+    // Opens the link editor; empty when the host never lets the record be
+    // changed. While `representativeRefusal` gives a reason it is off.
     std::function<void()> linkRepresentative;
+    // Why the link editor may not open now (the record read without the right
+    // to change it, not read yet, writes refused); none when it may.
+    std::function<std::optional<QString>()> representativeRefusal;
+    // Calls `moved` (while `context` lives) whenever that reason may change.
+    std::function<void(QObject *context, std::function<void()> moved)> followRepresentative;
     // The Directory's forced organisation read; empty without a store.
     std::function<QCoro::Task<void>()> retryRead;
 };

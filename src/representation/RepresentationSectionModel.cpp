@@ -204,6 +204,17 @@ std::optional<QString> RepresentationSectionModel::rightRefusal() const
     return std::nullopt;
 }
 
+std::optional<QString> RepresentationSectionModel::linkEditorRefusal() const
+{
+    if (std::optional<QString> refused = writeRefusal())
+        return refused;
+    if (std::optional<QString> refused = rightRefusal())
+        return refused;
+    if (!record())
+        return QString::fromLatin1(kNotReadYetText);
+    return std::nullopt;
+}
+
 std::optional<WriteOutcome> RepresentationSectionModel::guardRefusal() const
 {
     const std::optional<QString> refusal = workspaceGuardRefusalSentence(appState());

@@ -120,6 +120,10 @@ public:
     // The record's own part of it: read without the right to change it.
     std::optional<QString> rightRefusal() const;
     static constexpr char kNoRightText[] = "Your role can read this representation but not change it.";
+    // Why a representative may not be linked from the brand panel now: the
+    // write refusal, the record's right, or the record not read yet.
+    std::optional<QString> linkEditorRefusal() const;
+    static constexpr char kNotReadYetText[] = "The representation has not been read yet.";
     // A write pressed while the guard would refuse it ends here, refused
     // with the guard's own sentence; none when the guard would send it.
     std::optional<WriteOutcome> guardRefusal() const;

@@ -91,7 +91,7 @@ TEST_F(BrandLibraryViewTest, Screenshots)
             QWidget window;
             auto *layout = new QVBoxLayout(&window);
             layout->setContentsMargins(20, 20, 20, 20);
-            TovelContactBrandAssociations panel({true, true, ines(), &relationships(), {}, nullptr, [] {}, {}});
+            TovelContactBrandAssociations panel({true, true, ines(), &relationships(), {}, nullptr, [] {}, {}, {}, {}});
             auto *view = new TovelContactBrandAssociationsView(&panel, {}, &window);
             layout->addWidget(view);
             layout->addStretch(1);

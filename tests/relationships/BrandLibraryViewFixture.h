@@ -60,7 +60,7 @@ inline QJsonObject viewLink(const QString &organisation, const QString &associat
 struct PanelStage
 {
     PanelStage(TovelRelationshipState &store, const EditorialIdentity &person)
-        : panel({true, true, person, &store, {}, nullptr, {}, {}})
+        : panel({true, true, person, &store, {}, nullptr, {}, {}, {}, {}})
     {
         auto *layout = new QVBoxLayout(&window);
         view = new TovelContactBrandAssociationsView(&panel, {}, &window);

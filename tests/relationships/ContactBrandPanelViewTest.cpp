@@ -145,7 +145,7 @@ TEST_F(BrandLibraryViewTest, TheLinkMenuOffersWhatTheRecordAllows)
         ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
         TovelContactBrandAssociations panel(
             {c.includesBrands, c.allowEditing, ines(), &relationships(), {}, nullptr,
-             c.representative ? std::function<void()>([] {}) : std::function<void()>(), {}});
+             c.representative ? std::function<void()>([] {}) : std::function<void()>(), {}, {}, {}});
         TovelContactBrandAssociationsView view(&panel);
         QStringList items;
         QList<bool> enabled;
@@ -196,6 +196,53 @@ TEST_F(BrandLibraryViewTest, TheLinkSheetStaysWhileItsWriteRunsAndEscapeClosesTh
     ASSERT_TRUE(waitUntil([&] { return !view->destinationSheet()->isShown(); }, kStandInFinishes))
         << "the completed link closes the sheet";
     await(std::move(confirming), kStandInFinishes);
+}
+
+// The host's representative link follows the host's answer while the panel
+// is open: off with the host's reason (the whole link button too when
+// nothing else may be linked), a press then opening nothing, and on again
+// once the host allows it.
+TEST_F(BrandLibraryViewTest, TheRepresentativeLinkFollowsTheHostsRefusal)
+{
+    const QString noRight = QStringLiteral("Your role can read this representation but not change it.");
+    std::optional<QString> refusal = noRight;
+    std::function<void()> moved;
+    int opened = 0;
+    for (const bool editable : {false, true}) {
+        SCOPED_TRACE(editable ? "the person's links editable here" : "read-only here");
+        refusal = noRight;
+        opened = 0;
+        TovelContactBrandAssociations panel({true, editable, ines(), &relationships(), {}, nullptr, [&opened] { ++opened; },
+                                             {}, [&refusal] { return refusal; },
+                                             [&moved](QObject *, std::function<void()> report) { moved = report; }});
+        TovelContactBrandAssociationsView view(&panel);
+        QAction *representative = nullptr;
+        for (QAction *action : view.linkMenu()->actions())
+            if (action->text() == QLatin1String("Representative"))
+                representative = action;
+        ASSERT_NE(representative, nullptr);
+        ASSERT_TRUE(moved) << "the panel follows the host";
+        EXPECT_FALSE(representative->isEnabled());
+        EXPECT_EQ(representative->toolTip(), noRight);
+        EXPECT_EQ(view.linkButton()->isEnabled(), editable) << "the brand and agency links are another right's";
+        if (!editable)
+            EXPECT_EQ(view.linkButton()->toolTip(), noRight);
+        representative->trigger();
+        EXPECT_EQ(opened, 0) << "a refused link opens nothing";
+
+        refusal.reset();
+        moved();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return representative->isEnabled(); }));
+        EXPECT_NE(representative->toolTip(), noRight) << "no reason left once it may be used";
+        EXPECT_TRUE(view.linkButton()->isEnabled());
+        representative->trigger();
+        EXPECT_EQ(opened, 1);
+
+        refusal = noRight;
+        moved();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !representative->isEnabled(); })) << "the right taken while open";
+        moved = {};
+    }
 }
 
 } // namespace

@@ -41,7 +41,7 @@ TEST_F(DemoBrandLibraryTest, DirectoryPeopleAreLinkedAndCanBeLinkedAgain)
         if (!person && link.identity.kind == QLatin1String("directory") && link.contactId)
             person = link.identity;
     ASSERT_TRUE(person.has_value());
-    TovelContactBrandAssociations panel({true, true, *person, &relationshipStore, {}, nullptr, {}, {}});
+    TovelContactBrandAssociations panel({true, true, *person, &relationshipStore, {}, nullptr, {}, {}, {}, {}});
     const QList<TovelContactBrandAssociations::Row> rows = panel.rows();
     // Staff of one brand, loosely linked to another.
     ASSERT_EQ(rows.size(), 2);

@@ -22,6 +22,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -140,6 +141,55 @@ ReadOnlyRow manualRepresentativeRow(ReadOnlyShell &console)
         });
 }
 
+// The brand panel on the same page: its link menu's "Representative" opens
+// the link editor, a write of the record's right, so it follows the right
+// while the page is open and says why it is off. The panel's other links
+// answer to the relationships' own right, not this one.
+ReadOnlyRow brandPanelRepresentativeRow(ReadOnlyShell &console)
+{
+    ReadOnlyRow row;
+    row.open = [&console]() -> QWidget * {
+        const bool withheld = console.block() == WriteBlock::moduleRight;
+        if (withheld)
+            withholdRepresentationWrites(console.standIn(), false);
+        RepresentationSectionView *section =
+            sectionWith(console, [](const PersonRepresentation &) { return true; }, QStringLiteral("panelLink"));
+        QWidget *panel = section ? section->findChild<QWidget *>(QStringLiteral("brandPanel")) : nullptr;
+        if (!panel)
+            return nullptr;
+        QPointer<QWidget> shown(panel);
+        RepresentationSectionModel *model = section->model();
+        if (!waitUntil([&] { return model->record().has_value(); }, kStandInFinishes))
+            return nullptr;
+        if (withheld) {
+            withholdRepresentationWrites(console.standIn(), true);
+            model->retry();
+            if (!waitUntil([&] { return model->record() && !model->record()->canWrite; }, kStandInFinishes))
+                return nullptr;
+            console.drainRequests();
+        }
+        QCoreApplication::processEvents();
+        return shown.data();
+    };
+    row.notWrites = {QStringLiteral("panelLink")};
+    row.writeActions = [](QWidget &screen) {
+        QList<QAction *> representative;
+        if (auto *menu = screen.findChild<QMenu *>()) {
+            for (QAction *action : menu->actions())
+                if (action->text() == QLatin1String("Representative"))
+                    representative.append(action);
+        }
+        EXPECT_EQ(representative.size(), 1) << "the link menu offers the representative";
+        for (QAction *action : representative) {
+            // Drawn again after the right went: it waits for the panel's next pass.
+            EXPECT_TRUE(waitUntil([action] { return !action->isEnabled(); }));
+            EXPECT_EQ(action->toolTip(), QString::fromLatin1(RepresentationSectionModel::kNoRightText));
+        }
+        return representative;
+    };
+    return row;
+}
+
 class RepresentationModuleRightTest : public ::testing::TestWithParam<ModuleRightRowEntry>
 {
 public:
@@ -149,6 +199,8 @@ public:
             {"AgentChange", TovelModule::directory, "can_write", withholdRepresentationWrites, agentChangeRow},
             {"ManualRepresentative", TovelModule::directory, "can_write", withholdRepresentationWrites,
              manualRepresentativeRow},
+            {"BrandPanelRepresentative", TovelModule::directory, "can_write", withholdRepresentationWrites,
+             brandPanelRepresentativeRow},
         };
     }
 };

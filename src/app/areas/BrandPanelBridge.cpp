@@ -64,6 +64,8 @@ AreaRegistration brandPanelBridgeRegistration()
             panel.keychain = keychain;
             panel.appState = state;
             panel.linkRepresentative = in.linkRepresentative;
+            panel.representativeRefusal = in.representativeRefusal;
+            panel.followRepresentative = in.followRepresentative;
             panel.retryRead = in.retryRead;
             const std::shared_ptr<EditorialClient> client = in.client;
             panel.hooks.linkForm = [client](AssociationLinkFormInputs form, QWidget *host) {

@@ -4,6 +4,7 @@
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/plate/OverviewWidgetPlateModifier.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "overview/views/widgets/OverviewPressable.h"
 
@@ -185,7 +186,7 @@ void OverviewResetWidgetsSheet::setResetting(bool resetting)
 {
     m_resetting = resetting;
     m_reset->setText(resetting ? QStringLiteral("[ RESETTING… ]") : QStringLiteral("[ RESET ]"));
-    m_back->setEnabled(!resetting);
+    holdSheetOpenWhileSending({m_back}, resetting);
     syncReset();
 }
 

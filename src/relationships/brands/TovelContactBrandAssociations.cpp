@@ -30,19 +30,38 @@ bool TovelContactBrandAssociations::canAssociate() const
     return m_inputs.allowEditing && m_store && m_store->canPerform(QStringLiteral("association_add"));
 }
 
+std::optional<QString> TovelContactBrandAssociations::representativeRefusal() const
+{
+    if (!m_inputs.linkRepresentative)
+        return std::nullopt;
+    if (m_store)
+        if (std::optional<QString> refused = m_store->writeRefusal())
+            return refused;
+    return m_inputs.representativeRefusal ? m_inputs.representativeRefusal() : std::nullopt;
+}
+
+bool TovelContactBrandAssociations::canLinkRepresentative() const
+{
+    return m_inputs.linkRepresentative && !representativeRefusal();
+}
+
 std::optional<QString> TovelContactBrandAssociations::linkRefusal() const
 {
     if (!m_store)
         return std::nullopt;
     if (std::optional<QString> refused = m_store->writeRefusal())
         return refused;
-    if (m_inputs.linkRepresentative || canAssociate())
+    if (canLinkRepresentative() || canAssociate())
         return std::nullopt;
+    // Nothing on the menu may be used: the representative's reason when the
+    // person's links are not the operator's to change here anyway.
     if (!m_inputs.allowEditing)
-        return QString::fromLatin1(kNotEditableHereText);
+        return representativeRefusal().value_or(QString::fromLatin1(kNotEditableHereText));
     // The store answers nothing while its read is on its way: the button is
     // off for that moment only.
-    return m_store->actionRefusal(QStringLiteral("association_add"));
+    if (std::optional<QString> refused = m_store->actionRefusal(QStringLiteral("association_add")))
+        return refused;
+    return representativeRefusal();
 }
 
 QList<TovelContactBrandAssociations::Row> TovelContactBrandAssociations::rows() const

@@ -38,6 +38,13 @@ public:
         KeychainStore *keychain = nullptr;
         std::function<void()> linkRepresentative;
         std::function<QCoro::Task<void>()> retryRead;
+        // Why the representative may not be linked now (the host's record read
+        // without the right to change it); none when it may. Asked again each
+        // time `followRepresentative` reports a move.
+        std::function<std::optional<QString>()> representativeRefusal;
+        // Calls the given function (for as long as `context` lives) whenever
+        // the host's answer above may have changed.
+        std::function<void(QObject *context, std::function<void()> moved)> followRepresentative;
     };
     struct Row
     {
@@ -69,6 +76,10 @@ public:
     // Why neither a brand or agency nor a representative may be linked now,
     // as the link button says it on itself; none while one of them may.
     std::optional<QString> linkRefusal() const;
+    // Why the representative item is off: the console's write refusal, then
+    // the host's; none when it may be used or there is no representative flow.
+    std::optional<QString> representativeRefusal() const;
+    bool canLinkRepresentative() const;
     static constexpr char kNotEditableHereText[] = "This person's record can't be changed here.";
     QList<Row> rows() const;
 

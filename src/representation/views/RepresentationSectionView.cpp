@@ -9,6 +9,7 @@
 #include "representation/RepresentationContactSearch.h"
 #include "representation/RepresentationLinkEditorModel.h"
 #include "representation/views/ManualRepresentativeFormView.h"
+#include "representation/views/RepresentationBrandPanelInputs.h"
 #include "representation/views/RepresentationDirectoryDestination.h"
 #include "representation/views/RepresentationLinkEditorView.h"
 #include "design/controls/DeskButtonChrome.h"
@@ -212,27 +213,7 @@ RepresentationSectionView::~RepresentationSectionView() = default;
 
 QWidget *RepresentationSectionView::brandPanel()
 {
-    const auto &in = m_model->inputs();
-    RepresentationBrandPanelInputs panel;
-    panel.includesBrands = in.includesBrands;
-    panel.allowEditing = in.allowEditing;
-    panel.person = in.person;
-    panel.client = in.client;
-    panel.directory = in.directory;
-    panel.usesSharedRelationships = static_cast<bool>(in.deskShowingSaved);
-    panel.makeDirectory = in.makeDirectory;
-    QPointer<RepresentationSectionModel> section(m_model);
-    panel.linkRepresentative = [section] {
-        if (section && section->editable())
-            section->openLinkEditor();
-    };
-    if (in.directory) {
-        panel.retryRead = [directory = in.directory]() -> QCoro::Task<void> {
-            if (!directory)
-                return []() -> QCoro::Task<void> { co_return; }();
-            return directory->loadOrganisations(true);
-        };
-    }
+    const RepresentationBrandPanelInputs panel = representationBrandPanelInputs(m_model);
     // Until the brand library hands in its panel, the place stays empty.
     QWidget *made = m_seams.brandPanel ? m_seams.brandPanel(panel, this) : new QWidget(this);
     made->setObjectName(QStringLiteral("brandPanel"));

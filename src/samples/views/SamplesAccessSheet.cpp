@@ -4,6 +4,7 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ElidedLabel.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "samples/SamplesState.h"
 #include "samples/views/SamplesComponents.h"
@@ -246,7 +247,7 @@ void SamplesAccessSheet::sync()
     m_reload->setEnabled(!desk.busy());
 
     m_cancel->setText(m_completed ? QStringLiteral("[ DONE ]") : QStringLiteral("[ CANCEL ]"));
-    m_cancel->setEnabled(!isLocked);
+    holdSheetOpenWhileSending({m_cancel}, isLocked);
     QString title;
     if (desk.busy())
         title = QStringLiteral("Saving…");

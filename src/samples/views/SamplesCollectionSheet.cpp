@@ -5,6 +5,7 @@
 #include "design/kit/ElidedLabel.h"
 #include "design/kit/FieldText.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "samples/SamplesState.h"
 #include "samples/SamplesOperationKeys.h"
@@ -165,7 +166,7 @@ void SamplesCollectionSheet::sync()
         m_lor->setChecked(fields.lorRequired);
         m_lor->setEnabled(!isLocked);
     }
-    m_cancel->setEnabled(!isLocked);
+    holdSheetOpenWhileSending({m_cancel}, isLocked);
     const std::optional<QString> refusal = m_writeGate.refusal(desk);
     const bool canSave = !desk.busy() && (desk.inventoryPending() || (desk.canEditStock() && unsaved())) && !refusal;
     m_save->setEnabled(canSave);

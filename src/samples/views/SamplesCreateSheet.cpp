@@ -4,6 +4,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/FieldText.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "samples/SamplesState.h"
 #include "samples/views/SamplesComponents.h"
@@ -283,7 +284,7 @@ void SamplesCreateSheet::sync()
                          : otherPending
                              ? QStringLiteral("Another inventory change waits for its retry. Retry it from its sheet first.")
                              : QString());
-    m_cancel->setEnabled(!isPending);
+    holdSheetOpenWhileSending({m_cancel}, isPending);
 }
 
 } // namespace orvo

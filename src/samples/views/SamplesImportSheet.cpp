@@ -4,6 +4,7 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ElidedLabel.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "samples/SamplesState.h"
 #include "samples/import/SamplesImport.h"
@@ -320,7 +321,7 @@ void SamplesImportSheet::sync()
     m_issue->setVisible(import.issue().has_value());
 
     m_cancel->setText(imported > 0 ? QStringLiteral("[ CLOSE ]") : QStringLiteral("[ CANCEL ]"));
-    m_cancel->setEnabled(!locked);
+    holdSheetOpenWhileSending({m_cancel}, locked);
     // Once the ready rows are recorded, CLOSE is the way on, not an import of none.
     m_run->setVisible(!import.rows().isEmpty() && !(ready == 0 && imported > 0 && !import.running()));
     m_run->setText(import.running() ? samplesBracketed(QStringLiteral("Importing…"))

@@ -6,6 +6,7 @@
 #include "design/kit/ElidedLabel.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/kit/WrappingLabel.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
@@ -408,7 +409,7 @@ void SamplesItemSheet::sync()
     m_edit->setEnabled(desk.canEditStock() && current && !refusal);
     m_edit->setToolTip(why);
     m_print->setEnabled(value && value->labelToken && !value->labelToken->isEmpty());
-    m_cancelEdit->setEnabled(!isLocked);
+    holdSheetOpenWhileSending({m_cancelEdit}, isLocked);
     m_save->setText(samplesBracketed(pending ? QStringLiteral("Retry the same save") : QStringLiteral("Save changes")));
     bool canSave = false;
     if (desk.busy())

@@ -4,6 +4,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/kit/WrappingLabel.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "platform/json/UuidText.h"
 #include "samples/SamplesState.h"
@@ -228,7 +229,7 @@ void SamplesOfferSheet::sync()
     m_return->setEnabled(!held);
 
     m_cancel->setVisible(!held);
-    m_cancel->setEnabled(!locked());
+    holdSheetOpenWhileSending({m_cancel}, locked());
     m_confirm->setText(samplesBracketed(held ? QStringLiteral("Retry the same decision") : QStringLiteral("Confirm")));
     const std::optional<QString> refusal = m_writeGate.refusal(desk);
     m_confirm->setEnabled((held || desk.canEditRequest()) && !refusal);

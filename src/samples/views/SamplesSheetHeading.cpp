@@ -3,6 +3,7 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/kit/WrappingLabel.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 
@@ -54,7 +55,7 @@ SamplesSheetHeading::SamplesSheetHeading(const QString &title, const std::option
 
 void SamplesSheetHeading::setLocked(bool locked)
 {
-    m_close->setEnabled(!locked);
+    holdSheetOpenWhileSending({m_close}, locked);
 }
 
 void SamplesSheetHeading::setTitle(const QString &title)

@@ -1,6 +1,7 @@
 #include "directory/views/linking/EnrichMemberSheet.h"
 
 #include "design/kit/AccessibleControl.h"
+#include "design/sheet/SheetParts.h"
 #include "design/surfaces/FocusRing.h"
 #include "design/kit/WriteControl.h"
 #include "workspace/WorkspaceWrites.h"
@@ -209,7 +210,7 @@ void EnrichMemberSheet::sync()
 {
     m_saveButton->setVisible(!m_existingLegacy);
     setWriteControlState(*m_saveButton, saveEnabled(), workspaceWriteRefusalSentence(m_state ? m_state->appState() : nullptr));
-    m_cancel->setEnabled(!m_saving);
+    holdSheetOpenWhileSending({m_cancel}, m_saving);
     m_saveButton->setText(m_saving ? QStringLiteral("SAVING\u2026") : QStringLiteral("SAVE"));
     if (!m_built || body() != m_shownBody)
         rebuildBody();

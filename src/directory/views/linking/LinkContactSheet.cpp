@@ -1,5 +1,6 @@
 #include "directory/views/linking/LinkContactSheet.h"
 
+#include "design/sheet/SheetParts.h"
 #include "design/surfaces/FocusRing.h"
 #include "design/kit/WriteControl.h"
 #include "workspace/WorkspaceWrites.h"
@@ -270,7 +271,7 @@ void LinkContactSheet::sync()
     m_backButton->setVisible(m_confirmStep);
     m_linkButton->setVisible(m_confirmStep && m_selectedMatchId.has_value());
     setWriteControlState(*m_linkButton, !m_linking, workspaceWriteRefusalSentence(m_state ? m_state->appState() : nullptr));
-    m_cancel->setEnabled(!m_linking);
+    holdSheetOpenWhileSending({m_cancel}, m_linking);
     m_linkButton->setText(m_linking ? QStringLiteral("LINKING\u2026") : QStringLiteral("LINK CONTACT"));
     const QString now = signature();
     if (m_body && now == m_shownSignature)

@@ -3,6 +3,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/kit/WriteControl.h"
 #include "design/layout/FlowLayout.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -236,7 +237,7 @@ DietaryEditorView::DietaryEditorView(bool isSaving, const std::optional<QString>
     });
     CaptionButton *cancel = secondaryCaptionButton(QStringLiteral("[ CANCEL ]"), 9, this);
     cancel->setObjectName(QStringLiteral("dietaryCancel"));
-    cancel->setEnabled(!isSaving);
+    holdSheetOpenWhileSending({cancel}, isSaving);
     connect(cancel, &QAbstractButton::clicked, this, [onCancel] {
         if (onCancel)
             onCancel();

@@ -6,6 +6,7 @@
 #include "design/kit/ElidedLabel.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/kit/WriteControl.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -417,7 +418,7 @@ QWidget *LegacyGuestDetailSheet::buildCompanionsSection(QWidget *parent)
         setWriteControlState(*save, m_model->canSaveCompanion(), refusal());
         CaptionButton *cancel = secondaryCaptionButton(QStringLiteral("[ CANCEL ]"), 9, section);
         cancel->setObjectName(QStringLiteral("guestCompanionCancel"));
-        cancel->setEnabled(!m_model->isSavingCompanion());
+        holdSheetOpenWhileSending({cancel}, m_model->isSavingCompanion());
         connect(field, &QLineEdit::textEdited, this, [this, save](const QString &text) {
             m_model->setNewCompanionName(text);
             setWriteControlState(*save, m_model->canSaveCompanion(), refusal());

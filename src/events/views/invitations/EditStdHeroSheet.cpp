@@ -7,6 +7,7 @@
 #include "design/images/TovelImageCache.h"
 #include "design/kit/ElidedLabel.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/surfaces/FocusRing.h"
 #include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
@@ -296,7 +297,7 @@ void EditStdHeroSheet::rebuild()
     buttons->addStretch(1);
     auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), body);
     cancel->setObjectName(QStringLiteral("stdHeroCancel"));
-    cancel->setEnabled(!saving);
+    holdSheetOpenWhileSending({cancel}, saving);
     cancel->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(cancel, &QAbstractButton::clicked, this, close);
     buttons->addWidget(cancel);

@@ -66,7 +66,7 @@ void EditorialBoardConfirmation::escape()
 
 void EditorialBoardConfirmation::sync()
 {
-    m_cancel->setEnabled(!locked());
+    holdSheetOpenWhileSending({m_cancel}, locked());
     setWriteControlState(*m_confirm, m_desk.canWrite(), m_desk.writeRefusal());
 }
 

@@ -136,8 +136,7 @@ void EditorialBoardPlacementDecision::sync()
     m_confirm->setText(swapping ? QStringLiteral("[ SWAP STORIES ]") : QStringLiteral("[ REPLACE STORY ]"));
     setWriteControlState(*m_confirm, m_desk.canWrite(), m_desk.writeRefusal());
     const bool open = locked();
-    m_cancel->setEnabled(!open);
-    m_closeButton->setEnabled(!open);
+    holdSheetOpenWhileSending({m_cancel, m_closeButton}, open);
     const std::optional<QString> notice = m_desk.pending() ? std::nullopt : m_desk.notice();
     m_notice->setText(notice.value_or(QString()));
     m_notice->setVisible(notice.has_value());

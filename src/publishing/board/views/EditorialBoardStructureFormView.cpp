@@ -151,7 +151,7 @@ void EditorialBoardStructureFormView::sync()
         return;
     }
     setWriteControlState(*m_save, m_form.canSave(), m_desk.writeRefusal());
-    m_cancel->setEnabled(!locked);
+    holdSheetOpenWhileSending({m_cancel}, locked);
     if (m_chapterField) {
         QString value = QStringLiteral("No chapter");
         if (m_form.chapter && m_board) {

@@ -85,7 +85,7 @@ QWidget *EditorialMoodboardView::folderEditor(QDialog &dialog)
         if (notice->text() != said)
             notice->setText(said);
         notice->setVisible(m_state->notice().has_value());
-        cancel->setEnabled(!m_state->busy());
+        holdSheetOpenWhileSending({cancel}, m_state->busy());
         // Off while writes are blocked, saying why on itself.
         const bool editable = editingAllowed();
         setWriteControlState(*save, editable && !field->text().trimmed().isEmpty(),

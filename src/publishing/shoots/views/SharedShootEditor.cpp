@@ -497,7 +497,7 @@ void SharedShootEditor::sync()
         reasons.append(*blocked);
     m_reason->setText(reasons.join(QLatin1Char('\n')));
     m_reason->setVisible(!reasons.isEmpty());
-    m_cancel->setEnabled(!m_state.busy());
+    holdSheetOpenWhileSending({m_cancel}, m_state.busy());
     m_primary->setText(primaryCaption());
     m_primary->setEnabled(canSave() && m_state.canEdit());
     // Off for the console's or the role's refusal, the button says which.

@@ -17,6 +17,8 @@ QWidget *makeContactBrandPanel(const ContactBrandPanelInputs &inputs, QWidget *p
     panel.client = inputs.client;
     panel.keychain = inputs.keychain;
     panel.linkRepresentative = inputs.linkRepresentative;
+    panel.representativeRefusal = inputs.representativeRefusal;
+    panel.followRepresentative = inputs.followRepresentative;
     panel.retryRead = inputs.retryRead;
     if (inputs.directory) {
         if (auto *shared = dynamic_cast<RelationshipDirectoryStore *>(inputs.directory->organisations()))

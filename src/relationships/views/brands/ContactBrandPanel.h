@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -38,6 +39,9 @@ struct ContactBrandPanelInputs
     KeychainStore *keychain = nullptr;
     std::function<void()> linkRepresentative;
     std::function<QCoro::Task<void>()> retryRead;
+    // Why the representative may not be linked now, and what reports its moves.
+    std::function<std::optional<QString>()> representativeRefusal;
+    std::function<void(QObject *context, std::function<void()> moved)> followRepresentative;
     BrandLibraryHooks hooks;
 };
 

@@ -190,6 +190,8 @@ TovelContactBrandAssociationsView::TovelContactBrandAssociationsView(TovelContac
     // A store of the panel's own hears nothing of the session's gate: the
     // link is checked again when writes may have been refused or allowed.
     followWorkspaceWrites(app, this, schedule);
+    if (panel->inputs().followRepresentative)
+        panel->inputs().followRepresentative(this, schedule);
     sync();
 }
 
@@ -220,7 +222,11 @@ void TovelContactBrandAssociationsView::buildBody()
     });
     m_linkRepresentative = m_menu->addAction(QStringLiteral("Representative"));
     if (inputs.linkRepresentative)
-        connect(m_linkRepresentative, &QAction::triggered, m_panel, [run = inputs.linkRepresentative] { run(); });
+        connect(m_linkRepresentative, &QAction::triggered, m_panel, [guarded] {
+            // The right may have moved since the menu was drawn.
+            if (guarded && guarded->canLinkRepresentative())
+                guarded->inputs().linkRepresentative();
+        });
 
     // Each state's part is made once and shown while it applies.
     TovelRelationshipState &state = m_panel->store();
@@ -282,10 +288,11 @@ void TovelContactBrandAssociationsView::sync()
     if (m_linkBrand)
         m_linkBrand->setEnabled(canAssociate);
     m_linkAgency->setEnabled(canAssociate);
-    // Linking a representative writes too: off while the console refuses writes.
-    const std::optional<QString> refused = panel.store().writeRefusal();
-    const bool canLinkRepresentative = panel.inputs().linkRepresentative && !refused;
+    // Linking a representative writes too: off while the console or the
+    // host's record refuses it, saying which.
+    const bool canLinkRepresentative = panel.canLinkRepresentative();
     m_linkRepresentative->setEnabled(canLinkRepresentative);
+    m_linkRepresentative->setToolTip(panel.representativeRefusal().value_or(QString()));
     const bool canLink = canAssociate || canLinkRepresentative;
     setWriteControlState(*m_link, canLink, canLink ? std::nullopt : panel.linkRefusal());
 

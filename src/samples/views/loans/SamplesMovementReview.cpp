@@ -238,7 +238,7 @@ void SamplesMovementReview::sync(const std::optional<QString> &refusal)
         return;
     const bool held = pending();
     m_cancel->setVisible(!held);
-    m_cancel->setEnabled(!m_state->busy());
+    holdSheetOpenWhileSending({m_cancel}, m_state->busy());
     m_confirm->setText(samples_area::bracketed(held ? QStringLiteral("Retry the same movement")
                                                     : QStringLiteral("Confirm")));
     // One send at a time, and none the console would refuse.

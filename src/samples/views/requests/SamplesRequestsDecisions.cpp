@@ -5,6 +5,7 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "platform/json/UuidText.h"
@@ -236,7 +237,7 @@ void SamplesRequestsView::rebuildReview()
     m_reviewIssue->setVisible(m_decisionIssue.has_value());
     const bool held = m_sending || (m_state && m_state->decision());
     m_reviewClose->setText(m_choices.isEmpty() ? QStringLiteral("[ CLOSE ]") : QStringLiteral("[ CANCEL ]"));
-    m_reviewClose->setEnabled(!held);
+    holdSheetOpenWhileSending({m_reviewClose}, held);
     m_reviewSend->setVisible(!m_choices.isEmpty());
     const std::optional<QString> refusal = writeRefusal();
     m_reviewSend->setEnabled(!m_sending && m_state && !m_state->busy() && !refusal);
