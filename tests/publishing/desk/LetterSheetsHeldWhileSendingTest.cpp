@@ -3,6 +3,8 @@
 // letters' amendment, withdraw, archive and delete confirmations, the
 // letterhead's save and a call sheet's cancellation. Each stays saying why, and the answer ends
 // it: a filing closes its sheet, a refusal is said on the sheet.
+#include "design/controls/DeskButtonChrome.h"
+#include "design/document/DocumentKit.h"
 #include "design/sheet/SheetHost.h"
 #include "publishing/callsheets/CallSheetState.h"
 #include "publishing/callsheets/views/CallSheetCancelSheet.h"
