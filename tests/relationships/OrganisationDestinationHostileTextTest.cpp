@@ -31,7 +31,7 @@ TEST_F(BrandLibraryViewTest, TheOrganisationSheetsHoldTheWorldsText)
             if (!await(relationships().refresh(), kStandInFinishes))
                 return nullptr;
             panels.push_back(std::make_unique<TovelContactBrandAssociations>(
-                TovelContactBrandAssociations::Inputs{true, true, ines(), &relationships(), {}, nullptr, {}, {}}));
+                TovelContactBrandAssociations::Inputs{true, true, ines(), &relationships(), {}, nullptr, {}, {}, {}, {}}));
             TovelContactBrandAssociations &panel = *panels.back();
             panel.startLink(TovelOrganisationKind::brand());
             // A search that finds the organisation named by the set's second text.
