@@ -44,6 +44,8 @@ const QSet<QString> &screensShowingNoTime()
         QStringLiteral("orvo::LetterheadSheet"),
         QStringLiteral("orvo::LinkContactSheet"),
         QStringLiteral("orvo::ManualRepresentativeFormView"),
+        // The Creative folder editor: a folder's name and its buttons.
+        QStringLiteral("orvo::MoodboardFolderEditor"),
         QStringLiteral("orvo::NewOpportunityView"),
         QStringLiteral("orvo::OperationalEventEditorView"),
         QStringLiteral("orvo::OpportunityLinksView"),
