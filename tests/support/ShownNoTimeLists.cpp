@@ -21,6 +21,8 @@ const QSet<QString> &screensShowingNoTime()
         QStringLiteral("orvo::CallSheetCrewSheet"),
         QStringLiteral("orvo::CallSheetSendSheet"),
         QStringLiteral("orvo::ContributorStoryLinkView"),
+        // The Directory's confirmations: what is asked and of whom.
+        QStringLiteral("orvo::DirectoryConfirmationCard"),
         QStringLiteral("orvo::DirectoryContactGroupPicker"),
         QStringLiteral("orvo::DocumentsSettingsView"),
         QStringLiteral("orvo::EditStdHeroSheet"),
