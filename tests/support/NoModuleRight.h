@@ -38,7 +38,8 @@ inline const std::vector<NoModuleRightArea> &areasWithoutModuleRight()
         {"directory",
          "the Directory's own screens answer to the workspace alone; `directory_can_write` is the editorial "
          "screens' right to write to it, not the Directory's",
-         {"orvo::AddGroupMemberSheet", "orvo::ArchivedContactsView", "orvo::DirectoryContactGroupPicker",
+         {"orvo::AddGroupMemberSheet", "orvo::ArchivedContactsView", "orvo::DirectoryConfirmationCard",
+          "orvo::DirectoryContactGroupPicker",
           "orvo::DirectoryModule", "orvo::EnrichMemberSheet", "orvo::GroupFormSheet", "orvo::LegacyContactFormView",
           "orvo::LinkContactSheet", "orvo::IssueInviteSheet"}},
         {"outcomes",

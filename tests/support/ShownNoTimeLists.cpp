@@ -21,6 +21,8 @@ const QSet<QString> &screensShowingNoTime()
         QStringLiteral("orvo::CallSheetCrewSheet"),
         QStringLiteral("orvo::CallSheetSendSheet"),
         QStringLiteral("orvo::ContributorStoryLinkView"),
+        // The Directory's confirmations: what is asked and of whom.
+        QStringLiteral("orvo::DirectoryConfirmationCard"),
         QStringLiteral("orvo::DirectoryContactGroupPicker"),
         QStringLiteral("orvo::DocumentsSettingsView"),
         QStringLiteral("orvo::EditStdHeroSheet"),
@@ -44,6 +46,8 @@ const QSet<QString> &screensShowingNoTime()
         QStringLiteral("orvo::LetterheadSheet"),
         QStringLiteral("orvo::LinkContactSheet"),
         QStringLiteral("orvo::ManualRepresentativeFormView"),
+        // The Creative folder editor: a folder's name and its buttons.
+        QStringLiteral("orvo::MoodboardFolderEditor"),
         QStringLiteral("orvo::NewOpportunityView"),
         QStringLiteral("orvo::OperationalEventEditorView"),
         QStringLiteral("orvo::OpportunityLinksView"),

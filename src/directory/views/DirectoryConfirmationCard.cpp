@@ -51,11 +51,21 @@ protected:
 
 } // namespace
 
+// A class of its own, so the tables tell the Directory's confirmations apart
+// from other sheets.
+class DirectoryConfirmationCard final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+};
+
 QWidget *confirmationCard(const ConfirmationCardTexts &texts, QWidget *parent, std::function<void()> back,
                           std::function<void()> confirm, const ConfirmationCardLook &look)
 {
     namespace kc = kit_colors;
-    auto *card = new QWidget(parent);
+    auto *card = new DirectoryConfirmationCard(parent);
     card->setObjectName(texts.objectName);
     setThemedBackground(card, kc::ground());
     card->setFixedWidth(420);
@@ -148,3 +158,5 @@ void confirmFollowsWrites(QWidget &card, const QString &confirmName, const AppSt
 }
 
 } // namespace orvo
+
+#include "DirectoryConfirmationCard.moc"

@@ -25,12 +25,13 @@ namespace orvo {
 
 using namespace moodboard_parts;
 
-namespace {
-
 // The folder editor's content: it may not be left while the store works on
-// a change or holds one unfinished.
+// a change or holds one unfinished. Its own class lets the tables tell this
+// sheet apart from the others.
 class MoodboardFolderEditor final : public QWidget, public SheetLock
 {
+    Q_OBJECT
+
 public:
     MoodboardFolderEditor(EditorialMoodboardState &state, QWidget *parent)
         : QWidget(parent)
@@ -43,8 +44,6 @@ public:
 private:
     QPointer<EditorialMoodboardState> m_state;
 };
-
-} // namespace
 
 QWidget *EditorialMoodboardView::folderEditor(QDialog &dialog)
 {
@@ -190,3 +189,5 @@ QWidget *EditorialMoodboardView::deletionQuestion(QDialog &dialog)
 }
 
 } // namespace orvo
+
+#include "EditorialMoodboardSheets.moc"
