@@ -25,7 +25,8 @@ struct EventsStateLoadBook
     // The parts of the roster snapshot.
     enum RosterPart { guestsPart, legacyGuestsPart, invitationsPart, legacyInvitationsPart, saveTheDatePart,
                       rosterPartCount };
-    // Loads whose answers are ordered: only the latest run's answer applies.
+    // Loads whose answers are ordered: rows land only over older ones, and
+    // only the latest run's failure or end of reading counts.
     enum LoadKind { guestsLoad, legacyGuestsLoad, invitationsLoad, legacyInvitationsLoad, saveTheDateLoad,
                     seatingLoad, sharesLoad, memberSearchLoad, legacySearchLoad, eventLoad, loadKindCount };
     // The save-the-date's busy flags belong to the selection they were raised

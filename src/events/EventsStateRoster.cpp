@@ -162,11 +162,16 @@ QCoro::Task<void> EventsState::loadSaveTheDate(QUuid eventId, bool afterReceipt)
             failure = std::current_exception();
         }
     }
-    if (!self || !latestLoad(saveTheDateLoad, run) || !applies(asked))
+    if (!self || !applies(asked))
+        co_return;
+    // As with the roster's parts: newer rows land while a later run is out,
+    // a failure speaks only for the latest run.
+    if (!latestLoad(saveTheDateLoad, run) && (failure || !newerThanShown(saveTheDateLoad, run)))
         co_return;
     if (!failure) {
         stdState = std::move(*state);
         stdGuestSignals = std::move(*guestSignals);
+        m_loadShownRun[saveTheDateLoad] = run;
         setPartOwner(saveTheDatePart, eventId);
         saveRosterSnapshot(eventId);
     } else {
@@ -254,7 +259,15 @@ QCoro::Task<bool> EventsState::readSeatingLayout(QUuid eventId, bool afterReceip
     if (!self)
         co_return true;
     if (!latestLoad(seatingLoad, run)) {
-        // Overtaken: what shows is the newer read's, once it ends.
+        // Overtaken, yet newer than what shows: its layout lands now (a
+        // change recorded before it began shows), the newer read's on its end.
+        if (layout && unassigned && newerThanShown(seatingLoad, run) && applies(asked)) {
+            seatingLayout = std::move(*layout);
+            unassignedGuests = std::move(*unassigned);
+            m_loadShownRun[seatingLoad] = run;
+            emit changed();
+        }
+        // What shows is the newer read's, once it ends.
         const std::shared_ptr<RunTurn> newer = m_seatingReadTurn;
         if (!newer || newer == turn)
             co_return true;
@@ -278,6 +291,7 @@ QCoro::Task<bool> EventsState::readSeatingLayout(QUuid eventId, bool afterReceip
             seatingError = text;
     } else {
         seatingLayout = std::move(*layout);
+        m_loadShownRun[seatingLoad] = run;
         if (unassigned) {
             unassignedGuests = std::move(*unassigned);
         } else {
@@ -314,12 +328,23 @@ QCoro::Task<void> EventsState::loadGuestListShares(QUuid eventId, bool afterRece
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !latestLoad(sharesLoad, run))
+    if (!self)
         co_return;
+    const bool latest = latestLoad(sharesLoad, run);
+    if (!latest) {
+        // Links newer than those shown land while a later read is out.
+        if (shares && newerThanShown(sharesLoad, run) && applies(asked)) {
+            guestListShares = std::move(*shares);
+            m_loadShownRun[sharesLoad] = run;
+            emit changed();
+        }
+        co_return;
+    }
     isLoadingShares = false;
     if (applies(asked)) {
         if (shares) {
             guestListShares = std::move(*shares);
+            m_loadShownRun[sharesLoad] = run;
         } else {
             const std::optional<QString> text = failureText(failure);
             if (!self)
