@@ -155,15 +155,18 @@ QCoro::Task<void> EventsState::refreshEvent(QUuid eventId, bool force)
                 saveEvent(*store, *fetched, checkinSummaries.contains(eventId)
                                                 ? std::optional(checkinSummaries.value(eventId))
                                                 : std::nullopt, now());
-            if (applies(asked)) {
+            // A row read before the one shown never goes back over it.
+            if (applies(asked) && newerThanShown(eventLoad, run)) {
                 // A hero stored under a new path (or removed) elsewhere: the
                 // old picture leaves the image cache before the row shows.
                 QCoro::Task<void> eviction = evictChangedImages(selectedEvent, *fetched);
                 co_await std::move(eviction);
                 if (!self)
                     co_return;
-                if (applies(asked))
+                if (applies(asked) && newerThanShown(eventLoad, run)) {
                     selectedEvent = std::move(fetched);
+                    m_loadShownRun[eventLoad] = run;
+                }
             }
         } else if (failure) {
             // The cached copy (or nothing) stays on screen.

@@ -234,6 +234,8 @@ QCoro::Task<void> EventsState::applySavedEvent(EventRow saved, bool mediaChanged
     }
     if (applies(asked)) {
         selectedEvent = saved;
+        // No event read begun before the save goes back over its row.
+        m_loadShownRun[eventLoad] = m_loadRuns[eventLoad];
         emit changed();
         QCoro::Task<void> media = refreshMediaURLs();
         co_await std::move(media);

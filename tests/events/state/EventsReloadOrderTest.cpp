@@ -77,5 +77,33 @@ TEST_F(EventsReloadOrderTest, AChangeShowsOnceItsReloadAnswersWhileANewerReadIsO
     }
 }
 
+// Two refreshes of the shown event: the newer answers first with a colleague's
+// new title, then the older with what it read before. The older row never
+// goes back over the newer one.
+TEST_F(EventsReloadOrderTest, AnOlderEventReadAnsweringLastNeverUndoesTheNewerOne)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Supper"), QStringLiteral("dinner"));
+    await(store->loadEvents(true), kStandInFinishes);
+    openAndLoad(eventId);
+    ASSERT_TRUE(store->selectedEvent);
+
+    const localbackend::RequestMatch read = localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_events"), QStringLiteral("GET"));
+    const quint64 hold = standIn.addFault(read, localbackend::Fault::holdAnswer());
+    RunningTask older(store->refreshEvent(eventId, true));
+    ASSERT_TRUE(standIn.waitForSuspended(1)) << "the older read, answered before the change";
+    standIn.removeFault(hold);
+    for (QJsonObject &row : events->events) {
+        if (row.value(QStringLiteral("id")).toString() == uuidText(eventId).toLower())
+            row.insert(QStringLiteral("title"), QStringLiteral("Supper & Dance"));
+    }
+    events->publishEvents();
+    await(store->refreshEvent(eventId, true), kStandInFinishes);
+    ASSERT_EQ(store->selectedEvent->title, QStringLiteral("Supper & Dance"));
+
+    standIn.releaseSuspended();
+    ASSERT_TRUE(older.finish());
+    EXPECT_EQ(store->selectedEvent->title, QStringLiteral("Supper & Dance")) << "the older row went back on screen";
+}
+
 } // namespace
 } // namespace orvo::test
