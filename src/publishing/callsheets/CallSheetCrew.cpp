@@ -1,7 +1,6 @@
 // The crew rows of a stored sheet and their Directory contact.
 #include "publishing/callsheets/CallSheetState.h"
 
-#include "platform/async/SleepFor.h"
 #include "publishing/callsheets/CallSheetWriting.h"
 #include "publishing/records/CallSheetTeam.h"
 #include "publishing/records/KeepStoredFields.h"
@@ -10,7 +9,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <chrono>
 
 namespace orvo {
 
@@ -33,8 +31,6 @@ QCoro::Task<bool> holdingLanded(PublishingService calls, QUuid sheetId, CallShee
     }
     co_return false;
 }
-
-constexpr std::chrono::milliseconds kCrewSearchPause{300};
 
 // A coordinate as the slot stores it: the whole text must be a number.
 std::optional<double> coordinate(const std::optional<QString> &text)
@@ -270,7 +266,7 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
         emit changed();
         co_return;
     }
-    if (!sessionActive())
+    if (!sessionActive() || crewAddWaitsOnChoice())
         co_return;
     if (crewDraft.fullName.trimmed().isEmpty() || crewDraft.roleKey.isEmpty()) {
         crewError = QStringLiteral("A name is required.");
@@ -296,6 +292,7 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
     auto base = std::make_shared<std::optional<CallSheetCrewDraft>>();
     const std::optional<CallSheetCrewDraft> opened = editing ? m_crewOpened : std::nullopt;
     auto answeredAt = std::make_shared<quint64>(m_holdingsBegun);
+    auto matches = std::make_shared<QList<QUuid>>();
     write.call = [self, calls, editing, id = sheet.id, sent, opened, written, base, box, answeredAt](CancelToken) {
         auto answered = std::make_shared<QPromise<void>>();
         answered->start();
@@ -304,22 +301,24 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
         QCoro::Task<void> sending = editOverStored(calls, editing, id, sent, opened, written, base);
         return notingAnswer(callsheet_writes::keeping(std::move(sending), box), self, answeredAt, answered);
     };
-    // A write whose answer was lost is found by its row (an add by its slot)
-    // holding every field it sent; a colleague's change is no receipt. An
+    // A write whose answer was lost is found by its row holding every field
+    // it sent; a colleague's change is no receipt, and an add's matching row
+    // on its slot may be a colleague's equal one: the operator chooses. An
     // edited row that holds neither what the update sent nor, in those
     // fields, what it went over was changed since by someone else: whether
     // the update was made under that change cannot be told.
-    write.confirm = [calls, editing, id = sheet.id, written, base](CancelToken) -> QCoro::Task<bool> {
+    write.confirm = [calls, editing, id = sheet.id, written, base, matches,
+                     declined = m_declinedCrewRows](CancelToken) -> QCoro::Task<bool> {
         QCoro::Task<QList<CallSheetRecipientRead>> reading = calls.loadCallSheetRecipients(id);
         const QList<CallSheetRecipientRead> rows = co_await std::move(reading);
+        if (!editing && !(*matches = crewRowsMatching(rows, *written, declined)).isEmpty())
+            throw WriteCheckCannotTell();
         for (const CallSheetRecipientRead &row : rows) {
-            const bool same =
-                editing ? row.id == *editing : row.roleKey == written->roleKey && row.slotIndex == written->slotIndex;
-            if (!same)
+            if (!editing || row.id != *editing)
                 continue;
-            if (callSheetRecipientHolds(row, *written, !editing))
+            if (callSheetRecipientHolds(row, *written, false))
                 co_return true;
-            if (editing && *base && !callSheetRecipientHolds(row, crewAsSentOver(**base, *written), false))
+            if (*base && !callSheetRecipientHolds(row, crewAsSentOver(**base, *written), false))
                 throw WriteCheckCannotTell();
         }
         co_return false;
@@ -334,6 +333,9 @@ QCoro::Task<void> CallSheetState::saveCrew(QUuid tenantId)
         // Left unclear: the next read of the sheet's crew tells.
         if (m_crewWrites.outcome() && m_crewWrites.outcome()->isUnsettled())
             m_unclearCrewWrite = UnclearCrewWrite{sheet.id, editing, *written, crewError, sent, *answeredAt};
+        if (m_unclearCrewWrite && !matches->isEmpty())
+            offerMatchingCrew(sheet.id, *matches, sent, *answeredAt);
+        emit changed();
         co_return;
     }
     showCrewAdd = false;
@@ -469,25 +471,29 @@ QCoro::Task<void> CallSheetState::removeCrew(QUuid rowId, QUuid tenantId)
     emit changed();
 }
 
-// A crew write left unclear, judged on the crew just read for its sheet: made
-// only when the read holds what it sent (a colleague's row on the slot, or
-// their change of the row, is no receipt). Made, its notice goes (unless a
-// later write said something since) and a crew sheet still showing what was
-// pressed closes as saved; otherwise the next press checks under the same key.
+// A crew write left unclear, judged on the crew just read for its sheet: an
+// edit or removal made when the read shows it (a colleague's change is no
+// receipt), an add's matching row offered as a choice. Made, its notice goes
+// (unless a later write said something since) and a crew sheet still showing
+// what was pressed closes; otherwise the next press checks under the same key.
 bool CallSheetState::settleUnclearCrewWrite()
 {
     if (!m_unclearCrewWrite || m_unclearCrewWrite->sheet != m_crewOf || savingCrew)
         return false;
     const UnclearCrewWrite &write = *m_unclearCrewWrite;
+    if (write.written && !write.row) {
+        // Whose the matching row is cannot be told: the operator chooses.
+        QList<QUuid> found = crewRowsMatching(crew, *write.written, m_declinedCrewRows);
+        if (!found.isEmpty() && crewError == write.said)
+            offerMatchingCrew(write.sheet, std::move(found), write.pressed, write.answeredAt);
+        return false;
+    }
     bool made = !write.written;
     for (const CallSheetRecipientRead &row : crew) {
-        if (!write.written) {
+        if (!write.written)
             made = made && row.id != *write.row;
-            continue;
-        }
-        const bool same = write.row ? row.id == *write.row
-                                    : row.roleKey == write.written->roleKey && row.slotIndex == write.written->slotIndex;
-        made = made || (same && callSheetRecipientHolds(row, *write.written, !write.row));
+        else
+            made = made || (row.id == *write.row && callSheetRecipientHolds(row, *write.written, false));
     }
     if (!made)
         return false;
@@ -503,91 +509,6 @@ bool CallSheetState::settleUnclearCrewWrite()
     }
     m_unclearCrewWrite.reset();
     return rowWritten;
-}
-
-// --- contact linking ---
-
-void CallSheetState::crewNameChanged()
-{
-    if (crewDraft.contactId && m_crewLinkedName && crewDraft.fullName == *m_crewLinkedName)
-        return;
-    crewDraft.contactId.reset();
-    m_crewLinkedName.reset();
-    m_crewSearch.cancel();
-    const QString query = crewDraft.fullName.trimmed();
-    if (query.size() > 1) {
-        QPointer<CallSheetState> self(this);
-        m_crewSearch.start([self, query](CancelToken token) -> QCoro::Task<void> {
-            QCoro::Task<void> pausing = sleepFor(kCrewSearchPause, token);
-            co_await std::move(pausing);
-            if (!self || token.isCancelled())
-                co_return;
-            QCoro::Task<void> searching = self->searchCrewContacts(query, token);
-            co_await std::move(searching);
-        });
-    } else {
-        crewMatches.clear();
-        crewSearching = false;
-    }
-    emit crewDraftEdited();
-}
-
-QCoro::Task<void> CallSheetState::searchCrewContacts(QString query, CancelToken token)
-{
-    QPointer<CallSheetState> self(this);
-    crewSearching = true;
-    emit crewDraftEdited();
-    const PublishingService calls = service();
-    std::optional<QList<LegacyContact>> found;
-    try {
-        QCoro::Task<QList<LegacyContact>> searching = calls.listLegacyContacts(query, 8);
-        found = co_await std::move(searching);
-    } catch (...) {
-    }
-    if (!self || token.isCancelled())
-        co_return;
-    // Only the answer for the name as it stands now is shown.
-    if (!found)
-        crewMatches.clear();
-    else if (query == crewDraft.fullName.trimmed())
-        crewMatches = std::move(*found);
-    crewSearching = false;
-    emit crewDraftEdited();
-}
-
-void CallSheetState::pickCrewContact(const LegacyContact &contact)
-{
-    m_crewSearch.cancel();
-    crewDraft.fullName = contact.displayName;
-    crewDraft.contactId = contact.id;
-    m_crewLinkedName = contact.displayName;
-    const QString email = contact.primaryEmail.value_or(QString()).trimmed();
-    if (!email.isEmpty())
-        crewDraft.email = email;
-    const QString phone = contact.phone.value_or(QString()).trimmed();
-    if (!phone.isEmpty())
-        crewDraft.phoneOverride = phone;
-    crewMatches.clear();
-    crewSearching = false;
-    emit changed();
-}
-
-void CallSheetState::unlinkCrewContact()
-{
-    m_crewSearch.cancel();
-    crewDraft.contactId.reset();
-    m_crewLinkedName.reset();
-    crewMatches.clear();
-    crewSearching = false;
-    emit changed();
-}
-
-void CallSheetState::resetCrewSearch()
-{
-    m_crewSearch.cancel();
-    crewMatches.clear();
-    crewSearching = false;
-    m_crewLinkedName = crewDraft.contactId ? std::optional<QString>(crewDraft.fullName) : std::nullopt;
 }
 
 } // namespace orvo

@@ -159,6 +159,7 @@ void CallSheetState::selectionChanged()
         }
     }
     m_unclearCrewWrite.reset();
+    m_matchingCrew.reset();
     // A crew belongs to one sheet: another sheet never shows, nor drafts from, it.
     crew.clear();
     m_crewOf.reset();

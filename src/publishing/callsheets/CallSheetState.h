@@ -234,6 +234,15 @@ public:
     void pickCrewContact(const LegacyContact &contact);
     void unlinkCrewContact();
     void resetCrewSearch();
+    // A crew add whose answer was lost, and whose check found a row on its
+    // slot holding every field it sent: crew rows name no author, so that row
+    // may be a colleague's. Nothing more is sent until the operator chooses:
+    // that row as theirs, or another added (only without the e-mail that row
+    // holds: the service takes one row of an e-mail a sheet).
+    bool matchingCrewRowOffered() const noexcept { return m_matchingCrew.has_value(); }
+    bool mayAddAnotherCrewRow() const;
+    QCoro::Task<void> keepMatchingCrewRow(QUuid tenantId);
+    QCoro::Task<void> addAnotherCrewRow(QUuid tenantId);
 
     // --- the two PDFs ---
     bool downloadingPDF = false;
@@ -257,6 +266,12 @@ public:
     static constexpr char kTitledSheetText[] =
         "Orvo could not confirm that your new call sheet was made. A call sheet of this title now exists with other "
         "details: it may be yours, changed since, or a colleague's. Keep that one as yours, or make another.";
+    static constexpr char kMatchingCrewText[] =
+        "Orvo could not confirm that your crew row was added. A row matching it now holds this slot, and it may be "
+        "a colleague's. Keep that one as yours, or add another.";
+    static constexpr char kMatchingCrewEmailText[] =
+        "Orvo could not confirm that your crew row was added. A row matching it, with its e-mail, now holds this "
+        "slot, and it may be a colleague's. Keep that one as yours, or change the e-mail to add another.";
 
 signals:
     // The composer's input changed the draft and nothing else: only the
@@ -376,6 +391,23 @@ private:
     // True when it found an add or an edit made: what its receipt would have
     // run next (the holdings) is the caller's.
     bool settleUnclearCrewWrite();
+    // The choice a lost crew add waits on (matchingCrewRowOffered).
+    struct MatchingCrewRow
+    {
+        QUuid sheet;
+        QList<QUuid> ids;
+        CallSheetCrewDraft sent;
+        quint64 answeredAt = 0;
+    };
+    std::optional<MatchingCrewRow> m_matchingCrew;
+    // Rows the operator chose not to take as their add: no later check takes them.
+    QSet<QUuid> m_declinedCrewRows;
+    // The rows on the add's slot holding every field it sent, bar those declined.
+    static QList<QUuid> crewRowsMatching(const QList<CallSheetRecipientRead> &rows, const CallSheetCrewDraft &sent,
+                                         const QSet<QUuid> &declined);
+    void offerMatchingCrew(QUuid sheet, QList<QUuid> ids, const CallSheetCrewDraft &sent, quint64 answeredAt);
+    // True (the choice said again) while the crew sheet's add waits on it.
+    bool crewAddWaitsOnChoice();
     // The sheet delivered into the Orvo ID of each linked member of `crew`,
     // after a crew write answered at `writeAnsweredAt`: a member delivered
     // by a delivery begun since then has the write already and is left out.

@@ -1,8 +1,13 @@
 // A crew add or edit whose answer was lost and could not be checked, judged
-// by the next read of its sheet's crew: the row holding every field the write
-// sent settles it as saved, and on a live sheet goes on as a receipt does
-// (the linked members' holdings); a colleague's row on the slot tells nothing.
+// by the next read of its sheet's crew: the edited row holding every field the
+// write sent settles it as saved, and on a live sheet goes on as a receipt does
+// (the linked members' holdings); a colleague's change tells nothing. An add's
+// slot holding a row of every field it sent may hold the operator's row or a
+// colleague's equal one: that waits on the operator's choice.
 #include "publishing/callsheets/CallSheetStateFixture.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "publishing/callsheets/views/CallSheetCrewSheet.h"
 
 #include <algorithm>
 
@@ -21,6 +26,8 @@ struct UnclearCrewCase
     bool closedBeforeTheRead;
     // An active sheet whose row is a linked member's: a made write delivers it.
     bool live = false;
+    // The colleague's row on the slot holds every field the add sent.
+    bool colleagueEqual = false;
 };
 
 // A sheet whose photographer is Ana and whose stylist's slot is open,
@@ -106,18 +113,28 @@ TEST_P(CallSheetCrewUnclearTest, TheNextCrewReadJudgesIt)
             localbackend::procedure_kit::rowWithId(documents->recipients, uuidText(ana).toLower())
                 ->insert("personal_note", "Colleague's note");
         else
-            addCrew(sheet, {{"role_key", "stylist"}, {"department", "styling"}, {"full_name", "Cy"}});
+            addCrew(sheet, {{"role_key", "stylist"},
+                            {"department", "styling"},
+                            {"full_name", c.colleagueEqual ? "Bo & Co" : "Cy"},
+                            {"email", c.colleagueEqual ? QJsonValue("bo@example.test") : QJsonValue(QJsonValue::Null)}});
         publish();
     }
 
     const QString holding = QStringLiteral("orvo_tovel_activate_call_sheet_holding");
     const qsizetype deliveriesBefore = standIn.callsOf(holding).size();
     ASSERT_TRUE(run(store->loadCrew(sheet)));
-    const bool saved = c.applied && !c.colleagueMeanwhile;
+    const bool matching = !c.editing && (c.applied ? !c.colleagueMeanwhile : c.colleagueEqual);
+    const bool saved = c.editing && c.applied && !c.colleagueMeanwhile;
     EXPECT_EQ(standIn.callsOf(holding).size() - deliveriesBefore, saved && c.live ? 1 : 0)
         << "a write the read finds made delivers the sheet to the linked members, as its receipt does";
     EXPECT_FALSE(store->savingCrew);
-    if (saved) {
+    if (matching) {
+        // The row sent holds an e-mail, which the service takes once a sheet.
+        EXPECT_EQ(store->crewError, QString::fromLatin1(CallSheetState::kMatchingCrewEmailText));
+        EXPECT_TRUE(store->matchingCrewRowOffered());
+        EXPECT_FALSE(store->mayAddAnotherCrewRow());
+        EXPECT_EQ(store->showCrewAdd, !c.closedBeforeTheRead) << "what was typed stays open";
+    } else if (saved) {
         EXPECT_FALSE(store->crewError) << "the read shows the write made: "
                                        << store->crewError.value_or(QString()).toStdString();
         EXPECT_FALSE(store->showCrewAdd || store->showCrewEdit) << "the crew sheet closes as saved";
@@ -127,9 +144,26 @@ TEST_P(CallSheetCrewUnclearTest, TheNextCrewReadJudgesIt)
         EXPECT_EQ(store->showCrewAdd || store->showCrewEdit, !c.closedBeforeTheRead) << "what was typed stays open";
     }
 
+    if (matching) {
+        // Pressed again, nothing is sent until the operator chooses; keeping
+        // the row sends nothing either and goes on as a receipt would.
+        const qsizetype before = standIn.callsOf(procedure).size();
+        if (!c.closedBeforeTheRead) {
+            run(store->saveCrew(tenant()));
+            EXPECT_EQ(store->crewError, QString::fromLatin1(CallSheetState::kMatchingCrewEmailText));
+        }
+        run(store->keepMatchingCrewRow(tenant()));
+        EXPECT_FALSE(store->crewError) << store->crewError.value_or(QString()).toStdString();
+        EXPECT_FALSE(store->showCrewAdd || store->showCrewEdit || store->matchingCrewRowOffered());
+        EXPECT_EQ(standIn.callsOf(procedure).size(), before);
+        EXPECT_EQ(standIn.callsOf(holding).size() - deliveriesBefore, c.live ? 1 : 0)
+            << "the kept row's linked members get the sheet, as its receipt gives it";
+        EXPECT_FALSE(store->savingCrew);
+    }
+
     // Pressed again, the write goes under the same key: checked first, and
     // sent only when the check finds it absent.
-    if (!c.closedBeforeTheRead && !saved) {
+    if (!c.closedBeforeTheRead && !saved && !matching) {
         const qsizetype before = standIn.callsOf(procedure).size();
         run(store->saveCrew(tenant()));
         EXPECT_FALSE(store->crewError) << store->crewError.value_or(QString()).toStdString();
@@ -148,8 +182,53 @@ INSTANTIATE_TEST_SUITE_P(
                       UnclearCrewCase{"EditAbsentSheetClosed", true, false, false, true},
                       UnclearCrewCase{"AddMadeOnALiveSheet", false, false, true, true, true},
                       UnclearCrewCase{"EditMadeOnALiveSheet", true, false, true, false, true},
-                      UnclearCrewCase{"AddAbsentOnALiveSheet", false, false, false, false, true}),
+                      UnclearCrewCase{"AddAbsentOnALiveSheet", false, false, false, false, true},
+                      UnclearCrewCase{"AddAbsentColleaguesEqualRowOnTheSlot", false, true, false, false, false, true}),
     [](const ::testing::TestParamInfo<UnclearCrewCase> &info) { return std::string(info.param.name); });
+
+// A lost add without an e-mail whose slot now holds a colleague's equal row:
+// the operator declines it, and one row more is added, checked first.
+TEST_F(CrewWriteTest, AddAnotherBesideAMatchingRowSendsOnce)
+{
+    const auto [sheet, ana] = sheetWithAna("draft", {});
+    ASSERT_FALSE(sheet.isNull());
+    const QString procedure = QStringLiteral("orvo_verify_add_call_sheet_recipient");
+    standIn.addFault(StandIn::rpcMatch(procedure), localbackend::Fault::respond(localbackend::HttpResponse::json(
+                                                       504, QJsonObject{{"message", "Gateway time-out."}})));
+    const quint64 failing = standIn.addFault(
+        localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_call_sheet_recipient_read")),
+        localbackend::Fault::respond(localbackend::HttpResponse::json(500, QJsonObject{{"message", "down"}}))
+            .persistent());
+    ASSERT_NO_FATAL_FAILURE(beginBosAdd());
+    store->crewDraft.email.clear();
+    run(store->saveCrew(tenant()));
+    ASSERT_EQ(store->crewError, QString::fromLatin1(WriteOutcome::kUnclearText));
+    standIn.removeFault(failing);
+    addCrew(sheet, {{"role_key", "stylist"}, {"department", "styling"}, {"full_name", "Bo & Co"}});
+    ASSERT_TRUE(run(store->loadCrew(sheet)));
+    ASSERT_TRUE(store->matchingCrewRowOffered());
+    EXPECT_EQ(store->crewError, QString::fromLatin1(CallSheetState::kMatchingCrewText));
+    ASSERT_TRUE(store->mayAddAnotherCrewRow());
+
+    // The crew sheet offers both answers and takes no plain ADD meanwhile.
+    TenantContext context;
+    context.tenantId = tenant();
+    CallSheetCrewSheet crewSheet(false, *store, context, nullptr);
+    crewSheet.show();
+    EXPECT_TRUE(crewSheet.keepMatchingButton()->isVisible() && crewSheet.keepMatchingButton()->isEnabled());
+    EXPECT_FALSE(crewSheet.confirmButton()->isEnabled());
+    ASSERT_TRUE(crewSheet.addAnotherButton()->isVisible() && crewSheet.addAnotherButton()->isEnabled());
+    crewSheet.addAnotherButton()->click();
+    QTRY_VERIFY(!store->showCrewAdd && !store->savingCrew);
+    EXPECT_FALSE(store->crewError) << store->crewError.value_or(QString()).toStdString();
+    EXPECT_EQ(standIn.callsOf(procedure).size(), 1) << "the second add reaches the service";
+    EXPECT_FALSE(store->showCrewAdd) << "the crew sheet closes as saved";
+    const auto onTheSlot = std::count_if(documents->recipients.cbegin(), documents->recipients.cend(), [](const QJsonObject &row) {
+        return row.value("role_key").toString() == QLatin1String("stylist")
+            && row.value("status").toString() == QLatin1String("active");
+    });
+    EXPECT_EQ(onTheSlot, 2) << "the colleague's row and the operator's";
+}
 
 // A gateway's time-out can answer before the service has applied the write,
 // which lands later: the check right after it reads nothing, and that is no
@@ -250,6 +329,12 @@ TEST_P(CallSheetCrewLateTest, NothingReadAfterAGatewayTimeOutIsNoProof)
             && request.path.startsWith(QLatin1String("/rest/v1/orvo_verify_call_sheet_recipient_read"));
     });
     EXPECT_TRUE(checkedFirst) << "the press again reads the crew before it decides";
+    if (c.landsLate && c.write == CrewWrite::add) {
+        // Whose the row found on the slot is cannot be told: the operator keeps it.
+        EXPECT_TRUE(store->matchingCrewRowOffered());
+        run(store->keepMatchingCrewRow(tenant()));
+        EXPECT_EQ(sendsOf(standIn, procedure).size(), 1) << "keeping the row sends nothing";
+    }
     EXPECT_FALSE(store->crewError) << store->crewError.value_or(QString()).toStdString();
     EXPECT_FALSE(store->showCrewAdd || store->showCrewEdit) << "the crew sheet closes as saved";
     const auto onTheSlot = std::count_if(documents->recipients.cbegin(), documents->recipients.cend(), [&](const QJsonObject &row) {
@@ -317,7 +402,10 @@ TEST_F(CallSheetHoldingTest, AnActivationThatSettlesAnUnclearAddDeliversEachHold
         const qsizetype before = deliveriesTo(standIn, ana);
         run(store->activate(tenant()));
         EXPECT_EQ(deliveriesTo(standIn, ana) - before, 1) << "one activation delivers a member's holding once";
-        EXPECT_FALSE(store->crewError) << "the activation's read shows the add made";
+        EXPECT_TRUE(store->matchingCrewRowOffered()) << "the activation's read shows a row matching the add";
+        run(store->keepMatchingCrewRow(tenant()));
+        EXPECT_EQ(deliveriesTo(standIn, ana) - before, 1) << "keeping the row delivers nobody again";
+        EXPECT_FALSE(store->crewError) << store->crewError.value_or(QString()).toStdString();
         EXPECT_FALSE(store->activateError);
         EXPECT_EQ(store->sentNotice, QStringLiteral("Sheet is live. Delivered into 1 Orvo ID."));
         EXPECT_FALSE(store->activating || store->savingCrew);
@@ -349,8 +437,10 @@ TEST_F(CallSheetHoldingTest, ACrewAddFoundMadeAfterADeliveryThatCarriedItDeliver
     ASSERT_EQ(deliveriesTo(standIn, ana) - before, 1) << "the activation delivers the sheet, the add on it already";
     standIn.releaseSuspended();
     run(std::move(saving));
+    ASSERT_TRUE(store->matchingCrewRowOffered()) << "the check finds a row matching the add";
+    run(store->keepMatchingCrewRow(tenant()));
     EXPECT_FALSE(store->crewError) << store->crewError.value_or(QString()).toStdString();
-    EXPECT_FALSE(store->showCrewAdd) << "the check finds the add made";
+    EXPECT_FALSE(store->showCrewAdd) << "the row kept closes the crew sheet";
     EXPECT_EQ(deliveriesTo(standIn, ana) - before, 1) << "a delivery begun after the add's answer carried it already";
 }
 

@@ -22,4 +22,17 @@ inline ShownOutcome shownOfSheetSave(const std::optional<QString> &error)
     return shownFromErrorText(error);
 }
 
+// Why a lost crew add stays unclear when its check finds a matching row.
+inline constexpr char kCrewRowNamesNoAuthor[] =
+    "a crew row names no author and its add takes no key: a matching row on the slot may be a colleague's";
+
+// The same for a crew save: a lost add waiting on the choice of a matching row is unclear.
+inline ShownOutcome shownOfCrewSave(const std::optional<QString> &error)
+{
+    if (error == QLatin1String(CallSheetState::kMatchingCrewText)
+        || error == QLatin1String(CallSheetState::kMatchingCrewEmailText))
+        return ShownOutcome::unclear(*error);
+    return shownFromErrorText(error);
+}
+
 } // namespace orvo::test

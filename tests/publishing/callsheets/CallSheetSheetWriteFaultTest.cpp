@@ -90,8 +90,10 @@ protected:
             if (!store().showCrewAdd && !store().showCrewEdit)
                 return ShownOutcome::success();
             const QString error = crewSheet().errorText();
-            return shownFromErrorText(error.isEmpty() ? std::nullopt : std::optional<QString>(error));
+            return shownOfCrewSave(error.isEmpty() ? std::nullopt : std::optional<QString>(error));
         };
+        if (!editing)
+            made.readShowsOnlyAbsence = kCrewRowNamesNoAuthor;
         made.typed = [this, typedInto] { return crewSheet().field(typedInto)->text(); };
         made.typedText = kSheetFaultTitle;
         made.anotherChangeLost = [this] {

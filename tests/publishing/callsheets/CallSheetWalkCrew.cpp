@@ -207,7 +207,7 @@ QCoro::Task<void> CallSheetWalkStore::pressCrewAdd()
     if (!m_state.showCrewAdd && (!m_state.crewError || delivery))
         change.shown = ShownOutcome::success();
     else if (m_state.crewError)
-        change.shown = shownFromErrorText(m_state.crewError);
+        change.shown = shownOfCrewSave(m_state.crewError);
     change.ledgerTo = ledger().answered.size();
     m_crewChanges.push_back(change);
 }

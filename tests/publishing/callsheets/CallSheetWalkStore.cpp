@@ -331,6 +331,14 @@ QCoro::Task<void> CallSheetWalkStore::settle()
         QCoro::Task<void> saving = pressCrew();
         co_await std::move(saving);
     }
+    // A lost add beside a matching row: the operator keeps that row, which sends nothing.
+    if (CallSheetCrewSheet *sheet = crewSheetShown(); sheet && m_state.matchingCrewRowOffered() && !m_state.savingCrew
+        && walkPress(sheet->keepMatchingButton())) {
+        while (m_state.savingCrew) {
+            QCoro::Task<> pause = QCoro::sleepFor(std::chrono::milliseconds(5));
+            co_await std::move(pause);
+        }
+    }
     if (m_state.showCrewAdd && m_state.crewError && !m_state.savingCrew) {
         QCoro::Task<void> adding = pressCrewAdd();
         co_await std::move(adding);

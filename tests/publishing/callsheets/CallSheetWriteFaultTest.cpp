@@ -313,6 +313,9 @@ const std::vector<WriteFaultRowEntry<CsT>> &CallSheetWriteFaultTest::rows()
              made.typed = [&t] { return t.store().crewDraft.fullName; };
              made.typedText = kSheetFaultTitle;
              made.makesRecordNobodyHolds = "a new crew row";
+             // A colleague's equal row inside the lost add: CallSheetCrewUnclearTest.
+             made.shown = [&t] { return shownOfCrewSave(t.store().crewError); };
+             made.readShowsOnlyAbsence = kCrewRowNamesNoAuthor;
              return made;
          }},
         {"EditCrew",

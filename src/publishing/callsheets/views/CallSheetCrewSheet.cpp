@@ -189,7 +189,23 @@ CallSheetCrewSheet::CallSheetCrewSheet(bool editing, CallSheetState &state, Tena
     buttons.row->setContentsMargins(16, 16, 16, 16);
     m_cancel = buttons.cancel;
     m_confirm = new OrvoPrimaryButton(editing ? QStringLiteral("[ SAVE ]") : QStringLiteral("[ ADD ]"), this);
+    // Before CANCEL, shown only while a lost add's choice waits.
+    m_keepMatching = new OrvoSecondaryButton(QStringLiteral("[ KEEP THAT ROW ]"), this);
+    m_keepMatching->setAccessibleName(QStringLiteral("Keep the matching crew row as yours"));
+    m_addAnother = new OrvoSecondaryButton(QStringLiteral("[ ADD ANOTHER ]"), this);
+    m_addAnother->setAccessibleName(QStringLiteral("Add another crew row"));
+    const int cancelAt = buttons.row->indexOf(m_cancel);
+    buttons.row->insertWidget(cancelAt, m_addAnother);
+    buttons.row->insertWidget(cancelAt, m_keepMatching);
     buttons.row->addWidget(m_confirm);
+    connect(m_keepMatching, &QAbstractButton::clicked, this, [this] {
+        QPointer<CallSheetState> store(&m_state);
+        QCoro::connect(m_state.keepMatchingCrewRow(m_context.tenantId), store.data(), [] {});
+    });
+    connect(m_addAnother, &QAbstractButton::clicked, this, [this] {
+        QPointer<CallSheetState> store(&m_state);
+        QCoro::connect(m_state.addAnotherCrewRow(m_context.tenantId), store.data(), [] {});
+    });
     column->addLayout(buttons.row);
     connect(m_cancel, &QAbstractButton::clicked, this, [this] {
         if (m_state.savingCrew)
@@ -268,8 +284,16 @@ void CallSheetCrewSheet::refresh()
                                    : QStringLiteral("[ ADD ]"));
     const bool savable = !draft.fullName.trimmed().isEmpty() && !draft.roleKey.isEmpty();
     const std::optional<QString> refusal = m_state.authorRefusal();
-    m_confirm->setEnabled(!m_context.isReadOnly && !saving && savable && !refusal);
+    const bool choosing = !m_editing && m_state.matchingCrewRowOffered();
+    m_confirm->setEnabled(!m_context.isReadOnly && !saving && savable && !refusal && !choosing);
     m_confirm->setToolTip(refusal ? plainToolTip(*refusal) : QString());
+    m_keepMatching->setVisible(choosing);
+    m_addAnother->setVisible(choosing);
+    const bool writable = !m_context.isReadOnly && !saving && !refusal;
+    m_keepMatching->setEnabled(choosing && writable);
+    m_addAnother->setEnabled(choosing && writable && savable && m_state.mayAddAnotherCrewRow());
+    for (OrvoSecondaryButton *answer : {m_keepMatching, m_addAnother})
+        answer->setToolTip(refusal ? plainToolTip(*refusal) : QString());
 }
 
 void CallSheetCrewSheet::showMatches()

@@ -55,6 +55,9 @@ public:
     QString errorText() const;
     OrvoSecondaryButton *cancelButton() const { return m_cancel; }
     DeskButtonChrome *confirmButton() const { return m_confirm; }
+    // The answers to a lost add's matching row, shown only while it waits.
+    OrvoSecondaryButton *keepMatchingButton() const { return m_keepMatching; }
+    OrvoSecondaryButton *addAnotherButton() const { return m_addAnother; }
     // A suggestion chosen in the address field.
     void addressPicked(const OrvoVerifiedAddress &address);
 
@@ -83,6 +86,8 @@ private:
     QLabel *m_error = nullptr;
     OrvoSecondaryButton *m_cancel = nullptr;
     DeskButtonChrome *m_confirm = nullptr;
+    OrvoSecondaryButton *m_keepMatching = nullptr;
+    OrvoSecondaryButton *m_addAnother = nullptr;
 };
 
 } // namespace orvo
