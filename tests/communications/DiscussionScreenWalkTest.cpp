@@ -190,6 +190,12 @@ const NamedWalkTrace kDiscussionScreenCases[] = {
     {"ANoteTypedAsAPrivateReplySentLeavesIsNotDropped",
      "seed 2427: keychain:slow; unclear:type-send@AppliedThenDropped@mutate; net:ReadFails@read; op:open-in-inbox; "
      "op:leave-and-back; op:reply-privately; op:type-send; unclear:type-send@ServerErrorNotApplied@mutate"},
+    // A note refused with a 5xx, its check late: the check landed with a read
+    // again held past a colleague's edit, and the note came back to the
+    // composer it had left empty, which the walk took for typing replaced.
+    {"ANoteThatDidNotGoComesBackAsAHeldReadLands",
+     "seed 8031365134: net:Late@operation; unclear:type-send@ServerErrorNotApplied@mutate; "
+     "stale:back-from-another-app@colleague:edit-operators-message"},
 };
 
 class DiscussionScreenWalkCaseTest : public DiscussionScreenWalkTest

@@ -477,7 +477,11 @@ protected:
         }
         const WalkSteadySnapshot before = steadySnapshot();
         releaseHeld();
-        expectSteady(before, QStringLiteral("the answer of a %1 begun before %2").arg(readName, changeName), false);
+        // The release also lets through answers held since earlier steps (a
+        // late check of the operator's own write among them): a note that
+        // did not go may come back to the composer it left empty.
+        expectSteady(before, QStringLiteral("the answer of a %1 begun before %2").arg(readName, changeName),
+                     heldBefore > 0);
     }
 
     const WalkAction *staleChange(const QString &name) const
