@@ -117,6 +117,9 @@ protected:
         QString request;
         int step = 0;
         bool write = false;
+        // The window the operator was on as it went out: its refusal is
+        // read there while it stays up.
+        QPointer<QWidget> pressedOn;
     };
 
     bool writesBlocked() const

@@ -51,7 +51,7 @@ protected:
         WalkChecks checks;
         judgeDoneStaysDone(texts, checks);
         judgeSummaries(*screen, texts, checks);
-        judgeRefusals(texts, checks);
+        judgeRefusals(*screen, checks);
         report(checks);
     }
 
@@ -152,8 +152,10 @@ protected:
     }
 
     // Rule 10: each refusal a store write met since the last look, its
-    // answer in, the operator's step over: the screen says its reason.
-    void judgeRefusals(const QStringList &texts, WalkChecks &checks)
+    // answer in, the operator's step over: the screen says its reason, on
+    // the window it was pressed from while that is up (the operator's eyes
+    // are there, not on the page under it), else on the one on top now.
+    void judgeRefusals(const QWidget &screen, WalkChecks &checks)
     {
         // A step still waiting, or a session that blocks writes now (its
         // words take the screen), leaves the refusals unjudged.
@@ -193,11 +195,20 @@ protected:
             // A code no table names: the console's own words are all it has.
             if (reasons.isEmpty())
                 continue;
-            checks.expect(WalkRule::refusalSaysWhy, walkShowsAReason(texts, reasons),
-                          QStringLiteral("%1 was refused (%2) and the screen shows none of its reasons (\"%3\"); it "
-                                         "says \"%4\"")
-                              .arg(met.request, QLatin1String(writeFaultName(met.fault)),
-                                   reasons.join(QStringLiteral("\", \"")), walkFailureWords(texts).join(QStringLiteral("\", \""))));
+            const QWidget *on = met.pressedOn && met.pressedOn->isVisible() ? met.pressedOn.data() : walkOperatorsWindow(screen);
+            const QStringList texts = walkReadTextsOn(*on);
+            if (walkShowsAReason(texts, reasons))
+                continue;
+            // Where the operator is not looking, it may still be shown.
+            const bool elsewhere = walkShowsAReason(walkReadTexts(screen), reasons);
+            checks.fail(WalkRule::refusalSaysWhy,
+                        QStringLiteral("%1 was refused (%2) and the screen shows none of its reasons (\"%3\"); it "
+                                       "says \"%4\" on %5 %6%7")
+                            .arg(met.request, QLatin1String(writeFaultName(met.fault)),
+                                 reasons.join(QStringLiteral("\", \"")), walkFailureWords(texts).join(QStringLiteral("\", \"")),
+                                 QLatin1String(on->metaObject()->className()), on->objectName(),
+                                 elsewhere ? QStringLiteral(", the window it was pressed from (a reason is shown behind it)")
+                                           : QString()));
         }
         m_refusalsJudged = m_met.size();
     }

@@ -4,6 +4,7 @@
 // request of the operator's (SeededWalk.h is the one include).
 
 #include "support/SeededWalkCore.h"
+#include "support/SeededWalkShown.h"
 #include "localbackend/Fault.h"
 #include "localbackend/HttpRequest.h"
 #include "localbackend/RequestMatch.h"
@@ -218,8 +219,9 @@ protected:
             if (!armed.hit && !armed.replaced && armed.request.match.matches(request)) {
                 armed.hit = true;
                 m_ledger.faulted.push_back(request.id);
+                QWidget *screen = m_store.screen();
                 m_met.push_back({request.id, armed.fault, armed.delays || armed.holdsAnswer, armed.request.name, m_step,
-                                 armed.request.write});
+                                 armed.request.write, screen ? walkOperatorsWindow(*screen) : nullptr});
                 if (armed.fault == WriteFault::appliedThenTimedOut)
                     m_timeOuts.push_back(armed.request);
                 if (armed.fault == WriteFault::appliedThenCheckFails || armed.fault == WriteFault::lostThenCheckFails) {

@@ -56,6 +56,73 @@ inline QStringList walkReadTexts(const QWidget &screen)
     return texts;
 }
 
+// The window the operator is on over `screen`: the top sheet hanging off
+// its window (the modal one shown last, else the one opened from the most
+// others), or the window itself while none is up.
+inline QWidget *walkOperatorsWindow(const QWidget &screen)
+{
+    QWidget *root = screen.window();
+    QWidget *top = root;
+    int topDepth = 0;
+    const QWidget *modal = QApplication::activeModalWidget();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window == root || !window->isVisible())
+            continue;
+        int depth = 0;
+        bool over = false;
+        for (const QWidget *up = window->parentWidget(); up; up = up->parentWidget()) {
+            if (up->isWindow())
+                ++depth;
+            if (up->window() == root)
+                over = true;
+        }
+        if (!over)
+            continue;
+        if (modal && modal->window() == window)
+            return window;
+        if (depth > topDepth) {
+            top = window;
+            topDepth = depth;
+        }
+    }
+    return top;
+}
+
+// What the operator reads on `window` itself and on the sheets opened over
+// it, not on the page or the sheets it stands over.
+inline QStringList walkReadTextsOn(const QWidget &window)
+{
+    const auto over = [&window](const QWidget &widget) {
+        for (const QWidget *at = widget.window(); at; at = at->parentWidget() ? at->parentWidget()->window() : nullptr) {
+            if (at == &window)
+                return true;
+        }
+        return false;
+    };
+    QStringList texts;
+    for (const QWidget *widget : window.findChildren<QWidget *>()) {
+        if (!widget->isVisible() || !over(*widget))
+            continue;
+        if (const auto *label = qobject_cast<const QLabel *>(widget); label && !label->text().isEmpty())
+            texts.append(label->text());
+        else if (const auto *button = qobject_cast<const QAbstractButton *>(widget); button && !button->text().isEmpty())
+            texts.append(button->text());
+    }
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top == &window || !top->isVisible() || !top->parentWidget() || !over(*top->parentWidget()))
+            continue;
+        for (const QWidget *widget : top->findChildren<QWidget *>()) {
+            if (!widget->isVisible() || widget->window() != top)
+                continue;
+            if (const auto *label = qobject_cast<const QLabel *>(widget); label && !label->text().isEmpty())
+                texts.append(label->text());
+            else if (const auto *button = qobject_cast<const QAbstractButton *>(widget); button && !button->text().isEmpty())
+                texts.append(button->text());
+        }
+    }
+    return texts;
+}
+
 // The enabled buttons' captions among them, for what is left to do.
 inline QStringList walkEnabledCaptions(const QWidget &screen)
 {

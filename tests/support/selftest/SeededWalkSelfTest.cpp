@@ -133,6 +133,8 @@ const ScreenRuleCase kScreenRuleCases[] = {
      WalkRule::summarySaysWhy, "without saying what is left to do"},
     {"ARefusalHidesTheServicesReason", "seed 1: net:RefusedWithCode@save; op:type; op:save",
      {.refusalWithoutReason = true}, WalkRule::refusalSaysWhy, "shows none of its reasons"},
+    {"ARefusalsReasonIsSaidOnlyUnderTheSheetItWasPressedFrom", "seed 1: net:RefusedWithCode@save; op:type; op:save",
+     {.refusalUnderTheSheet = true}, WalkRule::refusalSaysWhy, "shows none of its reasons", {.editsOnASheet = true}},
     {"TheSelectionIsGoneOnceTheSignInScreenLifts", "seed 1: op:select; session:signInRequired; session:back",
      {.coverDropsTheSelection = true}, WalkRule::steady, "the way back from under the shell's cover",
      {.cover = true}},

@@ -51,6 +51,11 @@ public:
         bool summaryWithoutWhy = false;
         // A refusal shows its own words, not the service's reason.
         bool refusalWithoutReason = false;
+        // The editor and its save on a sheet over the list, where a save's
+        // end is said.
+        bool editsOnASheet = false;
+        // ... and a refusal's reason said on the page under it.
+        bool refusalUnderTheSheet = false;
         // The sign-in screen over the window, and the selection gone under it.
         bool coverDropsTheSelection = false;
         // The screen's own sign-in cover, following the gate (for the walk's
@@ -75,9 +80,21 @@ public:
         m_status = new QLabel(this);
         m_status->setObjectName(QStringLiteral("noteStatus"));
         layout->addWidget(m_list);
-        layout->addWidget(m_editor);
-        layout->addWidget(m_save);
         layout->addWidget(m_status);
+        m_said = m_status;
+        if (m_faults.editsOnASheet || m_faults.refusalUnderTheSheet) {
+            m_sheet = new QWidget(this, Qt::Window);
+            m_sheet->setObjectName(QStringLiteral("noteSheet"));
+            auto *sheetLayout = new QVBoxLayout(m_sheet);
+            sheetLayout->addWidget(m_editor);
+            sheetLayout->addWidget(m_save);
+            m_said = new QLabel(m_sheet);
+            m_said->setObjectName(QStringLiteral("sheetStatus"));
+            sheetLayout->addWidget(m_said);
+        } else {
+            layout->insertWidget(1, m_editor);
+            layout->insertWidget(2, m_save);
+        }
         if (m_faults.cover || m_faults.coverDropsTheSelection) {
             m_cover = new QWidget(this);
             m_cover->setObjectName(QStringLiteral("signInAgain"));
@@ -97,6 +114,10 @@ public:
         followGate();
         resize(400, 300);
         show();
+        if (m_sheet) {
+            m_sheet->resize(300, 200);
+            m_sheet->show();
+        }
     }
 
     QCoro::Task<void> reload()
@@ -125,7 +146,8 @@ public:
         if (workspaceWritesRefused(&m_app))
             co_return;
         const QString id = m_list->currentItem() ? m_list->currentItem()->text() : QStringLiteral("n1");
-        QPointer<QLabel> status = m_status;
+        QPointer<QLabel> status = m_said;
+        QPointer<QLabel> page = m_status;
         try {
             QCoro::Task<QJsonValue> saving =
                 m_client.rest().rpc(QString::fromLatin1(kToySave), {{"p_id", id}, {"p_text", m_editor->text()}});
@@ -133,10 +155,15 @@ public:
             ++m_saved;
         } catch (const PostgrestError &e) {
             // A refusal says the reason its code names.
-            if (status)
-                status->setText(m_faults.refusalWithoutReason
-                                    ? QStringLiteral("Not saved.")
-                                    : backend_failure_text::forCode(e.code()).value_or(QStringLiteral("Not saved.")));
+            const QString reason = backend_failure_text::forCode(e.code()).value_or(QStringLiteral("Not saved."));
+            if (m_faults.refusalUnderTheSheet) {
+                if (status)
+                    status->setText(QStringLiteral("Not saved."));
+                if (page)
+                    page->setText(reason);
+            } else if (status) {
+                status->setText(m_faults.refusalWithoutReason ? QStringLiteral("Not saved.") : reason);
+            }
             co_return;
         } catch (...) {
             if (status)
@@ -203,6 +230,9 @@ private:
     QLineEdit *m_editor = nullptr;
     QAbstractButton *m_save = nullptr;
     QLabel *m_status = nullptr;
+    // Where a save's end is said: the page's status, or the sheet's.
+    QLabel *m_said = nullptr;
+    QWidget *m_sheet = nullptr;
     QWidget *m_cover = nullptr;
     bool m_signedOut = false;
     int m_saved = 0;

@@ -16,7 +16,10 @@ QWidget *makeDirectoryRecordView(DirectoryState &state, const DirectorySelection
                                  std::function<TovelImageCache *()> images, QWidget *parent)
 {
     TovelImageCache *cache = images ? images() : nullptr;
-    const bool readOnly = directoryWorkspaceReadOnly(state);
+    // The record views follow the workspace's gate themselves: a flag taken
+    // here would keep a page opened while paused or read-only locked after
+    // the way back.
+    constexpr bool readOnly = false;
     switch (selection.kind) {
     case DirectorySelection::Kind::member:
         return new MemberDetailView(state, selection.memberId, cache, readOnly, parent);
