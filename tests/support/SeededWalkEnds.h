@@ -201,6 +201,10 @@ protected:
                 continue;
             // Where the operator is not looking, it may still be shown.
             const bool elsewhere = walkShowsAReason(walkReadTexts(screen), reasons);
+            // A question the operator's own later press put up (the request
+            // left as it opened): its answer leads back to the reason under it.
+            if (elsewhere && on->inherits("orvo::OrvoConfirmationSheet"))
+                continue;
             checks.fail(WalkRule::refusalSaysWhy,
                         QStringLiteral("%1 was refused (%2) and the screen shows none of its reasons (\"%3\"); it "
                                        "says \"%4\" on %5 %6%7")

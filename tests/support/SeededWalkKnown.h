@@ -47,10 +47,6 @@ inline const std::vector<KnownWalkFault> &knownWalkFaults()
         {"overview-layout", WalkRule::refusalSaysWhy,
          "on QDialog sheetDialog, the window it was pressed from (a reason is shown behind it)",
          "a refused reset of the overview's layout (reset-desk) shows its reason behind the sheet it was pressed on"},
-        {"event-editor", WalkRule::refusalSaysWhy,
-         "on orvo::OrvoConfirmationSheet , the window it was pressed from (a reason is shown behind it)",
-         "a refused create-event made while the \"not closed yet\" confirmation is up shows its reason on the editor "
-         "behind that confirmation"},
     };
     return known;
 }

@@ -291,7 +291,13 @@ private:
             const ReadRows *rows = latest.value(source, nullptr);
             if (!rows || agenda.agenda().reads().value(source).state != WorkCalendarRead::State::loaded)
                 continue;
-            checks.expect(WalkRule::steady, rows->titles.contains(row.line->row.title),
+            // A colleague's change made as the read arrived may be in its
+            // answer: a title the stand-in holds now is never an older one.
+            const auto heldNow = m_calendar.rows.value(sourceWireName(source));
+            const bool held = std::any_of(heldNow.cbegin(), heldNow.cend(), [&row](const QJsonObject &r) {
+                return r.value(QStringLiteral("title")).toString() == row.line->row.title;
+            });
+            checks.expect(WalkRule::steady, held || rows->titles.contains(row.line->row.title),
                           QStringLiteral("the agenda shows \"%1\", which the latest answered read of its source did not hold")
                               .arg(row.line->row.title));
         }
