@@ -9,6 +9,8 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "publishing/callsheets/views/CallSheetCrewSheet.h"
 
+#include <QTest>
+
 #include <algorithm>
 
 namespace orvo::test {
