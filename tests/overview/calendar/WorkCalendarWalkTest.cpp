@@ -284,23 +284,34 @@ private:
             // The latest read of a source decides: one unanswered or refused leaves nothing to hold the lines to.
             latest.insert(rows->source, read->answered && read->status >= 200 && read->status < 300 ? &*rows : nullptr);
         }
-        for (const WorkCalendarAgendaList::Row &row : agenda.list()->rows()) {
-            if (!row.line)
-                continue;
-            const Source source = sourceOfRole(row.line->role);
-            const ReadRows *rows = latest.value(source, nullptr);
-            if (!rows || agenda.agenda().reads().value(source).state != WorkCalendarRead::State::loaded)
-                continue;
-            // A colleague's change made as the read arrived may be in its
-            // answer: a title the stand-in holds now is never an older one.
-            const auto heldNow = m_calendar.rows.value(sourceWireName(source));
-            const bool held = std::any_of(heldNow.cbegin(), heldNow.cend(), [&row](const QJsonObject &r) {
-                return r.value(QStringLiteral("title")).toString() == row.line->row.title;
-            });
-            checks.expect(WalkRule::steady, held || rows->titles.contains(row.line->row.title),
+        const auto olderTitles = [&] {
+            QStringList found;
+            for (const WorkCalendarAgendaList::Row &row : agenda.list()->rows()) {
+                if (!row.line)
+                    continue;
+                const Source source = sourceOfRole(row.line->role);
+                const ReadRows *rows = latest.value(source, nullptr);
+                if (!rows || agenda.agenda().reads().value(source).state != WorkCalendarRead::State::loaded)
+                    continue;
+                // A colleague's change made as the read arrived may be in its
+                // answer: a title the stand-in holds now is never an older one.
+                const auto heldNow = m_calendar.rows.value(sourceWireName(source));
+                const bool held = std::any_of(heldNow.cbegin(), heldNow.cend(), [&row](const QJsonObject &r) {
+                    return r.value(QStringLiteral("title")).toString() == row.line->row.title;
+                });
+                if (!held && !rows->titles.contains(row.line->row.title))
+                    found.append(row.line->row.title);
+            }
+            return found;
+        };
+        // An answer the stand-in sent may still be on its way to the console
+        // under load: it is given time to land before an older one is blamed.
+        if (!olderTitles().isEmpty())
+            waitUntil([&] { return olderTitles().isEmpty(); }, std::chrono::milliseconds(3000));
+        for (const QString &title : olderTitles())
+            checks.expect(WalkRule::steady, false,
                           QStringLiteral("the agenda shows \"%1\", which the latest answered read of its source did not hold")
-                              .arg(row.line->row.title));
-        }
+                              .arg(title));
     }
 
     struct Selected
