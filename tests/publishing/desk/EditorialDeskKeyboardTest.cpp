@@ -3,6 +3,7 @@
 // contributor's details, a contributor's Story links, the board's position
 // editor, and over a Story's sheet its requirements, a release review and a
 // new shoot.
+#include "BookedCandidate.h"
 #include "support/KeyboardTable.h"
 
 #include "design/sheet/SheetHost.h"
@@ -179,50 +180,6 @@ KeyboardRowEntry storyItemRow(const char *name, StorySheetItem item, const char 
             }};
 }
 
-// The Story commissioned on the stand-in with its first candidate chosen
-// and booked, read again by the desk: what a release review needs. Answers
-// the booked candidate once the sheet shows it.
-std::optional<EditorialCandidate> bookFirstCandidate(KeyboardConsole &console, EditorialStorySheet &sheet)
-{
-    const std::shared_ptr<localbackend::EditorialDeskStandIn> stood = localbackend::demo::demoEditorialDeskStandIn();
-    if (!stood || !sheet.currentStory())
-        return std::nullopt;
-    const QString story = lowerUuidText(sheet.currentStory()->id);
-    const auto stamp = [&](const char *state) {
-        return QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                           {"state", state},
-                           {"cycle", 1},
-                           {"revision", 1},
-                           {"actor_name", stood->actorName},
-                           {"updated_at", "2026-12-01T09:00:00Z"}};
-    };
-    for (QJsonObject &row : stood->stories) {
-        if (row.value(QStringLiteral("id")).toString().toLower() == story && !row.contains(QStringLiteral("commission")))
-            row.insert(QStringLiteral("commission"), stamp("commissioned"));
-    }
-    for (QJsonObject &row : stood->candidates) {
-        if (row.value(QStringLiteral("story_id")).toString().toLower() != story || row.contains(QStringLiteral("booking")))
-            continue;
-        QJsonObject booking = stamp("booked");
-        booking.insert(QStringLiteral("route_key"), QStringLiteral("direct"));
-        row.insert(QStringLiteral("selected"), true);
-        row.insert(QStringLiteral("booking"), booking);
-        break;
-    }
-    await(deskOf(console).load(true, false, false), kStandInFinishes);
-    std::optional<EditorialCandidate> booked;
-    waitUntil(
-        [&] {
-            for (const EditorialCandidate &candidate : sheet.visibleCandidates()) {
-                if (candidate.booking && candidate.booking->state == QLatin1String("booked"))
-                    booked = candidate;
-            }
-            return booked && sheet.isCommissioned() && sheet.isIdle();
-        },
-        kStandInFinishes);
-    return booked;
-}
-
 bool openSheet(EditorialDeskView &view, EditorialSheet sheet)
 {
     view.viewState().setSheet(sheet);
@@ -311,7 +268,7 @@ const std::vector<KeyboardRowEntry> &EditorialDeskKeyboardTest::rows()
              return storyItemRow("ReleaseReview", StorySheetItem::booking, "orvo::EditorialBookingReviewView",
                                  [&console](EditorialStorySheetView &story) {
                                      const std::optional<EditorialCandidate> booked =
-                                         bookFirstCandidate(console, story.sheet());
+                                         bookFirstCandidate(deskOf(console), story.sheet());
                                      if (!booked)
                                          return false;
                                      QCoro::connect(story.sheet().reviewBooking(*booked), &story.sheet(), [] {});

@@ -14,6 +14,7 @@
 // Story's discussion but not post in it finds no composer, the read-only
 // line in its place and every message's controls off saying so; and nothing
 // is sent.
+#include "BookedCandidate.h"
 #include "PublishingReadOnlySupport.h"
 
 #include "localbackend/demo/DemoAreas.h"
@@ -245,50 +246,6 @@ std::function<ReadOnlyRow(ReadOnlyShell &)> storyItemSheet(std::function<void(Ed
     };
 }
 
-// The Story commissioned on the stand-in with its first candidate chosen and
-// booked, read again by the desk: what a release review needs. Answers the
-// booked candidate once the sheet shows it.
-std::optional<EditorialCandidate> bookFirstCandidate(EditorialStorySheet &sheet)
-{
-    const std::shared_ptr<localbackend::EditorialDeskStandIn> stood = localbackend::demo::demoEditorialDeskStandIn();
-    if (!stood || !sheet.currentStory())
-        return std::nullopt;
-    const QString story = lowerUuidText(sheet.currentStory()->id);
-    const auto stamp = [&](const char *state) {
-        return QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                           {"state", state},
-                           {"cycle", 1},
-                           {"revision", 1},
-                           {"actor_name", stood->actorName},
-                           {"updated_at", "2026-12-01T09:00:00Z"}};
-    };
-    for (QJsonObject &row : stood->stories) {
-        if (row.value(QStringLiteral("id")).toString().toLower() == story && !row.contains(QStringLiteral("commission")))
-            row.insert(QStringLiteral("commission"), stamp("commissioned"));
-    }
-    for (QJsonObject &row : stood->candidates) {
-        if (row.value(QStringLiteral("story_id")).toString().toLower() != story || row.contains(QStringLiteral("booking")))
-            continue;
-        QJsonObject booking = stamp("booked");
-        booking.insert(QStringLiteral("route_key"), QStringLiteral("direct"));
-        row.insert(QStringLiteral("selected"), true);
-        row.insert(QStringLiteral("booking"), booking);
-        break;
-    }
-    await(sheet.desk().load(true, false, false), kStandInFinishes);
-    std::optional<EditorialCandidate> booked;
-    waitUntil(
-        [&] {
-            for (const EditorialCandidate &candidate : sheet.visibleCandidates()) {
-                if (candidate.booking && candidate.booking->state == QLatin1String("booked"))
-                    booked = candidate;
-            }
-            return booked && sheet.isCommissioned() && sheet.isIdle();
-        },
-        kStandInFinishes);
-    return booked;
-}
-
 // The desk read again until its access says `mayWrite`.
 bool deskLearnt(ReadOnlyShell &console, bool mayWrite)
 {
@@ -462,7 +419,7 @@ public:
             {"ReleaseReview", TovelModule::publishing, "can_write", withholdDeskWrites,
              storyItemSheet(
                  [](EditorialStorySheet &sheet) {
-                     if (const std::optional<EditorialCandidate> booked = bookFirstCandidate(sheet))
+                     if (const std::optional<EditorialCandidate> booked = bookFirstCandidate(sheet.desk(), sheet))
                          QCoro::connect(sheet.reviewBooking(*booked), &sheet, [] {});
                  },
                  [](QWidget &content) { return content.objectName() == QLatin1String("bookingReview"); },
