@@ -10,6 +10,7 @@
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/stories/StorySheetState.h"
 #include "support/Await.h"
+#include "support/StandIn.h"
 
 #include <QJsonObject>
 #include <QUuid>
