@@ -150,8 +150,10 @@ QCoro::Task<void> EventsState::refreshEvent(QUuid eventId, bool force)
         if (!self)
             co_return;
         if (fetched) {
-            // The copy is this event's whatever is on screen now.
-            if (CacheStore *store = cacheStore())
+            // The copy is this event's whatever is on screen now, but never
+            // a row read before the one shown.
+            CacheStore *store = newerThanShown(eventLoad, run) ? cacheStore() : nullptr;
+            if (store)
                 saveEvent(*store, *fetched, checkinSummaries.contains(eventId)
                                                 ? std::optional(checkinSummaries.value(eventId))
                                                 : std::nullopt, now());

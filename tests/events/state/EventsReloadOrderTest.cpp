@@ -103,6 +103,9 @@ TEST_F(EventsReloadOrderTest, AnOlderEventReadAnsweringLastNeverUndoesTheNewerOn
     standIn.releaseSuspended();
     ASSERT_TRUE(older.finish());
     EXPECT_EQ(store->selectedEvent->title, QStringLiteral("Supper & Dance")) << "the older row went back on screen";
+    // Nor into the kept copy an unforced refresh shows first.
+    await(store->refreshEvent(eventId, false), kStandInFinishes);
+    EXPECT_EQ(store->selectedEvent->title, QStringLiteral("Supper & Dance")) << "the older row came back from the copy";
 }
 
 } // namespace
