@@ -76,6 +76,28 @@ QCoro::Task<void> OutcomesWalkStore::colleagueAddEvidence(WalkRandom &r, bool eq
     co_return;
 }
 
+QCoro::Task<void> OutcomesWalkStore::colleagueFillEvidence()
+{
+    m_filled = true;
+    for (qsizetype i = 0; i <= OutcomesService::kAnswerRowCap; ++i) {
+        QJsonObject row{{"id", localbackend::procedure_kit::newId()},
+                        {"event_id", lowerUuidText(m_event.id)},
+                        {"evidence_type", "note"},
+                        {"title", QStringLiteral("A colleague's filed note #%1").arg(++m_serial)},
+                        {"note", QJsonValue()},
+                        {"source_url", QJsonValue()},
+                        {"mime_type", QJsonValue()},
+                        {"guest_id", QJsonValue()},
+                        {"legacy_guest_id", QJsonValue()},
+                        {"created_by", "c0ffee00-0000-4000-8000-00000000c011"},
+                        {"created_at", "2026-01-01T00:00:00Z"},
+                        {"updated_at", "2026-01-01T00:00:00Z"}};
+        row.insert(kOutcomesColleagueMark, true);
+        m_outcomes.evidence.append(row);
+    }
+    co_return;
+}
+
 QCoro::Task<void> OutcomesWalkStore::colleagueDeleteEvidence(WalkRandom &r)
 {
     if (m_outcomes.evidence.isEmpty())
