@@ -8,11 +8,21 @@ namespace orvo::test {
 
 QCoro::Task<void> OutcomesWalkStore::reload()
 {
-    QCoro::Task<void> evidence = m_store.loadEvidence(m_event.id);
+    // A step the walk gave up on resumes after the case has ended, the walk
+    // store and the console's store gone (seen as a crash once a walk over a
+    // thousand items outran its settles): nothing of either is read after
+    // a wait unless the store is still there.
+    const QUuid id = m_event.id;
+    QPointer<OutcomesState> store(&m_store);
+    QCoro::Task<void> evidence = store->loadEvidence(id);
     co_await std::move(evidence);
-    QCoro::Task<void> jobs = m_store.loadCaptureJobs(m_event.id);
+    if (!store)
+        co_return;
+    QCoro::Task<void> jobs = store->loadCaptureJobs(id);
     co_await std::move(jobs);
-    QCoro::Task<void> queue = m_store.loadReviewQueue(m_event.id);
+    if (!store)
+        co_return;
+    QCoro::Task<void> queue = store->loadReviewQueue(id);
     co_await std::move(queue);
 }
 

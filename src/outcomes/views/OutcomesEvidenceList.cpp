@@ -106,7 +106,8 @@ public:
         const EvidenceItem &item = model->itemAt(index.row());
         const QRect rect = option.rect;
         painter->save();
-        painter->fillRect(rect, palette::entry(palette::Name::mutedSurface).atOpacity(0.3).current());
+        // A one-point gap of the page under each row parts it from the next.
+        painter->fillRect(rect.adjusted(0, 0, 0, -1), palette::entry(palette::Name::mutedSurface).atOpacity(0.3).current());
         if (option.state & QStyle::State_MouseOver)
             painter->fillRect(rect, palette::hoverWash());
         if (option.state & QStyle::State_HasFocus) {
