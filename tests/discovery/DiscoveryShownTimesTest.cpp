@@ -5,12 +5,20 @@
 // gap and fold, at midnight and at 24:00, and never "now" when unreadable.
 #include "DiscoveryViewFixture.h"
 
+#include "app/session/WorkspaceSession.h"
+#include "app/shell/ModuleContentView.h"
 #include "app/shell/ShellHolders.h"
+#include "app/shell/TovelShellView.h"
+#include "localbackend/directory/DirectoryStandIn.h"
+#include "support/ConsoleRuns.h"
+#include "support/ConsoleStates.h"
+#include "support/StandIn.h"
 #include "discovery/views/DiscoveryGalleryView.h"
 #include "discovery/views/NewestMemberCard.h"
 #include "support/ShownTimesTable.h"
 
 #include <QJsonObject>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +99,60 @@ TEST_F(DiscoveryShownTimesTest, CooldownsAndJoinedDaysReadTheSameEverywhere)
          [&] { return joinedBadge("2026-03-01"); }, QStringLiteral("JOINED MAR 2026")},
         {discovery, "joined the day clocks go forward", "America/New_York",
          [&] { return joinedBadge("2026-03-08"); }, QStringLiteral("JOINED MAR 2026")},
+    };
+    for (const ShownTimeRow &row : rows)
+        runShownTimeRow(row);
+}
+
+// The hover help of a result's cooldown as the shell's module host shows
+// Discovery, every member of the demo's network cooling down until then.
+QString cooldownInTheShell(const char *until)
+{
+    StandIn standIn;
+    standIn.installDemo();
+    for (QJsonObject &member : standIn.demoDirectory()->network) {
+        member.insert(QStringLiteral("connection_status"), QStringLiteral("declined"));
+        member.insert(QStringLiteral("cooldown_until"), QString::fromLatin1(until));
+    }
+    ConsoleRuns runs{standIn};
+    ConsoleStates states{standIn, runs};
+    ReadyWorkspace workspace{states};
+    WorkspaceSession &session = workspace.open();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *shell = new TovelShellView(session, &window);
+    layout->addWidget(shell);
+    window.resize(1280, 800);
+    window.show();
+    if (!shell->switchToModule(TovelModule::discovery))
+        return QStringLiteral("(Discovery did not open)");
+    QWidget *indicator = nullptr;
+    waitUntil(
+        [&] {
+            QWidget *column = shell->workspaceColumn();
+            auto *host = column ? column->findChild<ModuleContentView *>() : nullptr;
+            auto *row = host ? host->findChild<DiscoveryRow *>() : nullptr;
+            indicator = row ? row->findChild<QWidget *>(QStringLiteral("indicator")) : nullptr;
+            return indicator != nullptr;
+        },
+        kStandInFinishes);
+    return indicator ? indicator->toolTip() : QStringLiteral("(no cooldown shown)");
+}
+
+TEST(DiscoveryShownTimesInTheShell, TheModuleHostShowsCooldownsInTheComputersZone)
+{
+    const char *host = shownOn<ModuleContentView>();
+    const std::vector<ShownTimeRow> rows{
+        {host, "Discovery's cooldown ends the evening before UTC's day", "America/Los_Angeles",
+         [] { return cooldownInTheShell("2030-01-05T05:30:00Z"); },
+         QStringLiteral("A new connection request is possible from Jan 4, 2030")},
+        {host, "Discovery's cooldown ends in the second pass of the fold", "America/New_York",
+         [] { return cooldownInTheShell("2030-11-03T06:30:00Z"); },
+         QStringLiteral("A new connection request is possible from Nov 3, 2030")},
+        {host, "Discovery's cooldown ends at 24:00, the next midnight", "UTC",
+         [] { return cooldownInTheShell("2030-01-04T24:00:00Z"); },
+         QStringLiteral("A new connection request is possible from Jan 5, 2030")},
     };
     for (const ShownTimeRow &row : rows)
         runShownTimeRow(row);
