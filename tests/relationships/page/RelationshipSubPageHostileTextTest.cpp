@@ -22,13 +22,24 @@ class RelationshipSubPageHostileTextTest : public RelationshipPageViewTest
 TEST_F(RelationshipSubPageHostileTextTest, TheEntrysSubPageHoldsTheWorldsText)
 {
     const auto restore = qScopeGuard([previous = ThemeManager::shared().mode()] { ThemeManager::shared().setMode(previous); });
+    // The entry's fields given the samples in two orders, so its title and
+    // its note each hold the run without spaces once.
+    struct Order
+    {
+        const char *name;
+        std::initializer_list<const char *> fields;
+    };
+    const Order orders[] = {{"RelationshipSubPage_titleFirst", {"title", "detail", "actor_name"}},
+                            {"RelationshipSubPage_noteFirst", {"detail", "title", "actor_name"}}};
+    for (const Order &order : orders) {
+    SCOPED_TRACE(order.name);
     HostileTextRow row = hostileRow(
-        "RelationshipSubPage", QSize(700, 600), QSize(1000, 720), [&](QWidget &window, const HostileTextSet &set) -> QWidget * {
+        order.name, QSize(700, 600), QSize(1000, 720), [&](QWidget &window, const HostileTextSet &set) -> QWidget * {
             HostileFields fields(set);
             for (QJsonObject &brand : data->brands)
                 fields.fill(brand, {"name"});
             for (QJsonObject &entry : data->events)
-                fields.fill(entry, {"title", "detail", "actor_name"});
+                fields.fill(entry, order.fields);
             const QUuid entryId(data->events.first().value(QStringLiteral("id")).toString());
             if (!loaded())
                 return nullptr;
@@ -46,8 +57,9 @@ TEST_F(RelationshipSubPageHostileTextTest, TheEntrysSubPageHoldsTheWorldsText)
             for (const char *mode : {"dark", "light"}) {
                 ThemeManager::shared().setMode(QString::fromLatin1(mode));
                 QCoreApplication::processEvents();
-                const QString file = QStringLiteral("RelationshipSubPage-sheet-%1-%2.png")
-                                         .arg(QString::fromLatin1(set.name), QString::fromLatin1(mode));
+                const QString file = QStringLiteral("%1-sheet-%2-%3.png")
+                                         .arg(QString::fromLatin1(order.name), QString::fromLatin1(set.name),
+                                              QString::fromLatin1(mode));
                 if (screenshotMayBeSaved(file))
                     EXPECT_TRUE(writeScreenshot(dialog->grab(), QDir(hostileScreenshotDir()).filePath(file)));
             }
@@ -59,7 +71,15 @@ TEST_F(RelationshipSubPageHostileTextTest, TheEntrysSubPageHoldsTheWorldsText)
                                "with its sub-page open the relationship page asks 716 px of the 700 px it has at the "
                                "console's least window (430 px while no sub-page is open)",
                                "the screen needs", 700});
+    // The note is selectable, and a selectable label breaks at spaces only:
+    // the run in it widens the whole sub-page (the other order checks the
+    // rest of the long texts).
+    if (std::string(order.name) == "RelationshipSubPage_noteFirst")
+        row.knownFaults.push_back({"Long",
+                                   "the entry's note is a selectable label, which wraps at spaces only: a run "
+                                   "without spaces widens the sub-page past its view"});
     runHostileTextRow(row, hostileScreenshotDir());
+    }
 }
 
 } // namespace
