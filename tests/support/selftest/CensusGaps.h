@@ -30,6 +30,8 @@ inline const std::vector<CensusGap> &censusGaps()
          "the Directory's delete and invite confirmations: their gate-flip rows open them, no keyboard row does yet"},
         {"keyboard", "orvo::MoodboardFolderEditor",
          "the Creative folder editor: its gate-flip row opens it, no keyboard row does yet"},
+        {"keyboard", "orvo::ShootDayHolder",
+         "the shell's shoot-day sheet: its gate-flip row opens it, no keyboard row does yet"},
         // Lists read in no paging row.
         {"list", "GET /rest/v1/orvo_tenants",
          "the workspace's own organisation row, read by its id: one row at most, nothing to page"},
