@@ -125,6 +125,11 @@ protected:
     static QCoro::Task<void> formSaved(std::shared_ptr<OpenForm> form)
     {
         form->model->save();
+        QCoro::Task<void> waiting = waitSaved(std::move(form));
+        co_await std::move(waiting);
+    }
+    static QCoro::Task<void> waitSaved(std::shared_ptr<OpenForm> form)
+    {
         // The form says nothing when its save ends but that it changed: look
         // again at each turn of the event loop.
         while (form->model->saving()) {
@@ -179,7 +184,8 @@ protected:
              {model.saveError(), model.photoError(), model.dietary() ? model.dietary()->saveErrorText() : std::nullopt}) {
             if (!line)
                 continue;
-            const bool unclear = line->contains(QStringLiteral("may have been")) || line->contains(QStringLiteral("did not arrive"));
+            const bool unclear = line->contains(QStringLiteral("may have been")) || line->contains(QStringLiteral("did not arrive"))
+                || *line == QString::fromUtf8(WriteOutcome::kUnclearFoundText);
             return unclear ? ShownOutcome::unclear(*line) : ShownOutcome::failure(*line);
         }
         return form.dismissed ? ShownOutcome::success() : ShownOutcome();
@@ -193,6 +199,22 @@ protected:
         row.start = [form] { return formSaved(*form); };
         row.shown = [form] { return formShown(**form); };
         row.typed = [form] { return (*form)->model->text(LegacyContactField::firstName); };
+        // A lost create's check finds an equal new contact that nothing
+        // proves is the form's: pressed again, the form asks, and the
+        // operator who made it keeps it.
+        row.retry = [form]() -> QCoro::Task<void> {
+            const std::shared_ptr<OpenForm> open = *form;
+            const bool asked = open->model->asksAboutFoundContact();
+            if (asked)
+                open->model->keepFoundContact();
+            QCoro::Task<void> again = asked ? waitSaved(open) : formSaved(open);
+            co_await std::move(again);
+            if (!asked && open->model->asksAboutFoundContact()) {
+                open->model->keepFoundContact();
+                QCoro::Task<void> kept = waitSaved(open);
+                co_await std::move(kept);
+            }
+        };
         return row;
     }
 
@@ -505,16 +527,24 @@ TEST_F(BatchInviteRetryTest, EachLostInviteIsSettledAndMailedOnce)
 
 // A new contact's create lost with its check unreadable, then the last name
 // retyped and pressed again: the lost create is settled first, by what it
-// sent, whatever the draft reads now.
+// sent, whatever the draft reads now. The create carries no key and a
+// contact no author: an equal new contact, the operator's or a colleague's,
+// is theirs only once they say so ([ KEEP THAT CONTACT ] / [ CREATE ANOTHER ]).
+enum class FoundPress { none, keep, another };
+
 struct LostCreateCase
 {
     const char *name;
     bool made;           // the lost create made the contact
     bool checkReadable;  // the check's read answers on the second press
     bool colleagueTwin;  // meanwhile a colleague made a contact of the same names, with an e-mail
+    bool colleagueEqual; // meanwhile a colleague made a contact equal to the one sent
+    FoundPress answer;   // what the operator answers when asked
+    bool asks;           // the second press asks whether the equal contact is theirs
     int creates;         // creates sent in all
     int updates;         // updates sent in all
-    bool saved;          // the second press closed the form
+    bool saved;          // the form closed
+    int contacts;        // contacts of the names in the end
 };
 
 class LostCreateRetypedTest : public DirectorySheetWriteFaultTest
@@ -524,11 +554,17 @@ class LostCreateRetypedTest : public DirectorySheetWriteFaultTest
 TEST_F(LostCreateRetypedTest, ALostCreateIsSettledBeforeTheRetypedDraftGoes)
 {
     using L = LegacyContactsService;
+    using P = FoundPress;
     const LostCreateCase cases[] = {
-        {"made: the press updates it", true, true, false, 1, 1, true},
-        {"not made: the draft is created", false, true, false, 2, 0, true},
-        {"the check cannot read: nothing is sent", true, false, false, 1, 0, false},
-        {"a colleague's contact of the names: nothing is sent", false, true, true, 1, 0, false},
+        {"made, nothing answered yet: nothing is sent", true, true, false, false, P::none, true, 1, 0, false, 1},
+        {"made, kept: the press updates it", true, true, false, false, P::keep, true, 1, 1, true, 1},
+        {"made, another made beside it", true, true, false, false, P::another, true, 2, 0, true, 2},
+        {"not made: the draft is created", false, true, false, false, P::none, false, 2, 0, true, 1},
+        {"the check cannot read: nothing is sent", true, false, false, false, P::none, false, 1, 0, false, 1},
+        {"a colleague's contact of the names: nothing is sent", false, true, true, false, P::none, false, 1, 0, false, 1},
+        {"a colleague's equal contact, none made: nothing is sent", false, true, false, true, P::none, true, 1, 0, false, 1},
+        {"a colleague's equal contact, another made beside it", false, true, false, true, P::another, true, 2, 0, true, 2},
+        {"a colleague's equal contact, kept as the operator's", false, true, false, true, P::keep, true, 1, 1, true, 1},
     };
     for (const LostCreateCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -556,16 +592,41 @@ TEST_F(LostCreateRetypedTest, ALostCreateIsSettledBeforeTheRetypedDraftGoes)
             directory->legacy.last().insert(QStringLiteral("display_name"), QStringLiteral("Nia Form"));
             ++directory->version;
         }
+        // A colleague's create of every field this one sent.
+        if (c.colleagueEqual) {
+            const QList<localbackend::HttpRequest> sent = standIn.rpcRequests(QString::fromLatin1(L::kCreateProcedure));
+            ASSERT_FALSE(sent.isEmpty());
+            directory->addContact(sent.last().jsonBody().toObject(), uuidText(QUuid::createUuid()));
+            ++directory->version;
+        }
 
         form->model->setText(LegacyContactField::lastName, QStringLiteral("Formby"));
         ASSERT_TRUE(form->model->canPressSave());
         await(formSaved(form), kStandInFinishes);
+        EXPECT_EQ(form->model->asksAboutFoundContact(), c.asks);
+        if (c.asks) {
+            EXPECT_EQ(form->model->saveError(), QString::fromUtf8(WriteOutcome::kUnclearFoundText));
+            EXPECT_FALSE(form->dismissed);
+            // Pressed again without an answer: still asked, nothing sent.
+            await(formSaved(form), kStandInFinishes);
+            EXPECT_TRUE(form->model->asksAboutFoundContact());
+            EXPECT_EQ(standIn.rpcRequests(QString::fromLatin1(L::kCreateProcedure)).size() - createsBefore, 1);
+        }
+        if (c.answer != P::none) {
+            ASSERT_TRUE(form->model->asksAboutFoundContact());
+            if (c.answer == P::keep)
+                form->model->keepFoundContact();
+            else
+                form->model->createAnotherContact();
+            ASSERT_TRUE(waitUntil([&] { return !form->model->saving(); }, kStandInFinishes));
+            EXPECT_FALSE(form->model->asksAboutFoundContact());
+        }
 
         EXPECT_EQ(standIn.rpcRequests(QString::fromLatin1(L::kCreateProcedure)).size() - createsBefore, c.creates);
         const QList<localbackend::HttpRequest> updates = standIn.rpcRequests(QString::fromLatin1(L::kUpdateProcedure));
         EXPECT_EQ(updates.size() - updatesBefore, c.updates);
         EXPECT_EQ(form->dismissed, c.saved) << form->model->saveError().value_or(QString()).toStdString();
-        EXPECT_EQ(formContacts(), (c.made || c.saved ? 1 : 0) + (c.colleagueTwin ? 1 : 0));
+        EXPECT_EQ(formContacts(), c.contacts);
         if (c.updates > 0) {
             // Only what changed since the lost create was pressed.
             const QJsonObject sent = updates.last().jsonBody().toObject();
@@ -574,10 +635,16 @@ TEST_F(LostCreateRetypedTest, ALostCreateIsSettledBeforeTheRetypedDraftGoes)
             EXPECT_FALSE(form->model->isCreate());
         }
         if (c.saved) {
-            ASSERT_NE(formContact(), nullptr);
-            EXPECT_EQ(formContact()->value(QStringLiteral("last_name")).toString(), QStringLiteral("Formby"));
+            // Every contact of the names holds what the last press said, but
+            // the one made beside a kept other.
+            const auto formby = std::count_if(directory->legacy.cbegin(), directory->legacy.cend(), [](const QJsonObject &row) {
+                return row.value(QStringLiteral("last_name")).toString() == QLatin1String("Formby");
+            });
+            EXPECT_EQ(formby, 1);
         } else {
-            EXPECT_TRUE(form->model->saveError()->startsWith(QStringLiteral("The answer was lost")));
+            EXPECT_TRUE(form->model->saveError()->startsWith(QStringLiteral("The answer was lost"))
+                        || *form->model->saveError() == QString::fromUtf8(WriteOutcome::kUnclearFoundText))
+                << form->model->saveError()->toStdString();
             EXPECT_EQ(form->model->text(LegacyContactField::lastName), QStringLiteral("Formby"));
             EXPECT_TRUE(form->model->isCreate());
         }
