@@ -152,6 +152,9 @@ struct ActionPress
     QString email;
     std::optional<QString> fullName;
     bool revokedBefore = false;
+    // The issue's [ KEEP THAT INVITE ]: an invite as sent, new since a lost
+    // issue, kept as the operator's (it may be a colleague's).
+    bool keptFound = false;
     // An invite to delete already gone from the stand-in as the press began.
     bool goneBefore = false;
     // A contact archived (or deleted) as the press started; archive: what it asks.
@@ -272,7 +275,10 @@ private:
     // of the time) SEND INVITATION, once or twice.
     QCoro::Task<void> issueOnSheet(WalkRandom &random);
 
-    QCoro::Task<void> pressIssue(WalkRandom &random, bool twice);
+    // `keep`: the sheet's [ KEEP THAT INVITE ] instead of its send.
+    QCoro::Task<void> pressIssue(WalkRandom &random, bool twice, bool keep = false);
+    // The issue sheet asks whether a matching invite is the operator's.
+    bool issueAsks();
 
     // The batch: "From Directory", some of the book's contacts ticked, then
     // SEND n INVITATIONS (now and then closed with Escape while it sends).

@@ -311,10 +311,18 @@ public:
 
     QCoro::Task<void> settle() override
     {
-        // A sheet that did not close saves once more.
-        if (sheetUp() && m_sheet->saveButton()->isEnabled()) {
-            QCoro::Task<void> pressing = press(false);
+        // A sheet that did not close saves once more; asked about an equal
+        // group, the operator answers as one who knows whether this sheet's
+        // lost create was made: keep it if so, else make another.
+        for (int presses = 0; presses < 2 && sheetUp() && m_sheet->saveButton()->isEnabled(); ++presses) {
+            const bool asked = m_sheet->keepFoundButton()->isVisibleTo(m_sheet);
+            const FoundRecordChoice choice = !asked ? FoundRecordChoice::ask
+                : sheetCreateMade()                 ? FoundRecordChoice::keepFound
+                                                    : FoundRecordChoice::makeAnother;
+            QCoro::Task<void> pressing = press(false, choice);
             co_await std::move(pressing);
+            if (!sheetUp() || !m_sheet->keepFoundButton()->isVisibleTo(m_sheet))
+                break;
         }
         QCoro::Task<void> reading = m_store.refreshGroups(true);
         co_await std::move(reading);
@@ -438,6 +446,16 @@ private:
     {
         return std::any_of(m_directory->groups.cbegin(), m_directory->groups.cend(), [&](const QJsonObject &group) {
             return group.value("name").toString() == name && m_colleagueGroups.contains(group.value("group_id").toString());
+        });
+    }
+
+    // A create of the open sheet's names the stand-in made.
+    bool sheetCreateMade() const
+    {
+        const QStringList names = m_sheetCreateNames.value(m_sheetSerial);
+        return std::any_of(ledger().answered.cbegin(), ledger().answered.cend(), [&](const WalkLedger::Answered &a) {
+            return a.path.endsWith(QLatin1String(DirectoryService::kCreateGroupProcedure)) && a.status >= 200 && a.status < 300
+                && names.contains(a.body.value(QStringLiteral("p_name")).toString());
         });
     }
 
