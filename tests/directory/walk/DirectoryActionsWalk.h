@@ -227,6 +227,11 @@ public:
     {
         return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput});
     }
+    // The invite sheet's send goes at once; its end may be unclear.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("issue-press"), QStringLiteral("issue")}};
+    }
 
     void open() override;
 

@@ -268,6 +268,10 @@ private:
     int knowingAnswer() const;
     // The colleague's create of every field the operator's create sent, as it arrives.
     QCoro::Task<void> colleagueCreatesEqual();
+    // The colleague deletes the newest contact the operator's creates made
+    // (inside a create, once it is made: the one its check looks for).
+    QCoro::Task<void> colleagueDeletesNew();
+    bool colleagueDeletedNamed(const QString &first, int since) const;
     // Contacts of the first name but the colleague's equal ones the operator did not keep.
     int ownContactsNamed(const QString &first) const;
     // The open new contact's last name changed, and its save pressed again,
@@ -338,6 +342,8 @@ private:
     std::vector<ColleagueChange> m_colleague;
     // The colleague's contacts equal to an operator's create, until the operator keeps one.
     QSet<QUuid> m_colleagueEqual;
+    // The first names of the operator's new contacts the colleague deleted, and when.
+    std::vector<std::pair<QString, int>> m_colleagueDeleted;
     struct MemberStar
     {
         bool mark = false;

@@ -403,4 +403,25 @@ QCoro::Task<void> DirectoryContactWalkStore::colleagueStars(WalkRandom &random)
     co_return;
 }
 
+QCoro::Task<void> DirectoryContactWalkStore::colleagueDeletesNew()
+{
+    for (qsizetype at = m_directory->legacy.size() - 1; at >= 0; --at) {
+        const QJsonObject &row = m_directory->legacy.at(at);
+        const QString first = row.value(QStringLiteral("first_name")).toString();
+        const std::optional<QUuid> id = parseUuidText(row.value(QStringLiteral("id")).toString());
+        if (!m_createNames.contains(first) || (id && m_colleagueEqual.contains(*id)))
+            continue;
+        m_colleagueDeleted.emplace_back(first, step());
+        m_directory->legacy.removeAt(at);
+        ++m_directory->version;
+        co_return;
+    }
+}
+
+bool DirectoryContactWalkStore::colleagueDeletedNamed(const QString &first, int since) const
+{
+    return std::any_of(m_colleagueDeleted.cbegin(), m_colleagueDeleted.cend(),
+                       [&](const auto &deleted) { return deleted.first == first && deleted.second >= since; });
+}
+
 } // namespace orvo::test::directory_contact_walk

@@ -78,6 +78,9 @@ std::vector<WalkAction> DirectoryContactWalkStore::colleagueActions()
         // Inside a create: a contact of the colleague's with every field it sends.
         {QStringLiteral("create-equal"), [this](WalkRandom &) { return colleagueCreatesEqual(); }, {}, false,
          WalkColleagueRole::makesEqual, QStringLiteral("save"), QStringLiteral("create")},
+        // Inside a create: the new contact it made (or an earlier one) deleted before its check.
+        {QStringLiteral("delete-new"), [this](WalkRandom &) { return colleagueDeletesNew(); }, {}, false,
+         WalkColleagueRole::deletes, QStringLiteral("save"), QStringLiteral("create")},
     };
 }
 
@@ -276,7 +279,9 @@ void DirectoryContactWalkStore::judge(const Save &save, WalkChecks &checks)
         }
     } else {
         const int made = ownContactsNamed(save.createName);
-        if (saved) {
+        // A colleague deleted one of its name since: the stand-in no longer tells.
+        const bool deletedSince = colleagueDeletedNamed(save.createName, save.step);
+        if (saved && !deletedSince) {
             checks.expect(WalkRule::shownIsTrue, made == 1, what + QStringLiteral(" shown made, and is not on the stand-in"));
             // Made by an earlier press whose answer was lost, it holds the
             // last name of the press shown made, as that press sent it.
@@ -298,7 +303,7 @@ void DirectoryContactWalkStore::judge(const Save &save, WalkChecks &checks)
                                   .arg(what, held, sent));
             }
         }
-        if (error && !unclear) {
+        if (error && !unclear && !deletedSince) {
             checks.expect(WalkRule::shownIsTrue, made == 0, what + QStringLiteral(" was made, and shown not made: ") + *error);
         }
     }

@@ -85,6 +85,11 @@ public:
     {
         return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput});
     }
+    // The review's IMPORT sends at once; its end may be unclear.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("import-run"), QStringLiteral("bulk-import")}};
+    }
 
     void open() override;
     std::vector<WalkAction> operatorActions() override;
