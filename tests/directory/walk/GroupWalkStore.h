@@ -112,6 +112,8 @@ public:
 
     void open() override
     {
+        // The groups come in pages: a check's read can pass the service's cap.
+        m_directory->pageSize = kGroupsPage;
         for (int n = 1; n <= 2; ++n) {
             m_directory->groups.append(QJsonObject{{"tenant_id", uuidText(m_directory->tenant())},
                                                    {"group_id", QStringLiteral("g%1").arg(n)},
@@ -214,7 +216,10 @@ public:
                  WalkColleagueRole::changesChecked, QStringLiteral("save"), QStringLiteral("create")},
                 {QStringLiteral("delete-group"), [this](WalkRandom &r) { return colleagueDeletes(r); },
                  [this] { return !m_directory->groups.isEmpty(); }, false, WalkColleagueRole::deletes,
-                 QStringLiteral("save"), QStringLiteral("update")}};
+                 QStringLiteral("save"), QStringLiteral("update")},
+                // Inside a create: a page of the groups and one more, newer than it.
+                {QStringLiteral("fill-past-cap"), [this](WalkRandom &) { return colleagueFillsPastCap(); }, {}, false,
+                 WalkColleagueRole::fillsPastCap, QStringLiteral("save"), QStringLiteral("create")}};
     }
 
     std::vector<WalkRequest> requests() override
@@ -531,6 +536,24 @@ private:
         QString column;
         int step = 0;
     };
+    static constexpr int kGroupsPage = 3;
+    QCoro::Task<void> colleagueFillsPastCap()
+    {
+        for (int i = 0; i <= kGroupsPage; ++i) {
+            const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            m_directory->groups.append(QJsonObject{{"group_id", id},
+                                                   {"tenant_id", uuidText(m_directory->tenant())},
+                                                   {"name", QStringLiteral("Colleague's %1").arg(id.left(6))},
+                                                   {"description", "The colleague's own"},
+                                                   {"member_count", 0},
+                                                   {"created_at", "2099-01-01"},
+                                                   {"updated_at", "2099-01-01"}});
+            m_colleagueGroups.insert(id);
+        }
+        ++m_directory->version;
+        m_colleague.push_back({QString(), QStringLiteral("filled"), step()});
+        co_return;
+    }
     static constexpr char kGroupMember[] = "5c3d9e7a-2b4f-4a61-8d0e-9f1a2b3c4d51";
     static constexpr char kGroupContact[] = "5c3d9e7a-2b4f-4a61-8d0e-9f1a2b3c4d52";
     static constexpr char kGroupMemberName[] = "Ana & Lis Ruiz";
