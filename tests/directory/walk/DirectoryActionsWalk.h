@@ -227,6 +227,15 @@ public:
     {
         return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput});
     }
+    // An invite whose issue ended unclear, its name changed on the sheet
+    // and sent again: the earlier issue is settled first, so the address
+    // gets one invite at most and it is mailed once.
+    std::vector<WalkAction> changedRetries() override
+    {
+        return {{QStringLiteral("issue-renamed"), [this](WalkRandom &r) { return pressRenamedIssue(r); },
+                 [this] { return issueUnclearOnSheet(); }, false, WalkColleagueRole::change,
+                 QStringLiteral("issue-press"), QStringLiteral("issue")}};
+    }
     // The invite sheet's send goes at once; its end may be unclear.
     std::vector<std::pair<QString, QString>> unclearSends() const override
     {
@@ -284,6 +293,9 @@ private:
     QCoro::Task<void> pressIssue(WalkRandom &random, bool twice, bool keep = false);
     // The issue sheet asks whether a matching invite is the operator's.
     bool issueAsks();
+    // The issue sheet's line says its last issue may have been made.
+    bool issueUnclearOnSheet();
+    QCoro::Task<void> pressRenamedIssue(WalkRandom &random);
 
     // The batch: "From Directory", some of the book's contacts ticked, then
     // SEND n INVITATIONS (now and then closed with Escape while it sends).

@@ -53,6 +53,27 @@ bool DirectoryActionsWalkStore::issueAsks()
         && pressable(sheet->keepFoundButton());
 }
 
+bool DirectoryActionsWalkStore::issueUnclearOnSheet()
+{
+    IssueInviteSheet *sheet = issueSheet(false);
+    if (!sheet || sheet->mode() != IssueInviteSheet::InviteMode::manual || sheet->isSending()
+        || !pressable(sheet->sendButton()))
+        return false;
+    QLabel *line = sheet->errorLine();
+    return line && line->isVisibleTo(sheet) && unclearText(line->text());
+}
+
+QCoro::Task<void> DirectoryActionsWalkStore::pressRenamedIssue(WalkRandom &random)
+{
+    IssueInviteSheet *sheet = issueSheet(false);
+    if (!issueUnclearOnSheet() || !sheet)
+        co_return;
+    m_screens.type(sheet->nameField(), QStringLiteral("Renamed %1").arg(random.below(10000)), QStringLiteral("invite's name"),
+                   step());
+    QCoro::Task<void> pressing = pressIssue(random, false);
+    co_await std::move(pressing);
+}
+
 QCoro::Task<void> DirectoryActionsWalkStore::pressIssue(WalkRandom &random, bool twice, bool keep)
 {
     QPointer<IssueInviteSheet> sheet = issueSheet(false);
