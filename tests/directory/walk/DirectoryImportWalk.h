@@ -143,6 +143,8 @@ private:
     QCoro::Task<void> colleagueAdds(WalkRandom &random);
     // Inside an import: a contact of the colleague's equal to a row it sends.
     QCoro::Task<void> colleagueAddsEqual(WalkRandom &random);
+    // Inside an import: a page of the book and one more, before its check reads the book.
+    QCoro::Task<void> colleagueFillsBook();
     QCoro::Task<void> colleagueDeletes(WalkRandom &random);
     void heldReview(WalkChecks &checks);
     QStringList shownTexts(QWidget &root);
@@ -168,6 +170,8 @@ private:
     QSet<QString> m_colleagueAddresses;
     // The colleague's contacts equal to a row of a file, never the import's.
     QSet<QString> m_colleagueEqual;
+    // Contacts the colleague filled the book with so far.
+    int m_fillers = 0;
     // How many people of each first name a colleague deleted.
     QHash<QString, int> m_deletedByColleague;
     std::vector<std::shared_ptr<ImportPress>> m_presses;

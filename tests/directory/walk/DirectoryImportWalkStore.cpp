@@ -77,6 +77,8 @@ std::vector<WalkAction> DirectoryImportWalkStore::colleagueActions()
         {QStringLiteral("delete-contact"), [this](WalkRandom &r) { return colleagueDeletes(r); }, {}, false,
          WalkColleagueRole::deletes},
         // Inside an import: a contact equal to one of the rows it sends.
+        {QStringLiteral("fill-past-cap"), [this](WalkRandom &) { return colleagueFillsBook(); }, {}, false,
+         WalkColleagueRole::fillsPastCap, QStringLiteral("import-run"), QStringLiteral("bulk-import")},
         {QStringLiteral("add-equal"), [this](WalkRandom &r) { return colleagueAddsEqual(r); },
          [this] { return !m_file.people.isEmpty(); }, false, WalkColleagueRole::makesEqual, QStringLiteral("import-run"),
          QStringLiteral("bulk-import")},
@@ -183,6 +185,23 @@ QCoro::Task<void> DirectoryImportWalkStore::colleagueAddsEqual(WalkRandom &rando
     ++m_directory->version;
     m_colleagueEqual.insert(id);
     m_colleagueAddresses.insert(importText(row.value("primary_email")).toLower());
+    co_return;
+}
+
+QCoro::Task<void> DirectoryImportWalkStore::colleagueFillsBook()
+{
+    const int past = m_directory->pageSize + 1;
+    for (int i = 0; i < past; ++i) {
+        const QString id = uuidText(QUuid::createUuid());
+        m_directory->legacy.append(QJsonObject{{"id", id},
+                                               {"tenant_id", uuidText(m_directory->tenant())},
+                                               {"first_name", QStringLiteral("Filler%1").arg(m_fillers + i)},
+                                               {"last_name", "Colleague"},
+                                               {"display_name", QStringLiteral("Filler%1 Colleague").arg(m_fillers + i)},
+                                               {"is_vip", false}});
+    }
+    m_fillers += past;
+    ++m_directory->version;
     co_return;
 }
 
