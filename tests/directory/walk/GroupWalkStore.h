@@ -177,7 +177,23 @@ public:
             {QStringLiteral("remove-person"), [this](WalkRandom &r) { return changeMembers(r, false); },
              [this] { return !m_store.groups().isEmpty() && !m_store.actionInProgress(); }},
             {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
+            // The record's add sheet left with Escape (its candidates perhaps still read).
+            {QStringLiteral("close-add-sheet"),
+             [this](WalkRandom &) -> QCoro::Task<void> {
+                 m_record.escapeRecordSheet();
+                 co_return;
+             },
+             [this] { return m_record.addSheetUp(); }},
         };
+    }
+
+    // A group's add sheet opened, its candidates' read held, then left or
+    // signed out of before they land.
+    std::vector<WalkMidRead> closesMidRead() override
+    {
+        const QString opener = QStringLiteral("add-person");
+        const QString read = QStringLiteral("candidates");
+        return {{opener, read, QStringLiteral("close-add-sheet")}, {opener, read, QStringLiteral("session:signOut")}};
     }
 
     // A save whose answer was lost, pressed again from the same sheet with
@@ -232,6 +248,8 @@ public:
             {QStringLiteral("add-person"), rpc(DirectoryService::kAddGroupMemberProcedure), true},
             {QStringLiteral("remove-person"), rpc(DirectoryService::kRemoveGroupMemberProcedure), true},
             {QStringLiteral("groups-read"), rpc(DirectoryService::kPageProcedure), false},
+            // The add sheet's contacts, searched as it opens.
+            {QStringLiteral("candidates"), rpc(DirectoryService::kListLegacyProcedure), false},
         };
     }
 
