@@ -41,9 +41,6 @@ inline const std::vector<KnownWalkFault> &knownWalkFaults()
         // A refusal's reason said on the page under the sheet the write went
         // out from, the sheet itself saying none (found once refusals were
         // read on the window pressed from).
-        {"stories", WalkRule::refusalSaysWhy,
-         "on QDialog sheetDialog, the window it was pressed from (a reason is shown behind it)",
-         "a refused story change (mutate) shows its reason on the desk behind the sheet the operator pressed on"},
         {"overview-layout", WalkRule::refusalSaysWhy,
          "on QDialog sheetDialog, the window it was pressed from (a reason is shown behind it)",
          "a refused reset of the overview's layout (reset-desk) shows its reason behind the sheet it was pressed on"},
