@@ -357,9 +357,36 @@ std::vector<WalkAction> StoryDocumentWalkStore::colleagueActions()
     };
 }
 
+std::optional<WalkKeychainItem> StoryDocumentWalkStore::foreignItem()
+{
+    // The key names the workspace and the operator it was kept for.
+    const StoryDocumentState *state = docs();
+    const QStringList key = state && state->scope() ? state->scope()->split(u':') : QStringList();
+    if (key.size() < 2)
+        return std::nullopt;
+    StoryDocumentEditor editor;
+    editor.origin.storyId = QUuid(QStringLiteral("75000000-0000-4000-8000-0000000000f9"));
+    editor.kind = QStringLiteral("lor");
+    LORDraft letter;
+    letter.projectTitle = kForeignTitle;
+    letter.bearerName = QStringLiteral("Ada Marsh");
+    letter.bodyText = QStringLiteral("Body");
+    letter.signatoryName = QStringLiteral("Dena Okoro");
+    editor.letter = letter;
+    const EditorialMutation record = EditorialMutation::create(QUuid(key.at(0)), QUuid(key.at(1)),
+                                                               QStringLiteral("document-editor"),
+                                                               {{QStringLiteral("editor"), editor.journalValue()}});
+    return WalkKeychainItem{EditorialJournal::service(), *state->scope(), EditorialMutation::encode(record)};
+}
+
 void StoryDocumentWalkStore::held(const WalkView &, WalkChecks &checks)
 {
     checkDraft(checks);
+    // Another Story's letter kept under this Story's key is never sent from here.
+    for (const localbackend::HttpRequest &request : m_t.standIn.requests()) {
+        if (request.body.contains(kForeignTitle.toUtf8()))
+            checks.fail(WalkRule::once, QStringLiteral("a letter kept for another Story was sent: ") + request.path);
+    }
     // Once: no more letters issued than the operator opened, no more sheets
     // made than the operator started.
     int letters = 0;
