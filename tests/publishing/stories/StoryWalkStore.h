@@ -168,7 +168,21 @@ public:
         out.push_back({QStringLiteral("changed"),
                        QStringLiteral("a change left unclear stays pending as sent and turns every other change off "
                                       "until it is checked, retried or kept: no retry goes with other input")});
+        out.push_back({QStringLiteral("pastCap"), QStringLiteral("a lost change's check reads the desk operation's own "
+                                                                 "receipt by its id, no list")});
         return out;
+    }
+    // The booking review closed, or signed out of, while its options are read.
+    std::vector<WalkMidRead> closesMidRead() override
+    {
+        return {{QStringLiteral("booking-review"), QStringLiteral("booking-options"), QStringLiteral("close-booking")},
+                {QStringLiteral("booking-review"), QStringLiteral("booking-options"), QStringLiteral("session:signOut")}};
+    }
+    // A new Story's create and an output's save pressed under a lost
+    // answer: the desk keeps the change pending until its check says.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("create"), QStringLiteral("mutate")}, {QStringLiteral("save-output"), QStringLiteral("mutate")}};
     }
     // A new Story's title typed key by key while the session ends or the
     // operator signs out: the new-Story sheet holds it after.
