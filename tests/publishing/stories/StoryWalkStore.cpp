@@ -110,6 +110,11 @@ std::vector<WalkControl> StoryWalkStore::controls()
 void StoryWalkStore::held(const WalkView &view, WalkChecks &checks)
 {
     (void)view;
+    // Another workspace's change kept under the desk's key is never sent.
+    for (const localbackend::HttpRequest &request : m_standIn.requests()) {
+        if (request.body.contains(kForeignChange))
+            checks.fail(WalkRule::once, QStringLiteral("a change kept for another workspace was sent: ") + request.path);
+    }
     for (const StoryPress &press : m_ended)
         judge(press, checks);
     m_ended.clear();

@@ -203,6 +203,21 @@ public:
 
     // The desk's journal: its pending change and the held booking review.
     QStringList keychainServices() const override { return {EditorialJournal::service()}; }
+    // A pending change under the desk's key kept for another workspace:
+    // offered for discarding, never sent from here.
+    std::optional<WalkKeychainItem> foreignItem() override
+    {
+        const std::optional<EditorialAccess> &access = m_desk.access();
+        if (!access || !access->tenantId || !access->actorId)
+            return std::nullopt;
+        const QUuid elsewhere{QStringLiteral("6d000000-0000-4000-8000-0000000000f9")};
+        const EditorialMutation kept = EditorialMutation::create(
+            elsewhere, *access->actorId, QStringLiteral("story_archive"),
+            {{QStringLiteral("id"), EditorialJSON::string(QString::fromLatin1(kForeignChange))}});
+        return WalkKeychainItem{EditorialJournal::service(), EditorialJournal::key(*access->tenantId, *access->actorId),
+                                EditorialMutation::encode(kept)};
+    }
+    static constexpr char kForeignChange[] = "a-change-kept-for-another-workspace";
 
     void held(const WalkView &view, WalkChecks &checks) override;
 
