@@ -85,6 +85,10 @@ public:
     }
     std::vector<WalkControl> controls() override;
     QStringList keychainServices() const override { return {EditorialJournal::service()}; }
+    // A change under the shoot's key kept for another operator: offered for
+    // discarding, never sent from here.
+    std::optional<WalkKeychainItem> foreignItem() override;
+    static constexpr char kForeignNote[] = "A note kept for another operator";
     void held(const WalkView &view, WalkChecks &checks) override;
     QCoro::Task<void> settle() override;
     bool busy() const override;
