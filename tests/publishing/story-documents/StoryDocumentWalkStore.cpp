@@ -343,18 +343,24 @@ std::vector<WalkAction> StoryDocumentWalkStore::colleagueActions()
          },
          {}},
         // The Story's people change: its document context moves on.
-        {QStringLiteral("people"),
-         [this](WalkRandom &r) -> QCoro::Task<void> {
-             m_t.docs->setPeople(lowerUuidText(kWalkStory),
-                                 QJsonArray{QJsonObject{{"candidate_id", "7c000000-0000-4000-8000-0000000000e2"},
-                                                        {"role_key", r.chance(50) ? "stylist" : "photographer"},
-                                                        {"name", walk_values::name(r)},
-                                                        {"contact_id", "7d000000-0000-4000-8000-0000000000e2"},
-                                                        {"available", true}}});
-             co_return;
-         },
-         {}},
+        {QStringLiteral("people"), [this](WalkRandom &r) { return changePeople(r); }, {}},
+        // ... inside a sheet's save whose answer is lost, before its check:
+        // the check that finds the save not made reads the context again,
+        // and must not take the colleague's move for the operator's.
+        {QStringLiteral("people-while-checked"), [this](WalkRandom &r) { return changePeople(r); }, {}, false,
+         WalkColleagueRole::changesChecked, QStringLiteral("save-sheet"), QStringLiteral("save")},
     };
+}
+
+QCoro::Task<void> StoryDocumentWalkStore::changePeople(WalkRandom &r)
+{
+    m_t.docs->setPeople(lowerUuidText(kWalkStory),
+                        QJsonArray{QJsonObject{{"candidate_id", "7c000000-0000-4000-8000-0000000000e2"},
+                                               {"role_key", r.chance(50) ? "stylist" : "photographer"},
+                                               {"name", walk_values::name(r)},
+                                               {"contact_id", "7d000000-0000-4000-8000-0000000000e2"},
+                                               {"available", true}}});
+    co_return;
 }
 
 std::optional<WalkKeychainItem> StoryDocumentWalkStore::foreignItem()

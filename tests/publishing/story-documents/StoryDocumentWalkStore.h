@@ -148,6 +148,8 @@ private:
     QCoro::Task<void> issue(bool twice, bool leave);
     QCoro::Task<void> check();
     QCoro::Task<void> saveEdited(WalkRandom &r);
+    // The colleague's change of the Story's people (its document context).
+    QCoro::Task<void> changePeople(WalkRandom &r);
     // The call sheet's first draft's title as its field took it, until
     // judged once the session's move is over.
     std::optional<QString> m_sheetDraft;
