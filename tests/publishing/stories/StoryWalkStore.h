@@ -424,6 +424,9 @@ private:
 
     QCoro::Task<void> colleagueEditsOutput(WalkRandom &random);
     QCoro::Task<void> colleagueEditsStory(WalkRandom &random);
+    // A Story of the colleague's titled as the new Story the operator sends.
+    QCoro::Task<void> colleagueMakesEqualStory();
+    QSet<QString> m_colleagueStories;
 
     // --- the held check of one press ---
     // The answered mutation of this press's action and title.
