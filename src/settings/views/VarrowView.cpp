@@ -234,6 +234,8 @@ SheetHost *VarrowView::questionSheet(std::optional<VarrowDevice> VarrowView::*fi
             }
             auto *sheet = new OrvoRemovalSheet(texts, &dialog);
             sheet->setObjectName(revoke ? QStringLiteral("revokeDeviceSheet") : QStringLiteral("removeDeviceSheet"));
+            sheet->removeButton()->setObjectName(revoke ? QStringLiteral("revokeDeviceConfirm")
+                                                        : QStringLiteral("removeDeviceConfirm"));
             m_questions.append(sheet);
             syncOpenSheets();
             SheetHost *self = revoke ? m_revokeSheet : m_removeSheet;

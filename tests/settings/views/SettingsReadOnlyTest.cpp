@@ -162,7 +162,7 @@ const std::vector<ReadOnlyRowEntry> &SettingsReadOnlyTest::rows()
         {"RenameDevice", TovelModule::settings,
          [](ReadOnlyShell &console) { return deviceSheetRow(console, &VarrowView::askToRename, "renameSave"); }},
         {"RevokeDevice", TovelModule::settings,
-         [](ReadOnlyShell &console) { return deviceSheetRow(console, &VarrowView::askToRevoke, "[ REVOKE ACCESS ]"); }},
+         [](ReadOnlyShell &console) { return deviceSheetRow(console, &VarrowView::askToRevoke, "revokeDeviceConfirm"); }},
         {"Sending", TovelModule::settings,
          [](ReadOnlyShell &console) {
              ReadOnlyRow row;
