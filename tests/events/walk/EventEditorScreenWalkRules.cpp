@@ -1,6 +1,8 @@
 // The Events store's event writes in the seeded walk (EventEditorScreenWalk.h): its actions, what it holds to after every step, the settle and the way back.
 #include "events/walk/EventEditorScreenWalk.h"
 
+#include "events/views/forms/CreateEventSheetView.h"
+
 namespace orvo::test {
 
 std::vector<WalkAction> EventsEditorWalkStore::operatorActions()
@@ -144,6 +146,22 @@ QCoro::Task<void> EventsEditorWalkStore::settle()
             continue;
         QCoro::Task<void> again = press->form->create();
         co_await std::move(again);
+    }
+    // Asked whether an equal event found is theirs: the walk's colleague
+    // never makes one equal in every value, so it is the operator's. Pressed
+    // on the sheet while it is up, else on the form it left.
+    for (const std::shared_ptr<CreatePress> &press : std::vector(m_creates)) {
+        if (!press->form->offersFoundChoice())
+            continue;
+        auto *view = qobject_cast<CreateEventSheetView *>(createView());
+        if (view && &view->form() == press->form.get()) {
+            walkPress(view->keepFoundButton());
+            QCoro::Task<void> kept = screen_walk::untilOrHeld(m_standIn, [press] { return !press->form->isSaving; });
+            co_await std::move(kept);
+        } else {
+            QCoro::Task<void> kept = press->form->keepFound();
+            co_await std::move(kept);
+        }
     }
     // A late answer of what ran until now may pause the session again
     // while the event is read: then it is brought back and read once more.

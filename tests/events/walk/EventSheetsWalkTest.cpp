@@ -174,6 +174,15 @@ QCoro::Task<void> EventSheetsWalkStore::settle()
             QCoro::Task<void> again = pressCreate(false);
             co_await std::move(again);
         }
+        // Asked whether an equal event found is theirs: the walk's colleague
+        // never makes one equal in every value, so it is the operator's.
+        if (m_openCreate && createView() && m_openCreate->form->offersFoundChoice()) {
+            std::shared_ptr<CreatePress> pressed = m_openCreate;
+            if (press(shown(createView(), QStringLiteral("keepFound")))) {
+                QCoro::Task<void> kept = untilOrHeld(m_t.standIn, [pressed] { return !pressed->form->isSaving; });
+                co_await std::move(kept);
+            }
+        }
         if (m_openEdit && editView() && m_openEdit->form->errorMessage && !m_openEdit->form->isSaving) {
             QCoro::Task<void> again = pressSave(false);
             co_await std::move(again);

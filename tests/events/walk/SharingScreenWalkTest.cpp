@@ -283,7 +283,9 @@ QCoro::Task<void> SharingScreenWalkStore::createLink(bool twice)
     GuestListCollabSheet *after = sheet();
     const QString error = m_t.store->shareError.value_or(QString());
     QWidget *panel = after ? after->findChild<QWidget *>(QStringLiteral("createdPanel")) : nullptr;
-    const bool unclear = error == QLatin1String(WriteOutcome::kUnclearText) || error == QString::fromUtf8(WriteOutcome::kCheckingText);
+    // Beside an equal link that may be a colleague's, the sheet asks: unclear too.
+    const bool unclear = error == QLatin1String(WriteOutcome::kUnclearText) || error == QString::fromUtf8(WriteOutcome::kCheckingText)
+        || error == QString::fromUtf8(WriteOutcome::kUnclearFoundText);
     press.shown = unclear                                           ? ShownOutcome::unclear(error)
         : !error.isEmpty()                                          ? ShownOutcome::failure(error)
         : panel && panel->isVisible() && nameField && nameField->text().isEmpty() ? ShownOutcome::success()
