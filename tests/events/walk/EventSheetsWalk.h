@@ -91,6 +91,8 @@ private:
         bool closedByOperator = false;
         // A press of it ended unclear (settled since, or not).
         bool lost = false;
+        // Asked whether an equal event found was the operator's, it was kept.
+        bool keptFound = false;
     };
     struct EditPress
     {
@@ -124,6 +126,10 @@ private:
     QCoro::Task<void> leaveAndBack();
     QCoro::Task<void> colleagueEdits(WalkRandom &r, QString column);
     QCoro::Task<void> colleagueCreatesAlike();
+    QCoro::Task<void> colleagueCreatesEqual();
+    // The operator's answer to "it may be a colleague's": keep it when an
+    // event of the create's own is among the equal ones, else make another.
+    QCoro::Task<void> answerFoundChoice();
 
     void checkCreates(WalkChecks &checks) const;
     bool landEndedEdits();

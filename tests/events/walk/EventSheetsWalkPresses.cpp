@@ -2,6 +2,8 @@
 // colleague's moves.
 #include "events/walk/EventSheetsWalk.h"
 
+#include <algorithm>
+
 namespace orvo::test {
 
 using namespace screen_walk;
@@ -64,6 +66,10 @@ std::vector<WalkAction> EventSheetsWalkStore::colleagueActions()
         {QStringLiteral("edit-title"), [this](WalkRandom &r) { return colleagueEdits(r, QStringLiteral("title")); }, {}},
         {QStringLiteral("edit-venue"), [this](WalkRandom &r) { return colleagueEdits(r, QStringLiteral("venue_name")); }, {}},
         {QStringLiteral("create-alike"), [this](WalkRandom &) { return colleagueCreatesAlike(); }, {}},
+        // Inside a create whose answer is lost: an event equal in every value
+        // sent, made by the colleague.
+        {QStringLiteral("create-equal"), [this](WalkRandom &) { return colleagueCreatesEqual(); }, {}, false,
+         WalkColleagueRole::makesEqual, QStringLiteral("create"), QStringLiteral("create-event")},
         // Inside a save whose answer is lost: a field the sheet does not
         // edit changes on the event its check reads back.
         {QStringLiteral("edit-description-meanwhile"),
@@ -295,6 +301,41 @@ QCoro::Task<void> EventSheetsWalkStore::colleagueCreatesAlike()
     const QUuid id = m_t.addEvent(title, QStringLiteral("reception"));
     m_colleagueEvents.insert(uuidText(id).toLower());
     co_return;
+}
+
+QCoro::Task<void> EventSheetsWalkStore::colleagueCreatesEqual()
+{
+    const localbackend::HttpRequest *inside = insideOf();
+    if (!inside)
+        co_return;
+    const QJsonObject sent = inside->jsonBody().toObject();
+    QJsonObject values;
+    for (auto it = sent.begin(); it != sent.end(); ++it)
+        values.insert(it.key().mid(2), it.value());
+    const QUuid id = m_t.addEvent(values.value(QStringLiteral("title")).toString(),
+                                  values.value(QStringLiteral("event_type")).toString(), values);
+    m_colleagueEvents.insert(uuidText(id).toLower());
+}
+
+QCoro::Task<void> EventSheetsWalkStore::answerFoundChoice()
+{
+    std::shared_ptr<CreatePress> pressed = m_openCreate;
+    QWidget *sheet = createView();
+    if (!pressed || !sheet || !pressed->form->offersFoundChoice())
+        co_return;
+    const bool ownMade = std::any_of(m_t.events->events.cbegin(), m_t.events->events.cend(), [&](const QJsonObject &row) {
+        return row.value(QStringLiteral("title")).toString() == pressed->sentTitle
+            && !m_colleagueEvents.contains(row.value(QStringLiteral("id")).toString().toLower());
+    });
+    if (!press(shown(sheet, ownMade ? QStringLiteral("keepFound") : QStringLiteral("makeAnother"))))
+        co_return;
+    pressed->keptFound = ownMade;
+    if (!ownMade) {
+        pressed->sentTitle = pressed->title;
+        pressed->sent = pressed->fields;
+    }
+    QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [pressed] { return !pressed->form->isSaving; });
+    co_await std::move(waiting);
 }
 
 } // namespace orvo::test

@@ -65,7 +65,8 @@ void EventSheetsWalkStore::checkCreates(WalkChecks &checks) const
         }
         const QString id = uuidText(*press->form->createdEventId()).toLower();
         const QJsonObject *row = m_t.events->event(id);
-        if (!row || m_colleagueEvents.contains(id)) {
+        // Kept as the operator's when asked: the colleague's equal event may be the one kept.
+        if (!row || (m_colleagueEvents.contains(id) && !press->keptFound)) {
             checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" shown made, and the stand-in holds no such event of its own"));
             continue;
         }
@@ -174,15 +175,8 @@ QCoro::Task<void> EventSheetsWalkStore::settle()
             QCoro::Task<void> again = pressCreate(false);
             co_await std::move(again);
         }
-        // Asked whether an equal event found is theirs: the walk's colleague
-        // never makes one equal in every value, so it is the operator's.
-        if (m_openCreate && createView() && m_openCreate->form->offersFoundChoice()) {
-            std::shared_ptr<CreatePress> pressed = m_openCreate;
-            if (press(shown(createView(), QStringLiteral("keepFound")))) {
-                QCoro::Task<void> kept = untilOrHeld(m_t.standIn, [pressed] { return !pressed->form->isSaving; });
-                co_await std::move(kept);
-            }
-        }
+        QCoro::Task<void> answered = answerFoundChoice();
+        co_await std::move(answered);
         if (m_openEdit && editView() && m_openEdit->form->errorMessage && !m_openEdit->form->isSaving) {
             QCoro::Task<void> again = pressSave(false);
             co_await std::move(again);

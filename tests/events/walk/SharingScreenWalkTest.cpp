@@ -86,6 +86,8 @@ private:
         std::size_t ledgerTo = 0;
         bool ended = false;
         ShownOutcome shown;
+        // Pressed as the operator's answer to "it may be a colleague's".
+        FoundRecordChoice choice = FoundRecordChoice::ask;
     };
 
     GuestListCollabSheet *sheet() const;
@@ -94,7 +96,8 @@ private:
     QCoro::Task<void> openShare();
     void closeSheet();
     QCoro::Task<void> typeLink(WalkRandom &r);
-    QCoro::Task<void> createLink(bool twice);
+    QCoro::Task<void> createLink(bool twice, FoundRecordChoice choice = FoundRecordChoice::ask);
+    bool foundChoiceOffered() const;
     QCoro::Task<void> revoke(WalkRandom &r);
     QCoro::Task<void> emailLink(WalkRandom &r);
     bool retryOffered() const;
@@ -107,6 +110,9 @@ private:
     std::vector<CreatePress> m_creates;
     QHash<QString, QString> m_typed;
     QSet<QString> m_colleagueShares;
+    // Names the operator asked another link of, beside an equal one, each
+    // time: a link more each is theirs by choice.
+    QHash<QString, int> m_anotherAsked;
     // The sheet whose last create ended unclear, its fields kept.
     QPointer<GuestListCollabSheet> m_unclearSheet;
     // Moves with every press whose outcome the sheet's one line says
@@ -181,6 +187,12 @@ std::vector<WalkAction> SharingScreenWalkStore::operatorActions()
         {QStringLiteral("type-link"), [this](WalkRandom &r) { return typeLink(r); }, open},
         {QStringLiteral("create-link"), [this](WalkRandom &) { return createLink(false); }, open},
         {QStringLiteral("create-twice"), [this](WalkRandom &) { return createLink(true); }, open},
+        // Asked after a lost create beside an equal link: the operator keeps
+        // that one or makes another.
+        {QStringLiteral("keep-found"), [this](WalkRandom &) { return createLink(false, FoundRecordChoice::keepFound); },
+         [this] { return foundChoiceOffered(); }},
+        {QStringLiteral("make-another"), [this](WalkRandom &) { return createLink(false, FoundRecordChoice::makeAnother); },
+         [this] { return foundChoiceOffered(); }},
         {QStringLiteral("revoke"), [this](WalkRandom &r) { return revoke(r); }, open},
         {QStringLiteral("email-link"), [this](WalkRandom &r) { return emailLink(r); }, open},
         {QStringLiteral("close"),
@@ -247,7 +259,13 @@ QCoro::Task<void> SharingScreenWalkStore::typeLink(WalkRandom &r)
     co_return;
 }
 
-QCoro::Task<void> SharingScreenWalkStore::createLink(bool twice)
+bool SharingScreenWalkStore::foundChoiceOffered() const
+{
+    GuestListCollabSheet *open = sheet();
+    return open && open->keepFoundButton()->isVisible();
+}
+
+QCoro::Task<void> SharingScreenWalkStore::createLink(bool twice, FoundRecordChoice choice)
 {
     GuestListCollabSheet *open = sheet();
     if (!open)
@@ -261,9 +279,15 @@ QCoro::Task<void> SharingScreenWalkStore::createLink(bool twice)
         press.password = password->text().trimmed(); // as the sheet sends it
     m_unclearSheet.clear();
     press.ledgerFrom = ledger().answered.size();
+    press.choice = choice;
+    if (choice == FoundRecordChoice::makeAnother)
+        ++m_anotherAsked[press.name];
     QPointer<GuestListCollabSheet> watched = open;
     const int generation = ++m_linePresses;
-    if (!screen_walk::press(open->button(QStringLiteral("createLink"))))
+    const QString pressed = choice == FoundRecordChoice::keepFound     ? QStringLiteral("keepFound")
+        : choice == FoundRecordChoice::makeAnother                   ? QStringLiteral("makeAnother")
+                                                                     : QStringLiteral("createLink");
+    if (!screen_walk::press(open->button(pressed)))
         co_return;
     if (twice)
         screen_walk::press(open->button(QStringLiteral("createLink")));
@@ -431,6 +455,31 @@ std::vector<WalkAction> SharingScreenWalkStore::colleagueActions()
              }
          },
          {}, false, WalkColleagueRole::deletes, QStringLiteral("create-link"), QStringLiteral("create-share")},
+        // Inside a link's create whose answer is lost: a colleague makes a
+        // link equal in every field to the one sent (its author theirs).
+        {QStringLiteral("make-equal-link"),
+         [this](WalkRandom &) -> QCoro::Task<void> {
+             const localbackend::HttpRequest *inside = insideOf();
+             if (!inside)
+                 co_return;
+             const QJsonObject sent = inside->jsonBody().toObject();
+             const QString id = uuidText(QUuid::createUuid());
+             m_colleagueShares.insert(id.toLower());
+             const QString email = sent.value(QStringLiteral("p_collaborator_email")).toString().trimmed();
+             QJsonObject share{{"id", id},
+                               {"share_token", QStringLiteral("gls_") + id.toLower()},
+                               {"collaborator_name", sent.value(QStringLiteral("p_collaborator_name")).toString().trimmed()},
+                               {"collaborator_email", email.isEmpty() ? QJsonValue() : QJsonValue(email)},
+                               {"has_password", sent.contains(QStringLiteral("p_password"))},
+                               {"status", "active"},
+                               {"guest_count", 0},
+                               {"created_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
+             for (const char *flag : {"can_add_guests", "require_email_on_add", "show_existing_emails", "show_seating",
+                                      "show_companions"})
+                 share.insert(QLatin1String(flag), sent.value(QStringLiteral("p_") + QLatin1String(flag)).toBool());
+             m_t.events->shares[localbackend::EventsStandIn::key(uuidText(m_eventId))].append(share);
+         },
+         {}, false, WalkColleagueRole::makesEqual, QStringLiteral("create-link"), QStringLiteral("create-share")},
         {QStringLiteral("make-link"),
          [this](WalkRandom &r) -> QCoro::Task<void> {
              const QString id = uuidText(QUuid::createUuid());
@@ -491,20 +540,33 @@ void SharingScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
         // second one, and the one left holds the input.
         int made = 0;
         int revokedHere = 0;
+        int colleagues = 0;
         std::vector<QJsonObject> live;
         for (const QJsonObject &share : shares) {
             if (share.value(QStringLiteral("collaborator_name")).toString() != press.name || press.name.isEmpty())
                 continue;
+            // A colleague's equal link is theirs, never a second one of the press.
+            if (m_colleagueShares.contains(share.value(QStringLiteral("id")).toString().toLower())) {
+                ++colleagues;
+                continue;
+            }
             ++made;
             if (share.value(QStringLiteral("status")).toString() == QLatin1String("active"))
                 live.push_back(share);
             else if (revokedByConsole.contains(share.value(QStringLiteral("id")).toString().toLower()))
                 ++revokedHere;
         }
-        checks.expect(WalkRule::once, made - revokedHere <= 1 && live.size() <= 1,
+        const int allowed = 1 + m_anotherAsked.value(press.name);
+        checks.expect(WalkRule::once, made - revokedHere <= allowed && int(live.size()) <= allowed,
                       what + QStringLiteral(" was made %1 times").arg(made));
-        if (press.shown.kind == ShownOutcome::Kind::success) {
-            checks.expect(WalkRule::shownIsTrue, made >= 1, what + QStringLiteral(" shown made, and the stand-in holds no such link"));
+        // Kept as the operator's when asked: the colleague's link may be the one kept.
+        if (press.shown.kind == ShownOutcome::Kind::success && press.choice == FoundRecordChoice::keepFound) {
+            checks.expect(WalkRule::shownIsTrue, made + colleagues >= 1,
+                          what + QStringLiteral(" kept as the matching link, and the stand-in holds no such link"));
+        } else if (press.shown.kind == ShownOutcome::Kind::success) {
+            checks.expect(WalkRule::shownIsTrue, made >= 1,
+                          what + (colleagues > 0 ? QStringLiteral(" shown made, and the only link of its name is the colleague's")
+                                                 : QStringLiteral(" shown made, and the stand-in holds no such link")));
             if (live.size() == 1)
                 checks.expect(WalkRule::shownIsTrue, holdsPassword(live.front(), press.password),
                               what + (press.password.isEmpty() ? QStringLiteral(" shown made without a password, and it holds one")
