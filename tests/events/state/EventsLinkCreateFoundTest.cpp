@@ -105,5 +105,52 @@ TEST_F(EventsLinkCreateFoundTest, AColleaguesEqualLinkInsideALostAnswerIsNeverTa
     }
 }
 
+// The links' list answers at most the service's cap and takes no offset: a
+// lost create of an event holding that many links is never judged "not
+// made" from one answer (the link made may be past it), so no second link
+// goes out blind.
+TEST_F(EventsLinkCreateFoundTest, ALostCreateIsNeverJudgedNotMadeAtTheCap)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Long Preview"));
+    openAndLoad(eventId);
+    QList<QJsonObject> &shares = events->shares[localbackend::EventsStandIn::key(uuidText(eventId))];
+    for (int n = 0; n < 1000; ++n)
+        shares.append(QJsonObject{{QStringLiteral("id"), uuidText(QUuid::createUuid())},
+                                  {QStringLiteral("share_token"), QStringLiteral("gls_%1").arg(n)},
+                                  {QStringLiteral("collaborator_name"), QStringLiteral("Colleague %1").arg(n)},
+                                  {QStringLiteral("collaborator_email"), QJsonValue()},
+                                  {QStringLiteral("has_password"), false},
+                                  {QStringLiteral("status"), QStringLiteral("active")},
+                                  {QStringLiteral("expires_at"), QJsonValue()},
+                                  {QStringLiteral("last_accessed_at"), QJsonValue()},
+                                  {QStringLiteral("can_add_guests"), true},
+                                  {QStringLiteral("require_email_on_add"), false},
+                                  {QStringLiteral("show_existing_emails"), false},
+                                  {QStringLiteral("show_seating"), false},
+                                  {QStringLiteral("show_companions"), true},
+                                  {QStringLiteral("guest_count"), 0},
+                                  {QStringLiteral("created_at"), QStringLiteral("2030-01-01T10:00:00Z")}});
+    CreateGuestListShareParam params;
+    params.pEventId = eventId;
+    params.pCollaboratorName = QStringLiteral("Studio Partner");
+    const QString create = QString::fromLatin1(EventsService::kCreateGuestListShareProcedure);
+    standIn.addFault(StandIn::rpcMatch(create),
+                     localbackend::Fault::applyThenRespond(write_fault_detail::postgrestError(504, "", "Gateway time-out.")));
+    EXPECT_FALSE(await(store->createGuestListShare(params, eventId), kStandInFinishes));
+    standIn.clearFaults();
+    EXPECT_EQ(store->shareError, std::optional<QString>(QString::fromUtf8(WriteOutcome::kUnclearText)))
+        << "the link made is past the one answer the check reads";
+    if (appState().sessionGate() == TovelSessionGate::recovering)
+        await(appState().handleRecovered(), kStandInFinishes);
+    EXPECT_FALSE(await(store->createGuestListShare(params, eventId), kStandInFinishes));
+    EXPECT_EQ(standIn.rpcRequests(create).size(), 1) << "pressed again, no second link is sent blind";
+    const QList<QJsonObject> after = links(eventId);
+    EXPECT_EQ(std::count_if(after.cbegin(), after.cend(),
+                            [](const QJsonObject &share) {
+                                return share.value(QStringLiteral("collaborator_name")).toString() == QStringLiteral("Studio Partner");
+                            }),
+              1);
+}
+
 } // namespace
 } // namespace orvo::test

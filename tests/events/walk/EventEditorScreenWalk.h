@@ -244,6 +244,8 @@ private:
         // What the sheet held at each earlier press, typed anew since (a
         // changed retry): the event made holds one of them, or `fields`.
         std::vector<std::pair<QString, WalkFields>> earlier;
+        // Asked whether an equal event found was the operator's, it was kept.
+        bool keptFound = false;
     };
 
     CreatePress *pendingCreate() const;
@@ -409,6 +411,11 @@ private:
     // Another operator makes an event of the same title and start as the
     // operator's latest create, elsewhere.
     QCoro::Task<void> colleagueCreatesAlike(WalkRandom &random);
+    // Inside a create whose answer is lost: an event equal in every value sent.
+    QCoro::Task<void> colleagueCreatesEqual();
+    // The settle's answers to the creates left open: checked again, and the
+    // question of an equal event found answered as the operator would.
+    QCoro::Task<void> answerCreates();
 
     // Another desk seats a guest who waits, or unseats one.
     QCoro::Task<void> colleagueSeats(WalkRandom &random);

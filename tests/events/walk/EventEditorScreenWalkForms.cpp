@@ -275,7 +275,8 @@ void EventsEditorWalkStore::checkCreates(WalkChecks &checks) const
         if (shown.kind != ShownOutcome::Kind::success)
             continue;
         const QString id = uuidText(*press->form->createdEventId()).toLower();
-        if (m_colleagueEvents.contains(id)) {
+        // Kept as the operator's when asked: the colleague's equal event may be the one kept.
+        if (m_colleagueEvents.contains(id) && !press->keptFound) {
             checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" took the colleague's event for its own"));
             continue;
         }
@@ -506,6 +507,24 @@ QCoro::Task<void> EventsEditorWalkStore::colleagueEdits(WalkRandom &random, QStr
     m_book.colleague(step(), QStringLiteral("event"), uuidText(m_scene.eventId), column, value);
     m_colleagueEventChanges.push_back({column, step()});
     co_return;
+}
+
+QCoro::Task<void> EventsEditorWalkStore::colleagueCreatesEqual()
+{
+    // Only an event's create has an event to be equal to.
+    const localbackend::HttpRequest *inside = insideOf();
+    if (!inside || !inside->path.endsWith(QLatin1String(EventsService::kCreateEventProcedure)))
+        co_return;
+    const QJsonObject sent = inside->jsonBody().toObject();
+    const QString id = uuidText(QUuid::createUuid()).toLower();
+    QJsonObject row{{QStringLiteral("id"), id},
+                    {QStringLiteral("tenant_id"), uuidText(m_events->tenant()).toLower()},
+                    {QStringLiteral("created_at"), QStringLiteral("2031-01-10T09:00:00Z")}};
+    for (auto it = sent.begin(); it != sent.end(); ++it)
+        row.insert(it.key().mid(2), it.value());
+    m_colleagueEvents.insert(id);
+    m_events->events.append(row);
+    m_events->publishEvents();
 }
 
 QCoro::Task<void> EventsEditorWalkStore::colleagueCreatesAlike(WalkRandom &random)

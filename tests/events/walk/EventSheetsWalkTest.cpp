@@ -6,6 +6,8 @@
 // event and makes one alike, every network fault and the session's moves
 // (the workspace made read-only while a sheet is open among them).
 #include "events/walk/EventSheetsWalk.h"
+
+#include "design/confirm/OrvoWindowConfirmation.h"
 #include "support/NamedWalkTrace.h"
 
 namespace orvo::test {
@@ -171,6 +173,12 @@ QCoro::Task<void> EventSheetsWalkStore::settle()
     for (int round = 0; round < 3; ++round) {
         QCoro::Task<void> idle = untilOrHeld(m_t.standIn, [this] { return !busy(); });
         co_await std::move(idle);
+        // The notice of an Escape refused while a send was out is put away
+        // before the sheet is pressed again.
+        if (SheetHost *host = sheets() ? sheets()->createSheet() : nullptr) {
+            if (OrvoWindowConfirmation *notice = host->closeRefusedNotice())
+                notice->setPresented(false);
+        }
         if (m_openCreate && createView() && m_openCreate->form->awaitsOutcomeCheck()) {
             QCoro::Task<void> again = pressCreate(false);
             co_await std::move(again);
@@ -254,6 +262,16 @@ const NamedWalkTrace kEventSheetsTraces[] = {
     {"ValuesTypedAfterALostCreateStayWhenItIsFound",
      "seed 1130: op:open-create; net:ReadFails@events; net:release; net:AppliedThenCheckFails@create-event; "
      "op:create-twice; session:back; stale:reload@type-create"},
+    // A create made whose answer was lost, Escape pressed while its check
+    // was out: the sheet asked whether the event found was the operator's,
+    // and the walk's way back pressed nothing under the notice still up.
+    {"AnEqualEventFoundBehindAnEscapesNoticeIsAnswered",
+     "seed 9095180634: unclear:new-event@AppliedThenDropped@create-event; net:SlowAnswer@events; session:blip; op:escape"},
+    // A colleague makes an event equal in every value inside a create whose
+    // answer was lost before it was made: the check took the colleague's
+    // event for the one made.
+    {"AColleaguesEqualEventInsideALostCreateIsNoReceipt",
+     "seed 48100: lost:create-equal@ServerErrorNotApplied@create-event; op:open-create; op:type-create; op:create"},
 };
 
 class EventSheetsWalkTraceTest : public EventSheetsWalkTest
