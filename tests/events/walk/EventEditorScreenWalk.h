@@ -160,6 +160,11 @@ public:
     QString name() const override { return QStringLiteral("event-editor"); }
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::keptInput}); }
+    // The event opened from its row, its read held, then signed out of.
+    std::vector<WalkMidRead> closesMidRead() override
+    {
+        return {{QStringLiteral("open-event"), QStringLiteral("events"), QStringLiteral("session:signOut")}};
+    }
     bool drawsUnappliedLoss() const override { return true; }
     // A list read held while a colleague changes it, a newer read answered
     // before it lands: the held answer must not take it back.
