@@ -418,6 +418,9 @@ private:
     QCoro::Task<void> colleagueCreatesAlike(WalkRandom &random);
     // Inside a create whose answer is lost: an event equal in every value sent.
     QCoro::Task<void> colleagueCreatesEqual();
+    // Inside a create whose answer is lost: the event it made deleted at
+    // once by another desk.
+    QCoro::Task<void> colleagueDeletesMade();
     // The settle's answers to the creates left open: checked again, and the
     // question of an equal event found answered as the operator would.
     QCoro::Task<void> answerCreates();

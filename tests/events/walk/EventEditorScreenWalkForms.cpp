@@ -527,6 +527,24 @@ QCoro::Task<void> EventsEditorWalkStore::colleagueCreatesEqual()
     m_events->publishEvents();
 }
 
+QCoro::Task<void> EventsEditorWalkStore::colleagueDeletesMade()
+{
+    const localbackend::HttpRequest *inside = insideOf();
+    if (!inside || !inside->path.endsWith(QLatin1String(EventsService::kCreateEventProcedure)))
+        co_return;
+    const QString title = inside->jsonBody().toObject().value(QStringLiteral("p_title")).toString();
+    QList<QJsonObject> &events = m_events->events;
+    for (qsizetype i = events.size() - 1; i >= 0; --i) {
+        const QString id = events.at(i).value(QStringLiteral("id")).toString().toLower();
+        if (events.at(i).value(QStringLiteral("title")).toString() == title && !m_colleagueEvents.contains(id)
+            && id != uuidText(m_scene.eventId).toLower()) {
+            events.removeAt(i);
+            m_events->publishEvents();
+            co_return;
+        }
+    }
+}
+
 QCoro::Task<void> EventsEditorWalkStore::colleagueCreatesAlike(WalkRandom &random)
 {
     if (m_creates.empty())

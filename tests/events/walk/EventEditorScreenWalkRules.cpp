@@ -62,6 +62,8 @@ std::vector<WalkAction> EventsEditorWalkStore::colleagueActions()
         {QStringLiteral("create-alike"), [this](WalkRandom &r) { return colleagueCreatesAlike(r); }, {}},
         {QStringLiteral("create-equal"), [this](WalkRandom &) { return colleagueCreatesEqual(); }, {}, false,
          WalkColleagueRole::makesEqual, QStringLiteral("create"), QStringLiteral("create-event")},
+        {QStringLiteral("delete-made"), [this](WalkRandom &) { return colleagueDeletesMade(); }, {}, false,
+         WalkColleagueRole::deletes, QStringLiteral("create"), QStringLiteral("create-event")},
         {QStringLiteral("seat"), [this](WalkRandom &r) { return colleagueSeats(r); }, {}},
         {QStringLiteral("invitee"), [this](WalkRandom &) { return colleagueAddsInvitee(); }, {}},
         {QStringLiteral("remind"), [this](WalkRandom &r) { return colleagueReminds(r); }, {}},
