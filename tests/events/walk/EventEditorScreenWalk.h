@@ -421,6 +421,9 @@ private:
     // Inside a create whose answer is lost: the event it made deleted at
     // once by another desk.
     QCoro::Task<void> colleagueDeletesMade();
+    // Another desk adds events until the list is one past the service's cap
+    // on one answer: a create's check reading one page of it misses events.
+    QCoro::Task<void> colleagueFillsEvents();
     // The settle's answers to the creates left open: checked again, and the
     // question of an equal event found answered as the operator would.
     QCoro::Task<void> answerCreates();
@@ -473,6 +476,7 @@ private:
     std::vector<EditOut> m_editsOut;
     std::vector<EditorSendPress> m_sendPresses;
     QSet<QString> m_colleagueEvents;
+    bool m_eventsFilled = false;
     std::vector<std::pair<QString, int>> m_colleagueEventChanges;
     int m_tablesPressed = 0;
     QList<QUuid> m_invitees;

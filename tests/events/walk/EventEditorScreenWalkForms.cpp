@@ -1,6 +1,8 @@
 // The Events store's event writes in the seeded walk (EventEditorScreenWalk.h): events made through the create sheet and changed through the edit sheet, and the colleague editing them.
 #include "events/walk/EventEditorScreenWalk.h"
 
+#include "events/service/EventsCall.h"
+
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -543,6 +545,23 @@ QCoro::Task<void> EventsEditorWalkStore::colleagueDeletesMade()
             co_return;
         }
     }
+}
+
+QCoro::Task<void> EventsEditorWalkStore::colleagueFillsEvents()
+{
+    m_eventsFilled = true;
+    for (qsizetype n = m_events->events.size(); n <= qsizetype(events_call::kAnswerRowCap); ++n) {
+        const QString id = uuidText(QUuid::createUuid()).toLower();
+        m_colleagueEvents.insert(id);
+        m_events->events.append(QJsonObject{{QStringLiteral("id"), id},
+                                            {QStringLiteral("tenant_id"), uuidText(m_events->tenant()).toLower()},
+                                            {QStringLiteral("title"), QStringLiteral("Archive Night %1").arg(n)},
+                                            {QStringLiteral("starts_at"), QStringLiteral("2029-03-01T18:00:00Z")},
+                                            {QStringLiteral("event_type"), QStringLiteral("dinner")},
+                                            {QStringLiteral("status"), QStringLiteral("active")}});
+    }
+    m_events->publishEvents();
+    co_return;
 }
 
 QCoro::Task<void> EventsEditorWalkStore::colleagueCreatesAlike(WalkRandom &random)

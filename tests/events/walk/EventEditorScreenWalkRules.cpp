@@ -64,6 +64,8 @@ std::vector<WalkAction> EventsEditorWalkStore::colleagueActions()
          WalkColleagueRole::makesEqual, QStringLiteral("create"), QStringLiteral("create-event")},
         {QStringLiteral("delete-made"), [this](WalkRandom &) { return colleagueDeletesMade(); }, {}, false,
          WalkColleagueRole::deletes, QStringLiteral("create"), QStringLiteral("create-event")},
+        {QStringLiteral("fill-events"), [this](WalkRandom &) { return colleagueFillsEvents(); },
+         [this] { return !m_eventsFilled; }, false, WalkColleagueRole::fillsPastCap},
         {QStringLiteral("seat"), [this](WalkRandom &r) { return colleagueSeats(r); }, {}},
         {QStringLiteral("invitee"), [this](WalkRandom &) { return colleagueAddsInvitee(); }, {}},
         {QStringLiteral("remind"), [this](WalkRandom &r) { return colleagueReminds(r); }, {}},
