@@ -38,13 +38,14 @@ QCoro::Task<void> CallSheetState::keepMatchingSheet(QUuid tenantId)
     QPointer<CallSheetState> self(this);
     const quint64 selectionAtPress = m_selectionStamp;
     // The create's answer was lost before its crew was written: the crew goes
-    // on the sheet now, as the create would have written it.
+    // on the sheet now, beside whatever crew it holds (it may be a colleague's
+    // sheet: their rows are neither removed nor written over).
     CallSheetDraft team = chosen.sent;
     team.adoptScheduleCallTimesIfNeeded();
     bool crewSaved = true;
     if (std::any_of(team.team.cbegin(), team.team.cend(), [](const CallSheetTeamRow &row) { return row.isFilled(); })) {
         try {
-            QCoro::Task<void> syncing = service().syncCallSheetTeam(kept, team.team, team.callTimesFollowSchedule);
+            QCoro::Task<void> syncing = service().addCallSheetTeamBeside(kept, team.team, team.callTimesFollowSchedule);
             co_await std::move(syncing);
         } catch (...) {
             crewSaved = false;
