@@ -2,6 +2,7 @@
 // sheet made since: take it as the sheet they made, or make another.
 #include "publishing/callsheets/CallSheetState.h"
 
+#include "publishing/callsheets/CallSheetWriting.h"
 #include "publishing/records/CallSheetTeam.h"
 
 #include <QPointer>
@@ -42,18 +43,19 @@ QCoro::Task<void> CallSheetState::keepMatchingSheet(QUuid tenantId)
     // sheet: their rows are neither removed nor written over).
     CallSheetDraft team = chosen.sent;
     team.adoptScheduleCallTimesIfNeeded();
-    bool crewSaved = true;
+    std::exception_ptr crewFailure;
     if (std::any_of(team.team.cbegin(), team.team.cend(), [](const CallSheetTeamRow &row) { return row.isFilled(); })) {
         try {
             QCoro::Task<void> syncing = service().addCallSheetTeamBeside(kept, team.team, team.callTimesFollowSchedule);
             co_await std::move(syncing);
         } catch (...) {
-            crewSaved = false;
+            crewFailure = std::current_exception();
         }
         if (!self)
             co_return;
     }
     const bool typedSince = draft != chosen.sent;
+    const bool crewSaved = !crewFailure;
     if (crewSaved && !typedSince && sheetMode == chosen.mode) {
         sheetMode.reset();
         showDiscardConfirm = false;
@@ -64,7 +66,7 @@ QCoro::Task<void> CallSheetState::keepMatchingSheet(QUuid tenantId)
         m_openingDraft = chosen.sent;
     }
     if (!crewSaved)
-        saveError = QString::fromLatin1(kCrewNotSavedText);
+        saveError = callsheet_writes::crewNotSavedText(*this, crewFailure);
     emit changed();
     QCoro::Task<void> reloading = reload(tenantId);
     co_await std::move(reloading);

@@ -310,7 +310,7 @@ QCoro::Task<void> CallSheetWalkStore::composerPressTyping(WalkRandom *typeOn, bo
         // Refused before it went out: what it says is the store's own.
         if (m_state.saveError)
             outcome.shown = shownOfSheetSave(m_state.saveError);
-    } else if (!m_state.sheetMode || m_state.saveError == QLatin1String(CallSheetState::kCrewNotSavedText)
+    } else if (!m_state.sheetMode || CallSheetState::saysCrewNotSaved(m_state.saveError)
                || (!m_state.saveError && m_state.sheetMode->sheetId)) {
         // Closed as saved, saved without its crew, or saved and kept open
         // with what was typed on meanwhile.

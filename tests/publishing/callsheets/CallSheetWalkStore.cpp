@@ -427,16 +427,7 @@ std::vector<CallSheetWalkStore::KnownFault> CallSheetWalkStore::knownFaults() co
              "is overwritten: the plain update always sends every field of the sheet (null for an empty one) and "
              "takes no revision (an extra key is PGRST202), and sheets are written only through procedures; the "
              "represented save, which names the version it read and is refused once it moved on, serves only a "
-             "team with representation"},
-            // Found by this walk once new sheets named crew (CI seed 12), not fixed yet.
-            {WalkRule::refusalSaysWhy, QStringLiteral("it says \"The call sheet is saved, but its crew could not be saved. Save again.\""),
-             "a crew write the service refuses (its code and message given) after the sheet is saved shows only "
-             "\"The call sheet is saved, but its crew could not be saved. Save again.\", never the refusal's "
-             "reason: the composer's crew sentence carries no reason, and the walk and tests compare it whole"},
-            // Found by this walk (seed 38), not fixed yet.
-            {WalkRule::refusalSaysWhy, QStringLiteral("send was refused (RefusedWithCode) and the screen shows none of its reasons"),
-             "a send the mail function refuses with a code the console does not know shows \"The call sheet could "
-             "not be sent.\": PublishingService::sendCallSheet keeps the code and drops the function's own message"}};
+             "team with representation"}};
 }
 
 void CallSheetWalkStore::settled(const WalkView &view, WalkChecks &checks)
