@@ -244,6 +244,20 @@ QCoro::Task<void> CallSheetWalkStore::colleagueCreatesEqual(bool otherWeather)
     m_documents->publish();
 }
 
+QCoro::Task<void> CallSheetWalkStore::colleagueRemovesCrew()
+{
+    if (!insideOf() || insideOf()->path != kCrewUpdate)
+        co_return;
+    const QString id = insideOf()->jsonBody().toObject().value("p_id").toString().toLower();
+    for (QJsonObject &row : m_documents->recipients) {
+        if (row.value("id").toString().toLower() == id)
+            row.insert("status", "removed");
+    }
+    // Gone by the colleague's hand, not lost by the console's.
+    m_activeCrew.remove(id);
+    m_documents->publish();
+}
+
 QCoro::Task<void> CallSheetWalkStore::colleagueCrew(WalkRandom &r)
 {
     const QString id = lower(m_crewId);

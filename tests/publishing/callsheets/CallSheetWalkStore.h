@@ -441,6 +441,7 @@ private:
     QCoro::Task<void> colleagueCreatesEqual(bool otherWeather);
 
     QCoro::Task<void> colleagueCrew(WalkRandom &r);
+    QCoro::Task<void> colleagueRemovesCrew();
     // A represented save that has read the crew (after the stored sheet) and
     // not gone out yet: a crew change landing now falls between its read and
     // its write, whatever request of the operator's it lands inside.

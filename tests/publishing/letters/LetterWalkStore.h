@@ -166,6 +166,9 @@ public:
         std::vector<WalkAction> actions{
             {QStringLiteral("edit-letter"), [this](WalkRandom &r) { return colleagueLetter(r); }, {}},
             // Inside a new letter's issue: a letter of the colleague's with every field it sends.
+            // Inside it too: a letter of its title and bearer worded otherwise, in the list its check reads.
+            {QStringLiteral("issue-titled"), [this](WalkRandom &) { return colleagueIssuesEqual(true); }, {}, false,
+             WalkColleagueRole::changesChecked, QStringLiteral("new-letter"), QStringLiteral("issue")},
             {QStringLiteral("issue-equal"), [this](WalkRandom &) { return colleagueIssuesEqual(); }, {}, false,
              WalkColleagueRole::makesEqual, QStringLiteral("new-letter"), QStringLiteral("issue")},
             // More letters than one answer of the list carries, which a lost issue's check reads.
@@ -542,7 +545,7 @@ private:
     // The colleague's change of the held letter, straight into the stand-in.
     QCoro::Task<void> colleagueLetter(WalkRandom &r);
     // Inside the operator's issue: an equal letter of the colleague's, no receipt of theirs.
-    QCoro::Task<void> colleagueIssuesEqual();
+    QCoro::Task<void> colleagueIssuesEqual(bool otherWording = false);
     QCoro::Task<void> colleagueFillsLetters();
     QSet<QString> m_colleagueLetters;
     // A new letter shown issued: the letter it selects (the one it names) is never the colleague's.
