@@ -79,6 +79,11 @@ public:
         out.push_back({QStringLiteral("changed"),
                        QStringLiteral("an edit left unclear stays pending as sent and every other edit is refused until "
                                       "it is retried, checked or kept: no retry goes with other input")});
+        // The check of a lost edit or new brand asks for its operation by id,
+        // and the workspace read after it is one object answered whole.
+        out.push_back({QStringLiteral("pastCap"),
+                       QStringLiteral("a lost change's check reads its operation's own result by id, and the workspace "
+                                      "after it in one answer: no list with a cap")});
         return out;
     }
 
