@@ -29,6 +29,7 @@
 #include "design/controls/DeskButtonChrome.h"
 
 #include <QListView>
+#include <QVBoxLayout>
 #include <QSet>
 #include <QUuid>
 #include <QApplication>
@@ -149,6 +150,13 @@ public:
         };
     }
 
+    // A new brand's name typed key by key while the session ends or the
+    // operator signs out (RelationshipWalkMoves.cpp).
+    std::optional<WalkAction> firstDraft() override
+    {
+        return WalkAction{QStringLiteral("draft"), [this](WalkRandom &r) { return typeDraft(r); }, {}};
+    }
+
     // The feedback block's check reads the operation and the workspace only.
     QStringList notWriteControls() const override { return {QStringLiteral("[ CHECK CHANGE ]")}; }
 
@@ -210,6 +218,7 @@ public:
                 made += brand.value("name").toString() == name.trimmed() && !m_colleagueBrands.contains(brand.value("id").toString());
             checks.expect(WalkRule::once, made <= 1, QStringLiteral("the brand \"%1\" was made %2 times").arg(name).arg(made));
         }
+        checkDraft(checks);
     }
 
     QCoro::Task<void> settle() override
@@ -380,6 +389,8 @@ private:
             form = openForm(std::nullopt);
         if (!form)
             co_return;
+        // The operator's own work in the form: a first draft is no longer held to.
+        m_draft.reset();
         const QString name = (QStringLiteral("B%1 ").arg(m_brandNames.size() + 1) + walk_values::name(random, 100)).trimmed();
         const std::optional<QString> typed = typedName(form, name);
         if (!typed)
@@ -409,6 +420,7 @@ private:
         }
         if (!form)
             co_return;
+        m_draft.reset();
         const std::optional<QString> typed = typedName(form, walk_values::name(random, 100).trimmed());
         if (!typed)
             co_return;
@@ -477,39 +489,23 @@ private:
         co_await std::move(reading);
     }
 
-    QCoro::Task<void> colleagueAddsBrand()
-    {
-        const QJsonObject sent = insideOf() ? insideOf()->jsonBody().toObject() : QJsonObject();
-        if (sent.value("p_action").toString() != QLatin1String("brand_create"))
-            co_return;
-        QJsonObject brand = rowOf(m_data().brands, kWalkBrand) ? *rowOf(m_data().brands, kWalkBrand) : QJsonObject();
-        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        brand.insert("id", id);
-        brand.insert("name", sent.value("p_payload").toObject().value("name").toString().trimmed());
-        brand.insert("revision", 1);
-        // Not a change of the operator's records: it excuses nothing they were shown.
-        m_colleagueBrands.insert(id);
-        m_data().brands.append(brand);
-        co_return;
-    }
-
+    // Inside a new brand's create: a brand of the colleague's under its name
+    // (RelationshipWalkMoves.cpp).
+    QCoro::Task<void> colleagueAddsBrand();
     // The service removes a brand only by archiving it (it keeps the leads
     // that name it): the colleague archives the walk's brand.
-    QCoro::Task<void> colleagueArchivesBrand()
+    QCoro::Task<void> colleagueArchivesBrand();
+
+    // "[ + NEW BRAND ]" and its name typed slowly; held to what the field
+    // took once the session is back and the workspace read, unless the
+    // operator's own press on a form came first.
+    struct Draft
     {
-        const QJsonObject sent = insideOf() ? insideOf()->jsonBody().toObject() : QJsonObject();
-        if (insideOf() && sent.value("p_action").toString() != QLatin1String("brand_edit"))
-            co_return;
-        for (QJsonObject &brand : m_data().brands) {
-            if (brand.value("id").toString().compare(kWalkBrand, Qt::CaseInsensitive) != 0 || brand.value("archived").toBool())
-                continue;
-            brand.insert("archived", true);
-            brand.insert("revision", brand.value("revision").toInteger() + 1);
-            m_brandArchivedAt = step();
-            m_colleagueAt = step();
-        }
-        co_return;
-    }
+        QString name;
+    };
+    QCoro::Task<void> typeDraft(WalkRandom &random);
+    void checkDraft(WalkChecks &checks);
+    std::optional<Draft> m_draft;
 
     QCoro::Task<void> colleagueEdits(WalkRandom &random, QList<QJsonObject> &rows, QString id, const char *column)
     {
