@@ -166,4 +166,23 @@ QCoro::Task<void> ReferencesWalkStore::copyOfAnotherStory(WalkRandom &random)
     co_await std::move(reading);
 }
 
+// As the Story's sheet opens its references (left and opened again, when
+// open): the collection bound to the Story anew and read.
+QCoro::Task<void> ReferencesWalkStore::openStory()
+{
+    m_screen.leaveSheets();
+    m_state.reset();
+    m_state.open(m_bound, QStringLiteral("1"), true);
+    QCoro::Task<void> reading = m_state.refresh();
+    co_await std::move(reading);
+}
+
+// As the Story's sheet closes: its sheets go, and the binding with them.
+QCoro::Task<void> ReferencesWalkStore::closeStory()
+{
+    m_screen.leaveSheets();
+    m_state.open(std::nullopt, QString(), false);
+    co_return;
+}
+
 } // namespace orvo::test::references_walk

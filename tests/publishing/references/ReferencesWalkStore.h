@@ -80,6 +80,13 @@ public:
         m_open();
         m_screen.show();
     }
+    // The Story's sheet opened, its collection read held, then closed (or
+    // signed out of) before the read lands (ReferencesWalkFolders.cpp).
+    std::vector<WalkMidRead> closesMidRead() override
+    {
+        return {{QStringLiteral("open-story"), QStringLiteral("collection-read"), QStringLiteral("close-story")},
+                {QStringLiteral("open-story"), QStringLiteral("collection-read"), QStringLiteral("session:signOut")}};
+    }
     // A new folder's name typed key by key while the session ends or the
     // operator signs out: back from a sign-in, its editor holds it
     // (ReferencesWalkFolders.cpp).
@@ -122,6 +129,12 @@ public:
             // anew), which this walk does not show.
             {QStringLiteral("copy-of-another-story"), [this](WalkRandom &r) { return copyOfAnotherStory(r); },
              [this, idle] { return idle() && !m_state.pending(); }},
+            // The Story's sheet opened (its references bound anew and read)
+            // and closed while its read is out (most steps want the
+            // collection there): the binding ends with it.
+            {QStringLiteral("open-story"), [this](WalkRandom &) { return openStory(); }, idle},
+            {QStringLiteral("close-story"), [this](WalkRandom &) { return closeStory(); },
+             [this] { return m_state.context() && m_state.phase() == EditorialMoodboardState::Phase::loading; }},
             {QStringLiteral("discard-kept"),
              [this](WalkRandom &) {
                  m_screen.leaveSheets();
@@ -542,6 +555,8 @@ private:
         });
     }
 
+    QCoro::Task<void> openStory();
+    QCoro::Task<void> closeStory();
     // A kept change naming another Story written under this Story's key,
     // and the collection bound anew (ReferencesWalkFolders.cpp).
     QCoro::Task<void> copyOfAnotherStory(WalkRandom &random);

@@ -128,6 +128,11 @@ const NamedWalkTrace kFoundTraces[] = {
      "seed 9373878582: keychain:failsAfterReceipt/remove; op:new-folder"},
     {"AnUploadMadeIsNotOfferedBackWhenItsKeptCopyStays",
      "seed 9373878582: keychain:failsAfterReceipt/remove; op:attach"},
+    // An upload committed whose read after the receipt failed, its
+    // operation's read held: the collection offered it back as unfinished.
+    {"AnUploadCommittedIsNotOfferedBackWhenItsReadFails",
+     "seed 8129265201: net:Late@operation-read; net:AppliedThenReadFails@upload; op:attach; colleague:new-folder-equal; "
+     "colleague:rename-folder; colleague:rename-folder; op:reload"},
 };
 
 INSTANTIATE_TEST_SUITE_P(References, ReferencesWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
