@@ -133,6 +133,12 @@ const NamedWalkTrace kFoundTraces[] = {
     {"AnUploadCommittedIsNotOfferedBackWhenItsReadFails",
      "seed 8129265201: net:Late@operation-read; net:AppliedThenReadFails@upload; op:attach; colleague:new-folder-equal; "
      "colleague:rename-folder; colleague:rename-folder; op:reload"},
+    // The keychain set to fail one removal once the next receipt came, the
+    // operator signing out after it: the sign-out's erasure met that
+    // failure and left the kept copy in the keychain.
+    {"TheSignOutErasesAKeptCopyTheKeychainOnceRefusedToRemove",
+     "seed 4659979926: keychain:failsOnce; unclear:attach@LostThenCheckFails@upload; keychain:failsAfterReceipt/remove; "
+     "op:attach; session:signOut"},
 };
 
 INSTANTIATE_TEST_SUITE_P(References, ReferencesWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
