@@ -1,7 +1,7 @@
-// The relationship walk's colleague inside the operator's writes and its
-// first draft (RelationshipWalkStore.h): a new brand's name typed key by key
-// while the session ends or the operator signs out, held by the library's
-// form through the sign-in.
+// The relationship walk's moves beside its store (RelationshipWalkStore.h):
+// a new brand's name typed key by key while the session ends or the operator
+// signs out, held by the library's form through the sign-in; the library
+// closed and opened again; the colleague's changes at the stand-in.
 #include "RelationshipWalkStore.h"
 
 #include "appstate/AppState.h"
@@ -45,7 +45,9 @@ void RelationshipWalkStore::checkDraft(WalkChecks &checks)
         return;
     const Draft draft = *std::exchange(m_draft, std::nullopt);
     TovelBrandEditorView *form = nullptr;
-    for (TovelBrandEditorView *each : m_view->findChildren<TovelBrandEditorView *>()) {
+    const QList<TovelBrandEditorView *> forms =
+        m_view ? m_view->findChildren<TovelBrandEditorView *>() : QList<TovelBrandEditorView *>();
+    for (TovelBrandEditorView *each : forms) {
         if (each->isVisibleTo(m_view.get()) && each->model() && !each->model()->brand())
             form = each;
     }
@@ -57,6 +59,32 @@ void RelationshipWalkStore::checkDraft(WalkChecks &checks)
     checks.expect(WalkRule::inputKept, form->nameField()->text() == draft.name,
                   QStringLiteral("the new brand's first draft of its name \"%1\" reads \"%2\"")
                       .arg(draft.name, form->nameField()->text()));
+}
+
+void RelationshipWalkStore::openLibrary()
+{
+    m_library = std::make_unique<TovelBrandLibrary>(
+        m_state(), TovelBrandLibrary::Opener{TovelOrganisationKind::brand(), QUuid(kWalkBrand), {}, {}, {}});
+    m_view = std::make_unique<TovelBrandLibraryView>(m_library.get());
+    m_view->resize(1000, 700);
+}
+
+QCoro::Task<void> RelationshipWalkStore::reopenLibrary()
+{
+    QCoro::Task<void> closing = closeLibrary();
+    co_await std::move(closing);
+    goToPage(false);
+}
+
+// The library's window closed (its form and typing with it, the operator's
+// own doing); the lead's page is what is left.
+QCoro::Task<void> RelationshipWalkStore::closeLibrary()
+{
+    m_draft.reset();
+    m_view.reset();
+    m_library.reset();
+    goToPage(true);
+    co_return;
 }
 
 QCoro::Task<void> RelationshipWalkStore::colleagueAddsBrand()
@@ -86,6 +114,19 @@ QCoro::Task<void> RelationshipWalkStore::colleagueArchivesBrand()
         brand.insert("archived", true);
         brand.insert("revision", brand.value("revision").toInteger() + 1);
         m_brandArchivedAt = step();
+        m_colleagueAt = step();
+    }
+    co_return;
+}
+
+QCoro::Task<void> RelationshipWalkStore::colleagueEdits(WalkRandom &random, QList<QJsonObject> &rows, QString id,
+                                                    const char *column)
+{
+    for (QJsonObject &row : rows) {
+        if (row.value("id").toString().compare(id, Qt::CaseInsensitive) != 0)
+            continue;
+        row.insert(QLatin1String(column), QStringLiteral("Colleague: ") + walk_values::text(random, 60).trimmed());
+        row.insert("revision", row.value("revision").toInteger() + 1);
         m_colleagueAt = step();
     }
     co_return;

@@ -91,11 +91,7 @@ public:
     void open() override
     {
         m_open();
-        // The brand library as the operator opens it, on the walk's brand.
-        m_library = std::make_unique<TovelBrandLibrary>(
-            m_state(), TovelBrandLibrary::Opener{TovelOrganisationKind::brand(), QUuid(kWalkBrand), {}, {}, {}});
-        m_view = std::make_unique<TovelBrandLibraryView>(m_library.get());
-        m_view->resize(1000, 700);
+        openLibrary();
         m_view->show();
         QApplication::setActiveWindow(m_view.get());
         // The lead's relationship page, in a window of its own as in its sheet,
@@ -147,7 +143,21 @@ public:
             // opened in the Directory) need a contact, and the walk's brand and
             // lead have none.
             {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
+            // The library closed and opened again from the Leads page (its
+            // first showing reads the workspace), or closed for the lead's
+            // page (RelationshipWalkMoves.cpp).
+            {QStringLiteral("reopen-library"), [this](WalkRandom &) { return reopenLibrary(); }, {}},
+            {QStringLiteral("close-library"), [this](WalkRandom &) { return closeLibrary(); },
+             [this] { return m_view != nullptr; }},
         };
+    }
+
+    // The library opened, its workspace read held, then closed (or signed
+    // out of) before the answer lands.
+    std::vector<WalkMidRead> closesMidRead() override
+    {
+        return {{QStringLiteral("reopen-library"), QStringLiteral("workspace-read"), QStringLiteral("close-library")},
+                {QStringLiteral("reopen-library"), QStringLiteral("workspace-read"), QStringLiteral("session:signOut")}};
     }
 
     // A new brand's name typed key by key while the session ends or the
@@ -349,10 +359,14 @@ private:
     // shown at a time; the page's showing reads what is missing.
     void goToPage(bool page)
     {
-        if (m_onPage == page)
+        if (m_onPage == page && (page || m_view))
             return;
         m_onPage = page;
-        windowOf(!page)->hide();
+        // A library closed is opened again from the Leads page.
+        if (!page && !m_view)
+            openLibrary();
+        if (QWidget *away = windowOf(!page))
+            away->hide();
         windowOf(page)->show();
         QApplication::setActiveWindow(windowOf(page));
         QCoreApplication::processEvents();
@@ -489,6 +503,12 @@ private:
         co_await std::move(reading);
     }
 
+    // A new brand library on the walk's brand, as the Leads page opens it
+    // (not yet shown), and its close and opening again.
+    void openLibrary();
+    QCoro::Task<void> reopenLibrary();
+    QCoro::Task<void> closeLibrary();
+
     // Inside a new brand's create: a brand of the colleague's under its name
     // (RelationshipWalkMoves.cpp).
     QCoro::Task<void> colleagueAddsBrand();
@@ -507,17 +527,8 @@ private:
     void checkDraft(WalkChecks &checks);
     std::optional<Draft> m_draft;
 
-    QCoro::Task<void> colleagueEdits(WalkRandom &random, QList<QJsonObject> &rows, QString id, const char *column)
-    {
-        for (QJsonObject &row : rows) {
-            if (row.value("id").toString().compare(id, Qt::CaseInsensitive) != 0)
-                continue;
-            row.insert(QLatin1String(column), QStringLiteral("Colleague: ") + walk_values::text(random, 60).trimmed());
-            row.insert("revision", row.value("revision").toInteger() + 1);
-            m_colleagueAt = step();
-        }
-        co_return;
-    }
+    // The colleague's edit of a row's column at the stand-in.
+    QCoro::Task<void> colleagueEdits(WalkRandom &random, QList<QJsonObject> &rows, QString id, const char *column);
 
     bool applied(const RelationshipPress &press) const
     {
