@@ -174,6 +174,17 @@ TEST_F(SettingsWalkTest, APressWhileASignInCompletesSendsNothing)
                  QStringLiteral("seed 58: session:signInRequired; net:Late@tenant-read; session:back"));
 }
 
+// A device removed by a colleague while the operator renamed one, then the
+// Documents page's fields typed and the sign-in cover: the focus came back
+// to the sidebar's row the operator had left, not to the field they were in.
+TEST_F(SettingsWalkTest, TheCoverGivesTheFocusBackToTheDocumentsFieldTypedIn)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 5070711578: op:rename-device; colleague:remove-device; op:letterhead; "
+                                "session:signInRequired"));
+}
+
 // The operator's name saved, then the Team page read after the settle: the
 // stand-in listed the operator under their old name (a restart too).
 TEST_F(SettingsWalkTest, TheTeamPageNamesTheOperatorAsRenamed)

@@ -165,6 +165,7 @@ public:
 
     ~SeededWalk()
     {
+        endEverySuspendedStep();
         m_context.standIn.clearFaults();
         m_context.standIn.releaseSuspended();
         if (m_membershipReadOnly)
@@ -255,6 +256,49 @@ private:
         } else {
             wind();
         }
+    }
+
+    // The case ends only once every coroutine the walk started has: a step
+    // given up on ("never ended") resumed later would run on the case's
+    // freed store and screen. Its answers are let go and the walk's own
+    // requests still out end as the client's time-out would end them; a step
+    // waiting on anything else is waited for. One that still waits cannot be
+    // taken back (a dropped task keeps its suspended frame), so the binary
+    // stops here, naming it, rather than run on freed memory later.
+    void endEverySuspendedStep()
+    {
+        std::vector<WalkDriven> &driven = walkDriven();
+        const auto allEnded = [&driven] {
+            driven.erase(std::remove_if(driven.begin(), driven.end(), [](const WalkDriven &d) { return d.state->done; }),
+                         driven.end());
+            return driven.empty();
+        };
+        if (allEnded())
+            return;
+        m_context.standIn.clearFaults();
+        const std::vector<QPointer<QNetworkAccessManager>> networks = walkNetworks();
+        const bool ended = waitUntil(
+            [&] {
+                if (!m_context.standIn.suspendedRequests().isEmpty())
+                    m_context.standIn.releaseSuspended();
+                for (const QPointer<QNetworkAccessManager> &network : networks) {
+                    if (!network)
+                        continue;
+                    for (QNetworkReply *reply : network->findChildren<QNetworkReply *>()) {
+                        if (reply->isRunning() && !m_repliesBefore.holds(reply))
+                            reply->abort();
+                    }
+                }
+                return allEnded();
+            },
+            kWalkStepsEnd);
+        if (ended)
+            return;
+        QStringList names;
+        for (const WalkDriven &d : driven)
+            names.append(d.name);
+        qFatal("the walk's case ends with %s still waiting: it would resume on the case's freed objects",
+               qPrintable(names.join(QStringLiteral(", "))));
     }
 
     // After a broken rule: every fault off and every held answer out, so no
@@ -516,8 +560,7 @@ private:
         expectSteadyAcrossTheCover();
         const std::size_t answeredBefore = m_ledger.answered.size();
         const qsizetype loggedBefore = m_context.standIn.requests().size();
-        auto state = std::make_shared<detail::AwaitState<void>>();
-        detail::drive<void>(m_store.settle(), state);
+        const std::shared_ptr<detail::AwaitState<void>> state = walkDrive(QStringLiteral("the settle"), m_store.settle());
         if (!waitUntil([&] { return state->done; }, kStandInFinishes)) {
             m_result.failures.push_back({WalkRule::settles, QStringLiteral("the settle never ended")});
         } else {

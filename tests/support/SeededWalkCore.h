@@ -238,9 +238,8 @@ protected:
     // for is held back (it stays in flight while the walk goes on).
     void runAction(const QString &name, QCoro::Task<void> task)
     {
-        auto state = std::make_shared<detail::AwaitState<void>>();
         const qsizetype heldBefore = m_context.standIn.suspendedRequests().size();
-        detail::drive<void>(std::move(task), state);
+        const std::shared_ptr<detail::AwaitState<void>> state = walkDrive(name, std::move(task));
         // A step that waits for an answer held back, its own or one an
         // earlier step is waiting for too, stays in flight: once its time is
         // out, or once nothing but held answers has run for a while.

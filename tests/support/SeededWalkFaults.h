@@ -92,9 +92,8 @@ protected:
                           << (inside->whileHeld ? " while the answer is held, " : " inside ") << request.path.toStdString()
                           << '\n';
             m_ledger.colleague.push_back({m_step, inside->action.name});
-            inside->state = std::make_shared<detail::AwaitState<void>>();
             m_store.m_insideOf = &request;
-            detail::drive<void>(inside->action.run(inside->random), inside->state);
+            inside->state = walkDrive(QStringLiteral("colleague:") + inside->action.name, inside->action.run(inside->random));
             m_store.m_insideOf = nullptr;
             return;
         }

@@ -106,7 +106,7 @@ protected:
             // The operator's own typing under the cover: what the screen
             // held before it is no longer what they come back to.
             m_draftUnderCover = true;
-            detail::drive<void>(draft->run(random), typing);
+            typing = walkDrive(name + QStringLiteral(": the first draft"), draft->run(random));
             // A few keys are in before the move begins.
             pauseFor(std::chrono::milliseconds(15));
         } else {
@@ -263,8 +263,8 @@ protected:
     // the walk holds back.
     void learnAccess(const QString &name)
     {
-        auto state = std::make_shared<detail::AwaitState<void>>();
-        detail::drive<void>(m_context.app.checkStandingAccess(), state);
+        const std::shared_ptr<detail::AwaitState<void>> state =
+            walkDrive(name + QStringLiteral(": the access check"), m_context.app.checkStandingAccess());
         const bool ended = waitUntil(
             [&] {
                 timeOutLateReplies();
@@ -313,8 +313,7 @@ protected:
                 continue;
             const qsizetype writesBefore = countWrites();
             const qsizetype heldBefore = m_context.standIn.suspendedRequests().size();
-            auto state = std::make_shared<detail::AwaitState<void>>();
-            detail::drive<void>(control.press(), state);
+            const std::shared_ptr<detail::AwaitState<void>> state = walkDrive(control.name, control.press());
             waitUntil([&] { return state->done || m_context.standIn.suspendedRequests().size() > heldBefore; },
                       kStandInFinishes);
             if (!state->done)

@@ -129,6 +129,9 @@ inline constexpr std::chrono::milliseconds kWalkQuiet{1500};
 // run: the step can only be waiting for a held answer then (longer than a
 // store's gathering of live signals before its read, 350 ms in the desk's).
 inline constexpr std::chrono::milliseconds kWalkHeldStill{500};
+// How long the walk's end waits for a step still suspended (SeededWalk's
+// destructor): one only slow ends, on a loaded machine too.
+inline constexpr std::chrono::milliseconds kWalkStepsEnd{60000};
 
 // How long the console may take to give the keys back to the control the
 // operator was in (a sheet shown again, a cover gone): as long as it waits

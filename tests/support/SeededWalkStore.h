@@ -18,6 +18,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -215,13 +216,42 @@ struct WalkLedger
     }
 };
 
+// Every coroutine the walk starts and may leave suspended (a step, a
+// colleague's move inside a request, a first draft, the settle, a store's call
+// that goes on while its step moves on), by name: the walk's end waits for
+// each (SeededWalk's destructor), since a suspended one resumed after its
+// case ended would run on the case's freed store.
+struct WalkDriven
+{
+    QString name;
+    std::shared_ptr<detail::AwaitState<void>> state;
+};
+
+inline std::vector<WalkDriven> &walkDriven()
+{
+    static std::vector<WalkDriven> driven;
+    return driven;
+}
+
+// Starts `task` as one of the walk's own (walkDriven) and returns its state.
+inline std::shared_ptr<detail::AwaitState<void>> walkDrive(const QString &name, QCoro::Task<void> task)
+{
+    std::vector<WalkDriven> &driven = walkDriven();
+    driven.erase(std::remove_if(driven.begin(), driven.end(), [](const WalkDriven &d) { return d.state->done; }),
+                 driven.end());
+    auto state = std::make_shared<detail::AwaitState<void>>();
+    driven.push_back({name, state});
+    detail::drive<void>(std::move(task), state);
+    return state;
+}
+
 // Runs a store call that may join a read already held back: it returns when
 // the call ends, or as soon as an answer is held at the stand-in, so the walk
 // goes on while the call waits.
 inline QCoro::Task<void> untilDoneOrHeld(StandIn &standIn, QCoro::Task<void> task)
 {
-    auto state = std::make_shared<detail::AwaitState<void>>();
-    detail::drive<void>(std::move(task), state);
+    const std::shared_ptr<detail::AwaitState<void>> state =
+        walkDrive(QStringLiteral("a store's call that went on while its step moved on"), std::move(task));
     while (!state->done && standIn.suspendedRequests().isEmpty()) {
         QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(2), CancelToken());
         co_await std::move(turn);

@@ -34,9 +34,15 @@ CoverFocusReturn::CoverFocusReturn(QWidget &shell, std::function<bool()> open)
 void CoverFocusReturn::note()
 {
     m_retry.stop();
-    // The window's focus widget, also while another window is active,
-    // unless a control turned off by the closing gate passed it on.
-    QWidget *focused = m_last ? m_last.data() : m_shell.window()->focusWidget();
+    // The window's focus widget, also while another window is active: the
+    // operator may have moved it then (after a sheet closed, before the
+    // window was active again), when no focus change is told. The one
+    // followed counts only where a control turned off or hidden by the
+    // closing gate passed the focus on.
+    QWidget *current = m_shell.window()->focusWidget();
+    const bool currentInShell = current && m_shell.isAncestorOf(current);
+    const bool lastPassedOn = m_last && m_last != current && (!m_last->isEnabled() || !m_last->isVisible());
+    QWidget *focused = (lastPassedOn || !currentInShell) && m_last ? m_last.data() : current;
     m_held = focused && m_shell.isAncestorOf(focused);
     m_mark.note(m_held ? focused : nullptr);
 }

@@ -87,5 +87,55 @@ TEST_F(ShellSessionCoverTest, APageKeepsItsScrollAndFocusUnderTheCoverAndBack)
     }
 }
 
+// The keys moved to the page's field while another window was active (a
+// sheet over the shell had just closed, the shell not active again): no
+// focus change is told then, so the control the operator was in before (a
+// sidebar row) is not where they are when the cover comes.
+TEST_F(ShellSessionCoverTest, TheFieldGivenTheKeysWhileAnotherWindowWasActiveHasThemBack)
+{
+    QScrollArea *area = showSendingPage();
+    ASSERT_NE(area, nullptr) << "the Sending page does not scroll in a short window";
+    AppState &app = stage->app();
+    auto *edit = area->findChild<QAbstractButton *>(QStringLiteral("contactEmailEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->click();
+    QPointer<QLineEdit> field;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            field = area->findChild<QLineEdit *>(QStringLiteral("contactEmailField"));
+            return field && field->isVisible();
+        },
+        kStandInFinishes));
+    QAbstractButton *row = nullptr;
+    for (QAbstractButton *button : stage->shell().findChildren<QAbstractButton *>()) {
+        if (button->objectName().startsWith(QLatin1String("row:")) && button->isVisible() && button->isEnabled())
+            row = button;
+    }
+    ASSERT_NE(row, nullptr) << "no sidebar row to stand on";
+    stage->shell().activateWindow();
+    row->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return row->hasFocus(); }, kStandInFinishes));
+
+    QWidget other;
+    other.setAccessibleName(QStringLiteral("another window"));
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &other; }, kStandInFinishes));
+    field->setFocus(Qt::OtherFocusReason);
+    other.hide();
+    QCoreApplication::processEvents();
+
+    app.setSessionGate(TovelSessionGate::signInRequired);
+    QCoreApplication::processEvents();
+    app.setSessionGate(TovelSessionGate::open);
+    QCoreApplication::processEvents();
+    stage->shell().activateWindow();
+    ASSERT_FALSE(field.isNull()) << "the page's field was built again";
+    EXPECT_TRUE(waitUntil([&] { return field && field->hasFocus(); }, kStandInFinishes))
+        << "the focus is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                                               : std::string("nothing"));
+}
+
 } // namespace
 } // namespace orvo::test
