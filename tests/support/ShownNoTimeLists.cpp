@@ -73,6 +73,8 @@ const QSet<QString> &screensShowingNoTime()
         QStringLiteral("orvo::ThemedPane"),
         QStringLiteral("orvo::TovelBrandLibraryView"),
         QStringLiteral("orvo::TovelOrganisationDestination"),
+        // A paired device's new name: its field, the install id and buttons.
+        QStringLiteral("orvo::VarrowRenameSheet"),
     };
     return screens;
 }

@@ -3,7 +3,6 @@
 #include "appstate/AppState.h"
 #include "design/confirm/OrvoRemovalSheet.h"
 #include "design/controls/DeskButtonChrome.h"
-#include "design/controls/EditorialPlainField.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
@@ -147,50 +146,16 @@ VarrowView::VarrowView(VarrowInputs inputs, QWidget *parent)
             const VarrowDevice device = m_deviceToRename.value_or(VarrowDevice{});
             // Input held: a name typed other than the one the device has.
             auto *sheet = new VarrowRenameSheet(
+                device.deviceInstallId, m_renameDraft,
                 [this, stored = device.displayName.value_or(QString())] { return m_renameDraft != stored; }, &dialog);
-            sheet->setObjectName(QStringLiteral("renameDeviceSheet"));
-            sheet->setAccessibleName(QStringLiteral("Name this device"));
-            sheet->setFixedWidth(420);
-            setThemedBackground(sheet, palette::entry(palette::Name::canvas));
-            auto *column = new QVBoxLayout(sheet);
-            column->setContentsMargins(32, 32, 32, 32);
-            column->setSpacing(24);
-            column->addWidget(themedLabel(QStringLiteral("NAME THIS DEVICE"),
-                                          withTracking(monoFont(12, FontWeight::Bold), 0.2),
-                                          palette::entry(palette::Name::textPrimary), sheet),
-                              0, Qt::AlignHCenter);
-            auto *body = new QVBoxLayout();
-            body->setSpacing(8);
-            body->addWidget(secondaryText(
-                QStringLiteral("Shown in this list so you can tell devices apart. You can change the name here."),
-                sheet));
-            auto *field = new QLineEdit(m_renameDraft, sheet);
-            field->setObjectName(QStringLiteral("renameField"));
-            field->setPlaceholderText(QStringLiteral("Front door"));
-            applyEditorialPlainFieldStyle(field);
-            connect(field, &QLineEdit::textEdited, this, [this](const QString &text) { m_renameDraft = text; });
-            body->addWidget(field);
-            QLabel *install = themedLabel(device.deviceInstallId, monoFont(9), palette::entry(palette::Name::textMuted),
-                                          sheet);
-            install->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            body->addWidget(install);
-            column->addLayout(body);
-            auto *buttons = new QHBoxLayout();
-            auto *back = new OrvoSecondaryButton(QStringLiteral("[ BACK ]"), sheet);
-            back->setObjectName(QStringLiteral("renameBack"));
-            auto *save = new OrvoPrimaryButton(QStringLiteral("[ SAVE ]"), sheet);
-            save->setObjectName(QStringLiteral("renameSave"));
-            m_renameSave = save;
+            m_renameSave = sheet->saveButton();
             syncOpenSheets();
-            buttons->addWidget(back);
-            buttons->addStretch(1);
-            buttons->addWidget(save);
-            column->addLayout(buttons);
-            connect(back, &QAbstractButton::clicked, this, [this] {
+            connect(sheet, &VarrowRenameSheet::edited, this, [this](const QString &text) { m_renameDraft = text; });
+            connect(sheet, &VarrowRenameSheet::back, this, [this] {
                 m_deviceToRename.reset();
                 m_renameSheet->setRequested(false);
             });
-            connect(save, &QAbstractButton::clicked, this, [this, id = device.deviceId] {
+            connect(sheet, &VarrowRenameSheet::save, this, [this, id = device.deviceId] {
                 // Pressed as the gate closed: the sheet and its name stay.
                 if (!changeRefusal().isEmpty())
                     return;

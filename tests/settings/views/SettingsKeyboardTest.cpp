@@ -92,6 +92,28 @@ const std::vector<KeyboardRowEntry> &SettingsKeyboardTest::rows()
         pageRow<VarrowView>("Devices", SettingsSubarea::varrow,
                             [](VarrowView &view) { return hasChild(view, "devicesTable"); }),
         pageRow<AboutView>("About", SettingsSubarea::about, [](AboutView &) { return true; }),
+        {"RenameDevice",
+         [](KeyboardConsole &console) {
+             KeyboardRow row;
+             row.open = [&console]() -> QWidget * {
+                 // The session is made as the page first opens.
+                 QWidget *window =
+                     keyboardSettingsPage<VarrowView>(console, SettingsSubarea::varrow, [&console](VarrowView &page) {
+                         return hasChild(page, "devicesTable")
+                                && !console.session().settingsState().varrowDevices().isEmpty();
+                     });
+                 auto *view = window ? window->findChild<VarrowView *>() : nullptr;
+                 const QList<VarrowDevice> devices = console.session().settingsState().varrowDevices();
+                 if (!view || devices.isEmpty())
+                     return nullptr;
+                 view->askToRename(devices.first());
+                 SheetHost *sheet = nullptr;
+                 waitUntil([&] { return (sheet = shownSheetUnder(console.stage().shell())) != nullptr; },
+                           kStandInFinishes);
+                 return sheet ? sheet->dialog() : nullptr;
+             };
+             return row;
+         }},
         {"InviteForm",
          [](KeyboardConsole &console) {
              KeyboardRow row;

@@ -5,6 +5,7 @@
 #include "settings/SettingsStateTestSupport.h"
 
 #include "localbackend/rest/RestService.h"
+#include "settings/views/VarrowRenameSheet.h"
 #include "settings/views/VarrowView.h"
 #include "support/Await.h"
 #include "support/HostileTextTable.h"
@@ -64,6 +65,21 @@ TEST_F(VarrowHostileTextTest, ThePairedDevicesPageHoldsTheWorldsText)
                 return true;
             };
             return waitUntil(named, kStandInFinishes) ? page : nullptr;
+        });
+    runHostileTextRow(row, hostileScreenshotDir());
+}
+
+// The rename sheet at its own width: the device's name in its field, its
+// install id under it, [ BACK ] and [ SAVE ] in view.
+TEST_F(VarrowHostileTextTest, TheRenameSheetHoldsTheWorldsText)
+{
+    const HostileTextRow row = hostileRow(
+        "SettingsRenameDevice", QSize(VarrowRenameSheet::kWidth, 420), QSize(VarrowRenameSheet::kWidth, 560),
+        [](QWidget &window, const HostileTextSet &set) -> QWidget * {
+            HostileFields fields(set);
+            const QString name = fields.next();
+            const QString installId = fields.next();
+            return hostileFill(window, new VarrowRenameSheet(installId, name, [] { return false; }, &window));
         });
     runHostileTextRow(row, hostileScreenshotDir());
 }
