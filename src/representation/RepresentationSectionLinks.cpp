@@ -45,16 +45,10 @@ bool sameId(const std::optional<QUuid> &held, const QJsonValue &sent)
     return held && lowerId(*held) == sent.toString().toLower();
 }
 
-// Whether a listed link holds what a send asked for: the person, the role,
-// the scope and the agency.
-bool linkHolds(const PersonRepresentation::Link &link, const QJsonObject &details)
+// Whether a listed link is of the person a send asked for. Its role, scope
+// and agency are not asked: another operator may have changed them since.
+bool linksPerson(const PersonRepresentation::Link &link, const QJsonObject &details)
 {
-    if (link.capacity != details.value(QStringLiteral("capacity")).toString()
-        || link.scope != details.value(QStringLiteral("scope")).toString())
-        return false;
-    const QJsonValue agency = details.value(QStringLiteral("agency_id"));
-    if (agency.isUndefined() ? link.agencyId.has_value() : !sameId(link.agencyId, agency))
-        return false;
     if (details.contains(QStringLiteral("create")))
         return link.person.name
                == details.value(QStringLiteral("create")).toObject().value(QStringLiteral("name")).toString();
@@ -136,14 +130,18 @@ QCoro::Task<WriteOutcome> RepresentationSectionModel::persistLinkAfter(QUuid ear
     if (!now)
         co_return earlierUnsettled();
     const QJsonObject asked = EditorialJSON::toJsonObject(earlierSend.details);
+    // A link of that person new since the send may be the one it made, as
+    // it was sent or changed by another operator since: only its own answer
+    // can tell.
     const bool mayHaveMade = std::any_of(now->links.cbegin(), now->links.cend(), [&](const PersonRepresentation::Link &l) {
-        return !earlierSend.before.contains(lowerId(l.id)) && linkHolds(l, asked);
+        return !earlierSend.before.contains(lowerId(l.id)) && linksPerson(l, asked);
     });
     std::optional<PersonRepresentation::Link> target;
     if (mayHaveMade) {
+        MadeBy made;
         try {
-            QCoro::Task<std::optional<PersonRepresentation::Link>> asking = linkMadeBy(earlier, earlierSend, *now);
-            target = co_await std::move(asking);
+            QCoro::Task<MadeBy> asking = linkMadeBy(earlier, earlierSend, *now);
+            made = co_await std::move(asking);
         } catch (...) {
             if (self)
                 co_return earlierUnsettled();
@@ -151,6 +149,11 @@ QCoro::Task<WriteOutcome> RepresentationSectionModel::persistLinkAfter(QUuid ear
         }
         if (!self)
             co_return WriteOutcome::unclear();
+        // The changed input stays unsent: sent now, it could make a second
+        // link beside the one the earlier send may have made.
+        if (made.refused)
+            co_return *made.refused;
+        target = made.link;
     }
     // Not made: what that send replaced (a link this editor made before it)
     // is still the one this input replaces.
@@ -170,8 +173,8 @@ QCoro::Task<WriteOutcome> RepresentationSectionModel::persistLinkAfter(QUuid ear
     co_return outcome;
 }
 
-QCoro::Task<std::optional<PersonRepresentation::Link>>
-RepresentationSectionModel::linkMadeBy(QUuid earlier, LinkSend send, PersonRepresentation now)
+QCoro::Task<RepresentationSectionModel::MadeBy> RepresentationSectionModel::linkMadeBy(QUuid earlier, LinkSend send,
+                                                                                      PersonRepresentation now)
 {
     // A link equal to it may be another operator's: only the earlier
     // operation's own answer names its link. Sent again, the backend answers
@@ -184,25 +187,26 @@ RepresentationSectionModel::linkMadeBy(QUuid earlier, LinkSend send, PersonRepre
         QCoro::Task<QByteArray> asking
             = client->rpcData(QString::fromLatin1(kLinkProcedure), linkParams(subject, send.details, lowerId(earlier)));
         const QByteArray body = co_await std::move(asking);
-        if (representationAnswerRefusal(body, QString()))
-            co_return std::nullopt;
+        if (std::optional<WriteOutcome> refused = representationAnswerRefusal(body, QString()))
+            co_return MadeBy{std::nullopt, std::move(refused)};
         madeId = EditorialReader::parseBody(body).toString().toLower();
     } catch (...) {
-        if (WriteOutcome::ofFailure(std::current_exception()).kind() == WriteOutcome::Kind::refused)
-            co_return std::nullopt;
+        const WriteOutcome failed = WriteOutcome::ofFailure(std::current_exception());
+        if (failed.kind() == WriteOutcome::Kind::refused)
+            co_return MadeBy{std::nullopt, failed};
         throw;
     }
     if (madeId.isEmpty())
         throw WriteCheckCannotTell();
     if (std::optional<PersonRepresentation::Link> made = listed(now, madeId))
-        co_return made;
+        co_return MadeBy{std::move(made), std::nullopt};
     // Made just now: its revision is read.
     QCoro::Task<PersonRepresentation> reading = PersonRepresentation::fetch(subject.payload(), client);
     const PersonRepresentation again = co_await std::move(reading);
     if (!self)
         throw WriteCheckCannotTell();
     if (std::optional<PersonRepresentation::Link> made = listed(again, madeId))
-        co_return made;
+        co_return MadeBy{std::move(made), std::nullopt};
     throw WriteCheckCannotTell();
 }
 

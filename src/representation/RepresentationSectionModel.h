@@ -181,7 +181,8 @@ public:
     // unclear: that save is settled first. Made, the link it made takes this
     // input (one editor, one link); not made, this input goes as persistLink
     // sends it; unreadable, nothing is sent (refused with the editor's
-    // kEarlierUnsettledCode).
+    // kEarlierUnsettledCode); its resend refused, nothing is sent and that
+    // refusal is the answer.
     QCoro::Task<WriteOutcome> persistLinkAfter(QUuid earlier, QUuid operation, EditorialJSON::Object details,
                                                std::optional<PersonRepresentation::Link> replacing);
     static EditorialJSON::Object replacementDetails(EditorialJSON::Object details,
@@ -210,10 +211,18 @@ private:
         std::optional<PersonRepresentation::Link> replaces;
     };
     QCoro::Task<WriteOutcome> sendLink(QUuid operation, LinkSend send);
-    // The link the earlier send made, learnt from its own answer sent again;
-    // none when it was refused now (never made); throws when it cannot tell.
-    QCoro::Task<std::optional<PersonRepresentation::Link>> linkMadeBy(QUuid earlier, LinkSend send,
-                                                                     PersonRepresentation now);
+    // What the earlier send's own answer, sent again, said of it: the link
+    // it made, or the refusal it met now. A refusal proves nothing of the
+    // first send (the right is checked before the operation's own answer),
+    // so it ends the press, its reason shown, with the earlier send still to
+    // settle.
+    struct MadeBy
+    {
+        std::optional<PersonRepresentation::Link> link;
+        std::optional<WriteOutcome> refused;
+    };
+    // Throws when it cannot tell.
+    QCoro::Task<MadeBy> linkMadeBy(QUuid earlier, LinkSend send, PersonRepresentation now);
     void keyMaybeChanged();
 
     Inputs m_inputs;

@@ -4,6 +4,8 @@
 #include "representation/RepresentationFixture.h"
 
 #include "support/Await.h"
+#include "support/WriteFaultDetail.h"
+#include "backend/BackendFailureText.h"
 #include "backend/TovelSessionGate.h"
 #include "localbackend/Fault.h"
 #include "localbackend/HttpRequest.h"
@@ -20,6 +22,11 @@ struct LinkRetryRow
     bool earlierMade;     // the lost send was applied before its answer was lost
     bool colleagueEqual;  // meanwhile another operator links the same person, role and scope
     bool checkUnreadable; // the read that settles the earlier send fails
+    // The earlier send's own answer, asked again, is refused with a code
+    // (as the right withdrawn meanwhile refuses it, made or not).
+    bool resendRefused = false;
+    // Another operator rescopes the link the lost send made.
+    bool colleagueRescopes = false;
 };
 
 class RepresentationLinkRetryTest : public RepresentationEditorTest, public ::testing::WithParamInterface<LinkRetryRow>
@@ -40,6 +47,29 @@ protected:
         }
         scopes.sort();
         return scopes;
+    }
+    void colleagueRescopes(const QString &name, const QString &scope)
+    {
+        QJsonObject &record = directory->representations[uuidText(contact).toLower()];
+        QJsonArray links = record.value(QStringLiteral("links")).toArray();
+        for (qsizetype i = 0; i < links.size(); ++i) {
+            QJsonObject link = links.at(i).toObject();
+            if (link.value(QStringLiteral("person")).toObject().value(QStringLiteral("name")).toString() != name)
+                continue;
+            link.insert(QStringLiteral("scope"), scope);
+            link.insert(QStringLiteral("revision"), link.value(QStringLiteral("revision")).toInteger() + 1);
+            links.replace(i, link);
+        }
+        record.insert(QStringLiteral("links"), links);
+        ++directory->relationshipVersion;
+    }
+    // The link sends that carried this scope.
+    int sendsOf(const QString &scope) const
+    {
+        int sent = 0;
+        for (const QJsonObject &call : linkCalls())
+            sent += call.value(QStringLiteral("p_details")).toObject().value(QStringLiteral("scope")).toString() == scope;
+        return sent;
     }
     // Another operator's link of the same contact as agent for Europe.
     void colleagueLinksEqually(const EditorialIdentity &theo)
@@ -84,22 +114,40 @@ TEST_P(RepresentationLinkRetryTest, OneEditorMakesOneLink)
 
     if (row.colleagueEqual)
         colleagueLinksEqually(theo);
+    if (row.colleagueRescopes)
+        colleagueRescopes(theo.name, QStringLiteral("Asia"));
     if (row.checkUnreadable)
         standIn.addFault(StandIn::rpcMatch(readProcedure()), localbackend::Fault::drop().persistent());
+    if (row.resendRefused) {
+        localbackend::RequestMatch resend = StandIn::rpcMatch(linkProcedure());
+        resend.where = [](const localbackend::HttpRequest &request) {
+            return request.jsonBody().toObject().value(QStringLiteral("p_details")).toObject().value(QStringLiteral("scope"))
+                   == QStringLiteral("Europe");
+        };
+        standIn.addFault(resend, localbackend::Fault::respond(write_fault_detail::postgrestError(
+                                     400, "22023", "Refused for the test.")).persistent());
+    }
     links->scope = QStringLiteral("Worldwide");
     await(links->save(), kStandInFinishes);
 
     QStringList expected;
     if (row.colleagueEqual)
         expected.append(QStringLiteral("Europe"));
-    if (row.checkUnreadable) {
+    if (row.checkUnreadable || row.resendRefused) {
         // Nothing goes out while the earlier send cannot be settled, and the
-        // editor says why.
+        // editor says why: the service's reason where it refused.
         if (row.earlierMade)
             expected.append(QStringLiteral("Europe"));
         EXPECT_EQ(saves, 0);
+        EXPECT_EQ(sendsOf(QStringLiteral("Worldwide")), 0) << "the changed input stays in the editor";
+        EXPECT_EQ(scopesOf(theo.name), expected);
         ASSERT_TRUE(links->error());
-        EXPECT_EQ(*links->error(), RepresentationLinkEditorModel::earlierUnsettledText());
+        if (row.resendRefused)
+            EXPECT_TRUE(links->error()->contains(*backend_failure_text::forCode(QStringLiteral("22023"))))
+                << links->error()->toStdString();
+        else
+            EXPECT_EQ(*links->error(), RepresentationLinkEditorModel::earlierUnsettledText());
+        EXPECT_TRUE(links->canSave()) << "the editor saves again";
         standIn.clearFaults();
         if (appState().sessionGate() == TovelSessionGate::recovering)
             await(appState().handleRecovered(), kStandInFinishes);
@@ -112,6 +160,7 @@ TEST_P(RepresentationLinkRetryTest, OneEditorMakesOneLink)
     expected.sort();
     EXPECT_EQ(scopesOf(theo.name), expected);
     EXPECT_EQ(saves, 1);
+    EXPECT_EQ(sendsOf(QStringLiteral("Worldwide")), 1) << "one press, one send";
     // The manager link beside them is untouched.
     EXPECT_EQ(scopesOf(QStringLiteral("Mira Holt")), QStringList{QStringLiteral("Europe")});
     ASSERT_TRUE(section->record());
@@ -155,7 +204,10 @@ INSTANTIATE_TEST_SUITE_P(Representation, RepresentationLinkRetryTest,
                                            LinkRetryRow{"MadeBesideAColleaguesEqualLink", true, true, false},
                                            LinkRetryRow{"NotMadeBesideAColleaguesEqualLink", false, true, false},
                                            LinkRetryRow{"MadeCheckUnreadable", true, false, true},
-                                           LinkRetryRow{"NotMadeCheckUnreadable", false, false, true}),
+                                           LinkRetryRow{"NotMadeCheckUnreadable", false, false, true},
+                                           LinkRetryRow{"MadeItsResendRefused", true, false, false, true},
+                                           LinkRetryRow{"ColleaguesEqualLinkItsResendRefused", false, true, false, true},
+                                           LinkRetryRow{"MadeThenRescopedByAColleague", true, false, false, false, true}),
                          [](const ::testing::TestParamInfo<LinkRetryRow> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -17,12 +17,14 @@ QCoro::Task<void> RepresentationWalkStore::typeDraft(WalkRandom &random)
     // An editor already up (one left after an unclear save) takes the draft.
     QPointer<RepresentationLinkEditorView> editor = m_screen->editor();
     if (!editor) {
-        QList<QAbstractButton *> openers = shownButtons(m_screen->recordShown(), QStringLiteral("linkRepresentative"));
-        openers += shownButtons(m_screen->recordShown(), QStringLiteral("changeAgent"));
-        if (openers.isEmpty())
+        const QList<QAbstractButton *> agents = shownButtons(m_screen->recordShown(), QStringLiteral("changeAgent"));
+        const int ways = int(agents.size()) + (m_screen->offersLink() ? 1 : 0);
+        if (ways == 0)
             co_return;
-        QCoro::Task<QPointer<RepresentationLinkEditorView>> opening =
-            openEditor(openers.at(random.below(int(openers.size()))));
+        const int way = random.below(ways);
+        QCoro::Task<QPointer<RepresentationLinkEditorView>> opening = openEditor([this, &agents, way] {
+            return way < agents.size() ? walkPress(agents.at(way)) : m_screen->pressLink();
+        });
         editor = co_await std::move(opening);
     }
     QPointer<QLineEdit> search = editor ? editor->searchField()->lineEdit() : nullptr;

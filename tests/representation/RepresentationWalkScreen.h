@@ -29,6 +29,7 @@
 #include "representation/views/RepresentationLinkEditorView.h"
 #include "representation/views/RepresentationSectionView.h"
 
+#include <QAction>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -244,6 +245,13 @@ public:
         return shown && shown->model()->body() == RepresentationSectionModel::Body::record ? shown : nullptr;
     }
 
+    // The way to a new link on the subject's page: the section's own
+    // [ LINK REPRESENTATIVE ] where it shows one, else (a contact's page of
+    // the Directory shows none) the brand panel's [ + LINK ] and its menu's
+    // "Representative". Whether one is in sight; pressed, whether it was.
+    bool offersLink() { return linkControl(false); }
+    bool pressLink() { return linkControl(true); }
+
     // The link editor shown over the window (the link's or the agent change's sheet).
     RepresentationLinkEditorView *editor()
     {
@@ -338,6 +346,28 @@ public:
     }
 
 private:
+    bool linkControl(bool press)
+    {
+        RepresentationSectionView *shown = recordShown();
+        if (!shown)
+            return false;
+        if (QAbstractButton *own = shownButtons(shown, QStringLiteral("linkRepresentative")).value(0))
+            return !press || walkPress(own);
+        QAbstractButton *panelLink = shownButtons(shown, QStringLiteral("panelLink")).value(0);
+        QAction *representative = nullptr;
+        for (QMenu *menu : shown->findChildren<QMenu *>()) {
+            for (QAction *action : menu->actions()) {
+                if (action->text() == QLatin1String("Representative"))
+                    representative = action;
+            }
+        }
+        if (!panelLink || !representative)
+            return false;
+        // The menu's item as the operator picks it from [ + LINK ]: off when
+        // the button or the item is.
+        return !press || (panelLink->isEnabled() && walkPick(representative, *panelLink));
+    }
+
     WalkScreen m_screen;
     QUuid m_subject;
     QUuid m_other;

@@ -97,7 +97,7 @@ public:
             };
         };
         return {
-            {QStringLiteral("link"), [this](WalkRandom &r) { return link(r, false); }, shows("linkRepresentative")},
+            {QStringLiteral("link"), [this](WalkRandom &r) { return link(r, false); }, [this] { return m_screen->offersLink(); }},
             {QStringLiteral("change-agent"), [this](WalkRandom &r) { return link(r, true); }, shows("changeAgent")},
             {QStringLiteral("remove-agent"), [this](WalkRandom &r) { return removeAgent(r); }, shows("changeAgent")},
             {QStringLiteral("unlink"), [this](WalkRandom &r) { return unlink(r); }, shows("unlink")},
@@ -331,8 +331,12 @@ private:
     // The editor shown once the button that opens it was pressed.
     QCoro::Task<QPointer<RepresentationLinkEditorView>> openEditor(QAbstractButton *opener)
     {
+        return openEditor([opener] { return walkPress(opener); });
+    }
+    QCoro::Task<QPointer<RepresentationLinkEditorView>> openEditor(std::function<bool()> press)
+    {
         QPointer<RepresentationLinkEditorView> editor;
-        if (!walkPress(opener))
+        if (!press())
             co_return editor;
         QCoro::Task<bool> shown = until([this, &editor] { return (editor = m_screen->editor()) != nullptr; },
                                         std::chrono::milliseconds(3000));
@@ -392,12 +396,12 @@ private:
     QCoro::Task<void> link(WalkRandom &random, bool replacing)
     {
         const int started = step();
-        RepresentationSectionView *section = m_screen->recordShown();
-        const QList<QAbstractButton *> openers
-            = shownButtons(section, replacing ? QStringLiteral("changeAgent") : QStringLiteral("linkRepresentative"));
-        if (openers.isEmpty())
-            co_return;
-        QCoro::Task<QPointer<RepresentationLinkEditorView>> opening = openEditor(openers.at(random.below(int(openers.size()))));
+        QCoro::Task<QPointer<RepresentationLinkEditorView>> opening = openEditor([this, &random, replacing] {
+            if (!replacing)
+                return m_screen->pressLink();
+            const QList<QAbstractButton *> openers = shownButtons(m_screen->recordShown(), QStringLiteral("changeAgent"));
+            return !openers.isEmpty() && walkPress(openers.at(random.below(int(openers.size()))));
+        });
         QPointer<RepresentationLinkEditorView> editor = co_await std::move(opening);
         if (!editor || step() != started)
             co_return;

@@ -162,6 +162,20 @@ const NamedWalkTrace kFoundTraces[] = {
     // was out: a newer read the window's activation began wiped the reason
     // off the section.
     {"AnUnlinksRefusalOutlivesANewerRead", "seed 4323646296: net:RefusedWithCode@end; stale:reload@unlink@reload"},
+    // An agent change's answer lost after it was made, another person chosen
+    // and saved again: the earlier change's own answer, asked again first,
+    // was refused with a code. Taken for "never made", the new person went
+    // out replacing the agent already gone, and the sheet said someone had
+    // changed the record instead of the service's reason.
+    {"AChangedRetryWhoseEarlierResendIsRefusedSaysWhy",
+     "seed 96: unclear:change-agent@AppliedThen504@link; net:RefusedWithCode@link; session:back; changed:save-rescoped"},
+    // A link's answer lost after it was made, its check failing, and the
+    // link rescoped by a colleague before the operator saved again with
+    // another scope: the settle looked for a new link holding the scope sent,
+    // found none, and made a second link of the same person.
+    {"ALostLinkRescopedByAColleagueIsStillTheOneReplaced",
+     "seed 9008126374: op:unlink; op:reload; colleague:link-equal; colleague:link-equal; colleague:link-equal; "
+     "unclear:link@AppliedThenCheckFails@link; colleague:rescope; session:back; changed:save-rescoped"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Representation, RepresentationWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
