@@ -306,6 +306,9 @@ public:
                                   FoundRecordChoice choice = FoundRecordChoice::ask);
     // Ended unclear beside an equal group that may be a colleague's (asks).
     bool groupCreateFoundUnowned(const QString &name, const std::optional<GroupCreateAttempt> &earlier) const;
+    // Ended unclear, its check having read groups it cannot tell from this
+    // one and no equal group: only making another is offered.
+    bool groupCreateCannotTell(const QString &name, const std::optional<GroupCreateAttempt> &earlier) const;
     // `description` none keeps the stored one (empty clears it); `openedName`,
     // the name the sheet opened with: when it is sent unchanged, the name
     // stored now goes instead (another operator's rename is kept).

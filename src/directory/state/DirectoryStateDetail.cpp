@@ -260,12 +260,15 @@ QString keptText(const std::optional<QString> &text)
 
 QCoro::Task<bool> groupCreateCheck(DirectoryService service, QList<GroupCreateAttempt> sent, GroupCreateKnown known,
                                    std::shared_ptr<std::optional<QString>> found, std::shared_ptr<int> matched,
-                                   std::shared_ptr<QSet<QString>> unowned, CancelToken token)
+                                   std::shared_ptr<QSet<QString>> unowned, std::shared_ptr<QSet<QString>> others,
+                                   CancelToken token)
 {
     QCoro::Task<QList<GroupRow>> reading = service.fetchGroups(std::move(token));
     const QList<GroupRow> groups = co_await std::move(reading);
     bool another = false;
     unowned->clear();
+    if (others)
+        others->clear();
     for (const GroupRow &group : groups) {
         if (known.before.contains(group.groupId))
             continue;
@@ -284,10 +287,13 @@ QCoro::Task<bool> groupCreateCheck(DirectoryService service, QList<GroupCreateAt
         }
         // An equal group a colleague made meanwhile reads the same as this
         // create's: only the operator can say which it is.
-        if (equal)
+        if (equal) {
             unowned->insert(group.groupId);
-        else
+        } else {
             another = true;
+            if (others)
+                others->insert(group.groupId);
+        }
     }
     // A group has no creator: a new one renamed or re-described since may be
     // the one this create made.
@@ -397,11 +403,12 @@ std::function<QCoro::Task<bool>(CancelToken)> groupCreatedAsAny(DirectoryService
                                                                 GroupCreateKnown known,
                                                                 std::shared_ptr<std::optional<QString>> found,
                                                                 std::shared_ptr<int> matched,
-                                                                std::shared_ptr<QSet<QString>> unowned)
+                                                                std::shared_ptr<QSet<QString>> unowned,
+                                                                std::shared_ptr<QSet<QString>> others)
 {
-    return [service = std::move(service), sent = std::move(sent), known = std::move(known), found, matched,
-            unowned](CancelToken token) {
-        return groupCreateCheck(service, sent, known, found, matched, unowned, std::move(token));
+    return [service = std::move(service), sent = std::move(sent), known = std::move(known), found, matched, unowned,
+            others](CancelToken token) {
+        return groupCreateCheck(service, sent, known, found, matched, unowned, others, std::move(token));
     };
 }
 
