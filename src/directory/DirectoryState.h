@@ -512,8 +512,7 @@ private:
     Write<InviteIssueResult> issueWrite(QString email, std::optional<QString> fullName, InviteIssueFinds finds,
                                         FoundRecordChoice choice = FoundRecordChoice::ask);
     // Forgets that list once the issue showed made or not made; keeps what it found.
-    void settleIssue(const QString &key, const WriteResult<InviteIssueResult> &result, const InviteIssueFinds &finds,
-                     FoundRecordChoice choice);
+    void settleIssue(const QString &key, const WriteResult<InviteIssueResult> &result, const InviteIssueFinds &finds);
     // Sends an issued or re-sent invite's e-mail, says when it did not go
     // out, and reloads the invites; true when it went out.
     QCoro::Task<bool> mailInviteAndReload(QString inviteId, QString email, bool resent);
