@@ -306,6 +306,9 @@ public:
                                   FoundRecordChoice choice = FoundRecordChoice::ask);
     // Ended unclear beside an equal group that may be a colleague's (asks).
     bool groupCreateFoundUnowned(const QString &name, const std::optional<GroupCreateAttempt> &earlier) const;
+    // Ended unclear, its check having read groups it cannot tell from this
+    // one and no equal group: only making another is offered.
+    bool groupCreateCannotTell(const QString &name, const std::optional<GroupCreateAttempt> &earlier) const;
     // `description` none keeps the stored one (empty clears it); `openedName`,
     // the name the sheet opened with: when it is sent unchanged, the name
     // stored now goes instead (another operator's rename is kept).
@@ -509,8 +512,7 @@ private:
     Write<InviteIssueResult> issueWrite(QString email, std::optional<QString> fullName, InviteIssueFinds finds,
                                         FoundRecordChoice choice = FoundRecordChoice::ask);
     // Forgets that list once the issue showed made or not made; keeps what it found.
-    void settleIssue(const QString &key, const WriteResult<InviteIssueResult> &result, const InviteIssueFinds &finds,
-                     FoundRecordChoice choice);
+    void settleIssue(const QString &key, const WriteResult<InviteIssueResult> &result, const InviteIssueFinds &finds);
     // Sends an issued or re-sent invite's e-mail, says when it did not go
     // out, and reloads the invites; true when it went out.
     QCoro::Task<bool> mailInviteAndReload(QString inviteId, QString email, bool resent);

@@ -25,7 +25,7 @@ void LegacyContactFormModel::keepFoundContact()
 
 void LegacyContactFormModel::createAnotherContact()
 {
-    if (m_saving || !asksAboutFoundContact())
+    if (m_saving || !offersAnotherContact())
         return;
     m_foundAnswer = FoundAnswer::another;
     save();
@@ -33,42 +33,54 @@ void LegacyContactFormModel::createAnotherContact()
         m_foundAnswer = FoundAnswer::none;
 }
 
+QString LegacyContactFormModel::lostCreateText() const
+{
+    if (!m_lostCreate->unowned.isEmpty())
+        return QString::fromUtf8(WriteOutcome::kUnclearFoundText);
+    return QString::fromUtf8(m_lostCreate->cannotTell ? kFormCreateCannotTellText : kFormCreateUnclearText);
+}
+
 QCoro::Task<bool> LegacyContactFormModel::settleLostCreate()
 {
     const FoundAnswer answer = std::exchange(m_foundAnswer, FoundAnswer::none);
-    // The operator's word on the equal contacts the last check found: kept
-    // as this form's, or left beside a new one (no later check takes them).
-    directory_state_detail::LegacyCreateKnown known{m_lostCreate->before, {}};
-    if (answer == FoundAnswer::keep) {
-        known.owned = m_lostCreate->unowned;
-    } else if (answer == FoundAnswer::another) {
+    if (answer == FoundAnswer::another) {
+        // The operator's word: whatever the lost create may have made is not
+        // this form's. What its check saw of the names is declined, so no
+        // later check takes it, and the draft goes once more under a key of
+        // its own (the lost one's is never confirmed into a receipt).
         m_declinedFound.unite(m_lostCreate->unowned);
-        m_lostCreate->before.unite(m_lostCreate->unowned);
-        m_createBefore[m_lostCreate->key].unite(m_lostCreate->unowned);
-        known.before = m_lostCreate->before;
+        m_declinedFound.unite(m_lostCreate->others);
+        m_createBefore.remove(m_lostCreate->key);
+        m_lostCreate.reset();
+        ++m_createAttempt;
+        co_return true;
     }
+    // The operator's word on the equal contacts the last check found: kept
+    // as this form's (no later check takes the others).
+    directory_state_detail::LegacyCreateKnown known{m_lostCreate->before, {}};
+    if (answer == FoundAnswer::keep)
+        known.owned = m_lostCreate->unowned;
     const LostCreate lost = *m_lostCreate;
     auto found = std::make_shared<std::optional<QUuid>>();
     auto unowned = std::make_shared<QSet<QUuid>>();
+    auto seen = std::make_shared<directory_state_detail::LegacyCreateSeen>();
     const std::function<QCoro::Task<bool>(CancelToken)> check =
-        directory_state_detail::legacyContactCreated(m_service, lost.sent, known, found, unowned);
+        directory_state_detail::legacyContactCreated(m_service, lost.sent, known, found, unowned, seen);
     std::optional<bool> made;
-    bool read = false;
     try {
         QCoro::Task<bool> checking = check(CancelToken());
         made = co_await std::move(checking);
-        read = true;
-    } catch (const WriteCheckCannotTell &) {
-        // What it read cannot tell: still unclear.
-        read = true;
     } catch (...) {
-        // The read failed: still unclear, and the last question stands.
+        // The read failed (the last question stands), or what it read
+        // cannot tell: still unclear.
     }
     if (!made || (*made && !*found)) {
-        if (read)
+        if (seen->read) {
             m_lostCreate->unowned = *unowned;
-        m_saveError = QString::fromUtf8(m_lostCreate->unowned.isEmpty() ? kFormCreateUnclearText
-                                                                         : WriteOutcome::kUnclearFoundText);
+            m_lostCreate->others = seen->others;
+            m_lostCreate->cannotTell = true;
+        }
+        m_saveError = lostCreateText();
         co_return false;
     }
     m_lostCreate.reset();

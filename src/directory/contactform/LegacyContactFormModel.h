@@ -183,8 +183,17 @@ public:
     // A lost create's check found an equal new contact that nothing proves
     // is this form's (it may be a colleague's): the operator says which.
     bool asksAboutFoundContact() const noexcept { return m_lostCreate && !m_lostCreate->unowned.isEmpty(); }
+    // Such an equal contact, or the check read and cannot tell (a new
+    // contact of the names holding other fields, or an answer at the
+    // service's most): the operator may create another instead of
+    // pressing SAVE into the same question for good.
+    bool offersAnotherContact() const noexcept
+    {
+        return m_lostCreate && (m_lostCreate->cannotTell || !m_lostCreate->unowned.isEmpty());
+    }
     // Saves taking that contact as the one this form made (what was typed
-    // since goes to it), or making another beside it.
+    // since goes to it), or making another beside it: the lost create is
+    // settled as not this form's, and the draft goes under a new attempt.
     void keepFoundContact();
     void createAnotherContact();
     const std::optional<QString> &saveError() const noexcept { return m_saveError; }
@@ -221,6 +230,8 @@ private:
     // Settles a create of this form left unclear (m_lostCreate) before
     // anything else is sent; false while it stays unclear (m_saveError says so).
     QCoro::Task<bool> settleLostCreate();
+    // What the form says of the create left unclear (m_lostCreate).
+    QString lostCreateText() const;
     // The contact's create; none when it was not made (m_saveError says why).
     // `pressed` and `pressedVip`: the input as the press read it.
     QCoro::Task<std::optional<QUuid>> createContact(LegacyCreateParams params, QStringList pressed, bool pressedVip);
@@ -298,6 +309,10 @@ private:
         bool pressedVip = false;
         // Equal new contacts its check could not prove were this one.
         QSet<QUuid> unowned;
+        // New contacts of its names holding other fields, as its check read them.
+        QSet<QUuid> others;
+        // Its check read and cannot tell.
+        bool cannotTell = false;
     };
     std::optional<LostCreate> m_lostCreate;
     // The operator's word on those, for the save it starts.
@@ -305,6 +320,9 @@ private:
     FoundAnswer m_foundAnswer = FoundAnswer::none;
     // Contacts the operator said are not this form's: no later check takes them.
     QSet<QUuid> m_declinedFound;
+    // Creates the operator started anew beside a lost one: each is a write of
+    // its own key, so the lost one's key is not confirmed in its place.
+    int m_createAttempt = 0;
     // The input a found create was sent with: the update that follows sends
     // what changed since.
     struct UpdateBase

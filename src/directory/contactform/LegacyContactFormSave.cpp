@@ -347,12 +347,14 @@ QCoro::Task<std::optional<QUuid>> LegacyContactFormModel::createContact(LegacyCr
     const LegacyContactsService contacts = m_service;
     auto found = std::make_shared<std::optional<QUuid>>();
     auto unowned = std::make_shared<QSet<QUuid>>();
+    auto seen = std::make_shared<directory_state_detail::LegacyCreateSeen>();
     Write<LegacyContactCreateResult> write;
     write.call = [contacts, params](CancelToken token) { return contacts.createLegacyContact(params, std::move(token)); };
     // The create carries no id of its own: a lost answer is settled by a
     // contact of these names that the Directory's book did not hold before.
     // Without the book nothing can tell, and no second create is offered.
-    const QString key = QStringLiteral("create-contact:") + params.firstName.trimmed() + u'\x1f' + params.lastName.trimmed();
+    const QString key = QStringLiteral("create-contact:") + QString::number(m_createAttempt) + u':'
+        + params.firstName.trimmed() + u'\x1f' + params.lastName.trimmed();
     if (m_store) {
         if (!m_createBefore.contains(key)) {
             QSet<QUuid> before;
@@ -362,7 +364,8 @@ QCoro::Task<std::optional<QUuid>> LegacyContactFormModel::createContact(LegacyCr
             m_createBefore.insert(key, before);
         }
         write.confirm = directory_state_detail::legacyContactCreated(
-            contacts, params, directory_state_detail::LegacyCreateKnown{m_createBefore.value(key), {}}, found, unowned);
+            contacts, params, directory_state_detail::LegacyCreateKnown{m_createBefore.value(key), {}}, found, unowned,
+            seen);
         write.key = key;
     }
     const bool checkable = bool(write.confirm);
@@ -379,10 +382,15 @@ QCoro::Task<std::optional<QUuid>> LegacyContactFormModel::createContact(LegacyCr
         // checked, so a second press does not go in blind.
         // Beside an equal new contact nothing proves is this one, the
         // operator says whether it is theirs.
-        m_saveError = QString::fromUtf8(unowned->isEmpty() ? kFormCreateUnclearText : WriteOutcome::kUnclearFoundText);
+        // Read and cannot tell, the operator may create another.
         m_createOutcomeUnclear = !checkable;
-        if (checkable)
-            m_lostCreate = LostCreate{params, key, m_createBefore.value(key), pressed, pressedVip, *unowned};
+        if (checkable) {
+            m_lostCreate = LostCreate{params, key, m_createBefore.value(key), pressed, pressedVip, *unowned, seen->others,
+                                      seen->read};
+            m_saveError = lostCreateText();
+        } else {
+            m_saveError = QString::fromUtf8(kFormCreateUnclearText);
+        }
         refreshStore();
         primaryEmailChanged(text(LegacyContactField::primaryEmail));
     } else if (isMemberAddressRefusal(result.outcome)) {

@@ -358,6 +358,10 @@ struct GroupCreatesKept
     // The equal new groups a key's last check found and could not prove
     // were its own (a colleague's may read the same).
     QHash<QString, QSet<QString>> unowned;
+    // The other new groups a key's last check read and could not tell from
+    // its own (renamed or re-described since, or a colleague's): the sheet
+    // offers to make another, and these are then declined.
+    QHash<QString, QSet<QString>> cannotTell;
     // The saves that ran under a key (a sheet's saves of other values while
     // it stayed unclear), each its check settles; and the key each such
     // save's own name ran under.

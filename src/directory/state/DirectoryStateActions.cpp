@@ -177,10 +177,11 @@ QCoro::Task<std::optional<QUuid>> DirectoryState::createLegacyContact(LegacyCrea
     const WriteResult<LegacyContactCreateResult> result = co_await std::move(running);
     if (self) {
         // Unclear beside an equal contact nobody can prove is this one: the
-        // operator is asked. Any other end leaves nothing to ask.
+        // operator is asked. What is asked is what the last check read (the
+        // contact an earlier read named may be gone); any other end asks nothing.
         if (result.outcome.isUnsettled() && !unowned->isEmpty())
             self->m_legacyCreateUnowned.insert(key, *unowned);
-        else if (!result.outcome.isUnsettled() || choice != FoundRecordChoice::ask)
+        else
             self->m_legacyCreateUnowned.remove(key);
         if (result.outcome.isUnsettled() && result.landed && self->m_legacyCreateUnowned.contains(key))
             self->setActionError(QString::fromUtf8(WriteOutcome::kUnclearFoundText));

@@ -198,22 +198,28 @@ bool holdsCreated(const LegacyContact &contact, const LegacyCreateParams &sent)
 
 QCoro::Task<bool> legacyCreateCheck(LegacyContactsService service, LegacyCreateParams sent, LegacyCreateKnown known,
                                     std::shared_ptr<std::optional<QUuid>> found, std::shared_ptr<QSet<QUuid>> unowned,
-                                    CancelToken token)
+                                    std::shared_ptr<LegacyCreateSeen> seen, CancelToken token)
 {
     // The procedure takes no offset: the one read asks the service's most. An
     // answer at that cap proves nothing absent (older namesakes may fill it).
     constexpr qint64 kMostListed = 500;
     const QString query = (sent.firstName + u' ' + sent.lastName).trimmed();
+    if (seen)
+        *seen = LegacyCreateSeen{};
     QCoro::Task<QList<LegacyContact>> reading = service.listLegacyContacts(query, false, kMostListed, std::move(token));
     const QList<LegacyContact> listed = co_await std::move(reading);
     bool another = false;
     unowned->clear();
+    if (seen)
+        seen->read = true;
     for (const LegacyContact &contact : listed) {
         if (known.before.contains(contact.id) || createdFoldedName(contact.firstName) != createdFoldedName(sent.firstName)
             || createdFoldedName(contact.lastName) != createdFoldedName(sent.lastName))
             continue;
         if (!holdsCreated(contact, sent)) {
             another = true;
+            if (seen)
+                seen->others.insert(contact.id);
             continue;
         }
         // An equal contact a colleague made meanwhile reads the same as this
@@ -254,12 +260,15 @@ QString keptText(const std::optional<QString> &text)
 
 QCoro::Task<bool> groupCreateCheck(DirectoryService service, QList<GroupCreateAttempt> sent, GroupCreateKnown known,
                                    std::shared_ptr<std::optional<QString>> found, std::shared_ptr<int> matched,
-                                   std::shared_ptr<QSet<QString>> unowned, CancelToken token)
+                                   std::shared_ptr<QSet<QString>> unowned, std::shared_ptr<QSet<QString>> others,
+                                   CancelToken token)
 {
     QCoro::Task<QList<GroupRow>> reading = service.fetchGroups(std::move(token));
     const QList<GroupRow> groups = co_await std::move(reading);
     bool another = false;
     unowned->clear();
+    if (others)
+        others->clear();
     for (const GroupRow &group : groups) {
         if (known.before.contains(group.groupId))
             continue;
@@ -278,10 +287,13 @@ QCoro::Task<bool> groupCreateCheck(DirectoryService service, QList<GroupCreateAt
         }
         // An equal group a colleague made meanwhile reads the same as this
         // create's: only the operator can say which it is.
-        if (equal)
+        if (equal) {
             unowned->insert(group.groupId);
-        else
+        } else {
             another = true;
+            if (others)
+                others->insert(group.groupId);
+        }
     }
     // A group has no creator: a new one renamed or re-described since may be
     // the one this create made.
@@ -342,10 +354,11 @@ QCoro::Task<bool> inviteIssueCheck(DirectoryService service, QString email, std:
 std::function<QCoro::Task<bool>(CancelToken)> legacyContactCreated(LegacyContactsService service, LegacyCreateParams sent,
                                                                    LegacyCreateKnown known,
                                                                    std::shared_ptr<std::optional<QUuid>> found,
-                                                                   std::shared_ptr<QSet<QUuid>> unowned)
+                                                                   std::shared_ptr<QSet<QUuid>> unowned,
+                                                                   std::shared_ptr<LegacyCreateSeen> seen)
 {
-    return [service = std::move(service), sent, known = std::move(known), found, unowned](CancelToken token) {
-        return legacyCreateCheck(service, sent, known, found, unowned, std::move(token));
+    return [service = std::move(service), sent, known = std::move(known), found, unowned, seen](CancelToken token) {
+        return legacyCreateCheck(service, sent, known, found, unowned, seen, std::move(token));
     };
 }
 
@@ -390,11 +403,12 @@ std::function<QCoro::Task<bool>(CancelToken)> groupCreatedAsAny(DirectoryService
                                                                 GroupCreateKnown known,
                                                                 std::shared_ptr<std::optional<QString>> found,
                                                                 std::shared_ptr<int> matched,
-                                                                std::shared_ptr<QSet<QString>> unowned)
+                                                                std::shared_ptr<QSet<QString>> unowned,
+                                                                std::shared_ptr<QSet<QString>> others)
 {
-    return [service = std::move(service), sent = std::move(sent), known = std::move(known), found, matched,
-            unowned](CancelToken token) {
-        return groupCreateCheck(service, sent, known, found, matched, unowned, std::move(token));
+    return [service = std::move(service), sent = std::move(sent), known = std::move(known), found, matched, unowned,
+            others](CancelToken token) {
+        return groupCreateCheck(service, sent, known, found, matched, unowned, others, std::move(token));
     };
 }
 

@@ -133,7 +133,9 @@ std::function<QCoro::Task<bool>(CancelToken)> groupCreatedAsAny(DirectoryService
                                                                 GroupCreateKnown known,
                                                                 std::shared_ptr<std::optional<QString>> found,
                                                                 std::shared_ptr<int> matched,
-                                                                std::shared_ptr<QSet<QString>> unowned);
+                                                                std::shared_ptr<QSet<QString>> unowned,
+                                                                std::shared_ptr<QSet<QString>> others = {});
+// (`others`: the other new groups that read saw, cleared as it reads.)
 // An invite is settled only by one holding the address and the name as the
 // issue sent them, not revoked, that `owned` names (the service answered it
 // to this issue, or the operator kept it); one as sent that it does not name

@@ -212,6 +212,11 @@ bool DirectoryState::groupCreateFoundUnowned(const QString &name, const std::opt
     return m_groupCreates.unowned.contains(groupCreateKey(name, earlier));
 }
 
+bool DirectoryState::groupCreateCannotTell(const QString &name, const std::optional<GroupCreateAttempt> &earlier) const
+{
+    return m_groupCreates.cannotTell.contains(groupCreateKey(name, earlier));
+}
+
 QCoro::Task<bool> DirectoryState::createGroup(QString name, std::optional<QString> description,
                                               std::optional<GroupCreateAttempt> earlier, FoundRecordChoice choice)
 {
@@ -252,7 +257,11 @@ QCoro::Task<bool> DirectoryState::createGroup(QString name, std::optional<QStrin
     }
     // The operator's word on the equal groups the last check could not prove
     // were this create's: taken as made, or left beside a new one.
-    const QSet<QString> foundBefore = m_groupCreates.unowned.value(key);
+    // Making another also declines the groups the last check could not tell
+    // from this one: no later check takes them.
+    QSet<QString> foundBefore = m_groupCreates.unowned.value(key);
+    if (choice == FoundRecordChoice::makeAnother)
+        foundBefore.unite(m_groupCreates.cannotTell.value(key));
     if (choice == FoundRecordChoice::keepFound)
         known.owned.unite(foundBefore);
     else if (choice == FoundRecordChoice::makeAnother)
@@ -262,12 +271,13 @@ QCoro::Task<bool> DirectoryState::createGroup(QString name, std::optional<QStrin
     auto found = std::make_shared<std::optional<QString>>();
     auto matched = std::make_shared<int>(int(sent.size()) - 1);
     auto unowned = std::make_shared<QSet<QString>>();
+    auto others = std::make_shared<QSet<QString>>();
     Write<GroupCreateResult> write;
     write.call = [directory, name, description, matched, last = int(sent.size()) - 1](CancelToken token) {
         *matched = last;
         return directory.createGroup(name, description, std::move(token));
     };
-    write.confirm = groupCreatedAsAny(directory, sent, known, found, matched, unowned);
+    write.confirm = groupCreatedAsAny(directory, sent, known, found, matched, unowned, others);
     write.key = key;
     write.after = followedBy<GroupCreateResult>(this, {[this] { return refreshGroups(true); }});
     QPointer<DirectoryState> self(this);
@@ -285,11 +295,18 @@ QCoro::Task<bool> DirectoryState::createGroup(QString name, std::optional<QStrin
             m_groupCreates.madeHere.insert(*madeId, key);
     }
     // Unclear beside an equal group nobody can prove is this one: the sheet
-    // says so and asks. Any other end leaves nothing to ask.
+    // says so and asks. Unclear beside other new groups only, it offers to
+    // make another. What is asked is what the last check read: a check that
+    // read none, or could not read, leaves no earlier question standing
+    // (the group it named may be gone since). Any other end asks nothing.
     if (result.outcome.isUnsettled() && !unowned->isEmpty())
         m_groupCreates.unowned.insert(key, *unowned);
-    else if (!result.outcome.isUnsettled() || choice != FoundRecordChoice::ask)
+    else
         m_groupCreates.unowned.remove(key);
+    if (result.outcome.isUnsettled() && unowned->isEmpty() && !others->isEmpty())
+        m_groupCreates.cannotTell.insert(key, *others);
+    else
+        m_groupCreates.cannotTell.remove(key);
     if (result.outcome.isUnsettled() && result.landed && m_groupCreates.unowned.contains(key))
         setActionError(QString::fromUtf8(WriteOutcome::kUnclearFoundText));
     // Shown made, or not made: the next press of that name is a new group. An

@@ -198,7 +198,7 @@ WorkspaceStore::Write<InviteIssueResult> DirectoryState::issueWrite(QString emai
 }
 
 void DirectoryState::settleIssue(const QString &key, const WriteResult<InviteIssueResult> &result,
-                                 const InviteIssueFinds &finds, FoundRecordChoice choice)
+                                 const InviteIssueFinds &finds)
 {
     const WriteOutcome &outcome = result.outcome;
     if ((outcome.isApplied() && result.landed) || outcome.kind() == WriteOutcome::Kind::refused)
@@ -214,9 +214,11 @@ void DirectoryState::settleIssue(const QString &key, const WriteResult<InviteIss
         else if (*finds.found)
             m_inviteIssues.issuedHere.insert(**finds.found, key);
     }
+    // What is asked is what the last check read: an invite an earlier read
+    // named may be revoked or gone since.
     if (outcome.isUnsettled() && !finds.unowned->isEmpty())
         m_inviteIssues.unowned.insert(key, *finds.unowned);
-    else if (!outcome.isUnsettled() || choice != FoundRecordChoice::ask)
+    else
         m_inviteIssues.unowned.remove(key);
 }
 
@@ -233,7 +235,7 @@ QCoro::Task<bool> DirectoryState::issueInvite(QString email, std::optional<QStri
     QCoro::Task<WriteResult<InviteIssueResult>> running = runAction(m_actionWrite, std::move(write), true);
     const WriteResult<InviteIssueResult> result = co_await std::move(running);
     if (self) {
-        self->settleIssue(key, result, finds, choice);
+        self->settleIssue(key, result, finds);
         // Beside an invite as sent that may be a colleague's, nothing is
         // mailed: the sheet says so and asks.
         if (result.outcome.isUnsettled() && result.landed && self->m_inviteIssues.unowned.contains(key))
@@ -274,7 +276,7 @@ QCoro::Task<BatchInviteResult> DirectoryState::issueBatchInvites(QList<LegacyCon
             co_return result;
         // The batch sends the e-mail of every invite made, landed or not.
         issued.landed = true;
-        settleIssue(inviteIssueKey(*contact.primaryEmail), issued, finds, choice);
+        settleIssue(inviteIssueKey(*contact.primaryEmail), issued, finds);
         const WriteOutcome &outcome = issued.outcome;
         if (outcome.isUnsettled()) {
             ++result.unclear;

@@ -39,6 +39,15 @@ struct LegacyCreateKnown
     QSet<QUuid> owned;
 };
 
+// What a lost create's check read besides its answer: the new contacts of
+// its names holding anything else (this one changed since, or a
+// colleague's), and whether the read answered at all.
+struct LegacyCreateSeen
+{
+    QSet<QUuid> others;
+    bool read = false;
+};
+
 // Whether a contact that was not in `before` holds every field the create
 // sent and is one `owned` names; the one found is kept in `found` for what
 // follows the write. The create carries no key and a contact no author: an
@@ -48,6 +57,7 @@ struct LegacyCreateKnown
 std::function<QCoro::Task<bool>(CancelToken)> legacyContactCreated(LegacyContactsService service, LegacyCreateParams sent,
                                                                    LegacyCreateKnown known,
                                                                    std::shared_ptr<std::optional<QUuid>> found,
-                                                                   std::shared_ptr<QSet<QUuid>> unowned);
+                                                                   std::shared_ptr<QSet<QUuid>> unowned,
+                                                                   std::shared_ptr<LegacyCreateSeen> seen = {});
 
 } // namespace orvo::directory_state_detail

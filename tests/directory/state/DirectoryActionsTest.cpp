@@ -343,6 +343,35 @@ TEST_F(ActionsTest, CreateAndEnrichAnswerTheNewIdOrTheError)
 }
 
 
+// What a lost create asks is what its last check read: the colleague's
+// equal contact it named deleted since, and only a namesake holding other
+// fields read, the store no longer says a matching record exists.
+TEST_F(ActionsTest, ALostCreatesQuestionIsWhatItsLastCheckRead)
+{
+    directory->legacy.clear();
+    await(store->refreshContacts(true), kStandInFinishes);
+    const QString create = QStringLiteral("orvo_tovel_create_legacy_contact");
+    standIn.addFault(StandIn::rpcMatch(create), localbackend::Fault::status(503));
+    LegacyCreateParams params;
+    params.firstName = QStringLiteral("Nia");
+    params.fields.city = QStringLiteral("Oslo");
+    QJsonObject equal = addLegacy(QStringLiteral("Nia"));
+    directory->legacy.last().insert(QStringLiteral("city"), QStringLiteral("Oslo"));
+    ++directory->version;
+    EXPECT_FALSE(await(store->createLegacyContact(params), kStandInFinishes));
+    ASSERT_TRUE(store->legacyCreateFoundUnowned(params));
+
+    directory->legacy.removeIf([&](const QJsonObject &row) { return row.value(QStringLiteral("id")) == equal.value(QStringLiteral("id")); });
+    addLegacy(QStringLiteral("Nia"));
+    directory->legacy.last().insert(QStringLiteral("city"), QStringLiteral("Bergen"));
+    ++directory->version;
+    EXPECT_FALSE(await(store->createLegacyContact(params), kStandInFinishes));
+    EXPECT_FALSE(store->legacyCreateFoundUnowned(params)) << "no matching contact is left";
+    EXPECT_NE(store->actionError(), QString::fromUtf8(WriteOutcome::kUnclearFoundText));
+    EXPECT_EQ(standIn.rpcRequests(create).size(), 1) << "still cannot tell: nothing sent";
+    standIn.clearFaults();
+}
+
 // A lost create is looked for in one read at the service's most (the
 // procedure takes no offset): older contacts of the same names list first.
 // Behind a smaller page the made one was missed; an answer at the cap proves

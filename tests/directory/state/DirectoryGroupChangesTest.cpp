@@ -5,6 +5,8 @@
 #include "support/WriteFaultMatrix.h"
 #include "workspace/WriteOutcome.h"
 
+#include <algorithm>
+
 namespace orvo::test {
 namespace {
 
@@ -286,15 +288,24 @@ TEST_F(GroupChangesTest, ALostCreateIsMadeNotMadeOrCannotBeTold)
         FoundRecordChoice choice;            // the operator's answer when asked
         int named;                           // groups named "Press" in the end
         qsizetype sends;                     // creates that reached the stand-in in all
+        bool another = false;                // unclear beside other new groups only: making another offered
+        bool keepsChanged = false;           // the colleague leaves the group it changed (else deletes it)
     } cases[] = {
         {"made, and nothing proves it is this one", true, [] {}, Shown::asks, FoundRecordChoice::keepFound, 1, 1},
         {"never made", false, [] {}, Shown::notMade, FoundRecordChoice::ask, 1, 2},
         {"renamed since", true,
          [&] { newGroup()->insert(QStringLiteral("name"), QStringLiteral("Press (colleague)")); }, Shown::unclear,
-         FoundRecordChoice::ask, 1, 2},
+         FoundRecordChoice::ask, 1, 2, true},
         {"re-described since", true,
          [&] { newGroup()->insert(QStringLiteral("description"), QStringLiteral("Another's")); }, Shown::unclear,
-         FoundRecordChoice::ask, 1, 2},
+         FoundRecordChoice::ask, 1, 2, true},
+        // SAVE only checks again for good: making another declines what the check saw.
+        {"renamed since, another made", true,
+         [&] { newGroup()->insert(QStringLiteral("name"), QStringLiteral("Press (colleague)")); }, Shown::unclear,
+         FoundRecordChoice::makeAnother, 1, 2, true, true},
+        {"never made, a colleague's other group, another made", false,
+         [&] { addGroup(QStringLiteral("tour"), QStringLiteral("Tour"), QStringLiteral("2026-01-02")); }, Shown::unclear,
+         FoundRecordChoice::makeAnother, 1, 2, true, true},
         {"never made, and a colleague made the same", false, colleagueMakesTheSame, Shown::asks,
          FoundRecordChoice::makeAnother, 2, 2},
         {"made, and a colleague made the same", true, colleagueMakesTheSame, Shown::asks,
@@ -337,6 +348,7 @@ TEST_F(GroupChangesTest, ALostCreateIsMadeNotMadeOrCannotBeTold)
             return Shown::notMade;
         };
         EXPECT_EQ(shown(), c.shown) << store->actionError().value_or(QString()).toStdString();
+        EXPECT_EQ(store->groupCreateCannotTell(QStringLiteral("Press"), std::nullopt), c.another);
         EXPECT_EQ(standIn.rpcRequests(create).size(), sentBefore + 1);
 
         if (c.shown == Shown::unclear || c.shown == Shown::asks) {
@@ -350,7 +362,7 @@ TEST_F(GroupChangesTest, ALostCreateIsMadeNotMadeOrCannotBeTold)
             EXPECT_EQ(shown(), c.shown);
             EXPECT_EQ(standIn.rpcRequests(create).size(), sentBefore + 1) << "not sent again while it cannot be told";
         }
-        if (c.shown == Shown::unclear) {
+        if (c.shown == Shown::unclear && !c.keepsChanged) {
             // The colleague deletes the group it changed: none new, so not made; the next press makes it.
             const QJsonValue changed = newGroup()->value(QStringLiteral("group_id"));
             directory->groups.removeIf([&](const QJsonObject &g) { return g.value(QStringLiteral("group_id")) == changed; });
@@ -362,6 +374,7 @@ TEST_F(GroupChangesTest, ALostCreateIsMadeNotMadeOrCannotBeTold)
                 << store->actionError().value_or(QString()).toStdString();
             EXPECT_FALSE(store->actionError()) << store->actionError().value_or(QString()).toStdString();
             EXPECT_FALSE(store->groupCreateFoundUnowned(QStringLiteral("Press"), std::nullopt)) << "nothing left to ask";
+            EXPECT_FALSE(store->groupCreateCannotTell(QStringLiteral("Press"), std::nullopt));
         }
         EXPECT_EQ(standIn.rpcRequests(create).size(), sentBefore + c.sends);
         int named = 0;
@@ -370,6 +383,49 @@ TEST_F(GroupChangesTest, ALostCreateIsMadeNotMadeOrCannotBeTold)
         EXPECT_EQ(named, c.named);
         standIn.clearFaults();
     }
+}
+
+// What the store asks of a lost create is what its last check read: the
+// colleague's equal group deleted since, a check that reads only another new
+// group no longer says a matching group exists, and offers to make another.
+TEST_F(GroupChangesTest, ALostCreatesQuestionIsWhatItsLastCheckRead)
+{
+    const QString create = QString::fromLatin1(DirectoryService::kCreateGroupProcedure);
+    directory->groups.clear();
+    addGroup(QStringLiteral("g1"), QStringLiteral("One"), QStringLiteral("2026-01-01"));
+    ++directory->version;
+    await(store->refreshGroups(true), kStandInFinishes);
+    standIn.addFault(standIn.rpcMatch(create), localbackend::Fault::status(504));
+    standIn.suspendNext(pageProcedure());
+    auto first = std::make_shared<detail::AwaitState<bool>>();
+    detail::drive(store->createGroup(QStringLiteral("Press"), QStringLiteral("Shoots")), first);
+    ASSERT_TRUE(standIn.waitForSuspended());
+    addGroup(QStringLiteral("colleagues"), QStringLiteral("Press"), QStringLiteral("2026-01-02"));
+    directory->groups.last().insert(QStringLiteral("description"), QStringLiteral("Shoots"));
+    addGroup(QStringLiteral("tour"), QStringLiteral("Tour"), QStringLiteral("2026-01-03"));
+    ++directory->version;
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return first->done; }, kStandInFinishes));
+    ASSERT_TRUE(store->groupCreateFoundUnowned(QStringLiteral("Press"), std::nullopt));
+
+    directory->groups.removeIf([](const QJsonObject &g) { return g.value(QStringLiteral("group_id")) == QLatin1String("colleagues"); });
+    ++directory->version;
+    EXPECT_FALSE(await(store->createGroup(QStringLiteral("Press"), QStringLiteral("Shoots")), kStandInFinishes));
+    EXPECT_FALSE(store->groupCreateFoundUnowned(QStringLiteral("Press"), std::nullopt)) << "no matching group is left";
+    EXPECT_NE(store->actionError(), QString::fromUtf8(WriteOutcome::kUnclearFoundText));
+    EXPECT_TRUE(store->groupCreateCannotTell(QStringLiteral("Press"), std::nullopt));
+    EXPECT_EQ(standIn.rpcRequests(create).size(), 1);
+
+    EXPECT_TRUE(await(store->createGroup(QStringLiteral("Press"), QStringLiteral("Shoots"), std::nullopt,
+                                         FoundRecordChoice::makeAnother),
+                      kStandInFinishes))
+        << store->actionError().value_or(QString()).toStdString();
+    EXPECT_EQ(standIn.rpcRequests(create).size(), 2);
+    EXPECT_FALSE(store->groupCreateCannotTell(QStringLiteral("Press"), std::nullopt));
+    const auto named = std::count_if(directory->groups.cbegin(), directory->groups.cend(), [](const QJsonObject &g) {
+        return g.value(QStringLiteral("name")).toString() == QLatin1String("Press");
+    });
+    EXPECT_EQ(named, 1);
 }
 
 // A create whose answer was lost, pressed again from its sheet with another

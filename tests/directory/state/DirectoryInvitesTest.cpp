@@ -339,5 +339,26 @@ TEST_F(InvitesTest, ALostIssuesCheckReadsPastThePage)
     EXPECT_EQ(standIn.callsOf(QString::fromLatin1(kIssue)).size(), 1) << "not sent again";
 }
 
+// What a lost issue asks is what its last check read: the invite as sent it
+// named revoked since, the next check cannot tell and no longer says a
+// matching invite exists (nor offers to keep it), and mails nothing.
+TEST_F(InvitesTest, ALostIssuesQuestionIsWhatItsLastCheckRead)
+{
+    await(store->loadInvites(), kStandInFinishes);
+    const QString ana = QStringLiteral("ana@x.test");
+    standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(kIssue)),
+                     localbackend::Fault::applyThenRespond(write_fault_detail::postgrestError(504, "", "Gateway time-out.")));
+    EXPECT_FALSE(await(store->issueInvite(ana, QStringLiteral("Ana")), kStandInFinishes));
+    standIn.clearFaults();
+    ASSERT_TRUE(store->inviteIssueFoundUnowned(ana)) << store->actionError().value_or(QString()).toStdString();
+
+    directory->invites.last().insert(QStringLiteral("revoked_at"), QStringLiteral("2099-06-01T00:00:00Z"));
+    ++directory->version;
+    EXPECT_FALSE(await(store->issueInvite(ana, QStringLiteral("Ana")), kStandInFinishes));
+    EXPECT_FALSE(store->inviteIssueFoundUnowned(ana)) << "no invite as sent is open";
+    EXPECT_NE(store->actionError(), QString::fromUtf8(WriteOutcome::kUnclearFoundText));
+    EXPECT_EQ(standIn.callsOf(QString::fromLatin1(kIssue)).size(), 1) << "not sent again";
+}
+
 } // namespace
 } // namespace orvo::test

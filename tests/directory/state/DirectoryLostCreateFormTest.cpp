@@ -3,6 +3,8 @@
 // form's is the operator's to answer for.
 #include "directory/state/DirectorySheetWriteFaultFixture.h"
 
+#include "directory/contactform/LegacyContactFormLostCreate.h"
+
 #include <algorithm>
 
 namespace orvo::test {
@@ -13,6 +15,9 @@ namespace {
 // sent, whatever the draft reads now. The create carries no key and a
 // contact no author: an equal new contact, the operator's or a colleague's,
 // is theirs only once they say so ([ KEEP THAT CONTACT ] / [ CREATE ANOTHER ]).
+// When what the check reads cannot tell (a new contact of the names holding
+// other fields, an answer at the service's most), pressing SAVE asks again
+// for good: the form says so and offers [ CREATE ANOTHER ] alone.
 enum class FoundPress { none, keep, another };
 
 struct LostCreateCase
@@ -27,7 +32,9 @@ struct LostCreateCase
     int creates;         // creates sent in all
     int updates;         // updates sent in all
     bool saved;          // the form closed
-    int contacts;        // contacts of the names in the end
+    int contacts;        // contacts of the names in the end, the namesakes aside
+    bool offers;         // the second press offers [ CREATE ANOTHER ]
+    int namesakes;       // contacts of the same names the book held before the form
 };
 
 class LostCreateRetypedTest : public DirectorySheetWriteFaultTest
@@ -39,19 +46,33 @@ TEST_F(LostCreateRetypedTest, ALostCreateIsSettledBeforeTheRetypedDraftGoes)
     using L = LegacyContactsService;
     using P = FoundPress;
     const LostCreateCase cases[] = {
-        {"made, nothing answered yet: nothing is sent", true, true, false, false, P::none, true, 1, 0, false, 1},
-        {"made, kept: the press updates it", true, true, false, false, P::keep, true, 1, 1, true, 1},
-        {"made, another made beside it", true, true, false, false, P::another, true, 2, 0, true, 2},
-        {"not made: the draft is created", false, true, false, false, P::none, false, 2, 0, true, 1},
-        {"the check cannot read: nothing is sent", true, false, false, false, P::none, false, 1, 0, false, 1},
-        {"a colleague's contact of the names: nothing is sent", false, true, true, false, P::none, false, 1, 0, false, 1},
-        {"a colleague's equal contact, none made: nothing is sent", false, true, false, true, P::none, true, 1, 0, false, 1},
-        {"a colleague's equal contact, another made beside it", false, true, false, true, P::another, true, 2, 0, true, 2},
-        {"a colleague's equal contact, kept as the operator's", false, true, false, true, P::keep, true, 1, 1, true, 1},
+        {"made, nothing answered yet: nothing is sent", true, true, false, false, P::none, true, 1, 0, false, 1, true, 0},
+        {"made, kept: the press updates it", true, true, false, false, P::keep, true, 1, 1, true, 1, true, 0},
+        {"made, another made beside it", true, true, false, false, P::another, true, 2, 0, true, 2, true, 0},
+        {"not made: the draft is created", false, true, false, false, P::none, false, 2, 0, true, 1, false, 0},
+        {"the check cannot read: nothing is sent", true, false, false, false, P::none, false, 1, 0, false, 1, false, 0},
+        {"a colleague's contact of the names: nothing is sent, another offered", false, true, true, false, P::none, false,
+         1, 0, false, 1, true, 0},
+        {"a colleague's contact of the names, another made beside it", false, true, true, false, P::another, false, 2, 0,
+         true, 2, true, 0},
+        {"an answer of namesakes at the service's most, another made", false, true, false, false, P::another, false, 2, 0,
+         true, 1, true, 500},
+        {"a colleague's equal contact, none made: nothing is sent", false, true, false, true, P::none, true, 1, 0, false, 1,
+         true, 0},
+        {"a colleague's equal contact, another made beside it", false, true, false, true, P::another, true, 2, 0, true, 2,
+         true, 0},
+        {"a colleague's equal contact, kept as the operator's", false, true, false, true, P::keep, true, 1, 1, true, 1, true,
+         0},
     };
     for (const LostCreateCase &c : cases) {
         SCOPED_TRACE(c.name);
         directory->legacy.clear();
+        for (int i = 0; i < c.namesakes; ++i) {
+            addLegacy(QStringLiteral("Nia"), QStringLiteral("nia%1@older.test").arg(i));
+            directory->legacy.last().insert(QStringLiteral("last_name"), QStringLiteral("Form"));
+            directory->legacy.last().insert(QStringLiteral("display_name"), QStringLiteral("Nia Form"));
+        }
+        ++directory->version;
         standIn.clearFaults();
         const qsizetype createsBefore = standIn.rpcRequests(QString::fromLatin1(L::kCreateProcedure)).size();
         const qsizetype updatesBefore = standIn.rpcRequests(QString::fromLatin1(L::kUpdateProcedure)).size();
@@ -87,6 +108,14 @@ TEST_F(LostCreateRetypedTest, ALostCreateIsSettledBeforeTheRetypedDraftGoes)
         ASSERT_TRUE(form->model->canPressSave());
         await(formSaved(form), kStandInFinishes);
         EXPECT_EQ(form->model->asksAboutFoundContact(), c.asks);
+        EXPECT_EQ(form->model->offersAnotherContact(), c.offers);
+        if (c.offers && !c.asks) {
+            EXPECT_EQ(form->model->saveError(), QString::fromUtf8(kFormCreateCannotTellText));
+            // Pressed again: still cannot tell, still offered, nothing sent.
+            await(formSaved(form), kStandInFinishes);
+            EXPECT_TRUE(form->model->offersAnotherContact());
+            EXPECT_EQ(standIn.rpcRequests(QString::fromLatin1(L::kCreateProcedure)).size() - createsBefore, 1);
+        }
         if (c.asks) {
             EXPECT_EQ(form->model->saveError(), QString::fromUtf8(WriteOutcome::kUnclearFoundText));
             EXPECT_FALSE(form->dismissed);
@@ -96,20 +125,20 @@ TEST_F(LostCreateRetypedTest, ALostCreateIsSettledBeforeTheRetypedDraftGoes)
             EXPECT_EQ(standIn.rpcRequests(QString::fromLatin1(L::kCreateProcedure)).size() - createsBefore, 1);
         }
         if (c.answer != P::none) {
-            ASSERT_TRUE(form->model->asksAboutFoundContact());
+            ASSERT_TRUE(c.answer == P::keep ? form->model->asksAboutFoundContact() : form->model->offersAnotherContact());
             if (c.answer == P::keep)
                 form->model->keepFoundContact();
             else
                 form->model->createAnotherContact();
             ASSERT_TRUE(waitUntil([&] { return !form->model->saving(); }, kStandInFinishes));
-            EXPECT_FALSE(form->model->asksAboutFoundContact());
+            EXPECT_FALSE(form->model->offersAnotherContact());
         }
 
         EXPECT_EQ(standIn.rpcRequests(QString::fromLatin1(L::kCreateProcedure)).size() - createsBefore, c.creates);
         const QList<localbackend::HttpRequest> updates = standIn.rpcRequests(QString::fromLatin1(L::kUpdateProcedure));
         EXPECT_EQ(updates.size() - updatesBefore, c.updates);
         EXPECT_EQ(form->dismissed, c.saved) << form->model->saveError().value_or(QString()).toStdString();
-        EXPECT_EQ(formContacts(), c.contacts);
+        EXPECT_EQ(formContacts(), c.contacts + c.namesakes);
         if (c.updates > 0) {
             // Only what changed since the lost create was pressed.
             const QJsonObject sent = updates.last().jsonBody().toObject();

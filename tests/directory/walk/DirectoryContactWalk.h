@@ -263,11 +263,22 @@ private:
         return m_form && m_form->view && m_form->view->keepFoundButton()->isVisibleTo(m_form->view)
             && m_form->view->keepFoundButton()->isEnabled();
     }
+    // [ CREATE ANOTHER ] offered: beside an equal contact, or when the check cannot tell.
+    bool offersAnother() const
+    {
+        return m_form && m_form->view && m_form->view->createAnotherButton()->isVisibleTo(m_form->view)
+            && m_form->view->createAnotherButton()->isEnabled();
+    }
     // The answer of an operator who knows whether their own lost create was
     // made: keep the equal contact (1) when it was, else make another (2).
     int knowingAnswer() const;
     // The colleague's create of every field the operator's create sent, as it arrives.
     QCoro::Task<void> colleagueCreatesEqual();
+    // The colleague's `count` contacts of the names of the create in flight
+    // (else the last one sent), each with an e-mail of its own.
+    QCoro::Task<void> colleagueCreatesAlike(int count);
+    // What a lost create's check reads in its one read (the service's most).
+    static constexpr int kCheckReadsAtMost = 500;
     // The colleague deletes the newest contact the operator's creates made
     // (inside a create, once it is made: the one its check looks for).
     QCoro::Task<void> colleagueDeletesNew();
@@ -340,7 +351,8 @@ private:
     QStringList m_createNames;
     std::vector<std::shared_ptr<Save>> m_saves;
     std::vector<ColleagueChange> m_colleague;
-    // The colleague's contacts equal to an operator's create, until the operator keeps one.
+    // The colleague's contacts of an operator's create's names (equal to it,
+    // or holding another e-mail), until the operator keeps one.
     QSet<QUuid> m_colleagueEqual;
     // The first names of the operator's new contacts the colleague deleted, and when.
     std::vector<std::pair<QString, int>> m_colleagueDeleted;

@@ -198,7 +198,8 @@ QCoro::Task<void> DirectoryContactWalkStore::press(bool twice, int answer)
     // The operator's own change of the form: the draft is no longer held to.
     m_draft.reset();
     std::shared_ptr<Form> form = m_form;
-    if (!form || !form->view || !form->view->saveButton()->isEnabled() || (answer != 0 && !asksAboutFound()))
+    if (!form || !form->view || !form->view->saveButton()->isEnabled() || (answer == 1 && !asksAboutFound())
+        || (answer == 2 && !offersAnother()))
         co_return;
     if (!form->contact && !m_createNames.contains(form->createName))
         m_createNames.append(form->createName);
@@ -249,6 +250,28 @@ QCoro::Task<void> DirectoryContactWalkStore::colleagueCreatesEqual()
     ++m_directory->version;
     if (const std::optional<QUuid> id = parseUuidText(made.value(QStringLiteral("id")).toString()))
         m_colleagueEqual.insert(*id);
+}
+
+QCoro::Task<void> DirectoryContactWalkStore::colleagueCreatesAlike(int count)
+{
+    QJsonObject fields;
+    if (insideOf() && insideOf()->path.endsWith(QLatin1String(LegacyContactsService::kCreateProcedure))) {
+        fields = QJsonDocument::fromJson(insideOf()->body).object();
+    } else {
+        const QList<localbackend::HttpRequest> sent =
+            m_standIn.rpcRequests(QString::fromLatin1(LegacyContactsService::kCreateProcedure));
+        if (sent.isEmpty())
+            co_return;
+        fields = sent.last().jsonBody().toObject();
+    }
+    const QString serial = QString::number(step());
+    for (int i = 0; i < count; ++i) {
+        fields.insert(QStringLiteral("p_primary_email"), QStringLiteral("alike%1.%2@colleague.test").arg(serial).arg(i));
+        const QJsonObject made = m_directory->addContact(fields, uuidText(QUuid::createUuid()));
+        if (const std::optional<QUuid> id = parseUuidText(made.value(QStringLiteral("id")).toString()))
+            m_colleagueEqual.insert(*id);
+    }
+    ++m_directory->version;
 }
 
 QCoro::Task<void> DirectoryContactWalkStore::pressRenamed(WalkRandom &random)

@@ -52,8 +52,10 @@ std::vector<WalkAction> DirectoryContactWalkStore::operatorActions()
         {QStringLiteral("save"), [this](WalkRandom &) { return press(false); }, formOpen},
         {QStringLiteral("save-twice"), [this](WalkRandom &) { return press(true); }, formOpen},
         // The form asks after a lost create beside an equal new contact: the operator answers.
+        // Or, when nothing can tell, offers [ CREATE ANOTHER ] alone: pressed
+        // by an operator whose create was not made.
         {QStringLiteral("answer-found"), [this](WalkRandom &) { return press(false, knowingAnswer()); },
-         [this] { return asksAboutFound(); }},
+         [this] { return asksAboutFound() || (offersAnother() && knowingAnswer() == 2); }},
         {QStringLiteral("close"), [this](WalkRandom &) { return closeForm(); }, formOpen},
         {QStringLiteral("star"), [this](WalkRandom &r) { return star(r); }, {}},
         {QStringLiteral("star-member"), [this](WalkRandom &) { return starMember(); }, {}},
@@ -81,6 +83,13 @@ std::vector<WalkAction> DirectoryContactWalkStore::colleagueActions()
         // Inside a create: the new contact it made (or an earlier one) deleted before its check.
         {QStringLiteral("delete-new"), [this](WalkRandom &) { return colleagueDeletesNew(); }, {}, false,
          WalkColleagueRole::deletes, QStringLiteral("save"), QStringLiteral("create")},
+        // Inside a create: a contact of its names holding another e-mail, which its check reads and cannot tell
+        // from this one changed since ...
+        {QStringLiteral("create-alike"), [this](WalkRandom &) { return colleagueCreatesAlike(1); }, {}, false,
+         WalkColleagueRole::changesChecked, QStringLiteral("save"), QStringLiteral("create")},
+        // ... or as many as the check's one read answers and one more.
+        {QStringLiteral("fill-past-cap"), [this](WalkRandom &) { return colleagueCreatesAlike(kCheckReadsAtMost + 1); }, {},
+         false, WalkColleagueRole::fillsPastCap, QStringLiteral("save"), QStringLiteral("create")},
     };
 }
 
@@ -145,9 +154,14 @@ QCoro::Task<void> DirectoryContactWalkStore::settle()
     for (int presses = 0; presses < 2 && m_form && !m_form->dismissed && m_form->view
                           && m_form->view->saveButton()->isEnabled();
          ++presses) {
-        QCoro::Task<void> pressing = press(false, asksAboutFound() ? knowingAnswer() : 0);
+        // Only [ CREATE ANOTHER ] offered, and their create was made: they
+        // leave it for the Directory, as the form says.
+        const int answer = offersAnother() ? knowingAnswer() : 0;
+        if (answer == 1 && !asksAboutFound())
+            break;
+        QCoro::Task<void> pressing = press(false, answer);
         co_await std::move(pressing);
-        if (!asksAboutFound())
+        if (!offersAnother())
             break;
     }
     QCoro::Task<void> reading = m_store.refreshContacts(true);

@@ -320,12 +320,40 @@ QCoro::Task<void> GroupWalkStore::pressLost(WalkRandom &random)
     }
 }
 
+QCoro::Task<void> GroupWalkStore::settle()
+{
+    // A sheet that did not close saves once more; asked about an equal
+    // group, the operator answers as one who knows whether this sheet's
+    // lost create was made: keep it if so, else make another.
+    for (int presses = 0; presses < 2 && sheetUp() && m_sheet->saveButton()->isEnabled(); ++presses) {
+        // Only making another offered (nothing can tell), and their
+        // create was made: they leave it for the groups list to show.
+        const bool asked = m_sheet->keepFoundButton()->isVisibleTo(m_sheet);
+        const bool another = m_sheet->makeAnotherButton()->isVisibleTo(m_sheet);
+        if (!asked && another && sheetCreateMade())
+            break;
+        const FoundRecordChoice choice = !asked && !another ? FoundRecordChoice::ask
+            : sheetCreateMade()                             ? FoundRecordChoice::keepFound
+                                                            : FoundRecordChoice::makeAnother;
+        QCoro::Task<void> pressing = press(false, choice);
+        co_await std::move(pressing);
+        if (!sheetUp() || !m_sheet->makeAnotherButton()->isVisibleTo(m_sheet))
+            break;
+    }
+    QCoro::Task<void> reading = m_store.refreshGroups(true);
+    co_await std::move(reading);
+}
+
 // The sheet asked whether an equal group, new since a lost create, is the
 // operator's: kept as theirs when this sheet's create was made, else another
 // made beside it (an operator who knows; either is theirs to press).
 QCoro::Task<void> GroupWalkStore::answerFound(WalkRandom &random)
 {
     (void)random;
+    // Only making another offered: a made create is left as it is.
+    const bool asked = sheetUp() && m_sheet->keepFoundButton()->isVisibleTo(m_sheet);
+    if (!asked && sheetCreateMade())
+        co_return;
     QCoro::Task<void> pressing = press(false, sheetCreateMade() ? FoundRecordChoice::keepFound : FoundRecordChoice::makeAnother);
     co_await std::move(pressing);
 }

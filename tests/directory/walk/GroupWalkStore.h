@@ -167,8 +167,14 @@ public:
             {QStringLiteral("save-twice"), [this](WalkRandom &) { return press(true); }, open},
             {QStringLiteral("save-lost"), [this](WalkRandom &r) { return pressLost(r); }, open},
             // The sheet asks after a lost create beside an equal group: the operator answers.
+            // Or, when nothing can tell, offers to make another alone: pressed
+            // by an operator whose create was not made.
             {QStringLiteral("answer-found"), [this](WalkRandom &r) { return answerFound(r); },
-             [this] { return sheetUp() && m_sheet->keepFoundButton()->isVisibleTo(m_sheet); }},
+             [this] {
+                 return sheetUp()
+                     && (m_sheet->keepFoundButton()->isVisibleTo(m_sheet)
+                         || (m_sheet->makeAnotherButton()->isVisibleTo(m_sheet) && !sheetCreateMade()));
+             }},
             {QStringLiteral("close"), [this](WalkRandom &r) { return closeSheet(r); }, open},
             {QStringLiteral("delete-group"), [this](WalkRandom &r) { return deleteGroup(r); },
              [this] { return !m_store.groups().isEmpty() && !m_store.actionInProgress(); }},
@@ -204,6 +210,13 @@ public:
         return {{QStringLiteral("save-renamed"), [this](WalkRandom &r) { return pressRenamed(r); },
                  [this] { return sheetUp() && !m_editing && m_unclearSheet == m_sheetSerial; }, false,
                  WalkColleagueRole::change, QStringLiteral("save-lost"), QStringLiteral("create")}};
+    }
+
+    // A new group's save pressed with its end unclear, the check failing or
+    // the answer dropped after the stand-in made it.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("save"), QStringLiteral("create")}};
     }
 
     // A new group's name typed key by key while the session ends or the
@@ -332,24 +345,8 @@ public:
         }
     }
 
-    QCoro::Task<void> settle() override
-    {
-        // A sheet that did not close saves once more; asked about an equal
-        // group, the operator answers as one who knows whether this sheet's
-        // lost create was made: keep it if so, else make another.
-        for (int presses = 0; presses < 2 && sheetUp() && m_sheet->saveButton()->isEnabled(); ++presses) {
-            const bool asked = m_sheet->keepFoundButton()->isVisibleTo(m_sheet);
-            const FoundRecordChoice choice = !asked ? FoundRecordChoice::ask
-                : sheetCreateMade()                 ? FoundRecordChoice::keepFound
-                                                    : FoundRecordChoice::makeAnother;
-            QCoro::Task<void> pressing = press(false, choice);
-            co_await std::move(pressing);
-            if (!sheetUp() || !m_sheet->keepFoundButton()->isVisibleTo(m_sheet))
-                break;
-        }
-        QCoro::Task<void> reading = m_store.refreshGroups(true);
-        co_await std::move(reading);
-    }
+    // A sheet that did not close saves once more, answered as one who knows.
+    QCoro::Task<void> settle() override;
 
     bool busy() const override { return m_store.actionInProgress(); }
 

@@ -177,6 +177,15 @@ const NamedWalkTrace kFoundGroupTraces[] = {
     // own key, nothing settled the first, and one sheet made two groups.
     {"ASaveRetriedUnderAnotherNameMakesOneGroup",
      "seed 2066024796: op:new-group; unclear:save-lost@AppliedThenCheckFails@create; changed:save-renamed"},
+    // A lost create's check found an equal group nothing proved was its own
+    // and asked; a colleague renamed it, and the next check read only other
+    // new groups: the sheet still said a matching group exists, from the
+    // earlier read (the walk's own shrink; shorter traces draw otherwise).
+    {"AQuestionTheLastCheckNoLongerBearsOutIsNotShown",
+     "seed 5947672895: net:GateRecovering@create; op:add-person; net:ErrorWithoutSuccess@create; op:add-person; "
+     "net:release; keychain:ok; stale:reload@remove-person; stale:reload@edit-group@reload; op:reload; "
+     "colleague:fill-past-cap; net:AppliedThenTimedOut@create; op:new-group; op:reload; colleague:delete-group; "
+     "op:save; colleague:edit-group; op:save-twice"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Groups, GroupWalkTraceTest, ::testing::ValuesIn(kFoundGroupTraces),

@@ -31,6 +31,7 @@
 #include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace orvo {
 
@@ -322,7 +323,8 @@ QWidget *LegacyContactFormView::buildFooter()
     m_saveMessage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(m_saveMessage, 1);
     // After a lost create, beside an equal contact that may be a colleague's:
-    // the operator says whether it is theirs.
+    // the operator says whether it is theirs (or, when nothing can tell,
+    // creates another).
     m_keepFound = new OrvoSecondaryButton(QStringLiteral("[ KEEP THAT CONTACT ]"), footer);
     m_keepFound->setObjectName(QStringLiteral("keepFoundContact"));
     m_keepFound->setAccessibleName(QStringLiteral("Keep the matching contact as this one"));
@@ -331,7 +333,7 @@ QWidget *LegacyContactFormView::buildFooter()
     row->addWidget(m_keepFound);
     m_createAnother = new OrvoSecondaryButton(QStringLiteral("[ CREATE ANOTHER ]"), footer);
     m_createAnother->setObjectName(QStringLiteral("createAnotherContact"));
-    m_createAnother->setAccessibleName(QStringLiteral("Create another contact beside the matching one"));
+    m_createAnother->setAccessibleName(QStringLiteral("Create another contact beside the one that may have been saved"));
     m_createAnother->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_createAnother, &QAbstractButton::clicked, this, [this] { m_model->createAnotherContact(); });
     row->addWidget(m_createAnother);
@@ -516,10 +518,13 @@ void LegacyContactFormView::refresh()
     m_save->setText(plainActionText(label.value_or(QStringLiteral("SAVING…"))));
     // Off with its reason on it too (the line beside it says the same).
     setWriteControlState(*m_save, model.canPressSave(), model.saveDisabledReason());
-    const bool asked = model.asksAboutFoundContact();
-    for (QAbstractButton *choice : {m_keepFound, m_createAnother}) {
-        choice->setVisible(asked);
-        setWriteControlState(*choice, asked && model.canPressSave(), model.saveDisabledReason());
+    // Keeping is offered beside an equal contact only; creating another also
+    // when the check cannot tell, so SAVE is not the only way on.
+    const std::pair<QAbstractButton *, bool> choices[] = {{m_keepFound, model.asksAboutFoundContact()},
+                                                          {m_createAnother, model.offersAnotherContact()}};
+    for (const auto &[choice, offered] : choices) {
+        choice->setVisible(offered);
+        setWriteControlState(*choice, offered && model.canPressSave(), model.saveDisabledReason());
     }
     // Dimmed while a member's address blocks the create.
     auto *dim = qobject_cast<QGraphicsOpacityEffect *>(m_save->graphicsEffect());

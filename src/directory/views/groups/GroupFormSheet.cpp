@@ -82,7 +82,8 @@ GroupFormSheet::GroupFormSheet(DirectoryState &state, std::optional<GroupRow> ed
     column->addWidget(m_error);
 
     // After a lost create, beside an equal group that may be a colleague's:
-    // the operator says whether it is theirs.
+    // the operator says whether it is theirs (or makes another when nothing
+    // can tell).
     auto *choices = new QHBoxLayout;
     choices->setSpacing(8);
     m_keepFound = new OrvoSecondaryButton(QStringLiteral("[ KEEP THAT GROUP ]"), this);
@@ -90,7 +91,7 @@ GroupFormSheet::GroupFormSheet(DirectoryState &state, std::optional<GroupRow> ed
     m_keepFound->setAccessibleName(QStringLiteral("Keep the matching group as this one"));
     m_makeAnother = new OrvoSecondaryButton(QStringLiteral("[ CREATE ANOTHER ]"), this);
     m_makeAnother->setObjectName(QStringLiteral("makeAnother"));
-    m_makeAnother->setAccessibleName(QStringLiteral("Create another group beside the matching one"));
+    m_makeAnother->setAccessibleName(QStringLiteral("Create another group beside the one that may have been made"));
     choices->addWidget(m_keepFound);
     choices->addWidget(m_makeAnother);
     choices->addStretch(1);
@@ -133,9 +134,14 @@ void GroupFormSheet::sync()
     m_error->setVisible(error.has_value());
     const bool asked = !m_editing && m_state && m_lastCreate
         && m_state->groupCreateFoundUnowned(m_name->text(), m_lastCreate);
-    for (QAbstractButton *choice : {m_keepFound, m_makeAnother}) {
-        choice->setVisible(asked);
-        setWriteControlState(*choice, asked && !busy && !m_saving,
+    // Nothing can tell, and no equal group to keep: making another is the
+    // way on (SAVE would only check again).
+    const bool another = asked
+        || (!m_editing && m_state && m_lastCreate && m_state->groupCreateCannotTell(m_name->text(), m_lastCreate));
+    const std::pair<QAbstractButton *, bool> choices[] = {{m_keepFound, asked}, {m_makeAnother, another}};
+    for (const auto &[choice, offered] : choices) {
+        choice->setVisible(offered);
+        setWriteControlState(*choice, offered && !busy && !m_saving,
                              m_state ? workspaceWriteRefusalSentence(m_state->appState()) : std::nullopt);
     }
 }
