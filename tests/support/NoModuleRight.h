@@ -57,8 +57,8 @@ inline const std::vector<NoModuleRightArea> &areasWithoutModuleRight()
          "Samples writes follow the module's switch, the server's refusal of the desk and the workspace's read-only "
          "mode; no answer names a right of the operator's",
          {"orvo::SamplesAccessSheet", "orvo::SamplesCollectionSheet", "orvo::SamplesCreateSheet", "orvo::SamplesFrame",
-          "orvo::SamplesImportSheet", "orvo::SamplesItemSheet", "orvo::SamplesLoansView", "orvo::SamplesOfferSheet",
-          "orvo::SamplesRequestsView"}},
+          "orvo::SamplesImportSheet", "orvo::SamplesItemSheet", "orvo::SamplesLoansView", "orvo::SamplesMovementReview",
+          "orvo::SamplesOfferSheet", "orvo::SamplesRequestsView"}},
         {"settings",
          "Settings pages follow the operator's role (an owner or admin manages the workspace; other roles see only "
          "their account, About and paired devices), which hides a page rather than turning its controls off; the "
