@@ -6,6 +6,7 @@
 #include "ContextDiscussionViewFixture.h"
 
 #include "communications/views/ContextConversationsPanel.h"
+#include "communications/views/ContextFeedText.h"
 #include "support/HostileTextTable.h"
 
 #include <QDir>
@@ -74,6 +75,26 @@ TEST_F(DiscussionHostileTextTest, TheConversationsPanelHoldsTheWorldsText)
         return listed ? panel : nullptr;
     };
     run(row);
+}
+
+// A message's portrait placeholder: the author's initials by whole
+// characters, never half of an emoji or a letter without its mark.
+TEST(DiscussionPortraitInitials, AreWholeCharacters)
+{
+    struct Case
+    {
+        const char *name;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {"Jo Park", QStringLiteral("JP")},
+        {"Studio \U0001F469\u200D\U0001F3A8", QString::fromUtf8("S\U0001F469\u200D\U0001F3A8")},
+        {"\U0001F44B\U0001F3FD Noa", QString::fromUtf8("\U0001F44B\U0001F3FDN")},
+        {"E\u0301lodie Zoe\u0308", QString::fromUtf8("E\u0301Z")},
+        {"Lena", QStringLiteral("L")},
+    };
+    for (const Case &each : cases)
+        EXPECT_EQ(feed_text::initials(QString::fromUtf8(each.name)), each.expected) << each.name;
 }
 
 } // namespace

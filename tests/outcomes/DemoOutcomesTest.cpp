@@ -8,6 +8,7 @@
 #include "outcomes/ClientReportText.h"
 #include "outcomes/views/ClientReportPage.h"
 #include "outcomes/views/OutcomesEventList.h"
+#include "outcomes/views/OutcomesEvidenceList.h"
 #include "outcomes/views/OutcomeRecordView.h"
 #include "outcomes/views/OutcomesClientReportView.h"
 #include "outcomes/views/OutcomesModuleView.h"
@@ -78,7 +79,8 @@ TEST_F(DemoOutcomesTest, PastEventsCarryEvidenceAJobAndAFilledQueue)
             count += child->isVisibleTo(view->record());
         return count;
     };
-    EXPECT_EQ(shown("evidenceRow"), store->evidenceItems().size());
+    ASSERT_TRUE(view->record()->evidenceList()->isVisibleTo(view->record()));
+    EXPECT_EQ(view->record()->evidenceList()->model()->rowCount(), store->evidenceItems().size());
     EXPECT_EQ(shown("captureJobCard"), 1);
 
     // The client report signs its captured thumbnails.

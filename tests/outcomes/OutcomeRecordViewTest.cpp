@@ -8,6 +8,7 @@
 #include "outcomes/OutcomesModule.h"
 #include "outcomes/views/OutcomeRecordView.h"
 #include "outcomes/views/OutcomesEventList.h"
+#include "outcomes/views/OutcomesEvidenceList.h"
 #include "outcomes/views/OutcomesModuleView.h"
 #include "support/ThemeScreenshots.h"
 
@@ -60,6 +61,12 @@ protected:
                 found.append(child);
         return found;
     }
+    // The evidence rows shown: none while the list is hidden.
+    static int evidenceRows(const OutcomeRecordView *record)
+    {
+        const OutcomesEvidenceList *list = record->evidenceList();
+        return list->isVisibleTo(record) ? list->model()->rowCount() : 0;
+    }
     static QAbstractButton *button(QWidget *in, const QString &label)
     {
         for (QAbstractButton *candidate : in->findChildren<QAbstractButton *>())
@@ -79,7 +86,7 @@ TEST_F(OutcomeRecordViewTest, ShowsEverySectionInOrderWithItsEmptyState)
               (QStringList{"INVITATION SUMMARY", "VERIFIED ATTENDANCE", "GUEST COMPOSITION", "CAPTURED OUTCOMES",
                            "EVIDENCE", "OPERATOR SUMMARY", "CLIENT REPORT"}));
     EXPECT_TRUE(named(record->jobsSection(), "captureJobCard").isEmpty());
-    EXPECT_TRUE(named(record->evidenceSection(), "evidenceRow").isEmpty());
+    EXPECT_EQ(evidenceRows(record), 0);
     EXPECT_FALSE(record->findChild<QLabel *>(QStringLiteral("evidenceCounts"))->isVisible());
     EXPECT_EQ(record->reportFigures()->text(), QStringLiteral("EVIDENCE 0    GUEST-LINKED 0"));
 }
@@ -219,7 +226,7 @@ TEST_F(OutcomeRecordViewTest, RemovalAsksFirstAndBackRemovesNothing)
     ASSERT_TRUE(waitUntil([&] { return store->evidenceEventId() == first.id && !store->isLoadingEvidence(); },
                           kStandInFinishes));
     QCoreApplication::processEvents();
-    ASSERT_EQ(named(record->evidenceSection(), "evidenceRow").size(), 2);
+    ASSERT_EQ(evidenceRows(record), 2);
     EXPECT_EQ(record->findChild<QLabel *>(QStringLiteral("evidenceCounts"))->text(), QStringLiteral("2 items"));
     EvidenceItem doomed;
     for (const EvidenceItem &item : store->evidenceItems())
@@ -252,7 +259,7 @@ TEST_F(OutcomeRecordViewTest, RemovalAsksFirstAndBackRemovesNothing)
     EXPECT_FALSE(record->sheetHost()->isRequested()) << "the confirmation closes at once";
     ASSERT_TRUE(waitUntil([&] { return !store->writeBusy(OutcomesWrite::evidenceDelete); }, kStandInFinishes));
     QCoreApplication::processEvents();
-    EXPECT_EQ(named(record->evidenceSection(), "evidenceRow").size(), 2);
+    EXPECT_EQ(evidenceRows(record), 2);
     const std::optional<WriteOutcome> &refused = store->writeOutcome(OutcomesWrite::evidenceDelete);
     ASSERT_TRUE(refused && !refused->isApplied());
     bool said = false;
@@ -277,7 +284,7 @@ TEST_F(OutcomeRecordViewTest, ConfirmedRemovalDeletesTheItem)
     ASSERT_TRUE(waitUntil([&] { return store->evidenceItems().isEmpty() && !store->isLoadingEvidence(); },
                           kStandInFinishes));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(named(record->evidenceSection(), "evidenceRow").isEmpty());
+    EXPECT_EQ(evidenceRows(record), 0);
     EXPECT_TRUE(outcomes->evidence.isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include "outcomes/OutcomesModule.h"
 #include "outcomes/OutcomesService.h"
 #include "outcomes/views/OutcomesEventList.h"
+#include "outcomes/views/OutcomesEvidenceList.h"
 #include "outcomes/views/OutcomeRecordView.h"
 #include "outcomes/views/OutcomesAddEvidenceSheet.h"
 #include "outcomes/views/OutcomesCreateCaptureJobSheet.h"
@@ -89,8 +90,11 @@ TEST_F(OutcomesScreenRefreshTest, TheRecordKeepsTheTypedSummaryThroughItsReads)
     jobRow(event.id);
     OutcomeRecordView *record = nullptr;
     const auto titled = [&](const QString &title) {
-        for (QLabel *label : record->evidenceSection()->findChildren<QLabel *>())
-            if (label->isVisibleTo(record) && label->text() == title)
+        const OutcomesEvidenceList *list = record->evidenceList();
+        if (!list->isVisibleTo(record))
+            return false;
+        for (const EvidenceItem &item : list->evidenceModel()->items())
+            if (item.title == title)
                 return true;
         return false;
     };

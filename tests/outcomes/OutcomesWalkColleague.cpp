@@ -8,11 +8,21 @@ namespace orvo::test {
 
 QCoro::Task<void> OutcomesWalkStore::reload()
 {
-    QCoro::Task<void> evidence = m_store.loadEvidence(m_event.id);
+    // A step the walk gave up on resumes after the case has ended, the walk
+    // store and the console's store gone (seen as a crash once a walk over a
+    // thousand items outran its settles): nothing of either is read after
+    // a wait unless the store is still there.
+    const QUuid id = m_event.id;
+    QPointer<OutcomesState> store(&m_store);
+    QCoro::Task<void> evidence = store->loadEvidence(id);
     co_await std::move(evidence);
-    QCoro::Task<void> jobs = m_store.loadCaptureJobs(m_event.id);
+    if (!store)
+        co_return;
+    QCoro::Task<void> jobs = store->loadCaptureJobs(id);
     co_await std::move(jobs);
-    QCoro::Task<void> queue = m_store.loadReviewQueue(m_event.id);
+    if (!store)
+        co_return;
+    QCoro::Task<void> queue = store->loadReviewQueue(id);
     co_await std::move(queue);
 }
 
@@ -73,6 +83,28 @@ QCoro::Task<void> OutcomesWalkStore::colleagueAddEvidence(WalkRandom &r, bool eq
     row.insert(kOutcomesColleagueMark, true);
     // Not a change of the operator's records: it excuses nothing they were shown.
     m_outcomes.evidence.append(row);
+    co_return;
+}
+
+QCoro::Task<void> OutcomesWalkStore::colleagueFillEvidence()
+{
+    m_filled = true;
+    for (qsizetype i = 0; i <= OutcomesService::kAnswerRowCap; ++i) {
+        QJsonObject row{{"id", localbackend::procedure_kit::newId()},
+                        {"event_id", lowerUuidText(m_event.id)},
+                        {"evidence_type", "note"},
+                        {"title", QStringLiteral("A colleague's filed note #%1").arg(++m_serial)},
+                        {"note", QJsonValue()},
+                        {"source_url", QJsonValue()},
+                        {"mime_type", QJsonValue()},
+                        {"guest_id", QJsonValue()},
+                        {"legacy_guest_id", QJsonValue()},
+                        {"created_by", "c0ffee00-0000-4000-8000-00000000c011"},
+                        {"created_at", "2026-01-01T00:00:00Z"},
+                        {"updated_at", "2026-01-01T00:00:00Z"}};
+        row.insert(kOutcomesColleagueMark, true);
+        m_outcomes.evidence.append(row);
+    }
     co_return;
 }
 

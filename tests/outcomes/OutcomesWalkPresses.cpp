@@ -452,10 +452,8 @@ void OutcomesWalkStore::screenHeld(const WalkView &view, WalkChecks &checks)
                   QStringLiteral("the record scrolled from %1 to %2").arg(left.scroll).arg(bar->value()));
     // Shown is true: the rows and cards are the store's.
     if (!m_store.isLoadingEvidence() && m_store.evidenceEventId() == m_event.id) {
-        QStringList shown, held;
-        for (QLabel *title : record->evidenceSection()->findChildren<QLabel *>(QStringLiteral("evidenceTitle")))
-            if (title->isVisible())
-                shown.append(title->text());
+        QStringList held;
+        QStringList shown = shownEvidenceTitles(*record);
         for (const EvidenceItem &item : m_store.evidenceItems())
             if (item.title && !item.title->isEmpty())
                 held.append(*item.title);
@@ -479,20 +477,36 @@ void OutcomesWalkStore::screenSettled(WalkChecks &checks)
     checks.expect(WalkRule::settles, record != nullptr, QStringLiteral("no record on screen after the settle"));
     if (!record)
         return;
-    QStringList shown, stored;
-    for (QLabel *title : record->evidenceSection()->findChildren<QLabel *>(QStringLiteral("evidenceTitle")))
-        if (title->isVisible())
-            shown.append(title->text());
+    QStringList stored;
+    QStringList shown = shownEvidenceTitles(*record);
+    qsizetype rows = 0;
     for (const QJsonObject &row : std::as_const(m_outcomes.evidence)) {
-        if (localbackend::procedure_kit::sameId(outcomesText(row, "event_id"), lowerUuidText(m_event.id))
-            && !outcomesText(row, "title").isEmpty())
+        if (!localbackend::procedure_kit::sameId(outcomesText(row, "event_id"), lowerUuidText(m_event.id)))
+            continue;
+        ++rows;
+        if (!outcomesText(row, "title").isEmpty())
             stored.append(outcomesText(row, "title"));
     }
     shown.sort();
-    stored.sort();
-    checks.expect(WalkRule::settles, shown == stored,
-                  QStringLiteral("the screen's evidence rows read %1 where the stand-in holds %2")
-                      .arg(shown.join(QStringLiteral(" | ")), stored.join(QStringLiteral(" | "))));
+    if (rows > OutcomesService::kAnswerRowCap) {
+        // Past the read's cap the rows are the one answer the store read
+        // (held against the stand-in in settled()).
+        QStringList read;
+        for (const EvidenceItem &item : m_store.evidenceItems())
+            if (item.title && !item.title->isEmpty())
+                read.append(*item.title);
+        read.sort();
+        checks.expect(WalkRule::settles, shown == read,
+                      QStringLiteral("the screen's %1 evidence rows are not the %2 the store read of the stand-in's %3")
+                          .arg(shown.size())
+                          .arg(read.size())
+                          .arg(rows));
+    } else {
+        stored.sort();
+        checks.expect(WalkRule::settles, shown == stored,
+                      QStringLiteral("the screen's evidence rows read %1 where the stand-in holds %2")
+                          .arg(shown.join(QStringLiteral(" | ")), stored.join(QStringLiteral(" | "))));
+    }
     int cards = 0;
     for (QWidget *card : record->jobsSection()->findChildren<QWidget *>(QStringLiteral("captureJobCard")))
         cards += card->isVisible();

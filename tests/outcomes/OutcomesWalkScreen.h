@@ -17,6 +17,7 @@
 #include "outcomes/OutcomesState.h"
 #include "outcomes/views/OutcomeRecordView.h"
 #include "outcomes/views/OutcomesAddEvidenceSheet.h"
+#include "outcomes/views/OutcomesEvidenceList.h"
 #include "outcomes/views/OutcomesEventList.h"
 #include "outcomes/views/OutcomesGuestLink.h"
 #include "outcomes/views/OutcomesModuleView.h"
@@ -47,6 +48,33 @@ inline void walkLayOut()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
+}
+
+// The titles the evidence rows show (none while the list is hidden), and
+// the rows a click can reach (some part of them in sight).
+inline QStringList shownEvidenceTitles(const OutcomeRecordView &record)
+{
+    QStringList shown;
+    const OutcomesEvidenceList *list = record.evidenceList();
+    if (!list->isVisible())
+        return shown;
+    for (const EvidenceItem &item : list->evidenceModel()->items())
+        if (item.title && !item.title->isEmpty())
+            shown.append(*item.title);
+    return shown;
+}
+
+inline QList<int> evidenceRowsInSight(const OutcomeRecordView &record)
+{
+    QList<int> rows;
+    const OutcomesEvidenceList *list = record.evidenceList();
+    if (!list->isVisible())
+        return rows;
+    const QRegion sight = list->viewport()->visibleRegion();
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        if (sight.intersects(list->visualRect(list->model()->index(row, 0))))
+            rows.append(row);
+    return rows;
 }
 
 class OutcomesWalkScreen

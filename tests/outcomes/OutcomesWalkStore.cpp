@@ -116,6 +116,10 @@ std::vector<WalkAction> OutcomesWalkStore::colleagueActions()
         {QStringLiteral("job-status"), [this](WalkRandom &r) { return colleagueJobStatus(r); },
          [this] { return !m_outcomes.jobs.isEmpty(); }},
         {QStringLiteral("create-job-alike"), [this](WalkRandom &r) { return colleagueCreateJob(r); }, {}},
+        // Once: more items than the evidence read answers, so a lost add's
+        // check meets a list that may hold more than it shows.
+        {QStringLiteral("fill-evidence"), [this](WalkRandom &) { return colleagueFillEvidence(); },
+         [this] { return !m_filled; }, false, WalkColleagueRole::fillsPastCap},
     };
 }
 
@@ -340,7 +344,11 @@ void OutcomesWalkStore::settled(const WalkView &view, WalkChecks &checks)
         if (localbackend::procedure_kit::sameId(outcomesText(row, "event_id"), lowerUuidText(m_event.id)))
             stored.insert(outcomesText(row, "id").toLower());
     }
-    checks.expect(WalkRule::settles, listed == stored,
+    // Past the read's cap the list holds as many as one answer gives, each
+    // one the stand-in's.
+    const bool pastCap = stored.size() > OutcomesService::kAnswerRowCap;
+    checks.expect(WalkRule::settles,
+                  pastCap ? listed.size() == OutcomesService::kAnswerRowCap && stored.contains(listed) : listed == stored,
                   QStringLiteral("the evidence list shows %1 items where the stand-in holds %2").arg(listed.size()).arg(stored.size()));
     // The job cards show each job's status and last run as the stand-in holds them.
     QMap<QString, QString> shownJobs, storedJobs;

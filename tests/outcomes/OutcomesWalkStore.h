@@ -263,6 +263,8 @@ private:
     // Another operator's evidence for the event; inside the operator's add,
     // like it in all but one field the add sends.
     QCoro::Task<void> colleagueAddEvidence(WalkRandom &r, bool equal);
+    // The event's evidence filled past the read's cap by another hand.
+    QCoro::Task<void> colleagueFillEvidence();
     QCoro::Task<void> colleagueDeleteEvidence(WalkRandom &r);
 
     // Another operator runs an active job (as the capture function does).
@@ -293,6 +295,7 @@ private:
     // The operator's deletes: one may remove what an add still out made.
     int m_deletes = 0;
     int m_serial = 0;
+    bool m_filled = false;
     // The screen, what its add sheet holds to press again, and what its presses met.
     struct SheetPress
     {

@@ -285,5 +285,18 @@ TEST_F(OutcomesWalkTest, ThePickedGuestsClearButtonIsNoWrite)
                  QStringLiteral("seed 166: net:ServerErrorNotApplied@evidence-add; op:add-evidence-file; session:readOnly"));
 }
 
+// More evidence than one read answers, then the operator's adds: with a
+// widget per row every rebuild outran the settle ("op:add-evidence never
+// ended"), and a step given up on resumed on the ended case's store.
+TEST_F(OutcomesWalkTest, AddsOverMoreEvidenceThanOneReadAnswersSettle)
+{
+    OutcomesWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 4892974655: net:release; op:screen-scroll; stale:reload@screen-run-capture; "
+                                "op:run-capture-twice; colleague:add-evidence-equal; op:add-evidence; "
+                                "op:screen-job-status; colleague:fill-evidence; colleague:add-evidence-alike; "
+                                "op:add-evidence; op:edit-evidence; op:delete-evidence"));
+}
+
 } // namespace
 } // namespace orvo::test

@@ -18,18 +18,18 @@ namespace orvo::test {
 
 bool OutcomesWalkStore::pickRowAction(WalkRandom &r, const QString &action)
 {
+    // A row in sight clicked, then its menu's item (the menu acts on the
+    // row clicked).
     OutcomeRecordView *record = m_screen->record();
     if (!record)
         return false;
-    QList<QToolButton *> menus;
-    for (QToolButton *button : record->evidenceSection()->findChildren<QToolButton *>(QStringLiteral("evidenceMenu")))
-        if (button->isVisible())
-            menus.append(button);
-    if (menus.isEmpty())
+    const QList<int> rows = evidenceRowsInSight(*record);
+    if (rows.isEmpty())
         return false;
-    QToolButton *from = menus.at(r.below(int(menus.size())));
-    const QMenu *menu = from->findChild<QMenu *>();
-    if (!walkPick(menu ? menu->findChild<QAction *>(action) : nullptr, *from))
+    OutcomesEvidenceList *list = record->evidenceList();
+    if (!walkClickRow(*list, rows.at(r.below(int(rows.size())))))
+        return false;
+    if (!walkPick(list->rowMenu()->findChild<QAction *>(action), *list))
         return false;
     walkLayOut();
     return true;

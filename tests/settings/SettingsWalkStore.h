@@ -122,6 +122,21 @@ public:
     // A reload held while a colleague changes a list, a newer one landing
     // first: the held answer must not bring back what that one replaced.
     bool drawsNewerReads() const override { return true; }
+    // Its five reads are few among its writes: its seeds aim at the
+    // colleague inside one, which the draw alone seldom reaches.
+    QStringList aimsAlso() const override { return {QStringLiteral("inside:read")}; }
+    // Found by CI's seed 10 once its seeds aimed at inside:read (shortest
+    // trace: op:rename-device; colleague:remove-device; op:letterhead;
+    // session:signInRequired): the shell's cover gives the focus back to
+    // the sidebar's Varrow row the operator left, not to the Documents
+    // page's field they were typing in (src/app/shell/CoverFocusReturn).
+    std::vector<KnownFault> knownFaults() const override
+    {
+        return {{WalkRule::steady,
+                 QStringLiteral("to QWidget /orvo::SidebarView sidebar/QWidget /QToolButton row:settings/Varrow"),
+                 "the way back from the sign-in cover puts the focus on the sidebar's Varrow row the operator left "
+                 "before typing on the Documents page (the shell's CoverFocusReturn keeps the row noted)"}};
+    }
     // The operator's name, its save's answer lost, typed over and saved again.
     std::vector<WalkAction> changedRetries() override
     {

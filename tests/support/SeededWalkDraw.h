@@ -323,6 +323,21 @@ protected:
                 return std::nullopt;
             return done(move + u'@' + fits.at(std::size_t(random.below(int(fits.size()))))->name);
         }
+        if (move == QLatin1String("inside:read")) {
+            // The colleague as one of the store's reads is answered: named in
+            // aimsAlso() by a store whose reads are few among its requests.
+            std::vector<const WalkRequest *> reads;
+            for (const WalkRequest &r : m_requests) {
+                if (!r.write)
+                    reads.push_back(&r);
+            }
+            const std::vector<const WalkAction *> open = availableOf(m_colleague);
+            if (reads.empty() || open.empty())
+                return std::nullopt;
+            const WalkAction *colleague = open.at(std::size_t(random.below(int(open.size()))));
+            return done(QStringLiteral("inside:%1@%2").arg(colleague->name,
+                                                            reads.at(std::size_t(random.below(int(reads.size()))))->name));
+        }
         if (move == QLatin1String("net:unappliedLoss")) {
             if (writes.empty())
                 return std::nullopt;

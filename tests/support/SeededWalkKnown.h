@@ -44,9 +44,6 @@ inline const std::vector<KnownWalkFault> &knownWalkFaults()
         {"stories", WalkRule::refusalSaysWhy,
          "on QDialog sheetDialog, the window it was pressed from (a reason is shown behind it)",
          "a refused story change (mutate) shows its reason on the desk behind the sheet the operator pressed on"},
-        {"overview-layout", WalkRule::refusalSaysWhy,
-         "on QDialog sheetDialog, the window it was pressed from (a reason is shown behind it)",
-         "a refused reset of the overview's layout (reset-desk) shows its reason behind the sheet it was pressed on"},
     };
     return known;
 }

@@ -365,7 +365,8 @@ public:
     virtual std::vector<WalkMoveLeftOut> movesLeftOut() const { return {}; }
     // Faults of the kit (`net:<fault>`, census names) the store's seeds aim
     // at besides the rare moves, for a fault that fits only few of its
-    // writes (a "no" only one of them answers) and so is rarely drawn.
+    // writes (a "no" only one of them answers) and so is rarely drawn;
+    // "inside:read" aims at the colleague inside one of the store's reads.
     virtual QStringList aimsAlso() const { return {}; }
 
     // ---- the rules on what the screen says (SeededWalkShown.h)

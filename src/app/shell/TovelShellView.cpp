@@ -8,6 +8,7 @@
 #include "app/launch/ScreenLabel.h"
 #include "app/shell/ChromeLabelButton.h"
 #include "app/shell/ModuleContentView.h"
+#include "app/shell/ShellHolders.h"
 #include "app/shell/SessionSheet.h"
 #include "app/shell/ShellBanners.h"
 #include "app/shell/SidebarView.h"
@@ -288,10 +289,7 @@ void TovelShellView::buildNormal()
     layout->addWidget(m_frame, 1);
 
     m_shootSheet = new SessionSheet(m_state, this, [this](QDialog &dialog) -> QWidget * {
-        auto *holder = new QWidget(&dialog);
-        holder->setObjectName(QStringLiteral("shootDayHolder"));
-        auto *column = new QVBoxLayout(holder);
-        column->setContentsMargins(0, 0, 0, 0);
+        auto *holder = new ShootDayHolder(&dialog);
         m_shootHolder = holder;
         m_shootDetail = nullptr;
         syncShootDay();
@@ -533,22 +531,11 @@ void TovelShellView::syncWorkspaceColumn()
         m_column = empty;
     } else if (*module == TovelModule::discovery) {
         // Discovery has a content and a detail column.
-        auto *split = new QWidget(m_columns);
-        split->setObjectName(QStringLiteral("discoveryColumns"));
-        auto *layout = new QHBoxLayout(split);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        auto *content = new ModuleContentView(m_state, *module, context(), split, &m_session->modules());
-        content->setMinimumWidth(360);
-        content->setMaximumWidth(560);
-        layout->addWidget(content, 0);
-        QWidget *detail = m_session->modules().makeDetailView(*module, split);
+        auto *content = new ModuleContentView(m_state, *module, context(), nullptr, &m_session->modules());
+        QWidget *detail = m_session->modules().makeDetailView(*module, nullptr);
         if (!detail)
-            detail = makeDetailPlaceholderView(split);
-        detail->setObjectName(QStringLiteral("discoveryDetail"));
-        detail->setMinimumWidth(300);
-        layout->addWidget(detail, 1);
-        m_column = split;
+            detail = makeDetailPlaceholderView(nullptr);
+        m_column = new DiscoveryColumns(content, detail, m_columns);
     } else {
         m_column = new ModuleContentView(m_state, *module, context(), m_columns, &m_session->modules());
     }

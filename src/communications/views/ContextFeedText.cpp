@@ -1,5 +1,6 @@
 #include "communications/views/ContextFeedText.h"
 
+#include "design/sheet/PortraitViews.h"
 #include "communications/views/ContextMessageFeed.h"
 #include "design/theme/Fonts.h"
 #include "design/time/RecordDate.h"
@@ -66,13 +67,8 @@ QString authorName(const ContextMessage &message)
 
 QString initials(const QString &name)
 {
-    QString out;
-    for (const QString &part : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        out += part.at(0).toUpper();
-        if (out.size() == 2)
-            break;
-    }
-    return out;
+    // By whole characters: an emoji or accented letter is never halved.
+    return portraitPreviewInitials(name);
 }
 
 QString quoteText(const ContextReference &reference)

@@ -1,28 +1,17 @@
 #include "design/plate/AvatarView.h"
 
+#include "design/plate/Initials.h"
+
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextBoundaryFinder>
 
 #include <cmath>
 
 namespace orvo {
-
-namespace {
-
-// The first user-perceived character (a letter with its accents, an emoji).
-QString firstCharacter(const QString &word)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
-    const qsizetype end = finder.toNextBoundary();
-    return word.left(end > 0 ? end : 1);
-}
-
-} // namespace
 
 AvatarView::AvatarView(const std::optional<QString> &url, const QString &name, qreal size, QWidget *parent)
     : QWidget(parent), m_url(url), m_name(name), m_size(size)
@@ -73,13 +62,7 @@ void AvatarView::setImage(const QImage &image)
 
 QString AvatarView::initials(const QString &name)
 {
-    const QStringList words = name.split(u' ', Qt::SkipEmptyParts);
-    if (words.isEmpty())
-        return {};
-    QString letters = firstCharacter(words.first());
-    if (words.size() > 1)
-        letters += firstCharacter(words.last());
-    return letters.toUpper();
+    return firstAndLastInitials(name);
 }
 
 QSize AvatarView::sizeHint() const

@@ -1,6 +1,8 @@
 #include "design/surfaces/FocusRing.h"
 #include "design/sheet/PortraitViews.h"
 
+#include "design/plate/Initials.h"
+
 #include "cache/images/ImageCacheKeys.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/images/TovelImageCache.h"
@@ -18,7 +20,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QTextBoundaryFinder>
 
 namespace orvo {
 
@@ -44,13 +45,6 @@ QCoro::Task<void> portraitAvatarLoadBody(QPointer<AvatarView> avatar, QPointer<T
     avatar->setImage(image);
 }
 
-QString portraitFirstGrapheme(const QString &word)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
-    const qsizetype end = finder.toNextBoundary();
-    return word.left(end > 0 ? end : 1);
-}
-
 } // namespace
 
 void loadCachedAvatar(AvatarView *avatar, TovelImageCache *cache)
@@ -67,11 +61,7 @@ void loadCachedAvatar(AvatarView *avatar, TovelImageCache *cache)
 
 QString portraitPreviewInitials(const QString &name)
 {
-    const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QString initials;
-    for (int i = 0; i < std::min<qsizetype>(2, words.size()); ++i)
-        initials += portraitFirstGrapheme(words.at(i));
-    return initials.toUpper();
+    return leadingInitials(name, 2);
 }
 
 bool portraitCanPreview(const PortraitSubject &subject, TovelImageCache *cache)

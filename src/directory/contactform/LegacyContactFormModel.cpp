@@ -6,6 +6,7 @@
 #include "directory/DirectoryState.h"
 #include "platform/async/LifetimeGuard.h"
 #include "platform/json/UuidText.h"
+#include "platform/text/TextLength.h"
 #include "workspace/WorkspaceWrites.h"
 #include "editorial/InstagramHandle.h"
 
@@ -283,7 +284,7 @@ QString LegacyContactFormModel::contactInitials() const
 {
     const QString &first = text(Field::firstName);
     const QString &last = text(Field::lastName);
-    return (first.left(1) + last.left(1)).toUpper();
+    return (graphemeLeft(first, 1) + graphemeLeft(last, 1)).toUpper();
 }
 
 bool LegacyContactFormModel::instagramInputAcceptable() const

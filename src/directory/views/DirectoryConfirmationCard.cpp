@@ -4,6 +4,7 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/kit/WriteControl.h"
 #include "design/theme/Fonts.h"
 #include "workspace/WorkspaceWrites.h"
@@ -94,11 +95,13 @@ QWidget *confirmationCard(const ConfirmationCardTexts &texts, QWidget *parent, s
     words->setSpacing(8);
     for (qsizetype i = 0; i < texts.lines.size(); ++i) {
         const bool question = i == 0;
-        QLabel *line = themedLabel(texts.lines[i], interFont(12, question ? FontWeight::Semibold : FontWeight::Regular),
-                                   question ? kc::textPrimary() : kc::textSecondary(), card,
-                                   question ? QStringLiteral("question") : QStringLiteral("note"));
+        // The lines quote the record (a name, an address): a run without
+        // spaces breaks too.
+        QLabel *line = new WrappingLabel(texts.lines[i],
+                                         interFont(12, question ? FontWeight::Semibold : FontWeight::Regular),
+                                         question ? kc::textPrimary() : kc::textSecondary(), card,
+                                         question ? QStringLiteral("question") : QStringLiteral("note"));
         line->setAlignment(Qt::AlignCenter);
-        line->setWordWrap(true);
         words->addWidget(line);
     }
     column->addLayout(words);

@@ -1,5 +1,6 @@
 #include "directory/views/UnifiedContactRow.h"
 
+#include "design/plate/Initials.h"
 #include "directory/PersonRoleText.h"
 
 #include "design/icons/OrvoSymbols.h"
@@ -15,7 +16,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <array>
@@ -74,18 +74,7 @@ UnifiedContactRowFacts UnifiedContactRowFacts::of(const UnifiedContact &contact)
 
 QString avatarInitials(const QString &name)
 {
-    const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.isEmpty())
-        return {};
-    auto firstGrapheme = [](const QString &word) {
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
-        const qsizetype end = finder.toNextBoundary();
-        return word.left(end > 0 ? end : 1);
-    };
-    QString initials = firstGrapheme(words.first());
-    if (words.size() >= 2)
-        initials += firstGrapheme(words.last());
-    return initials.toUpper();
+    return firstAndLastInitials(name);
 }
 
 void paintAvatar(QPainter &painter, const QRectF &rect, const QString &name, const QImage &image)

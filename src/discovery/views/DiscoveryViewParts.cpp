@@ -1,6 +1,8 @@
 #include "discovery/views/DiscoveryViewParts.h"
 
 #include "design/icons/OrvoSymbols.h"
+#include "design/sheet/PortraitViews.h"
+#include "design/theme/Fonts.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/ThemeManager.h"
 
@@ -42,9 +44,14 @@ void DiscoveryLabel::setAlignment(Qt::Alignment alignment)
     update();
 }
 
+QFont DiscoveryLabel::drawnFont() const
+{
+    return discoveryDrawnFont(font(), m_text);
+}
+
 QSize DiscoveryLabel::sizeHint() const
 {
-    const QFontMetricsF metrics(font());
+    const QFontMetricsF metrics(drawnFont());
     return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 1, int(std::ceil(metrics.height())));
 }
 
@@ -57,9 +64,10 @@ QSize DiscoveryLabel::minimumSizeHint() const
 void DiscoveryLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setFont(font());
+    const QFont drawn = drawnFont();
+    painter.setFont(drawn);
     painter.setPen(m_color.current());
-    const QString shown = QFontMetricsF(font()).elidedText(m_text, Qt::ElideRight, width());
+    const QString shown = QFontMetricsF(drawn).elidedText(m_text, Qt::ElideRight, width());
     painter.drawText(rect(), int(m_alignment) | Qt::TextSingleLine, shown);
 }
 
@@ -111,11 +119,17 @@ std::optional<QUrl> usablePortraitUrl(const std::optional<QString> &avatarUrl)
 
 QString cardInitials(const QString &displayName)
 {
-    const QStringList words = displayName.split(u' ', Qt::SkipEmptyParts);
-    QString initials;
-    for (qsizetype i = 0; i < words.size() && i < 2; ++i)
-        initials += words[i].left(1);
-    return initials.toUpper();
+    // By whole characters: a name's emoji or accented letter is never halved.
+    return portraitPreviewInitials(displayName);
+}
+
+QFont discoveryDrawnFont(QFont font, const QString &text)
+{
+    if (font.letterSpacingType() != QFont::AbsoluteSpacing || font.letterSpacing() == 0)
+        return font;
+    const qreal tracking = font.letterSpacing();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    return withTracking(std::move(font), tracking, text);
 }
 
 std::optional<QString> shownArtistName(const std::optional<QString> &artistName, const QString &displayName)
@@ -145,6 +159,38 @@ void followThemeColors(QWidget *widget, QList<std::pair<QPalette::ColorRole, Dyn
     };
     apply();
     QObject::connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, widget, apply);
+}
+
+QList<CardRowPart> cardChipRow(const QString &city, QStringList chips, const QFont &cityFont, const QFont &chipFont,
+                               qreal width)
+{
+    // Chips that would leave the city less than a few letters go, the last
+    // first; what is still too wide is cut with "…".
+    const QFont cityDrawn = discoveryDrawnFont(cityFont, city);
+    const bool hasCity = !city.isEmpty();
+    const qreal least = hasCity ? QFontMetricsF(cityDrawn).horizontalAdvance(QStringLiteral("WWW\u2026")) : 0;
+    const auto chipsWidth = [&] {
+        qreal sum = hasCity ? 0 : -5;
+        for (const QString &chip : std::as_const(chips))
+            sum += QFontMetricsF(discoveryDrawnFont(chipFont, chip)).horizontalAdvance(chip) + 10 + 5;
+        return sum;
+    };
+    while (chips.size() > (hasCity ? 0 : 1) && least + chipsWidth() > width)
+        chips.removeLast();
+    QList<CardRowPart> row;
+    qreal used = 0;
+    const qreal chipRoom = width - (hasCity ? least + 5 : 0);
+    for (const QString &chip : std::as_const(chips)) {
+        const QFont drawn = discoveryDrawnFont(chipFont, chip);
+        const QString shown = QFontMetricsF(drawn).elidedText(chip, Qt::ElideRight, std::max<qreal>(0, chipRoom - 10));
+        row.append({shown, drawn, QFontMetricsF(drawn).horizontalAdvance(shown) + 10, true});
+        used += row.last().width + 5;
+    }
+    if (hasCity) {
+        const QString shown = QFontMetricsF(cityDrawn).elidedText(city, Qt::ElideRight, width - used);
+        row.prepend({shown, cityDrawn, QFontMetricsF(cityDrawn).horizontalAdvance(shown), false});
+    }
+    return row;
 }
 
 } // namespace orvo

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPalette>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
@@ -32,6 +33,9 @@ public:
     void setColor(DynamicColor color);
     void setAlignment(Qt::Alignment alignment);
 
+    // The font the text is drawn in: the label's, without its tracking when
+    // the text has letters that join (Arabic), which spacing would part.
+    QFont drawnFont() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -73,6 +77,22 @@ QString discoveryChipText(const QString &value);
 std::optional<QUrl> usablePortraitUrl(const std::optional<QString> &avatarUrl);
 // The first characters of the first two words of a name, upper-cased.
 QString cardInitials(const QString &displayName);
+// `font` for drawing `text`: its tracking dropped when the text has letters
+// that join (Arabic), which spacing would pull apart.
+QFont discoveryDrawnFont(QFont font, const QString &text);
+
+// One text of a newest-member card's city and chips row, as drawn.
+struct CardRowPart
+{
+    QString text;
+    QFont font;
+    qreal width = 0;
+    bool chip = false;
+};
+// The card's row in `width`: the city (when there is one), then the chips,
+// spaced 5; it never runs past `width`, and a text cut to fit ends in "…".
+QList<CardRowPart> cardChipRow(const QString &city, QStringList chips, const QFont &cityFont, const QFont &chipFont,
+                               qreal width);
 // artistName when present, not empty and not exactly the display name.
 std::optional<QString> shownArtistName(const std::optional<QString> &artistName, const QString &displayName);
 

@@ -62,9 +62,10 @@ QColor white(qreal opacity)
 }
 
 // A line of text centred in `area` at `top`; answers its height.
-qreal drawCentredLine(QPainter &painter, const QRectF &area, qreal top, const QString &text, const QFont &font,
+qreal drawCentredLine(QPainter &painter, const QRectF &area, qreal top, const QString &text, const QFont &tracked,
                       const QColor &color)
 {
+    const QFont font = discoveryDrawnFont(tracked, text);
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(color);
@@ -203,33 +204,25 @@ void NewestMemberPortrait::paintNameBlock(QPainter &painter, const QRectF &area)
         return;
     top += 3;
     // City, then the chips, spaced 5 and centred as one row.
-    const QString city = hasCity ? m_member.primaryCity->toUpper() : QString();
-    QList<qreal> widths;
-    qreal total = 0;
-    if (hasCity) {
-        widths.append(QFontMetricsF(cityFont).horizontalAdvance(city));
-        total += widths.last();
-    }
-    for (const QString &chip : chips) {
-        widths.append(QFontMetricsF(chipFont).horizontalAdvance(chip) + 10);
-        total += widths.last();
-    }
-    total += 5 * (widths.size() - 1);
+    const QList<CardRowPart> row =
+        cardChipRow(hasCity ? m_member.primaryCity->toUpper() : QString(), chips, cityFont, chipFont, inner.width());
+    qreal total = -5;
+    for (const CardRowPart &part : row)
+        total += part.width + 5;
     qreal x = inner.center().x() - std::min(total, inner.width()) / 2;
-    int index = 0;
-    if (hasCity) {
-        painter.setFont(cityFont);
-        painter.setPen(white(0.7));
-        painter.drawText(QRectF(x, top, widths[0], rowHeight), Qt::AlignCenter | Qt::TextSingleLine, city);
-        x += widths[index++] + 5;
-    }
-    for (const QString &chip : chips) {
-        const QRectF capsule(x, top + (rowHeight - chipHeight) / 2, widths[index], chipHeight);
-        painter.fillPath(capsulePath(capsule), white(0.15));
-        painter.setFont(chipFont);
-        painter.setPen(white(0.85));
-        painter.drawText(capsule, Qt::AlignCenter | Qt::TextSingleLine, chip);
-        x += widths[index++] + 5;
+    for (const CardRowPart &part : row) {
+        if (part.chip) {
+            const QRectF capsule(x, top + (rowHeight - chipHeight) / 2, part.width, chipHeight);
+            painter.fillPath(capsulePath(capsule), white(0.15));
+            painter.setFont(part.font);
+            painter.setPen(white(0.85));
+            painter.drawText(capsule, Qt::AlignCenter | Qt::TextSingleLine, part.text);
+        } else {
+            painter.setFont(part.font);
+            painter.setPen(white(0.7));
+            painter.drawText(QRectF(x, top, part.width, rowHeight), Qt::AlignCenter | Qt::TextSingleLine, part.text);
+        }
+        x += part.width + 5;
     }
 }
 

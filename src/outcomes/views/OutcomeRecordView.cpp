@@ -17,6 +17,7 @@
 #include "outcomes/views/OutcomesClientReportView.h"
 #include "outcomes/views/OutcomesCreateCaptureJobSheet.h"
 #include "outcomes/views/OutcomesEditEvidenceSheet.h"
+#include "outcomes/views/OutcomesEvidenceList.h"
 #include "outcomes/views/OutcomeRecordParts.h"
 #include "platform/json/IsoDateTime.h"
 #include "workspace/WorkspaceWrites.h"
@@ -150,6 +151,7 @@ OutcomeRecordView::OutcomeRecordView(OutcomesState &state, EventOutcomeSummary s
     m_evidenceMessage = failureLine(m_evidence);
     box->addWidget(m_evidenceMessage);
     QWidget *evidenceBody = column(m_evidence, 1, &m_evidenceBody);
+    buildEvidenceList(evidenceBody);
     box->addWidget(evidenceBody);
 
     // Operator summary.
@@ -286,9 +288,10 @@ void OutcomeRecordView::syncWrites()
     apply(m_saveNote, true);
     for (const QPointer<QAbstractButton> &button : m_jobButtons)
         apply(button, button && button->property("ownEnabled").toBool());
-    for (const QPointer<QAction> &action : m_rowActions) {
-        if (action)
-            action->setEnabled(!refusal);
+    // The rows' menu: its edit and remove change, its open and download read.
+    for (QAction *action : {m_evidenceList->editAction(), m_evidenceList->removeAction()}) {
+        action->setEnabled(!refusal);
+        action->setToolTip(refusal.value_or(QString()));
     }
     // A confirmation left open as the workspace turns read-only cannot remove.
     outcomesApplyWriteRefusal(m_confirmRemove, true, outcomesSheetWriteRefusal(m_state ? m_state->appState() : nullptr));

@@ -19,6 +19,7 @@ class QVBoxLayout;
 
 namespace orvo {
 
+class OutcomesEvidenceList;
 class OutcomesState;
 class SheetHost;
 class TovelImageCache;
@@ -81,6 +82,8 @@ public:
     QLabel *reportFigures() const { return m_reportFigures; }
     QWidget *jobsSection() const { return m_jobs; }
     QWidget *evidenceSection() const { return m_evidence; }
+    // The evidence rows, one painted row per item.
+    OutcomesEvidenceList *evidenceList() const { return m_evidenceList; }
     // Where a refused or unclear capture run and evidence removal say so (a
     // status change's refusal is on its job's card, "captureJobStatusMessage").
     QLabel *jobsMessage() const { return m_jobsMessage; }
@@ -105,7 +108,9 @@ private:
     void syncEvidence();
     void syncReport();
     QWidget *jobCard(const CaptureJob &job, QWidget *parent);
-    QWidget *evidenceRow(const EvidenceItem &item, QWidget *parent);
+    // The list's rows, presses and keys wired to the record's sheets.
+    void buildEvidenceList(QWidget *parent);
+    void downloadEvidence(const QString &path);
     void saveNote();
     void removeConfirmed();
     // Every control that writes is off, saying why, while the workspace is
@@ -124,14 +129,17 @@ private:
     QLabel *m_jobsMessage = nullptr;
     QWidget *m_evidence = nullptr;
     QVBoxLayout *m_evidenceBody = nullptr;
+    OutcomesEvidenceList *m_evidenceList = nullptr;
+    // The busy bar or the empty panel in the list's place, and which.
+    QPointer<QWidget> m_evidencePlaceholder;
+    int m_evidencePlaceholderKind = 0;
     QLabel *m_evidenceCounts = nullptr;
     QLabel *m_evidenceMessage = nullptr;
     QAbstractButton *m_addEvidence = nullptr;
     QAbstractButton *m_createJob = nullptr;
     QAbstractButton *m_seedTest = nullptr;
-    // The job cards' and evidence rows' write controls as last built.
+    // The job cards' write controls as last built.
     QList<QPointer<QAbstractButton>> m_jobButtons;
-    QList<QPointer<QAction>> m_rowActions;
     // The removal's confirmation while it is open.
     QPointer<QAbstractButton> m_confirmRemove;
     QPlainTextEdit *m_note = nullptr;

@@ -169,21 +169,32 @@ OverviewResetWidgetsSheet::OverviewResetWidgetsSheet(std::function<void()> onBac
         texts->addWidget(label);
     }
     column->addLayout(texts);
+    m_failure = themedLabel(QString(), interFont(11), kc::amber(), this, QStringLiteral("resetFailure"));
+    m_failure->setAlignment(Qt::AlignHCenter);
+    m_failure->setWordWrap(true);
+    m_failure->hide();
+    column->addWidget(m_failure);
     auto *row = new QHBoxLayout;
     m_back = new OrvoSecondaryButton(QStringLiteral("[ BACK ]"), this);
     m_back->setObjectName(QStringLiteral("back"));
     connect(m_back, &QAbstractButton::clicked, this, [onBack] { onBack(); });
     m_reset = new OrvoSecondaryButton(QStringLiteral("[ RESET ]"), this);
     m_reset->setObjectName(QStringLiteral("confirmReset"));
-    connect(m_reset, &QAbstractButton::clicked, this, [onReset] { onReset(); });
+    connect(m_reset, &QAbstractButton::clicked, this, [this, onReset] {
+        m_sent = true;
+        onReset();
+    });
     row->addWidget(m_back);
     row->addStretch(1);
     row->addWidget(m_reset);
     column->addLayout(row);
 }
 
-void OverviewResetWidgetsSheet::setResetting(bool resetting)
+void OverviewResetWidgetsSheet::setResetting(bool resetting, const std::optional<QString> &failure)
 {
+    const bool says = m_sent && !resetting && failure && !failure->isEmpty();
+    m_failure->setText(says ? *failure : QString());
+    m_failure->setVisible(says);
     m_resetting = resetting;
     m_reset->setText(resetting ? QStringLiteral("[ RESETTING… ]") : QStringLiteral("[ RESET ]"));
     holdSheetOpenWhileSending({m_back}, resetting);

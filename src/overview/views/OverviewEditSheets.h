@@ -9,6 +9,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QLabel;
 
 namespace orvo {
 
@@ -38,7 +39,10 @@ class OverviewResetWidgetsSheet : public QWidget
 public:
     OverviewResetWidgetsSheet(std::function<void()> onBack, std::function<void()> onReset, QWidget *parent = nullptr);
     // While a reset runs both buttons are off and it reads "[ RESETTING… ]".
-    void setResetting(bool resetting);
+    // A reset pressed on this sheet that ends with `failure` says it here,
+    // where the operator pressed; a failure from before the sheet opened is
+    // the edit bar's alone.
+    void setResetting(bool resetting, const std::optional<QString> &failure = std::nullopt);
     // While the reset could not be sent, [ RESET ] is off and says why.
     void setRefusal(std::optional<QString> refusal);
 
@@ -47,7 +51,9 @@ private:
 
     QAbstractButton *m_back = nullptr;
     QAbstractButton *m_reset = nullptr;
+    QLabel *m_failure = nullptr;
     bool m_resetting = false;
+    bool m_sent = false;
     std::optional<QString> m_refusal;
 };
 

@@ -451,7 +451,8 @@ void OverviewModuleView::syncSheet()
     if (m_pickerHolder)
         fillPicker();
     if (m_resetSheet) {
-        m_resetSheet->setResetting(m_stores.state->editSession().isSaving());
+        const OverviewEditSession &session = m_stores.state->editSession();
+        m_resetSheet->setResetting(session.isSaving(), session.saveError());
         m_resetSheet->setRefusal(resetRefusal());
     }
 }

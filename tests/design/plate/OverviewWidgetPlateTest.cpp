@@ -1,4 +1,5 @@
 #include "design/plate/AvatarView.h"
+#include "design/plate/Initials.h"
 #include "design/plate/OverviewWidgetPlateModifier.h"
 #include "design/plate/PlateShaders.h"
 #include "design/plate/WidgetHoverSheen.h"
@@ -65,10 +66,38 @@ TEST(AvatarView, Initials)
         {"   ", ""},
         {"élodie ørsted", QStringLiteral("ÉØ")},
         {"Zoë 😀", QStringLiteral("Z😀")},
+        {"E\u0301lodie Zoe\u0308", QString::fromUtf8("E\u0301Z")},
+        {"Studio \U0001F469\u200D\U0001F3A8", QString::fromUtf8("S\U0001F469\u200D\U0001F3A8")},
+        {"\U0001F1EF\U0001F1F5 Tokyo", QString::fromUtf8("\U0001F1EF\U0001F1F5T")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(AvatarView::initials(QString::fromUtf8(c.name)), c.initials);
+        EXPECT_EQ(firstAndLastInitials(QString::fromUtf8(c.name)), c.initials);
+    }
+}
+
+// The first words' initials (cards, canvases, "Suggested by"): whole
+// characters too, never half of an emoji or a letter without its mark.
+TEST(LeadingInitials, AreWholeCharacters)
+{
+    const struct
+    {
+        const char *name;
+        int words;
+        QString initials;
+    } cases[] = {
+        {"ana maria de lima", 2, "AM"},
+        {"ana maria de lima", -1, "AMDL"},
+        {"Madonna", 2, "M"},
+        {"", 2, ""},
+        {"\U0001F44B\U0001F3FD Noa", 2, QString::fromUtf8("\U0001F44B\U0001F3FDN")},
+        {"e\u0301lodie \U0001F469\u200D\U0001F3A8", -1, QString::fromUtf8("E\u0301\U0001F469\u200D\U0001F3A8")},
+        {"\u0645\u0631\u064A\u0645 \u0646\u0648\u0631", 2, QString::fromUtf8("\u0645\u0646")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(leadingInitials(QString::fromUtf8(c.name), c.words), c.initials);
     }
 }
 

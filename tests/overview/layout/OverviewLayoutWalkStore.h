@@ -41,6 +41,14 @@ public:
                        QStringLiteral("the layout is one document per operator, replaced whole: an equal save from the "
                                       "operator's other console leaves what the operator sent, whoever wrote it")});
         out.push_back({QStringLiteral("pastCap"), QStringLiteral("a lost save's check reads the one layout document, no list")});
+        // No record is made here, so no first draft of one: the typed fields
+        // (a season's city, a clock's search) are a widget's settings in
+        // the edit-mode draft, held through every gate move, the session's
+        // end included, by the gate-flip rows of OverviewSheetGateFlipTest.
+        for (const char *move : {"ended:draft", "signOut:draft"})
+            out.push_back({QString::fromLatin1(move),
+                           QStringLiteral("it makes no record: the layout is one document per operator, and its typed "
+                                          "fields are a widget's settings in the edit-mode draft, not a first draft")});
         return out;
     }
     // A read held while the other console saves, a newer one landing first.

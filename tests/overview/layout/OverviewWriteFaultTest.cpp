@@ -265,6 +265,15 @@ protected:
         };
         row.applied = [this] { return serverWrites(); };
         row.shown = [this]() -> ShownOutcome {
+            // While the sheet pressed from is up, the operator reads it alone.
+            screen->refresh();
+            if (screen->sheet()->isShown()) {
+                auto *sheet = screen->sheet()->dialog()->findChild<OverviewResetWidgetsSheet *>();
+                auto *failure = sheet ? sheet->findChild<QLabel *>(QStringLiteral("resetFailure")) : nullptr;
+                if (failure && !failure->isHidden())
+                    return shownFromErrorText(failure->text());
+                return {};
+            }
             if (std::optional<ShownOutcome> failure = screenFailure())
                 return *failure;
             const std::optional<WriteOutcome> &outcome = state->layout()->resetSlot().outcome();

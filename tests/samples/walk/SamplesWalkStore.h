@@ -97,6 +97,12 @@ public:
     // A list read held while another operator changes a record, and a newer
     // read answered first: the held answer must not put the older list back.
     bool drawsNewerReads() const override { return true; }
+    // The loans' reads are few among their writes: their seeds aim at the
+    // colleague inside one, which the draw alone seldom reaches.
+    QStringList aimsAlso() const override
+    {
+        return m_focus == SamplesWalkFocus::loans ? QStringList{QStringLiteral("inside:read")} : QStringList{};
+    }
     std::vector<WalkControl> controls() override;
     // Every send of the focus pressed under a lost answer.
     std::vector<std::pair<QString, QString>> unclearSends() const override;

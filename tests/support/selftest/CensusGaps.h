@@ -24,6 +24,10 @@ struct CensusGap
 inline const std::vector<CensusGap> &censusGaps()
 {
     static const std::vector<CensusGap> gaps{
+        // Screens named as classes of their own only lately: no keyboard row
+        // opens them yet (they were counted as a bare QWidget before).
+        {"keyboard", "orvo::ShootDayHolder",
+         "the shell's shoot-day sheet: its gate-flip row opens it, no keyboard row does yet"},
         // Lists read in no paging row.
         {"list", "GET /rest/v1/orvo_tenants",
          "the workspace's own organisation row, read by its id: one row at most, nothing to page"},

@@ -1,5 +1,6 @@
 #include "overview/views/widgets/OverviewMiniatureDrawing.h"
 
+#include "design/plate/Initials.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
@@ -96,9 +97,7 @@ namespace {
 // The initials of a two-word name on a tinted circle.
 QWidget *miniMonogram(const QString &name, int side, const QFont &font, QWidget *parent)
 {
-    QString initials;
-    for (const QString &word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        initials.append(word.left(1).toUpper());
+    const QString initials = leadingInitials(name, -1);
     auto *circle = new MiniatureShape(QSize(side, side), miniInkMuted().atOpacity(0.10),
                                       [](QPainter &painter, const QRectF &box, const QColor &colour) {
         painter.setPen(Qt::NoPen);

@@ -1,5 +1,6 @@
 #include "publishing/production/views/ProductionCanvas.h"
 
+#include "design/plate/Initials.h"
 #include "design/images/OperatorPortrait.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Drawing.h"
@@ -61,9 +62,7 @@ void canvasPortrait(QPainter &painter, const QRect &box, const EditorialStory &s
     painter.setPen(QPen(palette::border(), 1));
     painter.setBrush(palette::mutedSurface());
     painter.drawEllipse(box);
-    QString initials;
-    for (const QString &part : name.split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(0, 2))
-        initials.append(part.front().toUpper());
+    const QString initials = leadingInitials(name, 2);
     painter.setFont(interFont(8, FontWeight::Bold));
     painter.setPen(palette::textSecondary());
     painter.drawText(box, Qt::AlignCenter, initials);

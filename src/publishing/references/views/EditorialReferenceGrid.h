@@ -2,11 +2,13 @@
 
 #include "publishing/references/EditorialAssetRecords.h"
 
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QUuid>
 #include <QWidget>
 
@@ -15,6 +17,10 @@
 namespace orvo {
 
 class EditorialMoodboardState;
+
+// A tile's name as drawn in `width`: two lines at most, the second cut with
+// "…" when the name goes on; a run without spaces breaks where it must.
+QStringList referenceTileLines(const QString &text, const QFont &font, int width);
 
 // The tiles of one collection, painted: one widget however many. Folder
 // tiles come first (the main collection shows them): the cover's picture or

@@ -13,31 +13,42 @@
 #include <QPainterPath>
 #include <QPaintEvent>
 #include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
 
 namespace orvo {
 
-namespace {
-
-// `text` in the painter's font on two lines at most within `box`, the second
-// cut with an ellipsis.
-void paintTwoLines(QPainter &painter, const QRect &box, const QString &text)
+QStringList referenceTileLines(const QString &text, const QFont &font, int width)
 {
-    const QFontMetrics metrics(painter.font());
-    QTextLayout layout(text, painter.font());
+    const QFontMetrics metrics(font);
+    QTextLayout layout(text, font);
+    // A name without spaces breaks where it must, as one with them does.
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
     layout.beginLayout();
     QStringList lines;
     for (int n = 0; n < 2; ++n) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
-        line.setLineWidth(box.width());
-        lines << (n == 1 ? metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, box.width())
+        line.setLineWidth(width);
+        lines << (n == 1 ? metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, width)
                          : text.mid(line.textStart(), line.textLength()).trimmed());
     }
     layout.endLayout();
+    return lines;
+}
+
+namespace {
+
+// `text` in the painter's font on two lines at most within `box`.
+void paintTwoLines(QPainter &painter, const QRect &box, const QString &text)
+{
+    const QFontMetrics metrics(painter.font());
+    const QStringList lines = referenceTileLines(text, painter.font(), box.width());
     for (int n = 0; n < lines.size(); ++n)
         painter.drawText(QRect(box.left(), box.top() + n * metrics.lineSpacing(), box.width(), metrics.lineSpacing()),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lines.at(n));

@@ -1,5 +1,6 @@
 #include "publishing/screens/desk/EditorialInspectorRules.h"
 
+#include "design/plate/Initials.h"
 #include "editorial/DiscoveryTalentType.h"
 #include "editorial/EditorialText.h"
 #include "editorial/InstagramHandle.h"
@@ -77,11 +78,7 @@ QString editorialRoleCaption(const QString &discipline)
 
 QString editorialSuggestedByText(const QString &suggestedName)
 {
-    const QStringList words = suggestedName.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QString initials;
-    for (qsizetype i = 0; i < words.size() && i < 2; ++i)
-        initials.append(words.at(i).at(0));
-    return QStringLiteral("Suggested by ") + initials.toUpper();
+    return QStringLiteral("Suggested by ") + leadingInitials(suggestedName, 2);
 }
 
 QString editorialIssueHeaderText(const QString &issueName)

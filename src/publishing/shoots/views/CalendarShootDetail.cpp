@@ -4,6 +4,7 @@
 #include "design/controls/EditorialCreationSheet.h"
 #include "design/kit/ShownNow.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/theme/Fonts.h"
 #include "editorial/EditorialService.h"
 #include "publishing/shoots/views/ShootDaySchedule.h"
@@ -11,11 +12,42 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <QCoro/QCoroTask>
 
 namespace orvo {
+
+namespace {
+
+// The sheet's body: as tall as its lines at the sheet's width, and scrolling
+// when the window allows less (a long title or place would otherwise be cut).
+class ShootDayBody final : public QScrollArea
+{
+public:
+    explicit ShootDayBody(int width) : m_width(width)
+    {
+        setObjectName(QStringLiteral("shootDayBody"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    QSize sizeHint() const override
+    {
+        const QWidget *content = widget();
+        if (!content)
+            return QScrollArea::sizeHint();
+        const int height = content->hasHeightForWidth() ? content->heightForWidth(m_width) : content->sizeHint().height();
+        return {m_width, height};
+    }
+    QSize minimumSizeHint() const override { return {m_width, 96}; }
+
+private:
+    int m_width;
+};
+
+} // namespace
 
 CalendarShootDetail::CalendarShootDetail(CalendarShootRequest target, std::shared_ptr<EditorialClient> client,
                                          std::function<void()> close, QWidget *parent)
@@ -43,8 +75,13 @@ CalendarShootDetail::CalendarShootDetail(CalendarShootRequest target, std::share
     done->setObjectName(QStringLiteral("closeShootDay"));
     row->addWidget(done, 0, Qt::AlignVCenter);
 
-    m_frame = new EditorialCreationSheet(QStringLiteral("Work Calendar"), QStringLiteral("Shoot day"), 520, close,
-                                         m_fields, footer, this);
+    constexpr int kWidth = 520;
+    auto *body = new ShootDayBody(kWidth);
+    body->setWidget(m_fields);
+    setThemedBackground(body->viewport(), palette::entry(palette::Name::surfaceRaised));
+    m_body = body;
+    m_frame = new EditorialCreationSheet(QStringLiteral("Work Calendar"), QStringLiteral("Shoot day"), kWidth, close,
+                                         body, footer, this);
     connect(done, &QAbstractButton::clicked, this, [close = std::move(close)] {
         if (close)
             close();
@@ -127,6 +164,7 @@ void CalendarShootDetail::showState()
     if (m_detail && m_title && m_schedule) {
         m_title->setText(m_detail->title);
         m_schedule->setDay(m_detail->dayDetail);
+        m_body->updateGeometry();
         return;
     }
     delete m_shown;
@@ -136,9 +174,9 @@ void CalendarShootDetail::showState()
     column->setSpacing(12);
     if (m_detail) {
         shown->setObjectName(QStringLiteral("shootDetailDay"));
-        m_title = themedLabel(m_detail->title, interFont(18, FontWeight::Bold),
-                              palette::entry(palette::Name::textPrimary), shown, QStringLiteral("shootDayTitle"));
-        m_title->setWordWrap(true);
+        // The title is data: a run without spaces breaks too.
+        m_title = new WrappingLabel(m_detail->title, interFont(18, FontWeight::Bold),
+                                    palette::entry(palette::Name::textPrimary), shown, QStringLiteral("shootDayTitle"));
         column->addWidget(m_title);
         m_schedule = new ShootDaySchedule(m_detail->dayDetail, std::nullopt, shown);
         column->addWidget(m_schedule);
@@ -162,9 +200,13 @@ void CalendarShootDetail::showState()
     }
     m_fieldsColumn->addWidget(shown);
     m_shown = shown;
+    m_body->updateGeometry();
     // In place of the last on this turn: no frame of the sheet without it.
     showMadeNow(*shown);
     placeNow(*shown);
+    // The body's bar once the sheet around it took its new height.
+    if (m_body->isVisible())
+        layOutOneNow(*m_body);
 }
 
 } // namespace orvo

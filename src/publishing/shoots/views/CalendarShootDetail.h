@@ -81,6 +81,7 @@ private:
     QTimer m_timer;
     EditorialCreationSheet *m_frame = nullptr;
     QWidget *m_fields = nullptr;
+    QWidget *m_body = nullptr;
     QVBoxLayout *m_fieldsColumn = nullptr;
     QPointer<QWidget> m_shown;
     QPointer<QLabel> m_title;

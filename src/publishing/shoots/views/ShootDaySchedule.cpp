@@ -2,6 +2,7 @@
 
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/theme/Fonts.h"
 #include "publishing/records/SharedShootLabels.h"
 
@@ -129,17 +130,14 @@ void ShootDaySchedule::build()
             auto *icon = new QLabel(sheet);
             setTintedSymbol(icon, line.symbol, 12, line.color);
             row->addWidget(icon, 0, Qt::AlignVCenter);
-            QLabel *title = themedLabel(line.text, line.font, line.color, sheet, line.name());
-            title->setTextFormat(Qt::PlainText);
-            title->setWordWrap(true);
+            QLabel *title = new WrappingLabel(line.text, line.font, line.color, sheet, line.name());
             row->addWidget(title, 1);
             m_column->addWidget(sheet);
             continue;
         }
         QWidget *into = line.role == Role::sheetNote ? this : top;
-        QLabel *label = themedLabel(line.text, line.font, line.color, into, line.name());
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
+        // Data lines wrap, a run without spaces breaking too.
+        QLabel *label = new WrappingLabel(line.text, line.font, line.color, into, line.name());
         if (line.role == Role::sheetNote)
             m_column->addWidget(label);
         else

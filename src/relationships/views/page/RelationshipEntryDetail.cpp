@@ -3,6 +3,7 @@
 #include "design/kit/ActionText.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WrappingLabel.h"
 #include "design/theme/Fonts.h"
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/views/leads/LeadInspectorView.h"
@@ -60,13 +61,15 @@ QWidget *makeRelationshipEntryDetail(RelationshipPageState &page, const TovelRel
         };
     };
 
-    column->addWidget(themedLabel(entryDetailMetaLine(entry), monoFont(10), kc::textSecondary(), detail,
-                                  QStringLiteral("entryDetailMeta")));
-    column->addWidget(entryDetailWrapped(themedLabel(page.entryTitle(entry, std::nullopt), interFont(24, FontWeight::Bold),
-                                                     kc::textPrimary(), detail, QStringLiteral("entryDetailTitle"))));
+    // The lines quote the record (its author, title, issues): a run without
+    // spaces breaks too, so the sheet keeps its width.
+    column->addWidget(new WrappingLabel(entryDetailMetaLine(entry), monoFont(10), kc::textSecondary(), detail,
+                                        QStringLiteral("entryDetailMeta")));
+    column->addWidget(new WrappingLabel(page.entryTitle(entry, std::nullopt), interFont(24, FontWeight::Bold),
+                                        kc::textPrimary(), detail, QStringLiteral("entryDetailTitle")));
     if (const std::optional<QString> issues = data ? entryIssueLine(entry, data->issues) : std::nullopt)
-        column->addWidget(entryDetailWrapped(
-            themedLabel(*issues, monoFont(10), kc::textSecondary(), detail, QStringLiteral("entryDetailIssues"))));
+        column->addWidget(
+            new WrappingLabel(*issues, monoFont(10), kc::textSecondary(), detail, QStringLiteral("entryDetailIssues")));
     if (!entry.detail.isEmpty()) {
         QLabel *text = entryDetailWrapped(
             themedLabel(entry.detail, interFont(15), kc::textPrimary(), detail, QStringLiteral("entryDetailText")));
@@ -74,8 +77,8 @@ QWidget *makeRelationshipEntryDetail(RelationshipPageState &page, const TovelRel
         column->addWidget(text);
     }
     if (const std::optional<QString> statement = entryStatementLine(entry))
-        column->addWidget(entryDetailWrapped(themedLabel(*statement, interFont(13), kc::textSecondary(), detail,
-                                                         QStringLiteral("entryDetailStatement"))));
+        column->addWidget(new WrappingLabel(*statement, interFont(13), kc::textSecondary(), detail,
+                                            QStringLiteral("entryDetailStatement")));
     if (const std::optional<TovelRelationshipEvent> original = page.supersededEntry(entry))
         column->addWidget(entryDetailLink(QStringLiteral("View original update"), interFont(13),
                                           QStringLiteral("entryDetailOriginal"), detail,
