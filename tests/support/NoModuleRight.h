@@ -75,6 +75,15 @@ inline const std::vector<NoModuleRightArea> &areasWithoutModuleRight()
          "the sidebar and the module's frame write nothing of an area; what they open follows module availability "
          "and role",
          {"orvo::SidebarView", "orvo::ThemedPane"}},
+        {"discovery",
+         "Discovery's answers name no right of the operator's: a connection request follows the workspace; a "
+         "member's page is the Directory's own (declared with it), its representation section answering to the "
+         "representation's right, whose rows open it on the Directory's page",
+         {"orvo::DiscoveryColumns"}},
+        {"work calendar",
+         "the shoot-day sheet shows a shoot's day read for the calendar's guard and writes nothing, so no right of "
+         "the operator's has anything to turn off",
+         {"orvo::ShootDayHolder"}},
     };
     return areas;
 }
