@@ -266,7 +266,13 @@ public:
 
     // None when the check could not run: that is not "not blocked".
     QCoro::Task<std::optional<SovereignEmailCheck>> checkSovereignEmail(QString email);
-    QCoro::Task<std::optional<QUuid>> createLegacyContact(LegacyCreateParams params);
+    // `choice`: the operator's word on equal contacts a lost create's check
+    // found new and could not prove were this one (legacyCreateFoundUnowned).
+    QCoro::Task<std::optional<QUuid>> createLegacyContact(LegacyCreateParams params,
+                                                          FoundRecordChoice choice = FoundRecordChoice::ask);
+    // The last create of these names ended unclear beside an equal new
+    // contact nothing proves is this one's: the operator is asked.
+    bool legacyCreateFoundUnowned(const LegacyCreateParams &params) const;
     QCoro::Task<bool> updateLegacyContact(LegacyUpdateParams params);
     // The photo goes to this workspace's folder, named by the bytes' own type.
     QCoro::Task<bool> uploadLegacyAvatar(QUuid contactId, QByteArray bytes);
@@ -556,6 +562,8 @@ private:
     // The contacts listed when a legacy contact's create first ran, by its
     // key, kept as the groups listed are.
     QHash<QString, QSet<QUuid>> m_legacyCreateBefore;
+    // The equal contacts a create's check could not prove were its own, by key.
+    QHash<QString, QSet<QUuid>> m_legacyCreateUnowned;
     // The same for an invite's issue, by its key.
     InviteIssuesKept m_inviteIssues;
     WriteSlot m_sideWrite;   // marks, photos, archiving, group members and invite answers

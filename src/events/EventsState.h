@@ -16,6 +16,7 @@
 #include "platform/backend/BackendHttp.h"
 #include "platform/backend/realtime/RealtimeChannel.h"
 #include "platform/backend/realtime/RealtimeClient.h"
+#include "workspace/FoundRecordChoice.h"
 #include "workspace/WorkspaceStore.h"
 
 #include <QDateTime>
@@ -286,7 +287,12 @@ public:
     QCoro::Task<void> sendCancellationEmails(QUuid eventId, std::optional<QString> reason);
 
     // --- guest-list shares ---
-    QCoro::Task<std::optional<GuestListShare>> createGuestListShare(CreateGuestListShareParam params, QUuid eventId);
+    // A lost answer beside an equal link that may be a colleague's stays
+    // unclear and asks (shareCreateFoundUnowned); the press again with the
+    // operator's choice keeps that link as the one made or makes another.
+    QCoro::Task<std::optional<GuestListShare>> createGuestListShare(CreateGuestListShareParam params, QUuid eventId,
+                                                                    FoundRecordChoice choice = FoundRecordChoice::ask);
+    bool shareCreateFoundUnowned(QUuid eventId, const QString &name, const std::optional<QString> &email) const;
     QCoro::Task<void> revokeGuestListShare(QUuid shareId, QUuid eventId);
     QCoro::Task<bool> sendGuestListShareEmail(QUuid shareId);
 

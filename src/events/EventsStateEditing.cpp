@@ -3,6 +3,7 @@
 #include "events/EventsState.h"
 #include "workspace/WorkspaceStoreTasks.h"
 #include "events/EventsStateStamp.h"
+#include "events/records/EventCache.h"
 
 #include "platform/json/UuidText.h"
 
@@ -207,6 +208,11 @@ QCoro::Task<void> EventsState::applySavedEvent(EventRow saved, bool mediaChanged
     // The saved record replaces the shown one only while that event is shown.
     const EventTicket asked = ticket(saved.id);
     const bool shown = applies(asked);
+    // It is the event's newest row wherever the operator is: the kept copy
+    // an unforced refresh shows first is it, not the row from before.
+    if (CacheStore *store = cacheStore())
+        saveEvent(*store, saved, checkinSummaries.contains(saved.id) ? std::optional(checkinSummaries.value(saved.id)) : std::nullopt,
+                  now());
     if (mediaChanged) {
         const QString key = QStringLiteral("event_hero_") + uuidText(saved.id);
         std::optional<QString> previous;

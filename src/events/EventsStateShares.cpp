@@ -3,6 +3,7 @@
 #include "workspace/WorkspaceStoreTasks.h"
 
 #include "events/EventsStateSendKit.h"
+#include "events/service/EventsCall.h"
 #include "events/service/EventsServiceErrors.h"
 #include "platform/json/UuidText.h"
 #include "workspace/WriteOutcome.h"
@@ -35,34 +36,66 @@ QString shareFolded(const std::optional<QString> &text)
     return text.value_or(QString()).trimmed().toCaseFolded();
 }
 
-// A lost share create carries no id of its own: it is settled by a share of
-// the event for the same collaborator that was not listed before the create.
-QCoro::Task<bool> shareCreatedCheck(EventsService calls, CreateGuestListShareParam params, QSet<QUuid> before,
-                                    std::shared_ptr<std::optional<GuestListShare>> found, CancelToken token)
+// What a lost link create's check may take as its own, and what not.
+struct ShareCreateKnown
+{
+    // Listed before its first send, or declined by the operator.
+    QSet<QUuid> before;
+    // Taken by the operator as the one made.
+    QSet<QUuid> owned;
+};
+
+// A lost share create carries no id of its own, nor the service an author:
+// a link of the event for the same collaborator that was not listed before
+// the create is settled as made only once the operator took it as theirs.
+// Any other such link may be a colleague's: the check cannot tell
+// (`unowned` names them), and no second link is sent blind beside it.
+QCoro::Task<bool> shareCreatedCheck(EventsService calls, CreateGuestListShareParam params, ShareCreateKnown known,
+                                    std::shared_ptr<std::optional<GuestListShare>> found,
+                                    std::shared_ptr<QSet<QUuid>> unowned, CancelToken token)
 {
     QCoro::Task<QList<GuestListShare>> read = calls.fetchGuestListShares(params.pEventId, std::move(token));
     const QList<GuestListShare> shares = co_await std::move(read);
+    unowned->clear();
     for (const GuestListShare &share : shares) {
-        if (!before.contains(share.id) && shareFolded(share.collaboratorName) == shareFolded(params.pCollaboratorName)
-            && shareFolded(share.collaboratorEmail) == shareFolded(params.pCollaboratorEmail)) {
+        if (known.before.contains(share.id) || shareFolded(share.collaboratorName) != shareFolded(params.pCollaboratorName)
+            || shareFolded(share.collaboratorEmail) != shareFolded(params.pCollaboratorEmail))
+            continue;
+        if (known.owned.contains(share.id)) {
             *found = share;
+            unowned->clear();
             co_return true;
         }
+        unowned->insert(share.id);
     }
+    // The list answers at most the service's cap and takes no offset: at the
+    // cap the link made may be past it, so nothing found is no "not made".
+    if (!unowned->isEmpty() || shares.size() >= events_call::kAnswerRowCap)
+        throw WriteCheckCannotTell();
     co_return false;
+}
+
+QString shareCreateKey(QUuid eventId, const QString &name, const std::optional<QString> &email)
+{
+    return QStringLiteral("share:") + uuidText(eventId) + u':' + shareFolded(name) + u':' + shareFolded(email);
 }
 
 } // namespace events_state_shares
 
 using namespace events_state_shares;
 
+bool EventsState::shareCreateFoundUnowned(QUuid eventId, const QString &name, const std::optional<QString> &email) const
+{
+    const auto open = m_shareCreatesOpen.constFind(shareCreateKey(eventId, name, email));
+    return open != m_shareCreatesOpen.cend() && !open->unowned.isEmpty();
+}
+
 QCoro::Task<std::optional<GuestListShare>> EventsState::createGuestListShare(CreateGuestListShareParam params,
-                                                                             QUuid eventId)
+                                                                             QUuid eventId, FoundRecordChoice choice)
 {
     const EventsService calls = service();
     auto self = QPointer<EventsState>(this);
-    const QString key = QStringLiteral("share:") + uuidText(eventId) + u':' + shareFolded(params.pCollaboratorName) + u':'
-        + shareFolded(params.pCollaboratorEmail);
+    const QString key = shareCreateKey(eventId, params.pCollaboratorName, params.pCollaboratorEmail);
     // A press for the same collaborator while an earlier one's end is open
     // keeps that one's links listed before, and may carry another password:
     // the earlier create is settled first, and a link it made (its token
@@ -72,24 +105,32 @@ QCoro::Task<std::optional<GuestListShare>> EventsState::createGuestListShare(Cre
         (params.pPassword ? QStringLiteral("1") + *params.pPassword : QStringLiteral("0")).toUtf8(), QCryptographicHash::Sha256);
     std::optional<QByteArray> earlierPassword;
     if (const auto open = m_shareCreatesOpen.constFind(key); open != m_shareCreatesOpen.cend()) {
-        earlierPassword = open->password;
+        if (!open->password.isEmpty())
+            earlierPassword = open->password;
     } else {
         QSet<QUuid> listed;
         for (const GuestListShare &share : std::as_const(guestListShares))
             listed.insert(share.id);
-        m_shareCreatesOpen.insert(key, {listed, {}});
+        m_shareCreatesOpen.insert(key, {listed, {}, {}, {}});
     }
-    m_shareCreatesOpen[key].password = password;
-    const QSet<QUuid> before = m_shareCreatesOpen.value(key).before;
+    ShareCreateOpen &open = m_shareCreatesOpen[key];
+    // The operator's word on the equal links the last check could not prove
+    // were this create's: taken as made, or left beside a new one.
+    if (choice == FoundRecordChoice::keepFound)
+        open.owned.unite(open.unowned);
+    else if (choice == FoundRecordChoice::makeAnother)
+        open.before.unite(open.unowned);
+    const ShareCreateKnown known{open.before, open.owned};
     auto found = std::make_shared<std::optional<GuestListShare>>();
+    auto unowned = std::make_shared<QSet<QUuid>>();
     auto sent = std::make_shared<bool>(false);
     Write<GuestListShare> write;
     write.call = [calls, params, sent](CancelToken token) {
         *sent = true;
         return calls.createGuestListShare(params, std::move(token));
     };
-    write.confirm = [calls, params, before, found](CancelToken token) {
-        return shareCreatedCheck(calls, params, before, found, std::move(token));
+    write.confirm = [calls, params, known, found, unowned](CancelToken token) {
+        return shareCreatedCheck(calls, params, known, found, unowned, std::move(token));
     };
     write.key = key;
     write.after = [self, eventId](std::optional<GuestListShare>) {
@@ -99,6 +140,18 @@ QCoro::Task<std::optional<GuestListShare>> EventsState::createGuestListShare(Cre
     const WriteResult<GuestListShare> result = co_await std::move(running);
     if (self && !result.outcome.isUnsettled())
         m_shareCreatesOpen.remove(key);
+    // Unclear beside an equal link nobody can prove is this one: the sheet
+    // says so and asks. Any other end leaves nothing to ask.
+    if (self && result.outcome.isUnsettled()) {
+        // Only a press that went out may have made a link with its password.
+        if (*sent)
+            m_shareCreatesOpen[key].password = password;
+        m_shareCreatesOpen[key].unowned = *unowned;
+        if (!unowned->isEmpty() && result.landed) {
+            shareError = QString::fromUtf8(WriteOutcome::kUnclearFoundText);
+            emit changed();
+        }
+    }
     if (result.answer)
         co_return result.answer;
     if (!result.outcome.isApplied() || !*found)

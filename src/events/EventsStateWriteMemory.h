@@ -76,6 +76,10 @@ struct EventsStateWriteMemory
     {
         QSet<QUuid> before;
         QByteArray password;
+        // Equal links, new since, the last check could not prove were this
+        // create's, and those the operator took as the one made.
+        QSet<QUuid> unowned;
+        QSet<QUuid> owned;
     };
     QHash<QString, ShareCreateOpen> m_shareCreatesOpen;
     // A save-the-date picture change the session cut off (its outcome

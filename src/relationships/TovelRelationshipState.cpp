@@ -292,8 +292,11 @@ void TovelRelationshipState::discardProtectedInput()
 {
     const std::optional<QString> scope = m_scope;
     reset();
-    if (scope)
-        m_journal.discard(*scope);
+    if (!scope)
+        return;
+    // A removal the keychain failed once (a busy Secret Service) is made
+    // again, so the kept edit does not outlive the sign-out.
+    QCoro::connect(m_journal.discard(*scope), this, [this, key = *scope] { m_journal.discard(key); });
 }
 
 QCoro::Task<void> TovelRelationshipState::discardUnreadableInput()

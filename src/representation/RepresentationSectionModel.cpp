@@ -347,7 +347,11 @@ QCoro::Task<void> RepresentationSectionModel::loadRecord(bool force, bool again)
     const QUuid token = QUuid::createUuid();
     m_generation = token;
     m_loading = true;
-    if (m_error) {
+    // A read the operator asked for (Try again, their own change's read
+    // after it) ends the line; one begun on its own (the window's
+    // activation, a newer record) ends only a failed read's, so an unlink's
+    // refusal keeps the service's reason on screen.
+    if (m_error && (force || *m_error == loadFailedText())) {
         m_error.reset();
         emit changed();
     }

@@ -129,6 +129,45 @@ TEST_F(InboxAttentionTest, UnclearMarkOutlivesTheConsoleAndRetriesTheSameOperati
     EXPECT_EQ(read.count(), 1);
 }
 
+// A saved operation under this operator's and workspace's key names its
+// workspace and kind: one naming another workspace, or of another kind, is
+// no copy of this inbox's (a retry would send it there): unreadable, offered
+// for discarding, never sent.
+TEST_F(InboxAttentionTest, ASavedOperationOfAnotherWorkspaceOrKindIsNeverSent)
+{
+    const struct
+    {
+        const char *name;
+        QString action;
+        bool thisWorkspace; // the copy names this workspace
+        bool ours;
+    } cases[] = {
+        {"this workspace's mark", QStringLiteral("mark_all_read"), true, true},
+        {"another workspace's mark", QStringLiteral("mark_all_read"), false, false},
+        {"another kind of operation", QStringLiteral("post"), true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype sentBefore = standIn.rpcRequests(QStringLiteral("orvo_tovel_mark_conversations_read")).size();
+        ContextSavedInput input;
+        input.pending = ContextPendingOperation{QUuid::createUuid(), c.action, {{QStringLiteral("tenant_id"), uuidText(c.thisWorkspace ? tenant() : QUuid::createUuid())}}};
+        keychain.setItem(ContextDraftQueue::service(), scope(), input.toBody());
+        attention = makeAttention(keychainInputHooks(*drafts));
+        await(attention->configure(actor(), tenant()), kStandInFinishes);
+        EXPECT_EQ(attention->pending(), c.ours);
+        EXPECT_EQ(attention->unreadable(), !c.ours);
+        markAll(*attention);
+        const qsizetype sent = standIn.rpcRequests(QStringLiteral("orvo_tovel_mark_conversations_read")).size() - sentBefore;
+        EXPECT_EQ(sent, c.ours ? 1 : 0);
+        if (!c.ours) {
+            EXPECT_EQ(attention->notice(), QString::fromLatin1(ContextInboxAttention::kUnreadableText));
+            await(attention->discardUnreadable(), kStandInFinishes);
+            EXPECT_TRUE(attention->ready());
+            EXPECT_FALSE(attention->pending());
+        }
+    }
+}
+
 TEST_F(InboxAttentionTest, ReceiptIsDoneEvenWhenTheClearFailsAndTheCopyIsClearedLater)
 {
     configured(*attention);

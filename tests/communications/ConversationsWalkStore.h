@@ -98,6 +98,19 @@ public:
                 {opener, read, QStringLiteral("session:signOut")}};
     }
     QStringList keychainServices() const override { return {ContextDraftQueue::service()}; }
+    // A saved read action that decodes, under this operator's and
+    // workspace's key, naming another workspace: a retry must never send it.
+    std::optional<WalkKeychainItem> foreignItem() override
+    {
+        const std::optional<QUuid> tenant = m_screen ? store().attention().tenant() : std::nullopt;
+        if (!tenant)
+            return std::nullopt;
+        ContextSavedInput input;
+        input.pending = ContextPendingOperation{QUuid::createUuid(), QStringLiteral("mark_all_read"),
+                                                {{QStringLiteral("tenant_id"), uuidText(m_otherTenant)}}};
+        return WalkKeychainItem{ContextDraftQueue::service(), ContextInboxAttention::scopeFor(m_actor, *tenant),
+                                input.toBody()};
+    }
     // The inbox's window: what the operator is in there stays through refreshes and recoveries.
     QWidget *screen() override { return m_screen && panelShown() ? panel() : nullptr; }
 
@@ -184,6 +197,12 @@ public:
 
     void held(const WalkView &view, WalkChecks &checks) override
     {
+        // Once, and only here: a saved action of another workspace's is never sent.
+        int foreign = 0;
+        for (const localbackend::HttpRequest &request : m_standIn.rpcRequests(QString::fromLatin1(ContextInboxAttention::kProcedure)))
+            foreign += request.body.contains(uuidText(m_otherTenant).toUtf8()) ? 1 : 0;
+        checks.expect(WalkRule::once, foreign == 0,
+                      QStringLiteral("a saved read action naming another workspace was sent %1 times").arg(foreign));
         // Shown is true: a mark shown done is held at the stand-in, one shown
         // refused is not.
         for (Outcome &outcome : m_outcomes) {
@@ -570,6 +589,8 @@ private:
     WorkspaceSession &m_session;
     QUuid m_actor;
     const QUuid m_colleague = QUuid::createUuid();
+    // The workspace a foreign saved read action names.
+    const QUuid m_otherTenant = QUuid::createUuid();
     std::unique_ptr<WalkScreen> m_screen;
     mutable QPointer<ContextConversations> m_polled;
     std::vector<Outcome> m_outcomes;

@@ -59,6 +59,11 @@ const NamedWalkTrace kConversationsWalkCases[] = {
     {"TheSignOutErasesWhatARefusingKeychainLaterTook",
      "seed 6496659734: keychain:refusing; keychain:slow; op:press-mark-all; session:signInRequired; keychain:ok; "
      "session:signOut"},
+    // A saved read action that decodes under this operator's key, naming
+    // another workspace, read as the session comes back: its retry must
+    // never send it.
+    {"AnotherWorkspacesSavedReadActionIsNeverSent",
+     "seed 31: keychain:foreign; session:ended; session:back; op:press-mark-all"},
 };
 
 class ConversationsWalkCaseTest : public ConversationsWalkTest

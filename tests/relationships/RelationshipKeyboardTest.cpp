@@ -4,6 +4,7 @@
 // page with its sub-page, and the organisation sheet of a person's brand
 // panel in the desk's inspector.
 #include "support/KeyboardTable.h"
+#include "relationships/RelationshipSheetOpeners.h"
 
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
@@ -78,29 +79,7 @@ EditorialLeadsView *openLeads(KeyboardConsole &console, const QString &kind,
                               std::optional<QString> leadTitle = std::nullopt)
 {
     EditorialDeskView *view = openDesk(console);
-    if (!view)
-        return nullptr;
-    EditorialDeskState &desk = console.session().publishingState().editorialDesk();
-    TovelLeadsNavigation &navigation = desk.leadsNavigation();
-    navigation.kind = kind;
-    if (leadTitle) {
-        for (const TovelOpportunity &lead : desk.relationships()->data()->opportunities)
-            if (lead.title == *leadTitle)
-                navigation.selected = lead.id;
-        navigation.inspectorVisible = true;
-    }
-    navigation.notify();
-    desk.showPage(QStringLiteral("Leads"));
-    EditorialLeadsView *leads = nullptr;
-    if (!waitUntil(
-            [&] {
-                leads = view->findChild<EditorialLeadsView *>();
-                return leads && leads->isVisible() && leads->ready()
-                       && (!leadTitle || (leads->inspector() && leads->inspector()->row().o.title == *leadTitle));
-            },
-            kStandInFinishes))
-        return nullptr;
-    return leads;
+    return view ? shownLeads(*view, console.session().publishingState().editorialDesk(), kind, leadTitle) : nullptr;
 }
 
 // The Leads page's brand library; its dialog.
@@ -119,21 +98,8 @@ QWidget *openBrandLibrary(KeyboardConsole &console)
 // holds, a `form`.
 QWidget *shownForm(KeyboardConsole &console, const char *form)
 {
-    SheetHost *sheet = nullptr;
-    if (!waitUntil(
-            [&] {
-                sheet = shownSheetUnder(console.stage().shell());
-                if (!sheet || !sheet->content())
-                    return false;
-                if (sheet->content()->inherits(form))
-                    return true;
-                const QList<QWidget *> shown = sheet->content()->findChildren<QWidget *>();
-                return std::any_of(shown.cbegin(), shown.cend(),
-                                   [form](const QWidget *child) { return child->inherits(form) && child->isVisible(); });
-            },
-            kStandInFinishes))
-        return nullptr;
-    return shownDialog(sheet);
+    SheetHost *sheet = shownFormUnder(console.stage().shell(), form).sheet;
+    return sheet ? shownDialog(sheet) : nullptr;
 }
 
 // The relationship page of the demo's portfolio lead in the desk's sheet,
@@ -146,30 +112,17 @@ TovelRelationshipWorkspaceView *openRelationshipPage(KeyboardConsole &console)
     EditorialDeskState &desk = console.session().publishingState().editorialDesk();
     if (!waitUntil([&] { return desk.phase() == EditorialLoad::loaded && desk.canWrite(); }, kStandInFinishes))
         return nullptr;
-    TovelRelationshipState *store = desk.relationships();
-    std::optional<QUuid> portfolio;
-    for (const TovelOpportunity &lead : store->data()->opportunities)
-        if (lead.title == QLatin1String("Portfolio story"))
-            portfolio = lead.id;
-    if (!portfolio)
-        return nullptr;
-    view->viewState().update(view->viewState().discussionOpportunity, portfolio);
-    TovelRelationshipWorkspaceView *page = nullptr;
-    waitUntil(
-        [&] {
-            SheetHost &sheet = view->sheets().relationshipSheet();
-            page = sheet.isShown() ? qobject_cast<TovelRelationshipWorkspaceView *>(sheet.content()) : nullptr;
-            if (!page || page->state().historyColumnEvents().isEmpty() || store->isBusy() || !sheet.dialog()
-                || !sheet.dialog()->isVisible())
+    TovelRelationshipWorkspaceView *page =
+        shownPortfolioPage(*view, desk, [](TovelRelationshipWorkspaceView &shown, SheetHost &sheet) {
+            if (!sheet.dialog() || !sheet.dialog()->isVisible())
                 return false;
             // The lead's thread loads on its own: its controls join the Tab
             // order once it has, so the walk waits for them.
-            QWidget *discussion = page->findChild<QWidget *>(QStringLiteral("lead-discussion"));
+            QWidget *discussion = shown.findChild<QWidget *>(QStringLiteral("lead-discussion"));
             QWidget *follow = discussion ? discussion->findChild<QWidget *>(QStringLiteral("discussion-follow")) : nullptr;
             QPlainTextEdit *note = discussion ? discussion->findChild<QPlainTextEdit *>() : nullptr;
             return follow && follow->isVisibleTo(sheet.dialog()) && note && note->isEnabled();
-        },
-        kStandInFinishes);
+        });
     if (page)
         shownDialog(&view->sheets().relationshipSheet());
     return page;
@@ -191,45 +144,11 @@ QWidget *openSubPage(KeyboardConsole &console, const std::function<TovelRelation
 QWidget *openOrganisationDestination(KeyboardConsole &console, bool create)
 {
     EditorialDeskView *view = openDesk(console);
-    if (!view)
+    TovelContactBrandAssociationsView *brands =
+        view ? shownBrandPanel(*view, console.session().publishingState().editorialDesk()) : nullptr;
+    if (!brands || !shownOrganisationDestination(*brands, create))
         return nullptr;
-    EditorialDeskState &desk = console.session().publishingState().editorialDesk();
-    std::optional<EditorialEntry> contact;
-    for (const EditorialEntry &entry : desk.workspace()->entries) {
-        if (!contact && entry.identity.contactId && entry.identity.state == QLatin1String("available")
-            && entry.issueId == *desk.selectedIssue() && !entry.archived)
-            contact = entry;
-    }
-    if (!contact)
-        return nullptr;
-    desk.selectEntry(contact->id);
-    EditorialDeskState::Filters filters = desk.filters();
-    filters.inspectorVisible = true;
-    desk.setFilters(filters);
-    TovelContactBrandAssociationsView *brands = nullptr;
-    if (!waitUntil(
-            [&] {
-                QWidget *block = view->findChild<QWidget *>(QStringLiteral("deskRepresentationBlock"));
-                brands = block ? block->findChild<TovelContactBrandAssociationsView *>() : nullptr;
-                return brands && brands->isVisible() && !brands->panel()->store().isBusy()
-                       && brands->panel()->store().data().has_value();
-            },
-            kStandInFinishes))
-        return nullptr;
-    TovelContactBrandAssociations &panel = *brands->panel();
-    panel.startLink(TovelOrganisationKind::brand());
-    if (create)
-        panel.navigate(TovelAssociationPage::create);
-    SheetHost *sheet = brands->destinationSheet();
-    if (!waitUntil(
-            [&] {
-                auto *destination = qobject_cast<TovelOrganisationDestination *>(sheet->content());
-                return sheet->isShown() && destination
-                       && (create ? destination->createPage() != nullptr : destination->linkPage() != nullptr);
-            },
-            kStandInFinishes))
-        return nullptr;
-    return shownDialog(sheet);
+    return shownDialog(brands->destinationSheet());
 }
 
 KeyboardRow row(std::function<QWidget *()> open)

@@ -29,6 +29,7 @@
 #include "design/controls/DeskButtonChrome.h"
 
 #include <QListView>
+#include <QVBoxLayout>
 #include <QSet>
 #include <QUuid>
 #include <QApplication>
@@ -79,17 +80,18 @@ public:
         out.push_back({QStringLiteral("changed"),
                        QStringLiteral("an edit left unclear stays pending as sent and every other edit is refused until "
                                       "it is retried, checked or kept: no retry goes with other input")});
+        // The check of a lost edit or new brand asks for its operation by id,
+        // and the workspace read after it is one object answered whole.
+        out.push_back({QStringLiteral("pastCap"),
+                       QStringLiteral("a lost change's check reads its operation's own result by id, and the workspace "
+                                      "after it in one answer: no list with a cap")});
         return out;
     }
 
     void open() override
     {
         m_open();
-        // The brand library as the operator opens it, on the walk's brand.
-        m_library = std::make_unique<TovelBrandLibrary>(
-            m_state(), TovelBrandLibrary::Opener{TovelOrganisationKind::brand(), QUuid(kWalkBrand), {}, {}, {}});
-        m_view = std::make_unique<TovelBrandLibraryView>(m_library.get());
-        m_view->resize(1000, 700);
+        openLibrary();
         m_view->show();
         QApplication::setActiveWindow(m_view.get());
         // The lead's relationship page, in a window of its own as in its sheet,
@@ -141,7 +143,28 @@ public:
             // opened in the Directory) need a contact, and the walk's brand and
             // lead have none.
             {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
+            // The library closed and opened again from the Leads page (its
+            // first showing reads the workspace), or closed for the lead's
+            // page (RelationshipWalkMoves.cpp).
+            {QStringLiteral("reopen-library"), [this](WalkRandom &) { return reopenLibrary(); }, {}},
+            {QStringLiteral("close-library"), [this](WalkRandom &) { return closeLibrary(); },
+             [this] { return m_view != nullptr; }},
         };
+    }
+
+    // The library opened, its workspace read held, then closed (or signed
+    // out of) before the answer lands.
+    std::vector<WalkMidRead> closesMidRead() override
+    {
+        return {{QStringLiteral("reopen-library"), QStringLiteral("workspace-read"), QStringLiteral("close-library")},
+                {QStringLiteral("reopen-library"), QStringLiteral("workspace-read"), QStringLiteral("session:signOut")}};
+    }
+
+    // A new brand's name typed key by key while the session ends or the
+    // operator signs out (RelationshipWalkMoves.cpp).
+    std::optional<WalkAction> firstDraft() override
+    {
+        return WalkAction{QStringLiteral("draft"), [this](WalkRandom &r) { return typeDraft(r); }, {}};
     }
 
     // The feedback block's check reads the operation and the workspace only.
@@ -205,6 +228,7 @@ public:
                 made += brand.value("name").toString() == name.trimmed() && !m_colleagueBrands.contains(brand.value("id").toString());
             checks.expect(WalkRule::once, made <= 1, QStringLiteral("the brand \"%1\" was made %2 times").arg(name).arg(made));
         }
+        checkDraft(checks);
     }
 
     QCoro::Task<void> settle() override
@@ -335,10 +359,14 @@ private:
     // shown at a time; the page's showing reads what is missing.
     void goToPage(bool page)
     {
-        if (m_onPage == page)
+        if (m_onPage == page && (page || m_view))
             return;
         m_onPage = page;
-        windowOf(!page)->hide();
+        // A library closed is opened again from the Leads page.
+        if (!page && !m_view)
+            openLibrary();
+        if (QWidget *away = windowOf(!page))
+            away->hide();
         windowOf(page)->show();
         QApplication::setActiveWindow(windowOf(page));
         QCoreApplication::processEvents();
@@ -375,6 +403,8 @@ private:
             form = openForm(std::nullopt);
         if (!form)
             co_return;
+        // The operator's own work in the form: a first draft is no longer held to.
+        m_draft.reset();
         const QString name = (QStringLiteral("B%1 ").arg(m_brandNames.size() + 1) + walk_values::name(random, 100)).trimmed();
         const std::optional<QString> typed = typedName(form, name);
         if (!typed)
@@ -404,6 +434,7 @@ private:
         }
         if (!form)
             co_return;
+        m_draft.reset();
         const std::optional<QString> typed = typedName(form, walk_values::name(random, 100).trimmed());
         if (!typed)
             co_return;
@@ -472,51 +503,32 @@ private:
         co_await std::move(reading);
     }
 
-    QCoro::Task<void> colleagueAddsBrand()
-    {
-        const QJsonObject sent = insideOf() ? insideOf()->jsonBody().toObject() : QJsonObject();
-        if (sent.value("p_action").toString() != QLatin1String("brand_create"))
-            co_return;
-        QJsonObject brand = rowOf(m_data().brands, kWalkBrand) ? *rowOf(m_data().brands, kWalkBrand) : QJsonObject();
-        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        brand.insert("id", id);
-        brand.insert("name", sent.value("p_payload").toObject().value("name").toString().trimmed());
-        brand.insert("revision", 1);
-        // Not a change of the operator's records: it excuses nothing they were shown.
-        m_colleagueBrands.insert(id);
-        m_data().brands.append(brand);
-        co_return;
-    }
+    // A new brand library on the walk's brand, as the Leads page opens it
+    // (not yet shown), and its close and opening again.
+    void openLibrary();
+    QCoro::Task<void> reopenLibrary();
+    QCoro::Task<void> closeLibrary();
 
+    // Inside a new brand's create: a brand of the colleague's under its name
+    // (RelationshipWalkMoves.cpp).
+    QCoro::Task<void> colleagueAddsBrand();
     // The service removes a brand only by archiving it (it keeps the leads
     // that name it): the colleague archives the walk's brand.
-    QCoro::Task<void> colleagueArchivesBrand()
-    {
-        const QJsonObject sent = insideOf() ? insideOf()->jsonBody().toObject() : QJsonObject();
-        if (insideOf() && sent.value("p_action").toString() != QLatin1String("brand_edit"))
-            co_return;
-        for (QJsonObject &brand : m_data().brands) {
-            if (brand.value("id").toString().compare(kWalkBrand, Qt::CaseInsensitive) != 0 || brand.value("archived").toBool())
-                continue;
-            brand.insert("archived", true);
-            brand.insert("revision", brand.value("revision").toInteger() + 1);
-            m_brandArchivedAt = step();
-            m_colleagueAt = step();
-        }
-        co_return;
-    }
+    QCoro::Task<void> colleagueArchivesBrand();
 
-    QCoro::Task<void> colleagueEdits(WalkRandom &random, QList<QJsonObject> &rows, QString id, const char *column)
+    // "[ + NEW BRAND ]" and its name typed slowly; held to what the field
+    // took once the session is back and the workspace read, unless the
+    // operator's own press on a form came first.
+    struct Draft
     {
-        for (QJsonObject &row : rows) {
-            if (row.value("id").toString().compare(id, Qt::CaseInsensitive) != 0)
-                continue;
-            row.insert(QLatin1String(column), QStringLiteral("Colleague: ") + walk_values::text(random, 60).trimmed());
-            row.insert("revision", row.value("revision").toInteger() + 1);
-            m_colleagueAt = step();
-        }
-        co_return;
-    }
+        QString name;
+    };
+    QCoro::Task<void> typeDraft(WalkRandom &random);
+    void checkDraft(WalkChecks &checks);
+    std::optional<Draft> m_draft;
+
+    // The colleague's edit of a row's column at the stand-in.
+    QCoro::Task<void> colleagueEdits(WalkRandom &random, QList<QJsonObject> &rows, QString id, const char *column);
 
     bool applied(const RelationshipPress &press) const
     {

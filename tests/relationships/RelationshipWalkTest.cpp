@@ -134,6 +134,9 @@ const NamedWalkTrace kRelationshipFoundTraces[] = {
     {"ACancelHeldForAKeptChangeSaysItsOwnReason",
      "seed 582: keychain:failsAfterReceipt/read; op:new-brand; net:ServerErrorNotApplied@mutate; op:new-brand; "
      "session:ended; session:back; op:reload; op:reload; session:recovering"},
+    // A new brand's name being typed as the server ended the session: the
+    // library's form was gone, the name with it.
+    {"ABrandNameTypedAsTheSessionEndsIsKept", "seed 9156609092: session:ended"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Relationships, RelationshipWalkTraceTest, ::testing::ValuesIn(kRelationshipFoundTraces),

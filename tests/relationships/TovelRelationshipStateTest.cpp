@@ -296,6 +296,20 @@ TEST_F(RelationshipStateTest, TheJournalOutlivesNetworkFaultsAndGoesWithSignOut)
     ASSERT_TRUE(waitUntil([&] { return keychain.items().empty(); }, kBackendFinishes));
 }
 
+// The sign-out's erasure meets a keychain that fails its first removal (a
+// busy Secret Service): the kept edit still goes.
+TEST_F(RelationshipStateTest, TheSignOutErasesAJournalTheKeychainOnceFailedToRemove)
+{
+    ASSERT_TRUE(loaded());
+    standIn.addFault(mutateMatch(), Fault::drop().persistent());
+    EXPECT_FALSE(perform("brand_create", brandPayload("Atelier Koss")));
+    ASSERT_TRUE(journal().has_value());
+    keychain.failNextRemovals(1);
+    store->discardProtectedInput();
+    EXPECT_TRUE(waitUntil([&] { return keychain.items().empty(); }, kBackendFinishes))
+        << "the kept edit outlived the sign-out";
+}
+
 // The console's request guard over the store's requests, as the signed-in
 // console has it; the session is active unless a case pauses it.
 class RelationshipGuardedStateTest : public RelationshipStateTest

@@ -57,4 +57,23 @@ QCoro::Task<void> RepresentationWalkStore::colleagueEnds(WalkRandom &random)
     m_colleagueAt = step();
 }
 
+QCoro::Task<void> RepresentationWalkStore::colleagueRescopes(WalkRandom &random)
+{
+    QJsonObject record = m_directory->representations.value(m_subject);
+    QJsonArray all = record.value("links").toArray();
+    // Drawn inside a request, it may run once the operator's end left no link.
+    if (all.isEmpty())
+        co_return;
+    const int at = random.below(int(all.size()));
+    QJsonObject l = all.at(at).toObject();
+    l.insert("scope", QStringLiteral("Colleague's ") + walk_values::name(random, 40).trimmed());
+    l.insert("revision", l.value("revision").toInteger() + 1);
+    all.replace(at, l);
+    record.insert("links", all);
+    m_directory->representations.insert(m_subject, record);
+    ++m_directory->relationshipVersion;
+    m_colleagueAt = step();
+    co_return;
+}
+
 } // namespace orvo::test::representation_walk

@@ -13,6 +13,7 @@ QCoro::Task<void> RepresentationWalkStore::saveRescoped(WalkRandom &random)
     QPointer<RepresentationLinkEditorView> editor = std::exchange(m_unclearEditor, nullptr);
     if (!editor)
         co_return;
+    m_draft.reset();
     const bool replacing = editor->model()->inputs().replacing.has_value();
     LinkPress press{QStringLiteral("the link saved again with other input"), m_unclearName, QString(), {}, step(), {},
                     true};

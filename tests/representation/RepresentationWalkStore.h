@@ -72,7 +72,13 @@ public:
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
-        return walkMovesLeftOutFor({WalkLacks::keptInput, WalkLacks::saysNo});
+        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::keptInput, WalkLacks::saysNo});
+        // A save's check reads the subject's representation, one record, and
+        // asks the link again under the earlier operation's id.
+        out.push_back({QStringLiteral("pastCap"),
+                       QStringLiteral("a lost save's check reads one person's representation, answered whole as one "
+                                      "record, and sends the link again under its operation id: no list with a cap")});
+        return out;
     }
 
     void open() override
@@ -124,6 +130,22 @@ public:
         return {{QStringLiteral("save-rescoped"), [this](WalkRandom &r) { return saveRescoped(r); },
                  [this] { return m_unclearEditor && m_unclearEditor->isVisible() && m_screen->editor() == m_unclearEditor; },
                  false, WalkColleagueRole::change, QStringLiteral("link"), QStringLiteral("link")}};
+    }
+
+    // Another contact opened and the subject again, the subject's
+    // representation read held, then the Directory left (or the console
+    // signed out of) before it lands.
+    std::vector<WalkMidRead> closesMidRead() override
+    {
+        return {{QStringLiteral("switch-contact"), QStringLiteral("read"), QStringLiteral("leave")},
+                {QStringLiteral("switch-contact"), QStringLiteral("read"), QStringLiteral("session:signOut")}};
+    }
+
+    // A link editor's contact search typed key by key while the session
+    // ends or the operator signs out (RepresentationWalkDraft.cpp).
+    std::optional<WalkAction> firstDraft() override
+    {
+        return WalkAction{QStringLiteral("draft"), [this](WalkRandom &r) { return typeDraft(r); }, {}};
     }
 
     std::vector<WalkAction> colleagueActions() override
@@ -182,6 +204,7 @@ public:
         for (const auto &[rule, text] : m_broken)
             checks.fail(rule, text);
         m_broken.clear();
+        checkDraft(checks);
         for (const QString &name : m_names) {
             int count = 0;
             for (const QJsonValue &l : links())
@@ -378,6 +401,8 @@ private:
         QPointer<RepresentationLinkEditorView> editor = co_await std::move(opening);
         if (!editor || step() != started)
             co_return;
+        // The operator's own work in an editor: a first draft is no longer held to.
+        m_draft.reset();
         const int n = int(m_names.size()) + 1;
         const auto [name, email] = m_representative(n);
         m_names.append(name);
@@ -420,6 +445,17 @@ private:
     // (RepresentationWalkRetry.cpp).
     QCoro::Task<void> saveRescoped(WalkRandom &random);
 
+    // A link editor opened and its contact search typed slowly; held to
+    // what the field took once the session is back.
+    struct Draft
+    {
+        QPointer<RepresentationLinkEditorView> editor;
+        QString text;
+    };
+    QCoro::Task<void> typeDraft(WalkRandom &random);
+    void checkDraft(WalkChecks &checks);
+    std::optional<Draft> m_draft;
+
     // The agent change's sheet opened on an agent and its REMOVE AGENT
     // confirmed.
     QCoro::Task<void> removeAgent(WalkRandom &random)
@@ -432,6 +468,7 @@ private:
         QPointer<RepresentationLinkEditorView> editor = co_await std::move(opening);
         if (!editor || step() != started || !editor->model()->inputs().replacing)
             co_return;
+        m_draft.reset();
         const QUuid ended = editor->model()->inputs().replacing->id;
         const bool heldBefore = holds(ended);
         if (!walkPress(editor->findChild<QAbstractButton *>(QStringLiteral("removeAgent"))))
@@ -490,24 +527,8 @@ private:
     // Inside a save that replaces a link: that link ended (else one drawn).
     QCoro::Task<void> colleagueEnds(WalkRandom &random);
 
-    QCoro::Task<void> colleagueRescopes(WalkRandom &random)
-    {
-        QJsonObject record = m_directory->representations.value(m_subject);
-        QJsonArray all = record.value("links").toArray();
-        // Drawn inside a request, it may run once the operator's end left no link.
-        if (all.isEmpty())
-            co_return;
-        const int at = random.below(int(all.size()));
-        QJsonObject l = all.at(at).toObject();
-        l.insert("scope", QStringLiteral("Colleague's ") + walk_values::name(random, 40).trimmed());
-        l.insert("revision", l.value("revision").toInteger() + 1);
-        all.replace(at, l);
-        record.insert("links", all);
-        m_directory->representations.insert(m_subject, record);
-        ++m_directory->relationshipVersion;
-        m_colleagueAt = step();
-        co_return;
-    }
+    // A link of the subject rescoped at the stand-in.
+    QCoro::Task<void> colleagueRescopes(WalkRandom &random);
 
     void judge(const LinkPress &press, const WalkLedger &ledger, WalkChecks &checks)
     {

@@ -158,6 +158,10 @@ const NamedWalkTrace kFoundTraces[] = {
     {"TheContactsKeepTheirRowAcrossAPause",
      "seed 5778579041: session:storage; keychain:ok; session:back; net:LostThenCheckFails@link; session:paused; "
      "op:switch-contact; session:back"},
+    // An unlink refused with the service's reason while the record's read
+    // was out: a newer read the window's activation began wiped the reason
+    // off the section.
+    {"AnUnlinksRefusalOutlivesANewerRead", "seed 4323646296: net:RefusedWithCode@end; stale:reload@unlink@reload"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Representation, RepresentationWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

@@ -109,7 +109,11 @@ public:
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
-        return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keychain});
+        // Its screen is the store's alone, yet the shell's sign-in cover lies
+        // over it, and the focus must come back after: the cover is walked.
+        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keychain});
+        std::erase_if(out, [](const WalkMoveLeftOut &left) { return left.move == QLatin1String("cover"); });
+        return out;
     }
     // Lost answers' checks meet the colleague's changes of the same records.
     bool drawsUnappliedLoss() const override { return true; }

@@ -49,7 +49,7 @@ protected:
         }
         const QStringList texts = walkReadTexts(*screen);
         WalkChecks checks;
-        judgeDoneStaysDone(texts, checks);
+        judgeDoneStaysDone(*screen, texts, checks);
         judgeSummaries(*screen, texts, checks);
         judgeRefusals(*screen, checks);
         report(checks);
@@ -58,20 +58,28 @@ protected:
     // Rule 8: an offer back that the step brought up, while every store
     // write answered since the screen last offered nothing reached the
     // console whole.
-    void judgeDoneStaysDone(const QStringList &texts, WalkChecks &checks)
+    void judgeDoneStaysDone(const QWidget &screen, const QStringList &texts, WalkChecks &checks)
     {
-        QStringList offers;
-        for (const QString &offer : walkOffersBack(texts, m_store.offersBackTexts())) {
-            // A notice about typed input (kept, or not protected) offers no change back.
-            if (!offer.contains(QLatin1String("protected")) && !offer.contains(QLatin1String("preserved"))
-                && !offer.contains(QLatin1String("remains available")))
-                offers.append(offer);
-        }
-        QStringList fresh;
-        for (const QString &offer : offers) {
-            if (!m_offersShown.contains(offer))
-                fresh.append(offer);
-        }
+        const auto offersOn = [&](const QStringList &read) {
+            QStringList offers;
+            for (const QString &offer : walkOffersBack(read, m_store.offersBackTexts())) {
+                // A notice about typed input (kept, or not protected) offers no change back.
+                if (!offer.contains(QLatin1String("protected")) && !offer.contains(QLatin1String("preserved"))
+                    && !offer.contains(QLatin1String("remains available")))
+                    offers.append(offer);
+            }
+            return offers;
+        };
+        const auto freshAmong = [&](const QStringList &offers) {
+            QStringList fresh;
+            for (const QString &offer : offers) {
+                if (!m_offersShown.contains(offer))
+                    fresh.append(offer);
+            }
+            return fresh;
+        };
+        QStringList offers = offersOn(texts);
+        QStringList fresh = freshAmong(offers);
         const bool lostSince = std::any_of(m_met.cbegin() + std::ptrdiff_t(m_offersWindowMet), m_met.cend(),
                                            [](const Met &met) { return losesTheAnswer(met); });
         QString done;
@@ -82,6 +90,22 @@ protected:
                 && !m_store.lostByItsOwnMove(a.id);
             if (clean && isStoreWritePath(a.path))
                 done = a.path;
+        }
+        if (!fresh.isEmpty() && !done.isEmpty() && !lostSince) {
+            // The stand-in's answer may still be on its way to the console
+            // (a step that ends as its write is answered, a loaded machine):
+            // until it lands the screen rightly shows the change under way.
+            // One the stand-in holds on purpose is another request's.
+            const auto out = [&] {
+                QStringList running = ownRepliesRunning();
+                for (const localbackend::HttpRequest &held : m_context.standIn.suspendedRequests())
+                    running.removeOne(held.path);
+                return running.contains(done);
+            };
+            waitUntil([&] { return !out(); }, m_context.requestsEnd);
+            QCoreApplication::processEvents();
+            offers = offersOn(walkReadTexts(screen));
+            fresh = freshAmong(offers);
         }
         if (!fresh.isEmpty() && !done.isEmpty() && !lostSince)
             checks.fail(WalkRule::doneStaysDone,

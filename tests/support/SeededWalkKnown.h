@@ -38,12 +38,6 @@ inline const std::vector<KnownWalkFault> &knownWalkFaults()
          "between the unassign's read of the seat and its clearing unseats the colleague's guest; the hosted "
          "procedure takes only the layout and the seat (an extra key is refused, 404 PGRST202), so the guest "
          "expected there cannot be sent"},
-        // A refusal's reason said on the page under the sheet the write went
-        // out from, the sheet itself saying none (found once refusals were
-        // read on the window pressed from).
-        {"stories", WalkRule::refusalSaysWhy,
-         "on QDialog sheetDialog, the window it was pressed from (a reason is shown behind it)",
-         "a refused story change (mutate) shows its reason on the desk behind the sheet the operator pressed on"},
     };
     return known;
 }

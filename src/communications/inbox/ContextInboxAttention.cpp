@@ -17,6 +17,19 @@ ContextInboxAttention::ContextInboxAttention(ContextInputHooks input, QObject *p
 {
 }
 
+namespace {
+
+bool keptForThisWorkspace(const ContextPendingOperation &pending, const QUuid &tenant)
+{
+    if (pending.action != QLatin1String("mark_all_read"))
+        return false;
+    const auto kept = pending.payload.constFind(QStringLiteral("tenant_id"));
+    const QString *text = kept == pending.payload.cend() ? nullptr : kept->string();
+    return text && QUuid::fromString(*text) == tenant;
+}
+
+} // namespace
+
 QString ContextInboxAttention::scopeFor(const QUuid &actor, const QUuid &tenant)
 {
     return uuidText(actor) + QLatin1Char(':') + uuidText(tenant) + QStringLiteral(":conversations:attention");
@@ -63,6 +76,11 @@ QCoro::Task<void> ContextInboxAttention::configure(std::optional<QUuid> actor, Q
     }
     if (!self || m_epoch != epoch)
         co_return;
+    // A kept action names its workspace: one under this key naming another
+    // (or of another kind) is not this inbox's copy, and a retry would send
+    // it there, so it is read as unreadable, offered for discarding.
+    if (read && read->pending && !keptForThisWorkspace(*read->pending, tenant))
+        unreadable = true;
     if (unreadable) {
         m_unreadableScope = scope;
         setNotice(QString::fromLatin1(kUnreadableText));

@@ -18,6 +18,15 @@ void FocusMark::note(QWidget *widget)
         clear();
         return;
     }
+    // The keys coming back to the control noted (the same one, or one built
+    // anew in place of one gone) before any other took them: a window given
+    // the activation hands them to its focus field, whose text may have been
+    // put in from outside meanwhile (read from its start). The caret the
+    // operator left is theirs, not that one.
+    const bool builtAnew = m_widget != widget && (!m_widget || !m_widget->isVisible())
+                           && m_class == widget->metaObject()->className() && m_objectName == widget->objectName()
+                           && m_name == accessibleNameOf(*widget);
+    const std::optional<Caret> left = (widget == m_widget || builtAnew) ? m_caret : std::nullopt;
     QObject::disconnect(m_follow);
     QObject::disconnect(m_followText);
     m_caret.reset();
@@ -33,6 +42,10 @@ void FocusMark::note(QWidget *widget)
                 m_caret = Caret{line->text(), line->cursorPosition(), line->selectionStart(), line->selectionLength()};
         };
         m_caret = Caret{line->text(), line->cursorPosition(), line->selectionStart(), line->selectionLength()};
+        if (left && left->text == line->text()) {
+            m_caret = left;
+            restoreCaret(*line);
+        }
         m_follow = QObject::connect(line, &QLineEdit::cursorPositionChanged, line, follow);
         m_followText = QObject::connect(line, &QLineEdit::selectionChanged, line, follow);
     }

@@ -180,6 +180,13 @@ public:
     // The caption; none while saving (a progress indicator).
     std::optional<QString> saveButtonLabel() const;
     void save();
+    // A lost create's check found an equal new contact that nothing proves
+    // is this form's (it may be a colleague's): the operator says which.
+    bool asksAboutFoundContact() const noexcept { return m_lostCreate && !m_lostCreate->unowned.isEmpty(); }
+    // Saves taking that contact as the one this form made (what was typed
+    // since goes to it), or making another beside it.
+    void keepFoundContact();
+    void createAnotherContact();
     const std::optional<QString> &saveError() const noexcept { return m_saveError; }
     const std::optional<QUuid> &partiallySavedContactId() const noexcept { return m_partiallySavedContactId; }
     bool photoRetryPending() const noexcept { return m_photoRetryPending; }
@@ -211,6 +218,9 @@ private:
     QCoro::Task<void> runRepresentationLoad(CancelToken token);
     QCoro::Task<void> runUseExisting(QUuid id);
     QCoro::Task<void> runSave(std::shared_ptr<LegacyContactFormModel> keep);
+    // Settles a create of this form left unclear (m_lostCreate) before
+    // anything else is sent; false while it stays unclear (m_saveError says so).
+    QCoro::Task<bool> settleLostCreate();
     // The contact's create; none when it was not made (m_saveError says why).
     // `pressed` and `pressedVip`: the input as the press read it.
     QCoro::Task<std::optional<QUuid>> createContact(LegacyCreateParams params, QStringList pressed, bool pressedVip);
@@ -286,8 +296,15 @@ private:
         QSet<QUuid> before;
         QStringList pressed;
         bool pressedVip = false;
+        // Equal new contacts its check could not prove were this one.
+        QSet<QUuid> unowned;
     };
     std::optional<LostCreate> m_lostCreate;
+    // The operator's word on those, for the save it starts.
+    enum class FoundAnswer { none, keep, another };
+    FoundAnswer m_foundAnswer = FoundAnswer::none;
+    // Contacts the operator said are not this form's: no later check takes them.
+    QSet<QUuid> m_declinedFound;
     // The input a found create was sent with: the update that follows sends
     // what changed since.
     struct UpdateBase

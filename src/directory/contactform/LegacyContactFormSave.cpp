@@ -1,6 +1,7 @@
 // The save of the legacy contact form: the contact, then its photo, then its
 // dietary preferences; the footer's caption and enabled state.
 #include "directory/contactform/LegacyContactFormModel.h"
+#include "directory/contactform/LegacyContactFormLostCreate.h"
 #include "workspace/WorkspaceStoreTasks.h"
 
 #include "directory/DirectoryErrors.h"
@@ -18,8 +19,6 @@ namespace orvo {
 
 namespace {
 
-constexpr char kFormCreateUnclearText[] =
-    "The answer was lost; the contact may have been saved. Check the Directory before saving again.";
 constexpr char kFormPhotoUnclearText[] =
     "Contact saved. The photo may have been stored, but its answer did not arrive. Try again to check.";
 
@@ -280,36 +279,10 @@ QCoro::Task<void> LegacyContactFormModel::runSave(std::shared_ptr<LegacyContactF
     // what changed since; not made, the draft is created anew; unknown,
     // nothing goes out.
     if (isCreate() && m_lostCreate) {
-        const LostCreate lost = *m_lostCreate;
-        auto found = std::make_shared<std::optional<QUuid>>();
-        const std::function<QCoro::Task<bool>(CancelToken)> check =
-            directory_state_detail::legacyContactCreated(m_service, lost.sent, lost.before, found);
-        std::optional<bool> made;
-        try {
-            QCoro::Task<bool> checking = check(CancelToken());
-            made = co_await std::move(checking);
-        } catch (...) {
-            // The read failed, or what it read cannot tell: still unclear.
-        }
-        if (!made || (*made && !*found)) {
-            m_saveError = QString::fromUtf8(kFormCreateUnclearText);
+        QCoro::Task<bool> settling = settleLostCreate();
+        if (!co_await std::move(settling)) {
             endSave();
             co_return;
-        }
-        m_lostCreate.reset();
-        m_createBefore.remove(lost.key);
-        if (*made) {
-            const QUuid id = **found;
-            LegacyContact created = legacy_form::contactAsCreated(id, lost.sent);
-            if (m_context)
-                created.tenantId = m_context->tenantId;
-            m_mode = LegacyContactFormMode::edit(std::move(created));
-            if (m_dietary)
-                m_dietary->setRetryContactId(id);
-            m_updateBase = UpdateBase{lost.pressed, lost.pressedVip};
-            showCreatedContact(id);
-            emit contactCreated(id);
-            emit changed();
         }
     }
 
@@ -373,6 +346,7 @@ QCoro::Task<std::optional<QUuid>> LegacyContactFormModel::createContact(LegacyCr
 {
     const LegacyContactsService contacts = m_service;
     auto found = std::make_shared<std::optional<QUuid>>();
+    auto unowned = std::make_shared<QSet<QUuid>>();
     Write<LegacyContactCreateResult> write;
     write.call = [contacts, params](CancelToken token) { return contacts.createLegacyContact(params, std::move(token)); };
     // The create carries no id of its own: a lost answer is settled by a
@@ -384,10 +358,11 @@ QCoro::Task<std::optional<QUuid>> LegacyContactFormModel::createContact(LegacyCr
             QSet<QUuid> before;
             for (const LegacyContact &held : m_store->legacyContacts())
                 before.insert(held.id);
+            before.unite(m_declinedFound);
             m_createBefore.insert(key, before);
         }
-        write.confirm =
-            directory_state_detail::legacyContactCreated(contacts, params, m_createBefore.value(key), found);
+        write.confirm = directory_state_detail::legacyContactCreated(
+            contacts, params, directory_state_detail::LegacyCreateKnown{m_createBefore.value(key), {}}, found, unowned);
         write.key = key;
     }
     const bool checkable = bool(write.confirm);
@@ -402,10 +377,12 @@ QCoro::Task<std::optional<QUuid>> LegacyContactFormModel::createContact(LegacyCr
     if (result.outcome.isUnsettled()) {
         // The contact may exist now: the book is read again and the address
         // checked, so a second press does not go in blind.
-        m_saveError = QString::fromUtf8(kFormCreateUnclearText);
+        // Beside an equal new contact nothing proves is this one, the
+        // operator says whether it is theirs.
+        m_saveError = QString::fromUtf8(unowned->isEmpty() ? kFormCreateUnclearText : WriteOutcome::kUnclearFoundText);
         m_createOutcomeUnclear = !checkable;
         if (checkable)
-            m_lostCreate = LostCreate{params, key, m_createBefore.value(key), pressed, pressedVip};
+            m_lostCreate = LostCreate{params, key, m_createBefore.value(key), pressed, pressedVip, *unowned};
         refreshStore();
         primaryEmailChanged(text(LegacyContactField::primaryEmail));
     } else if (isMemberAddressRefusal(result.outcome)) {

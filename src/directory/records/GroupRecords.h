@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/json/WireField.h"
+#include "workspace/FoundRecordChoice.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -342,11 +343,6 @@ struct GroupCreateAttempt
     QString name;
     std::optional<QString> description;
 };
-
-// What the operator says of a record equal to a lost create's, new since its
-// send, that nothing proves is theirs: ask (the create stays unclear), keep
-// it as the one made, or make another beside it.
-enum class FoundRecordChoice { ask, keepFound, makeAnother };
 
 // What a store keeps of its group creates, each by its key ("create-group:"
 // and the name), while their outcome is not shown.

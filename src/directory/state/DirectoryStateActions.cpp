@@ -130,30 +130,63 @@ QCoro::Task<std::optional<SovereignEmailCheck>> DirectoryState::checkSovereignEm
     }
 }
 
-QCoro::Task<std::optional<QUuid>> DirectoryState::createLegacyContact(LegacyCreateParams params)
+namespace {
+
+QString legacyCreateKeyText(const LegacyCreateParams &params)
+{
+    return params.firstName.trimmed() + u'\x1f' + params.lastName.trimmed();
+}
+
+} // namespace
+
+bool DirectoryState::legacyCreateFoundUnowned(const LegacyCreateParams &params) const
+{
+    return m_legacyCreateUnowned.contains(actionKey("create-contact", legacyCreateKeyText(params)));
+}
+
+QCoro::Task<std::optional<QUuid>> DirectoryState::createLegacyContact(LegacyCreateParams params, FoundRecordChoice choice)
 {
     using namespace directory_state_detail;
     const LegacyContactsService contacts = legacyContactsService();
     // The create carries no id of its own: a lost answer is settled by a
     // contact of these names that the book did not hold before the first
     // run of the key (the book read since holds the one it may have made).
-    const QString key = actionKey("create-contact", params.firstName.trimmed() + u'\x1f' + params.lastName.trimmed());
+    const QString key = actionKey("create-contact", legacyCreateKeyText(params));
     if (!m_legacyCreateBefore.contains(key)) {
         QSet<QUuid> before;
         for (const LegacyContact &contact : legacyContacts())
             before.insert(contact.id);
         m_legacyCreateBefore.insert(key, before);
     }
+    // The operator's word on the equal contacts the last check could not
+    // prove were this create's: taken as made, or left beside a new one.
+    const QSet<QUuid> foundBefore = m_legacyCreateUnowned.value(key);
+    if (choice == FoundRecordChoice::makeAnother)
+        m_legacyCreateBefore[key].unite(foundBefore);
+    LegacyCreateKnown known{m_legacyCreateBefore.value(key), {}};
+    if (choice == FoundRecordChoice::keepFound)
+        known.owned = foundBefore;
     auto found = std::make_shared<std::optional<QUuid>>();
+    auto unowned = std::make_shared<QSet<QUuid>>();
     Write<LegacyContactCreateResult> write;
     write.call = [contacts, params](CancelToken token) { return contacts.createLegacyContact(params, std::move(token)); };
-    write.confirm = legacyContactCreated(contacts, params, m_legacyCreateBefore.value(key), found);
+    write.confirm = legacyContactCreated(contacts, params, known, found, unowned);
     write.key = key;
     QPointer<DirectoryState> self(this);
     QCoro::Task<WriteResult<LegacyContactCreateResult>> running = runAction(m_actionWrite, std::move(write));
     const WriteResult<LegacyContactCreateResult> result = co_await std::move(running);
-    if (self && ((result.outcome.isApplied() && result.landed) || result.outcome.kind() == WriteOutcome::Kind::refused))
-        self->m_legacyCreateBefore.remove(key);
+    if (self) {
+        // Unclear beside an equal contact nobody can prove is this one: the
+        // operator is asked. Any other end leaves nothing to ask.
+        if (result.outcome.isUnsettled() && !unowned->isEmpty())
+            self->m_legacyCreateUnowned.insert(key, *unowned);
+        else if (!result.outcome.isUnsettled() || choice != FoundRecordChoice::ask)
+            self->m_legacyCreateUnowned.remove(key);
+        if (result.outcome.isUnsettled() && result.landed && self->m_legacyCreateUnowned.contains(key))
+            self->setActionError(QString::fromUtf8(WriteOutcome::kUnclearFoundText));
+        if ((result.outcome.isApplied() && result.landed) || result.outcome.kind() == WriteOutcome::Kind::refused)
+            self->m_legacyCreateBefore.remove(key);
+    }
     if (result.answer)
         co_return result.answer->outId;
     co_return result.outcome.isApplied() ? *found : std::nullopt;

@@ -196,8 +196,9 @@ bool holdsCreated(const LegacyContact &contact, const LegacyCreateParams &sent)
     return true;
 }
 
-QCoro::Task<bool> legacyCreateCheck(LegacyContactsService service, LegacyCreateParams sent, QSet<QUuid> before,
-                                    std::shared_ptr<std::optional<QUuid>> found, CancelToken token)
+QCoro::Task<bool> legacyCreateCheck(LegacyContactsService service, LegacyCreateParams sent, LegacyCreateKnown known,
+                                    std::shared_ptr<std::optional<QUuid>> found, std::shared_ptr<QSet<QUuid>> unowned,
+                                    CancelToken token)
 {
     // The procedure takes no offset: the one read asks the service's most. An
     // answer at that cap proves nothing absent (older namesakes may fill it).
@@ -206,19 +207,27 @@ QCoro::Task<bool> legacyCreateCheck(LegacyContactsService service, LegacyCreateP
     QCoro::Task<QList<LegacyContact>> reading = service.listLegacyContacts(query, false, kMostListed, std::move(token));
     const QList<LegacyContact> listed = co_await std::move(reading);
     bool another = false;
+    unowned->clear();
     for (const LegacyContact &contact : listed) {
-        if (before.contains(contact.id) || createdFoldedName(contact.firstName) != createdFoldedName(sent.firstName)
+        if (known.before.contains(contact.id) || createdFoldedName(contact.firstName) != createdFoldedName(sent.firstName)
             || createdFoldedName(contact.lastName) != createdFoldedName(sent.lastName))
             continue;
-        if (holdsCreated(contact, sent)) {
-            *found = contact.id;
-            co_return true;
+        if (!holdsCreated(contact, sent)) {
+            another = true;
+            continue;
         }
-        another = true;
+        // An equal contact a colleague made meanwhile reads the same as this
+        // create's: only the operator can say which it is.
+        if (!known.owned.contains(contact.id)) {
+            unowned->insert(contact.id);
+            continue;
+        }
+        *found = contact.id;
+        co_return true;
     }
     // A new contact of these names holding something else may be this one
     // changed since, or a colleague's: that cannot be told.
-    if (another || listed.size() >= kMostListed)
+    if (another || !unowned->isEmpty() || listed.size() >= kMostListed)
         throw WriteCheckCannotTell();
     co_return false;
 }
@@ -331,11 +340,12 @@ QCoro::Task<bool> inviteIssueCheck(DirectoryService service, QString email, std:
 } // namespace
 
 std::function<QCoro::Task<bool>(CancelToken)> legacyContactCreated(LegacyContactsService service, LegacyCreateParams sent,
-                                                                   QSet<QUuid> before,
-                                                                   std::shared_ptr<std::optional<QUuid>> found)
+                                                                   LegacyCreateKnown known,
+                                                                   std::shared_ptr<std::optional<QUuid>> found,
+                                                                   std::shared_ptr<QSet<QUuid>> unowned)
 {
-    return [service = std::move(service), sent, before, found](CancelToken token) {
-        return legacyCreateCheck(service, sent, before, found, std::move(token));
+    return [service = std::move(service), sent, known = std::move(known), found, unowned](CancelToken token) {
+        return legacyCreateCheck(service, sent, known, found, unowned, std::move(token));
     };
 }
 

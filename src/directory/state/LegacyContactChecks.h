@@ -30,12 +30,24 @@ bool legacyContactHoldsUpdate(const std::optional<LegacyContact> &contact, const
 std::function<QCoro::Task<bool>(CancelToken)> legacyContactUpdated(LegacyContactsService service,
                                                                    LegacyUpdateParams sent);
 
+// What a lost create's check knows: the contacts the book held before the
+// key's first run, and those the service answered to this create or the
+// operator kept as its own.
+struct LegacyCreateKnown
+{
+    QSet<QUuid> before;
+    QSet<QUuid> owned;
+};
+
 // Whether a contact that was not in `before` holds every field the create
-// sent; the one found is kept in `found` for what follows the write. A new
-// contact of the names holding anything else cannot be told from this one
-// changed since (the check throws WriteCheckCannotTell).
+// sent and is one `owned` names; the one found is kept in `found` for what
+// follows the write. The create carries no key and a contact no author: an
+// equal new one `owned` does not name may be a colleague's, so its id goes
+// into `unowned` and the check cannot tell (it throws WriteCheckCannotTell),
+// as for a new contact of the names holding anything else.
 std::function<QCoro::Task<bool>(CancelToken)> legacyContactCreated(LegacyContactsService service, LegacyCreateParams sent,
-                                                                   QSet<QUuid> before,
-                                                                   std::shared_ptr<std::optional<QUuid>> found);
+                                                                   LegacyCreateKnown known,
+                                                                   std::shared_ptr<std::optional<QUuid>> found,
+                                                                   std::shared_ptr<QSet<QUuid>> unowned);
 
 } // namespace orvo::directory_state_detail

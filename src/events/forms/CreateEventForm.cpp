@@ -404,7 +404,8 @@ QCoro::Task<void> CreateEventForm::runCreate()
         co_return;
     CreateEventParams request = params();
     m_pressed = Pressed{typedValues(), saveTheDateMode, invitationMedia.bytes()};
-    QSet<QUuid> known;
+    // Events the operator said were not this form's stay out of its check.
+    QSet<QUuid> known = m_declined;
     for (const EventRow &event : m_state->events)
         known.insert(event.id);
 
@@ -457,63 +458,9 @@ QCoro::Task<void> CreateEventForm::runCreate()
         publish();
         co_return;
     }
-    m_unclear = UnclearCreate{request.toJson(), known, dateHoldPath, heroIsVideo};
+    m_unclear = UnclearCreate{request.toJson(), known, dateHoldPath, heroIsVideo, {}};
     QCoro::Task<void> check = checkOutcome();
     co_await std::move(check);
-}
-
-std::optional<QUuid> CreateEventForm::matchingNewEvent(const UnclearCreate &unclear, const QList<EventRow> &rows) const
-{
-    // Another operator's event of the same title and start is no receipt:
-    // the one made holds every value the create sent, as it sent them.
-    for (const EventRow &event : rows) {
-        if (unclear.knownIds.contains(event.id))
-            continue;
-        const QJsonObject row = event.toJson();
-        bool holds = true;
-        for (auto it = unclear.sent.begin(); it != unclear.sent.end() && holds; ++it)
-            holds = UpdateEventParams::rowHolds(row, it.key(), it.value());
-        if (holds)
-            return event.id;
-    }
-    return std::nullopt;
-}
-
-QCoro::Task<void> CreateEventForm::checkOutcome()
-{
-    auto self = QPointer<CreateEventForm>(this);
-    if (!m_unclear || !m_state)
-        co_return;
-    isSaving = true;
-    errorMessage = QString::fromLatin1(kCheckingText);
-    publish();
-    // A read of its own: the list's load may be superseded by another one,
-    // and only a clean answer may allow a second create.
-    QCoro::Task<QList<EventRow>> reading = m_state->service().fetchEvents();
-    std::optional<QList<EventRow>> rows;
-    try {
-        rows = co_await std::move(reading);
-    } catch (...) {
-    }
-    if (!self || !m_state)
-        co_return;
-    QCoro::connect(m_state->loadEvents(true), m_state.data(), [] {});
-    if (!rows) {
-        isSaving = false;
-        errorMessage = QString::fromLatin1(kCheckFailedText);
-        publish();
-        co_return;
-    }
-    if (const std::optional<QUuid> found = matchingNewEvent(*m_unclear, *rows)) {
-        const UnclearCreate unclear = *m_unclear;
-        QCoro::Task<void> rest = afterCreate(*found, unclear.dateHoldPath, unclear.heroIsVideo);
-        co_await std::move(rest);
-        co_return;
-    }
-    m_unclear.reset();
-    isSaving = false;
-    errorMessage = QString::fromLatin1(kNotCreatedText);
-    publish();
 }
 
 QCoro::Task<void> CreateEventForm::afterCreate(QUuid eventId, std::optional<QString> dateHoldPath, bool heroIsVideo)

@@ -39,8 +39,9 @@ class EventsState;
 //
 // A create whose answer never came (time-out, dropped connection, a 5xx) may
 // have made the event: the form says so, reloads the list and looks for an
-// event that was not there before with the same title and start. Found, it
-// is the created event; not found after a clean reload, a new create is
+// event that was not there before holding every value sent. Found, it may
+// be a colleague's as well as the operator's, so the form asks which (keep
+// it, or make another); not found after a clean reload, a new create is
 // allowed; until then the create button only checks again, and the check
 // runs by itself when the session comes back. One press never makes two
 // events.
@@ -177,6 +178,13 @@ public:
 
     // Runs the create (or, after an unclear outcome, the check).
     QCoro::Task<void> create();
+    // The check found an equal event new since the press that nothing
+    // proves is this form's (the create has no key, the event no author):
+    // the form asks; keepFound takes it as the event made, makeAnother
+    // leaves it and creates the event once more.
+    bool offersFoundChoice() const;
+    QCoro::Task<void> keepFound();
+    QCoro::Task<void> makeAnother();
 
 signals:
     void changed();
@@ -191,6 +199,8 @@ private:
         QSet<QUuid> knownIds;
         std::optional<QString> dateHoldPath;
         bool heroIsVideo = false;
+        // Equal events new since the press, found by the last check.
+        QList<QUuid> found;
     };
 
     // What the press sent, as the form held it: the follow-ups of the made
@@ -211,12 +221,14 @@ private:
     // A refusal of a follow-up (the save-the-date's switch or picture) is
     // told on the event made when it opens, else here, the form staying open.
     void succeed(QUuid eventId, const std::optional<QString> &followUpRefusal = std::nullopt);
-    std::optional<QUuid> matchingNewEvent(const UnclearCreate &unclear, const QList<EventRow> &rows) const;
+    QList<QUuid> matchingNewEvents(const UnclearCreate &unclear, const QList<EventRow> &rows) const;
 
     QPointer<EventsState> m_state;
     std::optional<TenantContext> m_context;
     QDateTime m_opened;
     std::optional<UnclearCreate> m_unclear;
+    // Equal events the operator said were not this form's.
+    QSet<QUuid> m_declined;
     Pressed m_pressed;
     std::optional<QUuid> m_created;
     // The event open as the create was pressed.

@@ -1,5 +1,7 @@
 // Activation and holding delivery, sending, notifying and cancelling.
 #include "publishing/callsheets/CallSheetState.h"
+
+#include "backend/BackendFailureText.h"
 #include "workspace/WorkspaceStoreTasks.h"
 
 #include "backend/TovelRequestFacts.h"
@@ -448,7 +450,12 @@ QCoro::Task<void> CallSheetState::send(QUuid tenantId)
                     settled = false;
                     text = QString::fromLatin1(kSendInProgressText);
                 } else {
+                    // A backend code the call sheets have no sentence of their own
+                    // for says the console's sentence for it: the refusal's reason.
+                    const std::optional<QString> general =
+                        refusal->code() ? backend_failure_text::forCode(*refusal->code()) : std::nullopt;
                     text = refusal->code() && known.contains(*refusal->code()) ? known.value(*refusal->code())
+                           : general                                          ? *general
                                                                                : QString::fromLatin1(kSendFailedText);
                 }
             } else {

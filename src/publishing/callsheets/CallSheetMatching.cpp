@@ -2,6 +2,7 @@
 // sheet made since: take it as the sheet they made, or make another.
 #include "publishing/callsheets/CallSheetState.h"
 
+#include "publishing/callsheets/CallSheetWriting.h"
 #include "publishing/records/CallSheetTeam.h"
 
 #include <QPointer>
@@ -38,21 +39,23 @@ QCoro::Task<void> CallSheetState::keepMatchingSheet(QUuid tenantId)
     QPointer<CallSheetState> self(this);
     const quint64 selectionAtPress = m_selectionStamp;
     // The create's answer was lost before its crew was written: the crew goes
-    // on the sheet now, as the create would have written it.
+    // on the sheet now, beside whatever crew it holds (it may be a colleague's
+    // sheet: their rows are neither removed nor written over).
     CallSheetDraft team = chosen.sent;
     team.adoptScheduleCallTimesIfNeeded();
-    bool crewSaved = true;
+    std::exception_ptr crewFailure;
     if (std::any_of(team.team.cbegin(), team.team.cend(), [](const CallSheetTeamRow &row) { return row.isFilled(); })) {
         try {
-            QCoro::Task<void> syncing = service().syncCallSheetTeam(kept, team.team, team.callTimesFollowSchedule);
+            QCoro::Task<void> syncing = service().addCallSheetTeamBeside(kept, team.team, team.callTimesFollowSchedule);
             co_await std::move(syncing);
         } catch (...) {
-            crewSaved = false;
+            crewFailure = std::current_exception();
         }
         if (!self)
             co_return;
     }
     const bool typedSince = draft != chosen.sent;
+    const bool crewSaved = !crewFailure;
     if (crewSaved && !typedSince && sheetMode == chosen.mode) {
         sheetMode.reset();
         showDiscardConfirm = false;
@@ -63,7 +66,7 @@ QCoro::Task<void> CallSheetState::keepMatchingSheet(QUuid tenantId)
         m_openingDraft = chosen.sent;
     }
     if (!crewSaved)
-        saveError = QString::fromLatin1(kCrewNotSavedText);
+        saveError = callsheet_writes::crewNotSavedText(*this, crewFailure);
     emit changed();
     QCoro::Task<void> reloading = reload(tenantId);
     co_await std::move(reloading);

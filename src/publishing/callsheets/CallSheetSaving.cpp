@@ -466,7 +466,7 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
             sheetMode = SheetMode{Mode::edit, *savedId};
         const QString crewText = isCallSheetCrewAnswerLost(*crewFailure)
             ? QString::fromLatin1(WriteOutcome::kUnclearText)
-            : QString::fromLatin1(kCrewNotSavedText);
+            : callsheet_writes::crewNotSavedText(*this, *crewFailure);
         saveError = crewText;
         emit changed();
         QCoro::Task<void> reloading = reload(tenantId);

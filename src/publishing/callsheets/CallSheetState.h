@@ -260,6 +260,12 @@ public:
     static constexpr char kSendInProgressText[] = "This call sheet is still being sent. Check again in a moment.";
     static constexpr char kCrewHoldingFailedText[] = "The crew is saved, but the sheet could not be delivered into Orvo ID: %1";
     static constexpr char kCrewNotSavedText[] = "The call sheet is saved, but its crew could not be saved. Save again.";
+    // Whether a text says the sheet was saved without its crew (a refusal's
+    // reason may follow the sentence).
+    static bool saysCrewNotSaved(const std::optional<QString> &text)
+    {
+        return text && text->startsWith(QLatin1String(kCrewNotSavedText));
+    }
     static constexpr char kMatchingSheetText[] =
         "Orvo could not confirm that your new call sheet was made. A call sheet matching it now exists, and it may "
         "be a colleague's. Keep that one as yours, or make another.";

@@ -32,6 +32,16 @@ std::optional<QString> failureText(CallSheetState &store, const WriteOutcome &ou
     return outcome.message();
 }
 
+QString crewNotSavedText(CallSheetState &store, const std::exception_ptr &failure)
+{
+    const QString base = QString::fromLatin1(CallSheetState::kCrewNotSavedText);
+    const WriteOutcome outcome = WriteOutcome::ofFailure(failure);
+    if (outcome.kind() != WriteOutcome::Kind::refused)
+        return base;
+    const std::optional<QString> reason = failureText(store, outcome, failure);
+    return reason && !reason->trimmed().isEmpty() ? base + u' ' + *reason : base;
+}
+
 QCoro::Task<QList<CallSheetRecipientRead>> storedCrew(PublishingService calls, QUuid sheetId, QString unreadText)
 {
     std::optional<QList<CallSheetRecipientRead>> rows;

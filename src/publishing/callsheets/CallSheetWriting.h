@@ -35,6 +35,10 @@ QCoro::Task<void> keeping(QCoro::Task<void> running, FailureBox box);
 std::optional<QString> failureText(CallSheetState &store, const WriteOutcome &outcome,
                                    const std::exception_ptr &failure);
 
+// The sentence of a sheet saved without its crew: with a refusal's own
+// sentence after it when the crew was refused (the service said why).
+QString crewNotSavedText(CallSheetState &store, const std::exception_ptr &failure);
+
 // The sheet's crew as stored now, read just before a write goes over it. A
 // crew that cannot be read fails with `unreadText` (a BackendError): the
 // crew writes carry every field and name no revision, so writing without the

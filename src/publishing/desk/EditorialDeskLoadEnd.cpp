@@ -62,11 +62,15 @@ EditorialMutation deskJournalMutation(const QByteArray &data)
 }
 
 // The change a journal item holds; none when the item is not one (not JSON,
-// or the shape of another version).
-std::optional<EditorialMutation> readableJournalMutation(const QByteArray &data)
+// the shape of another version, or a change of another workspace or
+// operator under this desk's key: never sent from here).
+std::optional<EditorialMutation> readableJournalMutation(const QByteArray &data, const std::optional<EditorialAccess> &access)
 {
     try {
-        return deskJournalMutation(data);
+        EditorialMutation kept = deskJournalMutation(data);
+        if (!access || kept.tenantId != access->tenantId || kept.actorId != access->actorId)
+            return std::nullopt;
+        return kept;
     } catch (const EditorialFailure &) {
         return std::nullopt;
     } catch (const JsonError &) {
@@ -167,7 +171,7 @@ QCoro::Task<void> EditorialDeskState::finishLoad(std::shared_ptr<LoadContext> co
             if (!self || stale(*context))
                 co_return;
             if (data) {
-                if (std::optional<EditorialMutation> kept = readableJournalMutation(*data)) {
+                if (std::optional<EditorialMutation> kept = readableJournalMutation(*data, m_access)) {
                     // Kept before its answer came, if it was sent at all.
                     m_unclearId = kept->id;
                     publish(m_pending, std::move(kept));
@@ -182,7 +186,7 @@ QCoro::Task<void> EditorialDeskState::finishLoad(std::shared_ptr<LoadContext> co
             if (!self || stale(*context))
                 co_return;
             if (data) {
-                if (std::optional<EditorialMutation> kept = readableJournalMutation(*data))
+                if (std::optional<EditorialMutation> kept = readableJournalMutation(*data, m_access))
                     publish(m_bookingReview, std::move(kept));
                 else
                     unreadable.append(QStringLiteral(":booking-review"));

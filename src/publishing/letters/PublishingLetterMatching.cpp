@@ -4,9 +4,30 @@
 
 #include <QPointer>
 
+#include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace orvo {
+
+namespace {
+
+// The kept letter as stored, with each field typed since the lost issue
+// (the typed draft against the one sent) over it: a field the operator left
+// alone keeps the kept letter's value, which may be a colleague's wording.
+LORDraft typedSinceOver(LORDraft merged, const LORDraft &sent, const LORDraft &typed)
+{
+    const auto take = [&](auto member) {
+        if (typed.*member != sent.*member)
+            merged.*member = typed.*member;
+    };
+    std::apply([&](const auto &...field) { (take(field.member), ...); }, LORDraft::wireFields());
+    take(&LORDraft::shootDate);
+    take(&LORDraft::validUntil);
+    return merged;
+}
+
+} // namespace
 
 QCoro::Task<void> PublishingState::keepMatchingLetter(TenantContext context)
 {
@@ -15,6 +36,7 @@ QCoro::Task<void> PublishingState::keepMatchingLetter(TenantContext context)
     const QUuid kept = m_matchingLetters.first();
     m_matchingLetters.clear();
     const bool typedSince = m_pendingIssue && m_pendingIssue->draft != m_composer.draft;
+    const LORDraft sent = m_pendingIssue ? m_pendingIssue->draft : m_composer.draft;
     m_pendingIssue.reset();
     m_composer.issueError.reset();
     if (!typedSince) {
@@ -37,6 +59,17 @@ QCoro::Task<void> PublishingState::keepMatchingLetter(TenantContext context)
         // What was typed since goes on the kept letter, as a press after a
         // lost issue found made amends it (one composer, one letter).
         sheetMode = LORSheetMode::amend(kept);
+        const auto stored = std::find_if(m_letters.credentials.cbegin(), m_letters.credentials.cend(),
+                                         [&kept](const VerifyCredential &letter) { return letter.id == kept; });
+        if (stored == m_letters.credentials.cend()) {
+            // Unread, the kept letter's own wording is unknown: nothing is
+            // sent over it; what was typed stays for the operator's press.
+            emit changed();
+            co_return;
+        }
+        m_composer.sheetOpeningDraft = LORDraft(*stored);
+        m_composer.draft = typedSinceOver(LORDraft(*stored), sent, m_composer.draft);
+        emit changed();
         QCoro::Task<bool> amending = submit(context, *sheetMode);
         co_await std::move(amending);
     }

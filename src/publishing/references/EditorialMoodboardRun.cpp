@@ -473,8 +473,14 @@ QCoro::Task<void> EditorialMoodboardState::runPending(std::optional<EditorialRef
         co_await std::move(handled);
         co_return;
     }
-    // A receipt is success even when the reload after it fails.
-    const std::optional<QString> kept = m_notice;
+    // A receipt is success even when the reload after it fails. The run's
+    // own word stays; the unfinished-change line a read put up while it ran
+    // spoke of this change, now made.
+    std::optional<QString> kept = m_notice;
+    if (kept == QLatin1String(kUnfinishedText)) {
+        kept.reset();
+        m_notice.reset();
+    }
     QCoro::Task<void> reload = refresh();
     co_await std::move(reload);
     if (moved())

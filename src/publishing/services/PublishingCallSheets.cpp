@@ -18,6 +18,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace orvo {
 
 namespace {
@@ -202,18 +204,74 @@ QCoro::Task<void> crewWrite(QCoro::Task<void> step)
     std::rethrow_exception(failure);
 }
 
+// Whether a stored row is the typed row's person: the same e-mail, or with
+// none on either side the same name.
+bool isRowsPerson(const CallSheetRecipientRead &stored, const CallSheetTeamRow &row)
+{
+    if (callSheetNonEmptyText(stored.email) || callSheetNonEmptyText(row.email))
+        return callSheetSameText(stored.email, row.email);
+    return callSheetSameText(stored.fullName, row.name);
+}
+
+// The crew write for a person already on a kept sheet: each field the
+// operator typed goes over the stored row, each field they left empty keeps
+// what the row holds (a colleague's phone or note is never emptied).
+CallSheetCrewDraft typedOverStored(const CallSheetRecipientRead &stored, const CallSheetCrewDraft &typed)
+{
+    CallSheetCrewDraft merged(callSheetTeamRowFromRecipient(stored));
+    const auto over = [](QString &kept, const QString &written) {
+        if (!written.trimmed().isEmpty())
+            kept = written;
+    };
+    over(merged.fullName, typed.fullName);
+    over(merged.roleLabel, typed.roleLabel);
+    over(merged.phoneOverride, typed.phoneOverride);
+    over(merged.personalNote, typed.personalNote);
+    // Off set is the one choice a row is typed with; on set is where it starts.
+    merged.onSet = merged.onSet && typed.onSet;
+    if (typed.callTime)
+        merged.callTime = typed.callTime;
+    // The call place is one choice.
+    if (!typed.callLocationName.trimmed().isEmpty() || !typed.callLocationAddress.trimmed().isEmpty()) {
+        merged.callLocationName = typed.callLocationName;
+        merged.callLocationAddress = typed.callLocationAddress;
+        merged.callLocationPlaceId = typed.callLocationPlaceId;
+        merged.callLocationLat = typed.callLocationLat;
+        merged.callLocationLng = typed.callLocationLng;
+    }
+    return merged;
+}
+
+// How the team goes onto the sheet: over its crew (the sheet is the
+// operator's), or beside it (a kept sheet that may be a colleague's: rows are
+// added and a person already there takes what was typed, but no row is
+// removed and no other person's row is written).
+enum class TeamSync
+{
+    over,
+    beside,
+};
+
 QCoro::Task<void> syncTeamOnce(PublishingService service, QUuid callSheetId, QList<CallSheetTeamRow> team,
-                               bool follow, std::optional<QList<CallSheetTeamRow>> openedTeam)
+                               bool follow, std::optional<QList<CallSheetTeamRow>> openedTeam,
+                               TeamSync kind = TeamSync::over)
 {
     QCoro::Task<QList<CallSheetRecipientRead>> firstRead = service.loadCallSheetRecipients(callSheetId);
     const QList<CallSheetRecipientRead> before = co_await std::move(firstRead);
     if (openedTeam)
         team = callSheetTeamOverCrew(team, *openedTeam, before);
     QHash<QString, CallSheetRecipientRead> bySlot;
+    QSet<QUuid> beforeIds;
     for (const CallSheetRecipientRead &recipient : before) {
+        beforeIds.insert(recipient.id);
         if (!bySlot.contains(recipientSlotKey(recipient)))
             bySlot.insert(recipientSlotKey(recipient), recipient);
     }
+    const auto personOnSlot = [&before](const CallSheetTeamRow &row) {
+        return std::find_if(before.cbegin(), before.cend(), [&row](const CallSheetRecipientRead &r) {
+            return recipientSlotKey(r) == row.slotKey() && isRowsPerson(r, row);
+        });
+    };
 
     QSet<QString> desired;
     for (const CallSheetTeamRow &row : team) {
@@ -221,21 +279,33 @@ QCoro::Task<void> syncTeamOnce(PublishingService service, QUuid callSheetId, QLi
             continue;
         desired.insert(row.slotKey());
         CallSheetCrewDraft crew(row);
-        const auto found = bySlot.constFind(row.slotKey());
-        if (found != bySlot.constEnd() && callSheetSameText(found->email, row.email)) {
-            // A row that already holds what the update would write is left
-            // alone: the update names no revision, so writing it back would
-            // undo another operator's change that landed since the read.
-            if (callSheetRecipientHolds(*found, crew, false, follow))
+        if (kind == TeamSync::beside) {
+            const auto there = personOnSlot(row);
+            if (there != before.cend()) {
+                const CallSheetCrewDraft merged = typedOverStored(*there, crew);
+                if (!callSheetRecipientHolds(*there, merged, false, follow)) {
+                    QCoro::Task<void> step = crewWrite(service.updateCallSheetRecipient(there->id, merged, follow));
+                    co_await std::move(step);
+                }
                 continue;
-            QCoro::Task<void> step = crewWrite(service.updateCallSheetRecipient(found->id, crew, follow));
-            co_await std::move(step);
-            continue;
-        }
-        if (found != bySlot.constEnd()) {
-            QCoro::Task<void> step = crewWrite(service.removeCallSheetRecipient(found->id));
-            co_await std::move(step);
-            crew.contactId.reset();
+            }
+        } else {
+            const auto found = bySlot.constFind(row.slotKey());
+            if (found != bySlot.constEnd() && callSheetSameText(found->email, row.email)) {
+                // A row that already holds what the update would write is left
+                // alone: the update names no revision, so writing it back would
+                // undo another operator's change that landed since the read.
+                if (callSheetRecipientHolds(*found, crew, false, follow))
+                    continue;
+                QCoro::Task<void> step = crewWrite(service.updateCallSheetRecipient(found->id, crew, follow));
+                co_await std::move(step);
+                continue;
+            }
+            if (found != bySlot.constEnd()) {
+                QCoro::Task<void> step = crewWrite(service.removeCallSheetRecipient(found->id));
+                co_await std::move(step);
+                crew.contactId.reset();
+            }
         }
         try {
             QCoro::Task<void> step = crewWrite(service.addCallSheetRecipient(callSheetId, crew, follow));
@@ -255,8 +325,10 @@ QCoro::Task<void> syncTeamOnce(PublishingService service, QUuid callSheetId, QLi
     for (const CallSheetTeamRow &row : team) {
         if (!planned.contains(row.slotKey()))
             continue;
-        const auto recipient = std::find_if(after.begin(), after.end(), [&row](const CallSheetRecipientRead &r) {
-            return r.roleKey == row.key && r.slotIndex == row.slot;
+        // Beside a colleague's crew a slot may hold another person too: the
+        // dietary record goes to this row's person only.
+        const auto recipient = std::find_if(after.begin(), after.end(), [&row, kind](const CallSheetRecipientRead &r) {
+            return r.roleKey == row.key && r.slotIndex == row.slot && (kind == TeamSync::over || isRowsPerson(r, row));
         });
         if (recipient != after.end()) {
             QCoro::Task<void> step = crewWrite(saveDietaryChecked(service, callSheetId, recipient->id, row));
@@ -264,6 +336,8 @@ QCoro::Task<void> syncTeamOnce(PublishingService service, QUuid callSheetId, QLi
         }
     }
 
+    if (kind == TeamSync::beside)
+        co_return;
     for (const CallSheetRecipientRead &recipient : before) {
         if (!desired.contains(recipientSlotKey(recipient))) {
             QCoro::Task<void> step = crewWrite(service.removeCallSheetRecipient(recipient.id));
@@ -435,6 +509,25 @@ QCoro::Task<void> PublishingService::syncCallSheetTeam(QUuid callSheetId, QList<
     }
     std::function<QCoro::Task<void>()> once = [service, callSheetId, team, callTimesFollowSchedule, openedTeam] {
         return syncTeamOnce(service, callSheetId, team, callTimesFollowSchedule, openedTeam);
+    };
+    QCoro::Task<void> ours = flight->run(std::move(once));
+    co_await std::move(ours);
+}
+
+QCoro::Task<void> PublishingService::addCallSheetTeamBeside(QUuid callSheetId, QList<CallSheetTeamRow> team,
+                                                            bool callTimesFollowSchedule) const
+{
+    const PublishingService service(m_connection);
+    const std::shared_ptr<SingleFlight<>> flight = teamSyncFlight(callSheetId);
+    while (flight->isRunning()) {
+        try {
+            QCoro::Task<void> earlier = flight->run(std::function<QCoro::Task<void>()>(noTeamSync));
+            co_await std::move(earlier);
+        } catch (...) {
+        }
+    }
+    std::function<QCoro::Task<void>()> once = [service, callSheetId, team, callTimesFollowSchedule] {
+        return syncTeamOnce(service, callSheetId, team, callTimesFollowSchedule, std::nullopt, TeamSync::beside);
     };
     QCoro::Task<void> ours = flight->run(std::move(once));
     co_await std::move(ours);

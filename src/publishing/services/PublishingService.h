@@ -215,6 +215,11 @@ public:
                                         bool callTimesFollowSchedule) const;
     QCoro::Task<void> syncCallSheetTeam(QUuid callSheetId, QList<CallSheetTeamRow> team, bool callTimesFollowSchedule,
                                         std::optional<QList<CallSheetTeamRow>> openedTeam) const;
+    // The team onto a kept sheet that may be a colleague's: each row is added
+    // beside the crew there, a person already on the slot takes the fields
+    // typed, and no row is removed nor another person's row written.
+    QCoro::Task<void> addCallSheetTeamBeside(QUuid callSheetId, QList<CallSheetTeamRow> team,
+                                             bool callTimesFollowSchedule) const;
     static QJsonObject addRecipientParameters(const QUuid &callSheetId, const CallSheetCrewDraft &crew,
                                               bool callTimesFollowSchedule);
     static QJsonObject updateRecipientParameters(const QUuid &id, const CallSheetCrewDraft &crew,

@@ -4,6 +4,7 @@
 #include "editorial/EditorialFailure.h"
 #include "editorial/EditorialService.h"
 #include "platform/async/CancelledError.h"
+#include "platform/json/JsonError.h"
 #include "platform/json/JsonParse.h"
 #include "platform/json/UuidText.h"
 #include "publishing/story-documents/StoryDocumentLetters.h"
@@ -138,7 +139,14 @@ QCoro::Task<void> StoryDocumentState::readJournal(qint64 epoch, bool showAgain)
             const EditorialMutation record = EditorialMutation::fromJson(parseJson(*item));
             const auto kept = record.payload.constFind(QStringLiteral("editor"));
             if (kept != record.payload.constEnd()) {
-                m_editor = StoryDocumentEditor::fromJournalValue(*kept);
+                StoryDocumentEditor editor = StoryDocumentEditor::fromJournalValue(*kept);
+                // A copy holding another Story's document (the journal keeps
+                // other operators' and workspaces' apart already) is not this
+                // Story's input: never resumed or sent from here, it is
+                // offered for discarding as an unreadable one is.
+                if (editor.origin.storyId != m_story)
+                    throw JsonError(QStringLiteral("editor"), QStringLiteral("kept for another record"));
+                m_editor = std::move(editor);
                 m_journalRecord = record.id;
             }
         }

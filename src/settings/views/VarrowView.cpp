@@ -14,6 +14,7 @@
 #include "settings/views/SettingsLayout.h"
 #include "workspace/WorkspaceWrites.h"
 #include "settings/views/TeamInvites.h"
+#include "settings/views/VarrowRenameSheet.h"
 
 #include <QDebug>
 #include <QDialog>
@@ -144,8 +145,11 @@ VarrowView::VarrowView(VarrowInputs inputs, QWidget *parent)
         this, m_inputs.appState,
         [this](QDialog &dialog) -> QWidget * {
             const VarrowDevice device = m_deviceToRename.value_or(VarrowDevice{});
-            auto *sheet = new QWidget(&dialog);
+            // Input held: a name typed other than the one the device has.
+            auto *sheet = new VarrowRenameSheet(
+                [this, stored = device.displayName.value_or(QString())] { return m_renameDraft != stored; }, &dialog);
             sheet->setObjectName(QStringLiteral("renameDeviceSheet"));
+            sheet->setAccessibleName(QStringLiteral("Name this device"));
             sheet->setFixedWidth(420);
             setThemedBackground(sheet, palette::entry(palette::Name::canvas));
             auto *column = new QVBoxLayout(sheet);
@@ -173,8 +177,11 @@ VarrowView::VarrowView(VarrowInputs inputs, QWidget *parent)
             column->addLayout(body);
             auto *buttons = new QHBoxLayout();
             auto *back = new OrvoSecondaryButton(QStringLiteral("[ BACK ]"), sheet);
+            back->setObjectName(QStringLiteral("renameBack"));
             auto *save = new OrvoPrimaryButton(QStringLiteral("[ SAVE ]"), sheet);
             save->setObjectName(QStringLiteral("renameSave"));
+            m_renameSave = save;
+            syncOpenSheets();
             buttons->addWidget(back);
             buttons->addStretch(1);
             buttons->addWidget(save);
@@ -184,6 +191,9 @@ VarrowView::VarrowView(VarrowInputs inputs, QWidget *parent)
                 m_renameSheet->setRequested(false);
             });
             connect(save, &QAbstractButton::clicked, this, [this, id = device.deviceId] {
+                // Pressed as the gate closed: the sheet and its name stay.
+                if (!changeRefusal().isEmpty())
+                    return;
                 const QString name = m_renameDraft;
                 m_deviceToRename.reset();
                 m_renameSheet->setRequested(false);
@@ -224,12 +234,19 @@ SheetHost *VarrowView::questionSheet(std::optional<VarrowDevice> VarrowView::*fi
             }
             auto *sheet = new OrvoRemovalSheet(texts, &dialog);
             sheet->setObjectName(revoke ? QStringLiteral("revokeDeviceSheet") : QStringLiteral("removeDeviceSheet"));
+            sheet->removeButton()->setObjectName(revoke ? QStringLiteral("revokeDeviceConfirm")
+                                                        : QStringLiteral("removeDeviceConfirm"));
+            m_questions.append(sheet);
+            syncOpenSheets();
             SheetHost *self = revoke ? m_revokeSheet : m_removeSheet;
             connect(sheet, &OrvoRemovalSheet::back, this, [this, field, self] {
                 (this->*field).reset();
                 self->setRequested(false);
             });
             connect(sheet, &OrvoRemovalSheet::remove, this, [this, field, self, revoke, id = device.deviceId] {
+                // Pressed as the gate closed: the question stays.
+                if (!changeRefusal().isEmpty())
+                    return;
                 (this->*field).reset();
                 self->setRequested(false);
                 if (!m_state || !m_inputs.appState)
@@ -282,6 +299,21 @@ void VarrowView::load()
         m_inputs.appState->runDetached(m_state->loadVarrowDevices());
 }
 
+// The open sheets' sends (the rename's save, the revoke and remove questions'
+// answers) follow the gate and the operator's role while open, saying why
+// they are off.
+void VarrowView::syncOpenSheets()
+{
+    const QString refusal = changeRefusal();
+    if (m_renameSave) {
+        m_renameSave->setEnabled(refusal.isEmpty());
+        m_renameSave->setToolTip(refusal);
+    }
+    m_questions.removeAll(nullptr);
+    for (const QPointer<OrvoRemovalSheet> &question : std::as_const(m_questions))
+        question->setCanRemove(refusal.isEmpty(), refusal.isEmpty() ? std::nullopt : std::optional<QString>(refusal));
+}
+
 QString VarrowView::changeRefusal() const
 {
     if (!m_state || !m_state->canManageSettings())
@@ -314,6 +346,7 @@ void VarrowView::sync()
     } else {
         syncDeviceRows();
     }
+    syncOpenSheets();
     if (!m_content)
         return;
     syncDevicesInPlace();

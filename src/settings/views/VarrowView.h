@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -20,6 +21,7 @@ namespace orvo {
 class AppState;
 class SettingsColumn;
 class SettingsState;
+class OrvoRemovalSheet;
 class SheetHost;
 
 struct VarrowInputs
@@ -69,6 +71,7 @@ private:
     void sync();
     // Why the devices' changes are off now; empty while they may be made.
     QString changeRefusal() const;
+    void syncOpenSheets();
     void rebuild();
     void load();
     QWidget *pairingSection(QWidget *parent);
@@ -118,6 +121,8 @@ private:
     std::optional<VarrowDevice> m_deviceToRemove;
     std::optional<VarrowDevice> m_deviceToRename;
     QString m_renameDraft;
+    QPointer<QWidget> m_renameSave;
+    QList<QPointer<OrvoRemovalSheet>> m_questions;
     SheetHost *m_revokeSheet = nullptr;
     SheetHost *m_removeSheet = nullptr;
     SheetHost *m_renameSheet = nullptr;

@@ -2,6 +2,7 @@
 // a closed gate and once it closes.
 #include "design/sheet/SheetHost.h"
 #include "SheetHostTestGate.h"
+#include "design/sheet/FocusMark.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -160,6 +161,64 @@ TEST(SheetHostTest, TheFieldBackFromTheGateHoldsItsCaretAsItWasLeft)
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == expected; }));
         EXPECT_EQ(expected->cursorPosition(), 8) << "the caret where the operator left it";
         EXPECT_FALSE(expected->hasSelectedText());
+    }
+}
+
+// The keys handed back to the control noted before anything else took them
+// (a window given the activation hands them to its focus field, which may
+// come before the gate's own return): the caret is where the operator left
+// it, though the page put the same text in from outside meanwhile, in that
+// field or in one built anew in its place. Once another control had the
+// keys, the field's caret is its own again.
+TEST(SheetHostTest, KeysHandedBackToTheNotedFieldKeepTheCaretItWasLeftWith)
+{
+    struct Row
+    {
+        const char *name;
+        bool builtAnew;
+        bool anotherTookTheKeys;
+        int caret;
+    };
+    for (const Row &row : {Row{"the same field", false, false, 8}, Row{"built anew in its place", true, false, 8},
+                           Row{"after another control had the keys", false, true, 0}}) {
+        SCOPED_TRACE(row.name);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *other = new QLineEdit(&window);
+        layout->addWidget(other);
+        QPointer<QLineEdit> field = new QLineEdit(&window);
+        field->setObjectName(QStringLiteral("signatory"));
+        layout->addWidget(field);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        FocusMark mark;
+        field->setFocus();
+        mark.note(field);
+        QTest::keyClicks(field, QStringLiteral("Ed Marsh"));
+        ASSERT_EQ(field->cursorPosition(), 8);
+        if (row.anotherTookTheKeys) {
+            other->setFocus();
+            mark.note(other);
+        }
+        // The keys gone (a closed gate), the text put in again from outside.
+        window.setFocus();
+        QPointer<QLineEdit> back = field;
+        if (row.builtAnew) {
+            delete field;
+            back = new QLineEdit(&window);
+            back->setObjectName(QStringLiteral("signatory"));
+            layout->addWidget(back);
+            back->show();
+        } else {
+            back->clear();
+        }
+        back->setText(QStringLiteral("Ed Marsh"));
+        back->setCursorPosition(0);
+        back->setFocus();
+        mark.note(back);
+        EXPECT_EQ(back->cursorPosition(), row.caret);
+        EXPECT_FALSE(back->hasSelectedText());
     }
 }
 

@@ -346,7 +346,8 @@ TEST_F(ActionsTest, CreateAndEnrichAnswerTheNewIdOrTheError)
 // A lost create is looked for in one read at the service's most (the
 // procedure takes no offset): older contacts of the same names list first.
 // Behind a smaller page the made one was missed; an answer at the cap proves
-// nothing absent, so it is unclear, never "not saved".
+// nothing absent, so it is unclear, never "not saved". A found one is the
+// operator's to keep: a contact has no author.
 TEST_F(ActionsTest, ALostCreateIsLookedForPastAPageOfNamesakesAndNeverJudgedAtTheCap)
 {
     using localbackend::Fault;
@@ -375,9 +376,19 @@ TEST_F(ActionsTest, ALostCreateIsLookedForPastAPageOfNamesakesAndNeverJudgedAtTh
         const std::optional<QUuid> created = await(store->createLegacyContact(params), kStandInFinishes);
         ASSERT_EQ(directory->legacy.size(), c.namesakes + (c.applied ? 1 : 0)) << "made at most once";
         if (!c.error) {
+            // Found behind the page; nothing proves it is not a colleague's
+            // equal one, so the operator is asked, and keeps it.
+            EXPECT_FALSE(created);
+            EXPECT_EQ(store->actionError(), QString::fromUtf8(WriteOutcome::kUnclearFoundText))
+                << store->actionError().value_or(QString()).toStdString();
+            ASSERT_TRUE(store->legacyCreateFoundUnowned(params));
+            const std::optional<QUuid> kept =
+                await(store->createLegacyContact(params, FoundRecordChoice::keepFound), kStandInFinishes);
+            EXPECT_EQ(directory->legacy.size(), c.namesakes + 1) << "kept, never sent again";
             EXPECT_FALSE(store->actionError()) << store->actionError().value_or(QString()).toStdString();
-            ASSERT_TRUE(created) << "the made contact, shown not saved";
-            EXPECT_EQ(*created, legacyId(directory->legacy.last()));
+            ASSERT_TRUE(kept) << "the made contact, shown not saved";
+            EXPECT_EQ(*kept, legacyId(directory->legacy.last()));
+            EXPECT_FALSE(store->legacyCreateFoundUnowned(params));
         } else {
             EXPECT_FALSE(created);
             EXPECT_EQ(store->actionError(), QString::fromUtf8(c.error));

@@ -192,6 +192,21 @@ const std::vector<WriteFaultRowEntry<DirectoryWriteFaultTest>> &DirectoryWriteFa
                  [&t] { return t.handled(LegacyContactsService::kCreateProcedure); });
              row.makesRecordNobodyHolds = "a new contact of the book";
              row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_list_legacy_contacts"));
+             // A lost create's check finds an equal new contact that nothing
+             // proves is the operator's: the retry is pressed again, and the
+             // question answered as the operator who made it does.
+             row.retry = [&t]() -> QCoro::Task<void> {
+                 LegacyCreateParams params;
+                 params.firstName = QStringLiteral("Nia");
+                 const bool asked = t.store->legacyCreateFoundUnowned(params);
+                 QCoro::Task<std::optional<QUuid>> again =
+                     t.store->createLegacyContact(params, asked ? FoundRecordChoice::keepFound : FoundRecordChoice::ask);
+                 co_await std::move(again);
+                 if (!asked && t.store->legacyCreateFoundUnowned(params)) {
+                     QCoro::Task<std::optional<QUuid>> kept = t.store->createLegacyContact(params, FoundRecordChoice::keepFound);
+                     co_await std::move(kept);
+                 }
+             };
              return row;
          }},
         {"EnrichMember",

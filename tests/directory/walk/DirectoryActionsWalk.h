@@ -152,6 +152,9 @@ struct ActionPress
     QString email;
     std::optional<QString> fullName;
     bool revokedBefore = false;
+    // The issue's [ KEEP THAT INVITE ]: an invite as sent, new since a lost
+    // issue, kept as the operator's (it may be a colleague's).
+    bool keptFound = false;
     // An invite to delete already gone from the stand-in as the press began.
     bool goneBefore = false;
     // A contact archived (or deleted) as the press started; archive: what it asks.
@@ -224,6 +227,20 @@ public:
     {
         return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput});
     }
+    // An invite whose issue ended unclear, its name changed on the sheet
+    // and sent again: the earlier issue is settled first, so the address
+    // gets one invite at most and it is mailed once.
+    std::vector<WalkAction> changedRetries() override
+    {
+        return {{QStringLiteral("issue-renamed"), [this](WalkRandom &r) { return pressRenamedIssue(r); },
+                 [this] { return issueUnclearOnSheet(); }, false, WalkColleagueRole::change,
+                 QStringLiteral("issue-press"), QStringLiteral("issue")}};
+    }
+    // The invite sheet's send goes at once; its end may be unclear.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("issue-press"), QStringLiteral("issue")}};
+    }
 
     void open() override;
 
@@ -272,7 +289,13 @@ private:
     // of the time) SEND INVITATION, once or twice.
     QCoro::Task<void> issueOnSheet(WalkRandom &random);
 
-    QCoro::Task<void> pressIssue(WalkRandom &random, bool twice);
+    // `keep`: the sheet's [ KEEP THAT INVITE ] instead of its send.
+    QCoro::Task<void> pressIssue(WalkRandom &random, bool twice, bool keep = false);
+    // The issue sheet asks whether a matching invite is the operator's.
+    bool issueAsks();
+    // The issue sheet's line says its last issue may have been made.
+    bool issueUnclearOnSheet();
+    QCoro::Task<void> pressRenamedIssue(WalkRandom &random);
 
     // The batch: "From Directory", some of the book's contacts ticked, then
     // SEND n INVITATIONS (now and then closed with Escape while it sends).

@@ -2,6 +2,7 @@
 // typed invite, the batch, the row menu's resend and revoke, the colleague's
 // invites, and how they are judged.
 #include "directory/walk/DirectoryActionsWalk.h"
+#include "localbackend/functions/FunctionsService.h"
 
 #include <QElapsedTimer>
 
@@ -45,21 +46,50 @@ QCoro::Task<void> DirectoryActionsWalkStore::issueOnSheet(WalkRandom &random)
     }
 }
 
-QCoro::Task<void> DirectoryActionsWalkStore::pressIssue(WalkRandom &random, bool twice)
+bool DirectoryActionsWalkStore::issueAsks()
+{
+    IssueInviteSheet *sheet = issueSheet(false);
+    return sheet && sheet->mode() == IssueInviteSheet::InviteMode::manual && !sheet->isSending()
+        && pressable(sheet->keepFoundButton());
+}
+
+bool DirectoryActionsWalkStore::issueUnclearOnSheet()
+{
+    IssueInviteSheet *sheet = issueSheet(false);
+    if (!sheet || sheet->mode() != IssueInviteSheet::InviteMode::manual || sheet->isSending()
+        || !pressable(sheet->sendButton()))
+        return false;
+    QLabel *line = sheet->errorLine();
+    return line && line->isVisibleTo(sheet) && unclearText(line->text());
+}
+
+QCoro::Task<void> DirectoryActionsWalkStore::pressRenamedIssue(WalkRandom &random)
+{
+    IssueInviteSheet *sheet = issueSheet(false);
+    if (!issueUnclearOnSheet() || !sheet)
+        co_return;
+    m_screens.type(sheet->nameField(), QStringLiteral("Renamed %1").arg(random.below(10000)), QStringLiteral("invite's name"),
+                   step());
+    QCoro::Task<void> pressing = pressIssue(random, false);
+    co_await std::move(pressing);
+}
+
+QCoro::Task<void> DirectoryActionsWalkStore::pressIssue(WalkRandom &random, bool twice, bool keep)
 {
     QPointer<IssueInviteSheet> sheet = issueSheet(false);
     if (!sheet || sheet->mode() != IssueInviteSheet::InviteMode::manual || sheet->isSending()
-        || !pressable(sheet->sendButton()))
+        || !pressable(keep ? sheet->keepFoundButton() : sheet->sendButton()))
         co_return;
     const std::shared_ptr<bool> alive = m_alive;
     const QString email = sheet->emailField()->text();
     auto press = begin(ActionPress::Kind::issue, QStringLiteral("the invite to \"%1\"").arg(email));
     press->email = email.trimmed();
     press->fullName = sheet->nameField()->text().trimmed();
+    press->keptFound = keep;
     target(*press, QStringLiteral("issue:") + email.trimmed().toLower());
-    walkPress(sheet->sendButton());
+    walkPress(keep ? sheet->keepFoundButton() : sheet->sendButton());
     if (twice && sheet)
-        walkPress(sheet->sendButton());
+        walkPress(keep ? sheet->keepFoundButton() : sheet->sendButton());
     if (random.chance(20) && sheet && sheet->isSending())
         press->closedUnder = m_screens.escape();
     QCoro::Task<void> waiting = DirectoryWalkScreens::until(
@@ -442,6 +472,20 @@ void DirectoryActionsWalkStore::judgeIssue(const ActionPress &press, const QStri
             return;
         if (!invite) {
             checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" shown made, and the stand-in holds no such invite"));
+            return;
+        }
+        // Kept as the operator's when asked: the colleague's invite may be
+        // the one kept, mailed once.
+        if (!sent && press.keptFound) {
+            const QString id = textOf(invite->value("invite_id"));
+            int mails = 0;
+            for (const auto &call : m_standIn.functions().calls(QString::fromLatin1(DirectoryService::kInviteMailFunction))) {
+                if (call.request.jsonBody().toObject().value(QStringLiteral("invite_id")).toString() == id)
+                    ++mails;
+            }
+            if (!press.error && !press.overlapped)
+                checks.expect(WalkRule::once, mails == 1,
+                              what + QStringLiteral(" kept as the matching invite, and its e-mail went %1 times").arg(mails));
             return;
         }
         // Settled by a check: the colleague's invite to the address is no receipt.

@@ -93,6 +93,9 @@ std::vector<WalkAction> DirectoryActionsWalkStore::operatorActions()
         {QStringLiteral("issue-invite"), [this](WalkRandom &r) { return issueOnSheet(r); }, {}},
         {QStringLiteral("issue-press"), [this](WalkRandom &r) { return pressIssue(r, false); }, issueOpen},
         {QStringLiteral("issue-twice"), [this](WalkRandom &r) { return pressIssue(r, true); }, issueOpen},
+        // The sheet asks after a lost issue beside a matching invite: the operator keeps it.
+        {QStringLiteral("keep-invite"), [this](WalkRandom &r) { return pressIssue(r, false, true); },
+         [this] { return issueAsks(); }},
         {QStringLiteral("invite-contacts"), [this](WalkRandom &r) { return inviteOnSheet(r); }, {}},
         {QStringLiteral("batch-press"), [this](WalkRandom &r) { return pressBatch(r); }, batchOpen},
         {QStringLiteral("close-sheet"), [this](WalkRandom &r) { return closeIssueSheet(r); }, sheetOpen},
@@ -278,7 +281,13 @@ void DirectoryActionsWalkStore::held(const WalkView &view, WalkChecks &checks)
 
 QCoro::Task<void> DirectoryActionsWalkStore::settle()
 {
-    // The operator closes what is still open (a summary, a form).
+    // Asked whether a matching invite is theirs, the operator keeps it;
+    // then closes what is still open (a summary, a form).
+    if (issueAsks()) {
+        WalkRandom random(std::uint64_t(step()), 1);
+        QCoro::Task<void> keeping = pressIssue(random, false, true);
+        co_await std::move(keeping);
+    }
     for (int i = 0; i < 3 && m_screens.shownSheet(); ++i)
         m_screens.escape();
     QCoro::Task<void> reading = reload(true);

@@ -255,7 +255,25 @@ private:
     QCoro::Task<void> closeForm();
 
     // The save button as the view offers it: a click does nothing while it is off.
-    QCoro::Task<void> press(bool twice);
+    // `answer`: instead, the form's [ KEEP THAT CONTACT ] (1) or [ CREATE ANOTHER ] (2).
+    QCoro::Task<void> press(bool twice, int answer = 0);
+    // The form asks after a lost create beside an equal new contact.
+    bool asksAboutFound() const
+    {
+        return m_form && m_form->view && m_form->view->keepFoundButton()->isVisibleTo(m_form->view)
+            && m_form->view->keepFoundButton()->isEnabled();
+    }
+    // The answer of an operator who knows whether their own lost create was
+    // made: keep the equal contact (1) when it was, else make another (2).
+    int knowingAnswer() const;
+    // The colleague's create of every field the operator's create sent, as it arrives.
+    QCoro::Task<void> colleagueCreatesEqual();
+    // The colleague deletes the newest contact the operator's creates made
+    // (inside a create, once it is made: the one its check looks for).
+    QCoro::Task<void> colleagueDeletesNew();
+    bool colleagueDeletedNamed(const QString &first, int since) const;
+    // Contacts of the first name but the colleague's equal ones the operator did not keep.
+    int ownContactsNamed(const QString &first) const;
     // The open new contact's last name changed, and its save pressed again,
     // after a create whose end was unclear.
     QCoro::Task<void> pressRenamed(WalkRandom &random);
@@ -304,7 +322,6 @@ private:
     bool laterSaveTyped(const Save &save, int field) const;
 
     QStringList standInColumns(const QUuid &id) const;
-    int contactsNamed(const QString &first) const;
 
     struct ColleagueChange
     {
@@ -323,6 +340,10 @@ private:
     QStringList m_createNames;
     std::vector<std::shared_ptr<Save>> m_saves;
     std::vector<ColleagueChange> m_colleague;
+    // The colleague's contacts equal to an operator's create, until the operator keeps one.
+    QSet<QUuid> m_colleagueEqual;
+    // The first names of the operator's new contacts the colleague deleted, and when.
+    std::vector<std::pair<QString, int>> m_colleagueDeleted;
     struct MemberStar
     {
         bool mark = false;

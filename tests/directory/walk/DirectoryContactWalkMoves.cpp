@@ -7,6 +7,7 @@
 #include "appstate/AppState.h"
 #include "backend/TovelSessionGate.h"
 
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -192,12 +193,12 @@ QCoro::Task<void> DirectoryContactWalkStore::closeForm()
     co_return;
 }
 
-QCoro::Task<void> DirectoryContactWalkStore::press(bool twice)
+QCoro::Task<void> DirectoryContactWalkStore::press(bool twice, int answer)
 {
     // The operator's own change of the form: the draft is no longer held to.
     m_draft.reset();
     std::shared_ptr<Form> form = m_form;
-    if (!form || !form->view || !form->view->saveButton()->isEnabled())
+    if (!form || !form->view || !form->view->saveButton()->isEnabled() || (answer != 0 && !asksAboutFound()))
         co_return;
     if (!form->contact && !m_createNames.contains(form->createName))
         m_createNames.append(form->createName);
@@ -207,7 +208,9 @@ QCoro::Task<void> DirectoryContactWalkStore::press(bool twice)
     if (form->contact)
         save->before = standInColumns(*form->contact);
     m_saves.push_back(save);
-    QPointer<OrvoPrimaryButton> button(form->view->saveButton());
+    QPointer<QAbstractButton> button(answer == 1   ? form->view->keepFoundButton()
+                                     : answer == 2 ? form->view->createAnotherButton()
+                                                   : form->view->saveButton());
     if (twice)
         walkPressTwice(button);
     else
@@ -219,10 +222,33 @@ QCoro::Task<void> DirectoryContactWalkStore::press(bool twice)
     }
     save->ledgerTo = ledger().answered.size();
     const std::optional<QString> error = form->model->saveError();
-    form->unclear = !form->contact && !form->dismissed && error && error->contains(QStringLiteral("may have been saved"));
+    form->unclear = !form->contact && !form->dismissed
+        && ((error && error->contains(QStringLiteral("may have been saved"))) || form->model->asksAboutFoundContact());
+    // A colleague's equal contact kept as the operator's is theirs from now on.
+    if (answer == 1 && form->dismissed && form->model->mode().contact)
+        m_colleagueEqual.remove(form->model->mode().contact->id);
     // The view closes a form that says it is done.
     if (form->dismissed && m_form == form)
         m_form.reset();
+}
+
+QCoro::Task<void> DirectoryContactWalkStore::colleagueCreatesEqual()
+{
+    // Inside the operator's create: its fields as they arrive; else the last one sent.
+    QJsonObject fields;
+    if (insideOf() && insideOf()->path.endsWith(QLatin1String(LegacyContactsService::kCreateProcedure))) {
+        fields = QJsonDocument::fromJson(insideOf()->body).object();
+    } else {
+        const QList<localbackend::HttpRequest> sent =
+            m_standIn.rpcRequests(QString::fromLatin1(LegacyContactsService::kCreateProcedure));
+        if (sent.isEmpty())
+            co_return;
+        fields = sent.last().jsonBody().toObject();
+    }
+    const QJsonObject made = m_directory->addContact(fields, uuidText(QUuid::createUuid()));
+    ++m_directory->version;
+    if (const std::optional<QUuid> id = parseUuidText(made.value(QStringLiteral("id")).toString()))
+        m_colleagueEqual.insert(*id);
 }
 
 QCoro::Task<void> DirectoryContactWalkStore::pressRenamed(WalkRandom &random)
@@ -375,6 +401,27 @@ QCoro::Task<void> DirectoryContactWalkStore::colleagueStars(WalkRandom &random)
         m_colleague.push_back({id, QStringLiteral("is_vip"), step()});
     }
     co_return;
+}
+
+QCoro::Task<void> DirectoryContactWalkStore::colleagueDeletesNew()
+{
+    for (qsizetype at = m_directory->legacy.size() - 1; at >= 0; --at) {
+        const QJsonObject &row = m_directory->legacy.at(at);
+        const QString first = row.value(QStringLiteral("first_name")).toString();
+        const std::optional<QUuid> id = parseUuidText(row.value(QStringLiteral("id")).toString());
+        if (!m_createNames.contains(first) || (id && m_colleagueEqual.contains(*id)))
+            continue;
+        m_colleagueDeleted.emplace_back(first, step());
+        m_directory->legacy.removeAt(at);
+        ++m_directory->version;
+        co_return;
+    }
+}
+
+bool DirectoryContactWalkStore::colleagueDeletedNamed(const QString &first, int since) const
+{
+    return std::any_of(m_colleagueDeleted.cbegin(), m_colleagueDeleted.cend(),
+                       [&](const auto &deleted) { return deleted.first == first && deleted.second >= since; });
 }
 
 } // namespace orvo::test::directory_contact_walk

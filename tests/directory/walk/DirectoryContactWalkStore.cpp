@@ -51,6 +51,9 @@ std::vector<WalkAction> DirectoryContactWalkStore::operatorActions()
         {QStringLiteral("dietary"), [this](WalkRandom &r) { return tickDietary(r); }, formOpen},
         {QStringLiteral("save"), [this](WalkRandom &) { return press(false); }, formOpen},
         {QStringLiteral("save-twice"), [this](WalkRandom &) { return press(true); }, formOpen},
+        // The form asks after a lost create beside an equal new contact: the operator answers.
+        {QStringLiteral("answer-found"), [this](WalkRandom &) { return press(false, knowingAnswer()); },
+         [this] { return asksAboutFound(); }},
         {QStringLiteral("close"), [this](WalkRandom &) { return closeForm(); }, formOpen},
         {QStringLiteral("star"), [this](WalkRandom &r) { return star(r); }, {}},
         {QStringLiteral("star-member"), [this](WalkRandom &) { return starMember(); }, {}},
@@ -72,6 +75,12 @@ std::vector<WalkAction> DirectoryContactWalkStore::colleagueActions()
         {QStringLiteral("edit-field"), [this](WalkRandom &r) { return colleagueEdits(r); }, {}},
         {QStringLiteral("star"), [this](WalkRandom &r) { return colleagueStars(r); }, {}},
         {QStringLiteral("star-member"), [this](WalkRandom &) { return colleagueStarsMember(); }, {}},
+        // Inside a create: a contact of the colleague's with every field it sends.
+        {QStringLiteral("create-equal"), [this](WalkRandom &) { return colleagueCreatesEqual(); }, {}, false,
+         WalkColleagueRole::makesEqual, QStringLiteral("save"), QStringLiteral("create")},
+        // Inside a create: the new contact it made (or an earlier one) deleted before its check.
+        {QStringLiteral("delete-new"), [this](WalkRandom &) { return colleagueDeletesNew(); }, {}, false,
+         WalkColleagueRole::deletes, QStringLiteral("save"), QStringLiteral("create")},
     };
 }
 
@@ -120,10 +129,10 @@ void DirectoryContactWalkStore::held(const WalkView &view, WalkChecks &checks)
     m_screens.checkSteady(checks);
     // Once: every create made at most once.
     for (const QString &name : m_createNames) {
-        const int made = contactsNamed(name);
+        const int made = ownContactsNamed(name);
         checks.expect(WalkRule::once, made <= 1, QStringLiteral("the new contact %1 was made %2 times").arg(name).arg(made));
     }
-    checks.expect(WalkRule::once, m_directory->legacy.size() <= m_knownContacts + m_createNames.size(),
+    checks.expect(WalkRule::once, m_directory->legacy.size() <= m_knownContacts + m_createNames.size() + m_colleagueEqual.size(),
                   QStringLiteral("%1 contacts for %2 creates started")
                       .arg(m_directory->legacy.size() - m_knownContacts)
                       .arg(m_createNames.size()));
@@ -131,10 +140,15 @@ void DirectoryContactWalkStore::held(const WalkView &view, WalkChecks &checks)
 
 QCoro::Task<void> DirectoryContactWalkStore::settle()
 {
-    // The operator presses save once more on a form that did not close.
-    if (m_form && !m_form->dismissed && m_form->view && m_form->view->saveButton()->isEnabled()) {
-        QCoro::Task<void> pressing = press(false);
+    // The operator presses save once more on a form that did not close;
+    // asked about an equal contact, they answer.
+    for (int presses = 0; presses < 2 && m_form && !m_form->dismissed && m_form->view
+                          && m_form->view->saveButton()->isEnabled();
+         ++presses) {
+        QCoro::Task<void> pressing = press(false, asksAboutFound() ? knowingAnswer() : 0);
         co_await std::move(pressing);
+        if (!asksAboutFound())
+            break;
     }
     QCoro::Task<void> reading = m_store.refreshContacts(true);
     co_await std::move(reading);
@@ -206,7 +220,8 @@ void DirectoryContactWalkStore::judge(const Save &save, WalkChecks &checks)
     const std::optional<QString> &error = model.saveError();
     const bool unclear = error
         && (error->contains(QStringLiteral("may have been")) || error->contains(QStringLiteral("did not arrive"))
-            || *error == QLatin1String(WriteOutcome::kUnclearText) || *error == QString::fromUtf8(WriteOutcome::kCheckingText));
+            || *error == QLatin1String(WriteOutcome::kUnclearText) || *error == QString::fromUtf8(WriteOutcome::kCheckingText)
+            || *error == QString::fromUtf8(WriteOutcome::kUnclearFoundText));
     const bool saved = save.form->dismissed && !error;
     const QString what = save.contact ? QStringLiteral("the edit of %1").arg(m_ids.indexOf(*save.contact))
                                       : QStringLiteral("the new contact ") + save.createName;
@@ -263,8 +278,10 @@ void DirectoryContactWalkStore::judge(const Save &save, WalkChecks &checks)
                               .arg(what, held.join(u','), ticked.join(u',')));
         }
     } else {
-        const int made = contactsNamed(save.createName);
-        if (saved) {
+        const int made = ownContactsNamed(save.createName);
+        // A colleague deleted one of its name since: the stand-in no longer tells.
+        const bool deletedSince = colleagueDeletedNamed(save.createName, save.step);
+        if (saved && !deletedSince) {
             checks.expect(WalkRule::shownIsTrue, made == 1, what + QStringLiteral(" shown made, and is not on the stand-in"));
             // Made by an earlier press whose answer was lost, it holds the
             // last name of the press shown made, as that press sent it.
@@ -277,7 +294,8 @@ void DirectoryContactWalkStore::judge(const Save &save, WalkChecks &checks)
                 const QString sent = legacy_form::createParams(fields, false).lastName;
                 QString held;
                 for (const QJsonObject &row : m_directory->legacy) {
-                    if (row.value(QStringLiteral("first_name")).toString() == save.createName)
+                    if (row.value(QStringLiteral("first_name")).toString() == save.createName
+                        && !m_colleagueEqual.contains(*parseUuidText(row.value(QStringLiteral("id")).toString())))
                         held = columnText(row, QStringLiteral("last_name"));
                 }
                 checks.expect(WalkRule::shownIsTrue, held == sent,
@@ -285,7 +303,7 @@ void DirectoryContactWalkStore::judge(const Save &save, WalkChecks &checks)
                                   .arg(what, held, sent));
             }
         }
-        if (error && !unclear) {
+        if (error && !unclear && !deletedSince) {
             checks.expect(WalkRule::shownIsTrue, made == 0, what + QStringLiteral(" was made, and shown not made: ") + *error);
         }
     }
@@ -325,10 +343,23 @@ QStringList DirectoryContactWalkStore::standInColumns(const QUuid &id) const
     return values;
 }
 
-int DirectoryContactWalkStore::contactsNamed(const QString &first) const
+int DirectoryContactWalkStore::knowingAnswer() const
+{
+    if (!m_form)
+        return 0;
+    for (const WalkLedger::Answered &a : ledger().answered) {
+        if (a.status >= 200 && a.status < 300 && a.path == procedurePath(LegacyContactsService::kCreateProcedure)
+            && a.body.value(QStringLiteral("p_first_name")).toString() == m_form->createName)
+            return 1;
+    }
+    return 2;
+}
+
+int DirectoryContactWalkStore::ownContactsNamed(const QString &first) const
 {
     return int(std::count_if(m_directory->legacy.cbegin(), m_directory->legacy.cend(), [&](const QJsonObject &row) {
-        return row.value(QStringLiteral("first_name")).toString() == first;
+        return row.value(QStringLiteral("first_name")).toString() == first
+            && !m_colleagueEqual.contains(*parseUuidText(row.value(QStringLiteral("id")).toString()));
     }));
 }
 

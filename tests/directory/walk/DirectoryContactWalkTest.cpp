@@ -190,6 +190,16 @@ const NamedWalkTrace kFoundTraces[] = {
      "op:resize; keychain:ok; colleague:star; colleague:star; net:release; op:reload; op:resize; colleague:edit-field; "
      "op:reload; op:open-new; op:resize; op:leave-and-back; net:SaysNo@update; op:star-member; colleague:star-member; "
      "op:leave-and-back; op:reload; op:dietary; colleague:star-member; session:signInRequired"},
+    // A colleague's contact equal to a new one, made as the operator's create
+    // arrived, its answer lost: the form asks whose it is, never takes it for
+    // the operator's; the operator answers (made: keep it; not made: another
+    // beside it). Before, the colleague's contact was taken as made.
+    {"AColleaguesEqualContactBesideALostCreateIsTheOperatorsToAnswer",
+     "seed 9101: op:open-new; op:type-every-field; lost:create-equal@LostWhileAnotherChanges@create; op:save; "
+     "op:type; op:answer-found; op:reload"},
+    {"AColleaguesEqualContactBesideAMadeLostCreateIsTheOperatorsToAnswer",
+     "seed 9102: op:open-new; op:type-every-field; lost:create-equal@AppliedThen504@create; op:save; op:type; "
+     "op:answer-found; op:reload"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Directory, DirectoryContactWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

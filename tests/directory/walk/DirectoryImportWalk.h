@@ -85,6 +85,29 @@ public:
     {
         return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput});
     }
+    // An import whose answer was lost, its review ticked anew (the rows it
+    // may have made are left out) and run again: each person of the file is
+    // made once at most.
+    std::vector<WalkAction> changedRetries() override
+    {
+        return {{QStringLiteral("import-reticked"),
+                 [this](WalkRandom &r) -> QCoro::Task<void> {
+                     QCoro::Task<void> ticking = tick(r);
+                     co_await std::move(ticking);
+                     QCoro::Task<void> pressing = pressImport(r, false);
+                     co_await std::move(pressing);
+                 },
+                 [this] {
+                     const std::optional<QString> error = m_store.importError();
+                     return wizardAt(CSVImportStep::preview) && error && error->contains(QStringLiteral("may have been saved"));
+                 },
+                 false, WalkColleagueRole::change, QStringLiteral("import-run"), QStringLiteral("bulk-import")}};
+    }
+    // The review's IMPORT sends at once; its end may be unclear.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("import-run"), QStringLiteral("bulk-import")}};
+    }
 
     void open() override;
     std::vector<WalkAction> operatorActions() override;
@@ -118,6 +141,10 @@ private:
     QCoro::Task<void> reload();
     QCoro::Task<void> closeWizard(WalkRandom &random);
     QCoro::Task<void> colleagueAdds(WalkRandom &random);
+    // Inside an import: a contact of the colleague's equal to a row it sends.
+    QCoro::Task<void> colleagueAddsEqual(WalkRandom &random);
+    // Inside an import: a page of the book and one more, before its check reads the book.
+    QCoro::Task<void> colleagueFillsBook();
     QCoro::Task<void> colleagueDeletes(WalkRandom &random);
     void heldReview(WalkChecks &checks);
     QStringList shownTexts(QWidget &root);
@@ -141,6 +168,10 @@ private:
     int m_serial = 0;
     QStringList m_importNames;
     QSet<QString> m_colleagueAddresses;
+    // The colleague's contacts equal to a row of a file, never the import's.
+    QSet<QString> m_colleagueEqual;
+    // Contacts the colleague filled the book with so far.
+    int m_fillers = 0;
     // How many people of each first name a colleague deleted.
     QHash<QString, int> m_deletedByColleague;
     std::vector<std::shared_ptr<ImportPress>> m_presses;

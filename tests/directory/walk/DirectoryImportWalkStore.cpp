@@ -3,6 +3,9 @@
 // import are judged.
 #include "directory/walk/DirectoryImportWalk.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace orvo::test::directory_import_walk {
 
 void DirectoryImportWalkStore::open()
@@ -73,6 +76,12 @@ std::vector<WalkAction> DirectoryImportWalkStore::colleagueActions()
         // Another operator deletes a contact of the book.
         {QStringLiteral("delete-contact"), [this](WalkRandom &r) { return colleagueDeletes(r); }, {}, false,
          WalkColleagueRole::deletes},
+        // Inside an import: a contact equal to one of the rows it sends.
+        {QStringLiteral("fill-past-cap"), [this](WalkRandom &) { return colleagueFillsBook(); }, {}, false,
+         WalkColleagueRole::fillsPastCap, QStringLiteral("import-run"), QStringLiteral("bulk-import")},
+        {QStringLiteral("add-equal"), [this](WalkRandom &r) { return colleagueAddsEqual(r); },
+         [this] { return !m_file.people.isEmpty(); }, false, WalkColleagueRole::makesEqual, QStringLiteral("import-run"),
+         QStringLiteral("bulk-import")},
     };
 }
 
@@ -146,6 +155,53 @@ QCoro::Task<void> DirectoryImportWalkStore::colleagueAdds(WalkRandom &random)
                                            {"is_vip", false}});
     ++m_directory->version;
     m_colleagueAddresses.insert(person.email.toLower());
+    co_return;
+}
+
+QCoro::Task<void> DirectoryImportWalkStore::colleagueAddsEqual(WalkRandom &random)
+{
+    // A row as the import sends it, when inside it; else a person of the file.
+    QJsonObject row;
+    if (insideOf() && insideOf()->path.endsWith(QLatin1String(LegacyContactsService::kBulkCreateProcedure))) {
+        const QJsonArray rows = QJsonDocument::fromJson(insideOf()->body).object().value("p_rows").toArray();
+        if (!rows.isEmpty())
+            row = rows.at(random.below(int(rows.size()))).toObject();
+    }
+    if (row.isEmpty()) {
+        if (m_file.people.isEmpty())
+            co_return;
+        const FilePerson &person = m_file.people.at(random.below(int(m_file.people.size())));
+        row = QJsonObject{{"first_name", person.first}, {"last_name", person.last}, {"primary_email", person.email}};
+    }
+    const QString first = importText(row.value("first_name"));
+    const QString last = importText(row.value("last_name"));
+    QJsonObject contact = row;
+    const QString id = uuidText(QUuid::createUuid());
+    contact.insert("id", id);
+    contact.insert("tenant_id", uuidText(m_directory->tenant()));
+    contact.insert("display_name", (first + u' ' + last).trimmed());
+    contact.insert("is_vip", false);
+    m_directory->legacy.append(contact);
+    ++m_directory->version;
+    m_colleagueEqual.insert(id);
+    m_colleagueAddresses.insert(importText(row.value("primary_email")).toLower());
+    co_return;
+}
+
+QCoro::Task<void> DirectoryImportWalkStore::colleagueFillsBook()
+{
+    const int past = m_directory->pageSize + 1;
+    for (int i = 0; i < past; ++i) {
+        const QString id = uuidText(QUuid::createUuid());
+        m_directory->legacy.append(QJsonObject{{"id", id},
+                                               {"tenant_id", uuidText(m_directory->tenant())},
+                                               {"first_name", QStringLiteral("Filler%1").arg(m_fillers + i)},
+                                               {"last_name", "Colleague"},
+                                               {"display_name", QStringLiteral("Filler%1 Colleague").arg(m_fillers + i)},
+                                               {"is_vip", false}});
+    }
+    m_fillers += past;
+    ++m_directory->version;
     co_return;
 }
 
@@ -262,14 +318,16 @@ bool DirectoryImportWalkStore::bookHoldsAddress(const QString &email) const
 
 int DirectoryImportWalkStore::contactsNamed(const QString &first) const
 {
-    return int(std::count_if(m_directory->legacy.cbegin(), m_directory->legacy.cend(),
-                             [&](const QJsonObject &row) { return importText(row.value("first_name")).trimmed() == first.trimmed(); }));
+    return int(std::count_if(m_directory->legacy.cbegin(), m_directory->legacy.cend(), [&](const QJsonObject &row) {
+        return importText(row.value("first_name")).trimmed() == first.trimmed()
+            && !m_colleagueEqual.contains(importText(row.value("id")));
+    }));
 }
 
 const QJsonObject *DirectoryImportWalkStore::contactNamed(const QString &first) const
 {
     for (const QJsonObject &row : m_directory->legacy) {
-        if (importText(row.value("first_name")) == first)
+        if (importText(row.value("first_name")) == first && !m_colleagueEqual.contains(importText(row.value("id"))))
             return &row;
     }
     return nullptr;

@@ -321,11 +321,12 @@ QCoro::Task<void> GroupWalkStore::pressLost(WalkRandom &random)
 }
 
 // The sheet asked whether an equal group, new since a lost create, is the
-// operator's: kept as theirs, or another made beside it.
+// operator's: kept as theirs when this sheet's create was made, else another
+// made beside it (an operator who knows; either is theirs to press).
 QCoro::Task<void> GroupWalkStore::answerFound(WalkRandom &random)
 {
-    QCoro::Task<void> pressing =
-        press(false, random.chance(50) ? FoundRecordChoice::keepFound : FoundRecordChoice::makeAnother);
+    (void)random;
+    QCoro::Task<void> pressing = press(false, sheetCreateMade() ? FoundRecordChoice::keepFound : FoundRecordChoice::makeAnother);
     co_await std::move(pressing);
 }
 

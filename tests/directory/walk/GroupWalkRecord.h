@@ -205,6 +205,18 @@ public:
         }
     }
 
+    // The record's add sheet up over the window.
+    bool addSheetUp() { return recordSheet<AddGroupMemberSheet>() != nullptr; }
+    // Escape on the record's sheet, as the operator leaves it.
+    void escapeRecordSheet()
+    {
+        GroupDetailView *shown = detail();
+        SheetHost *host = shown ? shown->sheetHost() : nullptr;
+        if (host && host->isShown())
+            walkEscape(*host);
+        QCoreApplication::processEvents();
+    }
+
 private:
     // The sheet the record shows over the window, while it is up.
     template <typename T>

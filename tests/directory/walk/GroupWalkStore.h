@@ -112,6 +112,8 @@ public:
 
     void open() override
     {
+        // The groups come in pages: a check's read can pass the service's cap.
+        m_directory->pageSize = kGroupsPage;
         for (int n = 1; n <= 2; ++n) {
             m_directory->groups.append(QJsonObject{{"tenant_id", uuidText(m_directory->tenant())},
                                                    {"group_id", QStringLiteral("g%1").arg(n)},
@@ -175,7 +177,23 @@ public:
             {QStringLiteral("remove-person"), [this](WalkRandom &r) { return changeMembers(r, false); },
              [this] { return !m_store.groups().isEmpty() && !m_store.actionInProgress(); }},
             {QStringLiteral("reload"), [this](WalkRandom &) { return reload(); }, {}},
+            // The record's add sheet left with Escape (its candidates perhaps still read).
+            {QStringLiteral("close-add-sheet"),
+             [this](WalkRandom &) -> QCoro::Task<void> {
+                 m_record.escapeRecordSheet();
+                 co_return;
+             },
+             [this] { return m_record.addSheetUp(); }},
         };
+    }
+
+    // A group's add sheet opened, its candidates' read held, then left or
+    // signed out of before they land.
+    std::vector<WalkMidRead> closesMidRead() override
+    {
+        const QString opener = QStringLiteral("add-person");
+        const QString read = QStringLiteral("candidates");
+        return {{opener, read, QStringLiteral("close-add-sheet")}, {opener, read, QStringLiteral("session:signOut")}};
     }
 
     // A save whose answer was lost, pressed again from the same sheet with
@@ -214,7 +232,10 @@ public:
                  WalkColleagueRole::changesChecked, QStringLiteral("save"), QStringLiteral("create")},
                 {QStringLiteral("delete-group"), [this](WalkRandom &r) { return colleagueDeletes(r); },
                  [this] { return !m_directory->groups.isEmpty(); }, false, WalkColleagueRole::deletes,
-                 QStringLiteral("save"), QStringLiteral("update")}};
+                 QStringLiteral("save"), QStringLiteral("update")},
+                // Inside a create: a page of the groups and one more, newer than it.
+                {QStringLiteral("fill-past-cap"), [this](WalkRandom &) { return colleagueFillsPastCap(); }, {}, false,
+                 WalkColleagueRole::fillsPastCap, QStringLiteral("save"), QStringLiteral("create")}};
     }
 
     std::vector<WalkRequest> requests() override
@@ -227,6 +248,8 @@ public:
             {QStringLiteral("add-person"), rpc(DirectoryService::kAddGroupMemberProcedure), true},
             {QStringLiteral("remove-person"), rpc(DirectoryService::kRemoveGroupMemberProcedure), true},
             {QStringLiteral("groups-read"), rpc(DirectoryService::kPageProcedure), false},
+            // The add sheet's contacts, searched as it opens.
+            {QStringLiteral("candidates"), rpc(DirectoryService::kListLegacyProcedure), false},
         };
     }
 
@@ -311,10 +334,18 @@ public:
 
     QCoro::Task<void> settle() override
     {
-        // A sheet that did not close saves once more.
-        if (sheetUp() && m_sheet->saveButton()->isEnabled()) {
-            QCoro::Task<void> pressing = press(false);
+        // A sheet that did not close saves once more; asked about an equal
+        // group, the operator answers as one who knows whether this sheet's
+        // lost create was made: keep it if so, else make another.
+        for (int presses = 0; presses < 2 && sheetUp() && m_sheet->saveButton()->isEnabled(); ++presses) {
+            const bool asked = m_sheet->keepFoundButton()->isVisibleTo(m_sheet);
+            const FoundRecordChoice choice = !asked ? FoundRecordChoice::ask
+                : sheetCreateMade()                 ? FoundRecordChoice::keepFound
+                                                    : FoundRecordChoice::makeAnother;
+            QCoro::Task<void> pressing = press(false, choice);
             co_await std::move(pressing);
+            if (!sheetUp() || !m_sheet->keepFoundButton()->isVisibleTo(m_sheet))
+                break;
         }
         QCoro::Task<void> reading = m_store.refreshGroups(true);
         co_await std::move(reading);
@@ -441,6 +472,16 @@ private:
         });
     }
 
+    // A create of the open sheet's names the stand-in made.
+    bool sheetCreateMade() const
+    {
+        const QStringList names = m_sheetCreateNames.value(m_sheetSerial);
+        return std::any_of(ledger().answered.cbegin(), ledger().answered.cend(), [&](const WalkLedger::Answered &a) {
+            return a.path.endsWith(QLatin1String(DirectoryService::kCreateGroupProcedure)) && a.status >= 200 && a.status < 300
+                && names.contains(a.body.value(QStringLiteral("p_name")).toString());
+        });
+    }
+
     void judge(const GroupPress &press, WalkChecks &checks)
     {
         if (!press.groupId) {
@@ -513,6 +554,24 @@ private:
         QString column;
         int step = 0;
     };
+    static constexpr int kGroupsPage = 3;
+    QCoro::Task<void> colleagueFillsPastCap()
+    {
+        for (int i = 0; i <= kGroupsPage; ++i) {
+            const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            m_directory->groups.append(QJsonObject{{"group_id", id},
+                                                   {"tenant_id", uuidText(m_directory->tenant())},
+                                                   {"name", QStringLiteral("Colleague's %1").arg(id.left(6))},
+                                                   {"description", "The colleague's own"},
+                                                   {"member_count", 0},
+                                                   {"created_at", "2099-01-01"},
+                                                   {"updated_at", "2099-01-01"}});
+            m_colleagueGroups.insert(id);
+        }
+        ++m_directory->version;
+        m_colleague.push_back({QString(), QStringLiteral("filled"), step()});
+        co_return;
+    }
     static constexpr char kGroupMember[] = "5c3d9e7a-2b4f-4a61-8d0e-9f1a2b3c4d51";
     static constexpr char kGroupContact[] = "5c3d9e7a-2b4f-4a61-8d0e-9f1a2b3c4d52";
     static constexpr char kGroupMemberName[] = "Ana & Lis Ruiz";

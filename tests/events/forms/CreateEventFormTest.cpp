@@ -3,6 +3,7 @@
 #include "backend/BackendFailureText.h"
 #include "localbackend/Fault.h"
 #include "localbackend/RequestMatch.h"
+#include "workspace/WriteOutcome.h"
 
 #include <QSignalSpy>
 
@@ -357,7 +358,8 @@ TEST_F(CreateEventFormTest, ARefusalLandingOnceAnotherEventIsOpenIsToldOnTheForm
 }
 
 // The create's answer never came but the event was made: the form finds it
-// in the list instead of offering a second create.
+// in the list instead of offering a second create, and asks whether it is
+// the operator's (nothing else tells it from a colleague's equal one).
 TEST_F(CreateEventFormTest, AnUnclearCreateFindsTheEventItMade)
 {
     auto form = createForm();
@@ -385,6 +387,11 @@ TEST_F(CreateEventFormTest, AnUnclearCreateFindsTheEventItMade)
     EXPECT_TRUE(form->awaitsOutcomeCheck());
     EXPECT_FALSE(form->createdEventId());
     await(appState().activate(), kStandInFinishes);
+    ASSERT_TRUE(waitUntil([&] { return form->offersFoundChoice(); }, kStandInFinishes))
+        << form->errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(form->errorMessage, QString::fromUtf8(WriteOutcome::kUnclearFoundText));
+    EXPECT_FALSE(form->createdEventId()) << "an equal event is no receipt before the operator says so";
+    await(form->keepFound(), kStandInFinishes);
     ASSERT_TRUE(waitUntil([&] { return form->createdEventId().has_value(); }, kStandInFinishes))
         << form->errorMessage.value_or(QString()).toStdString();
 
@@ -432,6 +439,9 @@ TEST_F(CreateEventFormTest, AnUnclearCreateFoundKeepsWhatWasTypedSince)
             form->venueName = QStringLiteral("Hall B");
         standIn.removeFault(drop);
         await(appState().activate(), kStandInFinishes);
+        ASSERT_TRUE(waitUntil([&] { return form->offersFoundChoice(); }, kStandInFinishes))
+            << form->errorMessage.value_or(QString()).toStdString();
+        await(form->keepFound(), kStandInFinishes);
         ASSERT_TRUE(waitUntil([&] { return form->createdEventId().has_value() && !form->isSaving; }, kStandInFinishes))
             << form->errorMessage.value_or(QString()).toStdString();
         EXPECT_EQ(form->createdEventId(), made);

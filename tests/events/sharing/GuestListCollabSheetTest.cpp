@@ -2,6 +2,9 @@
 
 #include "events/service/EventsService.h"
 #include "events/views/sharing/SharingViewKit.h"
+#include "localbackend/Fault.h"
+#include "support/WriteFaultDetail.h"
+#include "workspace/WriteOutcome.h"
 #include "platform/diagnostics/Diagnostics.h"
 
 #include <QCheckBox>
@@ -348,6 +351,38 @@ TEST_F(GuestListCollabSheetTest, AnotherEventsLinksNeverShow)
     EXPECT_TRUE(store->guestListShares.isEmpty());
     EXPECT_FALSE(store->shareError);
     EXPECT_FALSE(store->legacyInvitationsError);
+}
+
+// A create whose answer was lost after the link was made: the check finds a
+// new link for that collaborator, which may be a colleague's, so the sheet
+// keeps what was typed, says so and offers the choice (named, on); KEEP
+// THAT LINK takes it as made without a second create.
+TEST_F(GuestListCollabSheetTest, ALostCreateBesideAnEqualLinkAsksAndKeepsIt)
+{
+    GuestListCollabSheet *sheet = openShareSheet(eventId);
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->keepFoundButton()->isVisible());
+    const QString create = QString::fromLatin1(EventsService::kCreateGuestListShareProcedure);
+    standIn.addFault(StandIn::rpcMatch(create),
+                     localbackend::Fault::applyThenRespond(write_fault_detail::postgrestError(504, "", "Gateway time-out.")));
+    createLink(*sheet, QStringLiteral("Ada & Co"), QStringLiteral("ada@example.test"), QString());
+    standIn.clearFaults();
+    EXPECT_EQ(sheet->textOf(QStringLiteral("shareError")), QString::fromUtf8(WriteOutcome::kUnclearFoundText));
+    EXPECT_EQ(sheet->nameField()->text(), QStringLiteral("Ada & Co")) << "what was typed stays";
+    EXPECT_FALSE(sheet->justCreated());
+    for (QAbstractButton *choice : {sheet->keepFoundButton(), sheet->makeAnotherButton()}) {
+        EXPECT_TRUE(choice->isVisible() && choice->isEnabled()) << choice->text().toStdString();
+        EXPECT_FALSE(choice->accessibleName().isEmpty());
+    }
+    if (appState().sessionGate() == TovelSessionGate::recovering)
+        await(appState().handleRecovered(), kStandInFinishes);
+
+    sheet->keepFoundButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return sheet->justCreated().has_value() && !store->isLoadingShares; }, kStandInFinishes))
+        << sheet->textOf(QStringLiteral("shareError")).toStdString();
+    EXPECT_EQ(standIn.rpcRequests(create).size(), 1) << "kept: nothing is sent again";
+    EXPECT_EQ(events->shares.value(localbackend::EventsStandIn::key(uuidText(eventId))).size(), 1);
+    EXPECT_FALSE(sheet->keepFoundButton()->isVisible());
 }
 
 } // namespace

@@ -106,8 +106,9 @@ TEST_F(EventsGuestChangesTest, SharesAndSaveTheDate)
 
 // A link's create whose answer was lost, pressed again for the same
 // collaborator with another password (or none): the earlier create is
-// settled first, and the one link left holds the password of the press
-// shown made, never the earlier one (nor none where one was typed).
+// settled first (the link it made taken as the operator's), and the one
+// link left holds the password of the press shown made, never the earlier
+// one (nor none where one was typed).
 TEST_F(EventsGuestChangesTest, ALostLinkPressedAgainWithAnotherPasswordHoldsTheNewOne)
 {
     const struct
@@ -147,7 +148,14 @@ TEST_F(EventsGuestChangesTest, ALostLinkPressedAgainWithAnotherPasswordHoldsTheN
             await(appState().handleRecovered(), kStandInFinishes);
 
         params.pPassword = c.second;
-        const std::optional<GuestListShare> made = await(store->createGuestListShare(params, eventId), kStandInFinishes);
+        std::optional<GuestListShare> made = await(store->createGuestListShare(params, eventId), kStandInFinishes);
+        if (c.applied) {
+            // The link the first press made is new and equal, and nothing
+            // proves it is not a colleague's: the press asks first.
+            EXPECT_FALSE(made);
+            EXPECT_EQ(store->shareError, std::optional<QString>(QString::fromUtf8(WriteOutcome::kUnclearFoundText)));
+            made = await(store->createGuestListShare(params, eventId, FoundRecordChoice::keepFound), kStandInFinishes);
+        }
         ASSERT_TRUE(made) << store->shareError.value_or(QString()).toStdString();
         std::vector<QJsonObject> active;
         for (const QJsonObject &share : events->shares.value(localbackend::EventsStandIn::key(uuidText(eventId)))) {

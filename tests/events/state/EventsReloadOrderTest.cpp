@@ -3,6 +3,9 @@
 // the newer read's rows land over it when it answers.
 #include "EventsStateTestSupport.h"
 
+#include "localbackend/Fault.h"
+#include "localbackend/RequestMatch.h"
+
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -106,6 +109,29 @@ TEST_F(EventsReloadOrderTest, AnOlderEventReadAnsweringLastNeverUndoesTheNewerOn
     // Nor into the kept copy an unforced refresh shows first.
     await(store->refreshEvent(eventId, false), kStandInFinishes);
     EXPECT_EQ(store->selectedEvent->title, QStringLiteral("Supper & Dance")) << "the older row came back from the copy";
+}
+
+// A save lands while the list's reload after it fails: the saved row is the
+// kept copy, so an unforced refresh (or the event opened again) within the
+// copy's freshness never shows the row from before the save.
+TEST_F(EventsReloadOrderTest, ASavedEventIsTheCopyAnUnforcedRefreshShows)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Supper"), QStringLiteral("dinner"));
+    await(store->loadEvents(true), kStandInFinishes);
+    openAndLoad(eventId);
+    ASSERT_TRUE(store->selectedEvent);
+
+    const localbackend::RequestMatch read = localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_events"), QStringLiteral("GET"));
+    standIn.addFault(read, localbackend::Fault::status(503).persistent());
+    UpdateEventParams params(eventId);
+    params.pTitle = QStringLiteral("Supper & Dance");
+    ASSERT_TRUE(await(store->updateEvent(params), kStandInFinishes)) << store->errorMessage.value_or(QString()).toStdString();
+    ASSERT_EQ(store->selectedEvent->title, QStringLiteral("Supper & Dance"));
+
+    // Every read fails now: what shows is the copy.
+    await(store->refreshEvent(eventId, false), kStandInFinishes);
+    EXPECT_EQ(store->selectedEvent->title, QStringLiteral("Supper & Dance")) << "the row from before the save came back from the copy";
+    standIn.clearFaults();
 }
 
 } // namespace

@@ -368,6 +368,23 @@ const std::vector<EventsFaultRow> &EventsWriteFaultTest::rows()
              };
              row.makesRecordNobodyHolds = "the new guest-list share";
              row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_list_guest_list_shares"));
+             // A lost create's check finds an equal new link that nothing
+             // proves is the operator's: the retry is pressed again, and the
+             // sheet's question answered as the operator who made it does.
+             row.retry = [&t, event]() -> QCoro::Task<void> {
+                 CreateGuestListShareParam params;
+                 params.pEventId = *event;
+                 params.pCollaboratorName = QStringLiteral("Rita Planner");
+                 const bool asked = t.store->shareCreateFoundUnowned(*event, params.pCollaboratorName, std::nullopt);
+                 QCoro::Task<std::optional<GuestListShare>> again = t.store->createGuestListShare(
+                     params, *event, asked ? FoundRecordChoice::keepFound : FoundRecordChoice::ask);
+                 co_await std::move(again);
+                 if (!asked && t.store->shareCreateFoundUnowned(*event, params.pCollaboratorName, std::nullopt)) {
+                     QCoro::Task<std::optional<GuestListShare>> kept =
+                         t.store->createGuestListShare(params, *event, FoundRecordChoice::keepFound);
+                     co_await std::move(kept);
+                 }
+             };
              return row;
          }},
         {"RevokeGuestListShare",

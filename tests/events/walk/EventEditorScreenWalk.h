@@ -160,6 +160,11 @@ public:
     QString name() const override { return QStringLiteral("event-editor"); }
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::keptInput}); }
+    // The event opened from its row, its read held, then signed out of.
+    std::vector<WalkMidRead> closesMidRead() override
+    {
+        return {{QStringLiteral("open-event"), QStringLiteral("events"), QStringLiteral("session:signOut")}};
+    }
     bool drawsUnappliedLoss() const override { return true; }
     // A list read held while a colleague changes it, a newer read answered
     // before it lands: the held answer must not take it back.
@@ -244,6 +249,8 @@ private:
         // What the sheet held at each earlier press, typed anew since (a
         // changed retry): the event made holds one of them, or `fields`.
         std::vector<std::pair<QString, WalkFields>> earlier;
+        // Asked whether an equal event found was the operator's, it was kept.
+        bool keptFound = false;
     };
 
     CreatePress *pendingCreate() const;
@@ -409,6 +416,17 @@ private:
     // Another operator makes an event of the same title and start as the
     // operator's latest create, elsewhere.
     QCoro::Task<void> colleagueCreatesAlike(WalkRandom &random);
+    // Inside a create whose answer is lost: an event equal in every value sent.
+    QCoro::Task<void> colleagueCreatesEqual();
+    // Inside a create whose answer is lost: the event it made deleted at
+    // once by another desk.
+    QCoro::Task<void> colleagueDeletesMade();
+    // Another desk adds events until the list is one past the service's cap
+    // on one answer: a create's check reading one page of it misses events.
+    QCoro::Task<void> colleagueFillsEvents();
+    // The settle's answers to the creates left open: checked again, and the
+    // question of an equal event found answered as the operator would.
+    QCoro::Task<void> answerCreates();
 
     // Another desk seats a guest who waits, or unseats one.
     QCoro::Task<void> colleagueSeats(WalkRandom &random);
@@ -458,6 +476,7 @@ private:
     std::vector<EditOut> m_editsOut;
     std::vector<EditorSendPress> m_sendPresses;
     QSet<QString> m_colleagueEvents;
+    bool m_eventsFilled = false;
     std::vector<std::pair<QString, int>> m_colleagueEventChanges;
     int m_tablesPressed = 0;
     QList<QUuid> m_invitees;

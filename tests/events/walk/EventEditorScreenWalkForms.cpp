@@ -1,6 +1,8 @@
 // The Events store's event writes in the seeded walk (EventEditorScreenWalk.h): events made through the create sheet and changed through the edit sheet, and the colleague editing them.
 #include "events/walk/EventEditorScreenWalk.h"
 
+#include "events/service/EventsCall.h"
+
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -275,7 +277,8 @@ void EventsEditorWalkStore::checkCreates(WalkChecks &checks) const
         if (shown.kind != ShownOutcome::Kind::success)
             continue;
         const QString id = uuidText(*press->form->createdEventId()).toLower();
-        if (m_colleagueEvents.contains(id)) {
+        // Kept as the operator's when asked: the colleague's equal event may be the one kept.
+        if (m_colleagueEvents.contains(id) && !press->keptFound) {
             checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" took the colleague's event for its own"));
             continue;
         }
@@ -505,6 +508,59 @@ QCoro::Task<void> EventsEditorWalkStore::colleagueEdits(WalkRandom &random, QStr
     m_events->publishEvents();
     m_book.colleague(step(), QStringLiteral("event"), uuidText(m_scene.eventId), column, value);
     m_colleagueEventChanges.push_back({column, step()});
+    co_return;
+}
+
+QCoro::Task<void> EventsEditorWalkStore::colleagueCreatesEqual()
+{
+    // Only an event's create has an event to be equal to.
+    const localbackend::HttpRequest *inside = insideOf();
+    if (!inside || !inside->path.endsWith(QLatin1String(EventsService::kCreateEventProcedure)))
+        co_return;
+    const QJsonObject sent = inside->jsonBody().toObject();
+    const QString id = uuidText(QUuid::createUuid()).toLower();
+    QJsonObject row{{QStringLiteral("id"), id},
+                    {QStringLiteral("tenant_id"), uuidText(m_events->tenant()).toLower()},
+                    {QStringLiteral("created_at"), QStringLiteral("2031-01-10T09:00:00Z")}};
+    for (auto it = sent.begin(); it != sent.end(); ++it)
+        row.insert(it.key().mid(2), it.value());
+    m_colleagueEvents.insert(id);
+    m_events->events.append(row);
+    m_events->publishEvents();
+}
+
+QCoro::Task<void> EventsEditorWalkStore::colleagueDeletesMade()
+{
+    const localbackend::HttpRequest *inside = insideOf();
+    if (!inside || !inside->path.endsWith(QLatin1String(EventsService::kCreateEventProcedure)))
+        co_return;
+    const QString title = inside->jsonBody().toObject().value(QStringLiteral("p_title")).toString();
+    QList<QJsonObject> &events = m_events->events;
+    for (qsizetype i = events.size() - 1; i >= 0; --i) {
+        const QString id = events.at(i).value(QStringLiteral("id")).toString().toLower();
+        if (events.at(i).value(QStringLiteral("title")).toString() == title && !m_colleagueEvents.contains(id)
+            && id != uuidText(m_scene.eventId).toLower()) {
+            events.removeAt(i);
+            m_events->publishEvents();
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<void> EventsEditorWalkStore::colleagueFillsEvents()
+{
+    m_eventsFilled = true;
+    for (qsizetype n = m_events->events.size(); n <= qsizetype(events_call::kAnswerRowCap); ++n) {
+        const QString id = uuidText(QUuid::createUuid()).toLower();
+        m_colleagueEvents.insert(id);
+        m_events->events.append(QJsonObject{{QStringLiteral("id"), id},
+                                            {QStringLiteral("tenant_id"), uuidText(m_events->tenant()).toLower()},
+                                            {QStringLiteral("title"), QStringLiteral("Archive Night %1").arg(n)},
+                                            {QStringLiteral("starts_at"), QStringLiteral("2029-03-01T18:00:00Z")},
+                                            {QStringLiteral("event_type"), QStringLiteral("dinner")},
+                                            {QStringLiteral("status"), QStringLiteral("active")}});
+    }
+    m_events->publishEvents();
     co_return;
 }
 

@@ -1,6 +1,8 @@
 // The Events store's event writes in the seeded walk (EventEditorScreenWalk.h): its actions, what it holds to after every step, the settle and the way back.
 #include "events/walk/EventEditorScreenWalk.h"
 
+#include "events/views/forms/CreateEventSheetView.h"
+
 namespace orvo::test {
 
 std::vector<WalkAction> EventsEditorWalkStore::operatorActions()
@@ -58,6 +60,12 @@ std::vector<WalkAction> EventsEditorWalkStore::colleagueActions()
         {QStringLiteral("edit-description"),
          [this](WalkRandom &r) { return colleagueEdits(r, QStringLiteral("description_short")); }, {}},
         {QStringLiteral("create-alike"), [this](WalkRandom &r) { return colleagueCreatesAlike(r); }, {}},
+        {QStringLiteral("create-equal"), [this](WalkRandom &) { return colleagueCreatesEqual(); }, {}, false,
+         WalkColleagueRole::makesEqual, QStringLiteral("create"), QStringLiteral("create-event")},
+        {QStringLiteral("delete-made"), [this](WalkRandom &) { return colleagueDeletesMade(); }, {}, false,
+         WalkColleagueRole::deletes, QStringLiteral("create"), QStringLiteral("create-event")},
+        {QStringLiteral("fill-events"), [this](WalkRandom &) { return colleagueFillsEvents(); },
+         [this] { return !m_eventsFilled; }, false, WalkColleagueRole::fillsPastCap},
         {QStringLiteral("seat"), [this](WalkRandom &r) { return colleagueSeats(r); }, {}},
         {QStringLiteral("invitee"), [this](WalkRandom &) { return colleagueAddsInvitee(); }, {}},
         {QStringLiteral("remind"), [this](WalkRandom &r) { return colleagueReminds(r); }, {}},
@@ -131,32 +139,61 @@ void EventsEditorWalkStore::held(const WalkView &view, WalkChecks &checks)
     screen_walk::checkEscapeMidSend(m_escapedMidSend, checks);
 }
 
-QCoro::Task<void> EventsEditorWalkStore::settle()
+QCoro::Task<void> EventsEditorWalkStore::answerCreates()
 {
-    // The operator's way back: a create whose outcome is not known is
-    // checked again, then everything is read anew.
-    QCoro::Task<void> waiting = untilIdle();
-    co_await std::move(waiting);
-    QCoro::Task<void> back = sessionBack();
-    co_await std::move(back);
+    // A create whose outcome is not known is checked again.
     for (const std::shared_ptr<CreatePress> &press : std::vector(m_creates)) {
-        if (press->form->createdEventId() || press->form->isSaving || !press->form->awaitsOutcomeCheck())
+        if (press->form->createdEventId() || press->form->isSaving || !press->form->awaitsOutcomeCheck()
+            || press->form->offersFoundChoice())
             continue;
         QCoro::Task<void> again = press->form->create();
         co_await std::move(again);
     }
-    // A late answer of what ran until now may pause the session again
-    // while the event is read: then it is brought back and read once more.
+    // Asked whether an equal event found is theirs: the operator keeps it
+    // when an event of the create's own is among them, else makes another.
+    // Pressed on the sheet while it is up, else on the form it left.
+    for (const std::shared_ptr<CreatePress> &press : std::vector(m_creates)) {
+        if (!press->form->offersFoundChoice())
+            continue;
+        const bool ownMade = !madeBy(*press).isEmpty();
+        press->keptFound = ownMade;
+        auto *view = qobject_cast<CreateEventSheetView *>(createView());
+        if (view && &view->form() == press->form.get() && walkPress(ownMade ? view->keepFoundButton() : view->makeAnotherButton())) {
+            QCoro::Task<void> kept = screen_walk::untilOrHeld(m_standIn, [press] { return !press->form->isSaving; });
+            co_await std::move(kept);
+        } else {
+            QCoro::Task<void> kept = ownMade ? press->form->keepFound() : press->form->makeAnother();
+            co_await std::move(kept);
+        }
+    }
+}
+
+QCoro::Task<void> EventsEditorWalkStore::settle()
+{
+    // The operator's way back: a create whose outcome is not known is
+    // checked again (and its question answered), then everything is read
+    // anew. A late answer of what ran until now may pause the session again
+    // while the event is read, or end a create's check: then it is brought
+    // back, answered and read once more.
     for (int round = 0; round < 3; ++round) {
         QCoro::Task<void> idle = untilIdle();
         co_await std::move(idle);
         QCoro::Task<void> again = sessionBack();
         co_await std::move(again);
+        QCoro::Task<void> answering = answerCreates();
+        co_await std::move(answering);
+        QCoro::Task<void> settling = untilIdle();
+        co_await std::move(settling);
+        QCoro::Task<void> backAgain = sessionBack();
+        co_await std::move(backAgain);
         QCoro::Task<void> reload = reloadAll();
         co_await std::move(reload);
         AppState *app = m_store.appState();
-        if (!app || (app->sessionGate() == TovelSessionGate::open
-                     && ReadOnlyGuardURLProtocol::sessionState() == TovelBackendSessionState::active))
+        const bool asked = std::any_of(m_creates.cbegin(), m_creates.cend(), [](const std::shared_ptr<CreatePress> &press) {
+            return !press->form->createdEventId() && press->form->awaitsOutcomeCheck();
+        });
+        if (!asked && (!app || (app->sessionGate() == TovelSessionGate::open
+                                && ReadOnlyGuardURLProtocol::sessionState() == TovelBackendSessionState::active)))
             break;
     }
 }

@@ -156,6 +156,12 @@ TEST_P(EventsEditorWalkTraceTest, Holds)
 }
 
 const NamedWalkTrace kEditorTraces[] = {
+    // A colleague's equal event inside a lost create, the check's read held:
+    // the check ended asking whether the event found was the operator's
+    // after the settle had pressed its creates, and nobody answered.
+    {"AnEqualEventFoundAfterAHeldCheckIsAnswered",
+     "seed 9584163689: lost:create-equal@LostWhileAnotherChanges@create-event; op:create; net:Late@events; session:back; "
+     "op:send-invitations-twice"},
     // The save's answer was lost after it was made: it said the save failed
     // (the form offered to save again) instead of checking the event.
     {"ALostSaveIsChecked",

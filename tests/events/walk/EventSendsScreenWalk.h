@@ -84,6 +84,13 @@ public:
                 {QStringLiteral("std-hero"), QStringLiteral("std-hero")}};
     }
     bool drawsUnappliedLoss() const override { return true; }
+    // Another event opened, its save-the-date or its row read held, then
+    // signed out of.
+    std::vector<WalkMidRead> closesMidRead() override
+    {
+        return {{QStringLiteral("switch-event"), QStringLiteral("std-state"), QStringLiteral("session:signOut")},
+                {QStringLiteral("switch-event"), QStringLiteral("events"), QStringLiteral("session:signOut")}};
+    }
     // A list read held while a colleague changes it, a newer read answered
     // before it lands: the held answer must not take it back.
     bool drawsNewerReads() const override { return true; }

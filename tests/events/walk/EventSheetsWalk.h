@@ -91,6 +91,8 @@ private:
         bool closedByOperator = false;
         // A press of it ended unclear (settled since, or not).
         bool lost = false;
+        // Asked whether an equal event found was the operator's, it was kept.
+        bool keptFound = false;
     };
     struct EditPress
     {
@@ -124,6 +126,16 @@ private:
     QCoro::Task<void> leaveAndBack();
     QCoro::Task<void> colleagueEdits(WalkRandom &r, QString column);
     QCoro::Task<void> colleagueCreatesAlike();
+    QCoro::Task<void> colleagueCreatesEqual();
+    // Another desk adds events until the list is one past the service's cap
+    // on one answer: a check reading one page of it misses events.
+    QCoro::Task<void> colleagueFillsEvents();
+    // Inside a create whose answer is lost: the event it made deleted at
+    // once by another desk.
+    QCoro::Task<void> colleagueDeletesMade();
+    // The operator's answer to "it may be a colleague's": keep it when an
+    // event of the create's own is among the equal ones, else make another.
+    QCoro::Task<void> answerFoundChoice();
 
     void checkCreates(WalkChecks &checks) const;
     bool landEndedEdits();
@@ -141,6 +153,7 @@ private:
     std::vector<EditOut> m_editsOut;
     WalkRecordBook m_book;
     QSet<QString> m_colleagueEvents;
+    bool m_eventsFilled = false;
     // What the open sheet's fields were given last (object name → text), for
     // the steady rule.
     QHash<QString, QString> m_typed;

@@ -2,6 +2,11 @@
 // colleague's moves.
 #include "events/walk/EventSheetsWalk.h"
 
+#include "design/confirm/OrvoWindowConfirmation.h"
+#include "events/service/EventsCall.h"
+
+#include <algorithm>
+
 namespace orvo::test {
 
 using namespace screen_walk;
@@ -64,6 +69,14 @@ std::vector<WalkAction> EventSheetsWalkStore::colleagueActions()
         {QStringLiteral("edit-title"), [this](WalkRandom &r) { return colleagueEdits(r, QStringLiteral("title")); }, {}},
         {QStringLiteral("edit-venue"), [this](WalkRandom &r) { return colleagueEdits(r, QStringLiteral("venue_name")); }, {}},
         {QStringLiteral("create-alike"), [this](WalkRandom &) { return colleagueCreatesAlike(); }, {}},
+        // Inside a create whose answer is lost: an event equal in every value
+        // sent, made by the colleague.
+        {QStringLiteral("delete-made"), [this](WalkRandom &) { return colleagueDeletesMade(); }, {}, false,
+         WalkColleagueRole::deletes, QStringLiteral("create"), QStringLiteral("create-event")},
+        {QStringLiteral("fill-events"), [this](WalkRandom &) { return colleagueFillsEvents(); },
+         [this] { return !m_eventsFilled; }, false, WalkColleagueRole::fillsPastCap},
+        {QStringLiteral("create-equal"), [this](WalkRandom &) { return colleagueCreatesEqual(); }, {}, false,
+         WalkColleagueRole::makesEqual, QStringLiteral("create"), QStringLiteral("create-event")},
         // Inside a save whose answer is lost: a field the sheet does not
         // edit changes on the event its check reads back.
         {QStringLiteral("edit-description-meanwhile"),
@@ -295,6 +308,86 @@ QCoro::Task<void> EventSheetsWalkStore::colleagueCreatesAlike()
     const QUuid id = m_t.addEvent(title, QStringLiteral("reception"));
     m_colleagueEvents.insert(uuidText(id).toLower());
     co_return;
+}
+
+QCoro::Task<void> EventSheetsWalkStore::colleagueCreatesEqual()
+{
+    // Only an event's create has an event to be equal to.
+    const localbackend::HttpRequest *inside = insideOf();
+    if (!inside || !inside->path.endsWith(QLatin1String(EventsService::kCreateEventProcedure)))
+        co_return;
+    const QJsonObject sent = inside->jsonBody().toObject();
+    QJsonObject values;
+    for (auto it = sent.begin(); it != sent.end(); ++it)
+        values.insert(it.key().mid(2), it.value());
+    const QUuid id = m_t.addEvent(values.value(QStringLiteral("title")).toString(),
+                                  values.value(QStringLiteral("event_type")).toString(), values);
+    m_colleagueEvents.insert(uuidText(id).toLower());
+}
+
+QCoro::Task<void> EventSheetsWalkStore::colleagueFillsEvents()
+{
+    m_eventsFilled = true;
+    for (qsizetype n = m_t.events->events.size(); n <= qsizetype(events_call::kAnswerRowCap); ++n) {
+        const QString id = uuidText(QUuid::createUuid()).toLower();
+        m_colleagueEvents.insert(id);
+        m_t.events->events.append(QJsonObject{{QStringLiteral("id"), id},
+                                              {QStringLiteral("tenant_id"), uuidText(m_t.events->tenant())},
+                                              {QStringLiteral("title"), QStringLiteral("Archive Night %1").arg(n)},
+                                              {QStringLiteral("starts_at"), QStringLiteral("2029-03-01T18:00:00Z")},
+                                              {QStringLiteral("event_type"), QStringLiteral("dinner")},
+                                              {QStringLiteral("status"), QStringLiteral("active")}});
+    }
+    m_t.events->publishEvents();
+    co_return;
+}
+
+QCoro::Task<void> EventSheetsWalkStore::colleagueDeletesMade()
+{
+    const localbackend::HttpRequest *inside = insideOf();
+    if (!inside || !inside->path.endsWith(QLatin1String(EventsService::kCreateEventProcedure)))
+        co_return;
+    const QString title = inside->jsonBody().toObject().value(QStringLiteral("p_title")).toString();
+    QList<QJsonObject> &events = m_t.events->events;
+    for (qsizetype i = events.size() - 1; i >= 0; --i) {
+        const QString id = events.at(i).value(QStringLiteral("id")).toString().toLower();
+        if (events.at(i).value(QStringLiteral("title")).toString() == title && !m_colleagueEvents.contains(id)
+            && id != uuidText(m_eventId).toLower()) {
+            events.removeAt(i);
+            m_t.events->publishEvents();
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<void> EventSheetsWalkStore::answerFoundChoice()
+{
+    std::shared_ptr<CreatePress> pressed = m_openCreate;
+    QWidget *sheet = createView();
+    if (!pressed || !sheet || !pressed->form->offersFoundChoice())
+        co_return;
+    // What stands over the sheet is met first: the notice of an Escape
+    // refused while the check was out is put away, and "Discard this
+    // input?" answered keeping it.
+    SheetHost *host = sheets()->createSheet();
+    if (OrvoWindowConfirmation *notice = host->closeRefusedNotice())
+        notice->setPresented(false);
+    if (host->discardQuestion())
+        answerDiscardQuestion(*host, false);
+    const bool ownMade = std::any_of(m_t.events->events.cbegin(), m_t.events->events.cend(), [&](const QJsonObject &row) {
+        return row.value(QStringLiteral("title")).toString() == pressed->sentTitle
+            && !m_colleagueEvents.contains(row.value(QStringLiteral("id")).toString().toLower());
+    });
+    const bool pressedOk = press(shown(sheet, ownMade ? QStringLiteral("keepFound") : QStringLiteral("makeAnother")));
+    if (!pressedOk)
+        co_return;
+    pressed->keptFound = ownMade;
+    if (!ownMade) {
+        pressed->sentTitle = pressed->title;
+        pressed->sent = pressed->fields;
+    }
+    QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [pressed] { return !pressed->form->isSaving; });
+    co_await std::move(waiting);
 }
 
 } // namespace orvo::test

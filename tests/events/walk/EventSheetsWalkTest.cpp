@@ -6,6 +6,8 @@
 // event and makes one alike, every network fault and the session's moves
 // (the workspace made read-only while a sheet is open among them).
 #include "events/walk/EventSheetsWalk.h"
+
+#include "design/confirm/OrvoWindowConfirmation.h"
 #include "support/NamedWalkTrace.h"
 
 namespace orvo::test {
@@ -65,7 +67,8 @@ void EventSheetsWalkStore::checkCreates(WalkChecks &checks) const
         }
         const QString id = uuidText(*press->form->createdEventId()).toLower();
         const QJsonObject *row = m_t.events->event(id);
-        if (!row || m_colleagueEvents.contains(id)) {
+        // Kept as the operator's when asked: the colleague's equal event may be the one kept.
+        if (!row || (m_colleagueEvents.contains(id) && !press->keptFound)) {
             checks.fail(WalkRule::shownIsTrue, what + QStringLiteral(" shown made, and the stand-in holds no such event of its own"));
             continue;
         }
@@ -170,10 +173,18 @@ QCoro::Task<void> EventSheetsWalkStore::settle()
     for (int round = 0; round < 3; ++round) {
         QCoro::Task<void> idle = untilOrHeld(m_t.standIn, [this] { return !busy(); });
         co_await std::move(idle);
+        // The notice of an Escape refused while a send was out is put away
+        // before the sheet is pressed again.
+        if (SheetHost *host = sheets() ? sheets()->createSheet() : nullptr) {
+            if (OrvoWindowConfirmation *notice = host->closeRefusedNotice())
+                notice->setPresented(false);
+        }
         if (m_openCreate && createView() && m_openCreate->form->awaitsOutcomeCheck()) {
             QCoro::Task<void> again = pressCreate(false);
             co_await std::move(again);
         }
+        QCoro::Task<void> answered = answerFoundChoice();
+        co_await std::move(answered);
         if (m_openEdit && editView() && m_openEdit->form->errorMessage && !m_openEdit->form->isSaving) {
             QCoro::Task<void> again = pressSave(false);
             co_await std::move(again);
@@ -251,6 +262,16 @@ const NamedWalkTrace kEventSheetsTraces[] = {
     {"ValuesTypedAfterALostCreateStayWhenItIsFound",
      "seed 1130: op:open-create; net:ReadFails@events; net:release; net:AppliedThenCheckFails@create-event; "
      "op:create-twice; session:back; stale:reload@type-create"},
+    // A create made whose answer was lost, Escape pressed while its check
+    // was out: the sheet asked whether the event found was the operator's,
+    // and the walk's way back pressed nothing under the notice still up.
+    {"AnEqualEventFoundBehindAnEscapesNoticeIsAnswered",
+     "seed 9095180634: unclear:new-event@AppliedThenDropped@create-event; net:SlowAnswer@events; session:blip; op:escape"},
+    // A colleague makes an event equal in every value inside a create whose
+    // answer was lost before it was made: the check took the colleague's
+    // event for the one made.
+    {"AColleaguesEqualEventInsideALostCreateIsNoReceipt",
+     "seed 48100: lost:create-equal@ServerErrorNotApplied@create-event; op:open-create; op:type-create; op:create"},
 };
 
 class EventSheetsWalkTraceTest : public EventSheetsWalkTest

@@ -185,6 +185,13 @@ public:
     }
 
     bool drawsUnappliedLoss() const override { return true; }
+    // An event opened from its row, its read held, then left for the list
+    // or signed out of.
+    std::vector<WalkMidRead> closesMidRead() override
+    {
+        return {{QStringLiteral("open-event"), QStringLiteral("events"), QStringLiteral("back")},
+                {QStringLiteral("open-event"), QStringLiteral("events"), QStringLiteral("session:signOut")}};
+    }
     // A list read held while a colleague changes it, a newer read answered
     // before it lands: the held answer must not take it back.
     bool drawsNewerReads() const override { return true; }

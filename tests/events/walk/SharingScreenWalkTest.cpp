@@ -1,154 +1,11 @@
-// The guest-list sharing sheet in the seeded walk, pressed on screen in the
-// console's shell: [ SHARE LIST ] on the guest list opens it, the
-// collaborator's name, e-mail and password are typed key by key, CREATE LINK
-// is pressed once or twice, a link is revoked through its confirmation or
-// e-mailed, the sheet is closed and the event opened again (its detail built
-// anew, also while the workspace is read-only); while a colleague revokes and
-// makes links, every network fault and the session's moves.
-#include "events/walk/EventsScreenWalk.h"
+// The guest-list sharing sheet in the seeded walk (SharingScreenWalk.h): the
+// operator's presses, the settle and the fixed traces.
+#include "events/walk/SharingScreenWalk.h"
 #include "support/NamedWalkTrace.h"
 
-#include "events/service/EventsService.h"
-#include "events/views/sharing/CollabLinks.h"
-#include "events/views/sharing/GuestListCollabSheet.h"
-
-#include <QCryptographicHash>
-#include <QLineEdit>
-
 namespace orvo::test {
-namespace {
 
 using namespace screen_walk;
-
-QString sharingRpcPath(const char *procedure) { return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure); }
-
-class SharingScreenWalkTest;
-
-class SharingScreenWalkStore final : public WalkStore
-{
-public:
-    explicit SharingScreenWalkStore(SharingScreenWalkTest &t)
-        : m_t(t)
-    {
-    }
-
-    QString name() const override { return QStringLiteral("event-sharing"); }
-    // A write's answer lost before it is made, a colleague's change landing
-    // meanwhile: its check must not take that change for the operator's.
-    bool drawsUnappliedLoss() const override { return true; }
-    // What its walk is without leaves those moves nothing to act on.
-    std::vector<WalkMoveLeftOut> movesLeftOut() const override
-    {
-        return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput});
-    }
-    void open() override;
-    std::vector<WalkAction> operatorActions() override;
-    std::vector<WalkAction> colleagueActions() override;
-    std::vector<WalkRequest> requests() override
-    {
-        using S = EventsService;
-        const auto rpc = [](const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); };
-        return {
-            {QStringLiteral("create-share"), rpc(S::kCreateGuestListShareProcedure), true},
-            {QStringLiteral("revoke-share"), rpc(S::kRevokeGuestListShareProcedure), true},
-            {QStringLiteral("share-mail"),
-             localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/") + QString::fromLatin1(S::kGuestListShareMailFunction)),
-             true, QByteArray(R"({"success":false,"error":"Refused for the walk."})")},
-            {QStringLiteral("shares"), rpc(S::kListGuestListSharesProcedure), false},
-        };
-    }
-    // A link's create left unclear, pressed again from the same sheet with
-    // its password typed anew: the link made holds the password of the press
-    // shown made, never an earlier one (nor none).
-    std::vector<WalkAction> changedRetries() override
-    {
-        return {{QStringLiteral("create-edited"), [this](WalkRandom &r) { return createEdited(r); },
-                 [this] { return retryOffered(); }, false, WalkColleagueRole::change, QStringLiteral("create-link"),
-                 QStringLiteral("create-share")}};
-    }
-    std::vector<std::pair<QString, QString>> unclearSends() const override
-    {
-        return {{QStringLiteral("create-link"), QStringLiteral("create-share")}};
-    }
-    std::vector<WalkControl> controls() override;
-    void held(const WalkView &view, WalkChecks &checks) override;
-    QCoro::Task<void> settle() override;
-    bool busy() const override;
-    void settled(const WalkView &view, WalkChecks &checks) override;
-
-private:
-    struct CreatePress
-    {
-        int step = 0;
-        QString name; // as sent (trimmed)
-        QString password; // as typed; empty: none sent
-        std::size_t ledgerFrom = 0;
-        std::size_t ledgerTo = 0;
-        bool ended = false;
-        ShownOutcome shown;
-    };
-
-    GuestListCollabSheet *sheet() const;
-    QList<QJsonObject> sharesHeld() const;
-    QCoro::Task<void> openEvent();
-    QCoro::Task<void> openShare();
-    void closeSheet();
-    QCoro::Task<void> typeLink(WalkRandom &r);
-    QCoro::Task<void> createLink(bool twice);
-    QCoro::Task<void> revoke(WalkRandom &r);
-    QCoro::Task<void> emailLink(WalkRandom &r);
-    bool retryOffered() const;
-    QCoro::Task<void> createEdited(WalkRandom &r);
-    // Whether the stand-in's link holds this password (none: no password).
-    bool holdsPassword(const QJsonObject &share, const QString &password) const;
-
-    SharingScreenWalkTest &m_t;
-    QUuid m_eventId;
-    std::vector<CreatePress> m_creates;
-    QHash<QString, QString> m_typed;
-    QSet<QString> m_colleagueShares;
-    // The sheet whose last create ended unclear, its fields kept.
-    QPointer<GuestListCollabSheet> m_unclearSheet;
-    // Moves with every press whose outcome the sheet's one line says
-    // (create, revoke, e-mail).
-    int m_linePresses = 0;
-};
-
-class SharingScreenWalkTest : public EventsScreenWalkTest, public ::testing::WithParamInterface<std::uint64_t>
-{
-protected:
-    friend class SharingScreenWalkStore;
-
-    void SetUp() override
-    {
-        EventsScreenWalkTest::SetUp();
-        if (IsSkipped())
-            return;
-        m_hadBase = qEnvironmentVariableIsSet(collab_links::kBaseSettingKey);
-        m_previousBase = qgetenv(collab_links::kBaseSettingKey);
-        qputenv(collab_links::kBaseSettingKey, "https://rsvp.orvo-tovel.test");
-    }
-
-    void TearDown() override
-    {
-        if (m_hadBase)
-            qputenv(collab_links::kBaseSettingKey, m_previousBase);
-        else
-            qunsetenv(collab_links::kBaseSettingKey);
-        EventsScreenWalkTest::TearDown();
-    }
-
-    QUuid scene()
-    {
-        const QUuid eventId = addEvent(QStringLiteral("Press Preview"), QStringLiteral("reception"));
-        addLegacyGuest(eventId, QStringLiteral("Cleo Laine"));
-        return eventId;
-    }
-
-private:
-    bool m_hadBase = false;
-    QByteArray m_previousBase;
-};
 
 bool SharingScreenWalkStore::busy() const { return !m_t.networkIdle(); }
 
@@ -181,6 +38,12 @@ std::vector<WalkAction> SharingScreenWalkStore::operatorActions()
         {QStringLiteral("type-link"), [this](WalkRandom &r) { return typeLink(r); }, open},
         {QStringLiteral("create-link"), [this](WalkRandom &) { return createLink(false); }, open},
         {QStringLiteral("create-twice"), [this](WalkRandom &) { return createLink(true); }, open},
+        // Asked after a lost create beside an equal link: the operator keeps
+        // that one or makes another.
+        {QStringLiteral("keep-found"), [this](WalkRandom &) { return createLink(false, FoundRecordChoice::keepFound); },
+         [this] { return foundChoiceOffered(); }},
+        {QStringLiteral("make-another"), [this](WalkRandom &) { return createLink(false, FoundRecordChoice::makeAnother); },
+         [this] { return foundChoiceOffered(); }},
         {QStringLiteral("revoke"), [this](WalkRandom &r) { return revoke(r); }, open},
         {QStringLiteral("email-link"), [this](WalkRandom &r) { return emailLink(r); }, open},
         {QStringLiteral("close"),
@@ -247,7 +110,13 @@ QCoro::Task<void> SharingScreenWalkStore::typeLink(WalkRandom &r)
     co_return;
 }
 
-QCoro::Task<void> SharingScreenWalkStore::createLink(bool twice)
+bool SharingScreenWalkStore::foundChoiceOffered() const
+{
+    GuestListCollabSheet *open = sheet();
+    return open && open->keepFoundButton()->isVisible();
+}
+
+QCoro::Task<void> SharingScreenWalkStore::createLink(bool twice, FoundRecordChoice choice)
 {
     GuestListCollabSheet *open = sheet();
     if (!open)
@@ -261,9 +130,15 @@ QCoro::Task<void> SharingScreenWalkStore::createLink(bool twice)
         press.password = password->text().trimmed(); // as the sheet sends it
     m_unclearSheet.clear();
     press.ledgerFrom = ledger().answered.size();
+    press.choice = choice;
+    if (choice == FoundRecordChoice::makeAnother)
+        ++m_anotherAsked[press.name];
     QPointer<GuestListCollabSheet> watched = open;
     const int generation = ++m_linePresses;
-    if (!screen_walk::press(open->button(QStringLiteral("createLink"))))
+    const QString pressed = choice == FoundRecordChoice::keepFound     ? QStringLiteral("keepFound")
+        : choice == FoundRecordChoice::makeAnother                   ? QStringLiteral("makeAnother")
+                                                                     : QStringLiteral("createLink");
+    if (!screen_walk::press(open->button(pressed)))
         co_return;
     if (twice)
         screen_walk::press(open->button(QStringLiteral("createLink")));
@@ -283,7 +158,9 @@ QCoro::Task<void> SharingScreenWalkStore::createLink(bool twice)
     GuestListCollabSheet *after = sheet();
     const QString error = m_t.store->shareError.value_or(QString());
     QWidget *panel = after ? after->findChild<QWidget *>(QStringLiteral("createdPanel")) : nullptr;
-    const bool unclear = error == QLatin1String(WriteOutcome::kUnclearText) || error == QString::fromUtf8(WriteOutcome::kCheckingText);
+    // Beside an equal link that may be a colleague's, the sheet asks: unclear too.
+    const bool unclear = error == QLatin1String(WriteOutcome::kUnclearText) || error == QString::fromUtf8(WriteOutcome::kCheckingText)
+        || error == QString::fromUtf8(WriteOutcome::kUnclearFoundText);
     press.shown = unclear                                           ? ShownOutcome::unclear(error)
         : !error.isEmpty()                                          ? ShownOutcome::failure(error)
         : panel && panel->isVisible() && nameField && nameField->text().isEmpty() ? ShownOutcome::success()
@@ -384,75 +261,6 @@ QCoro::Task<void> SharingScreenWalkStore::emailLink(WalkRandom &r)
     co_await std::move(waiting);
 }
 
-std::vector<WalkAction> SharingScreenWalkStore::colleagueActions()
-{
-    return {
-        {QStringLiteral("revoke"),
-         [this](WalkRandom &r) -> QCoro::Task<void> {
-             QList<QJsonObject> &shares = m_t.events->shares[localbackend::EventsStandIn::key(uuidText(m_eventId))];
-             if (!shares.isEmpty())
-                 shares[r.below(int(shares.size()))].insert(QStringLiteral("status"), QStringLiteral("revoked"));
-             co_return;
-         },
-         {}},
-        // Inside a link's create whose answer is lost: another link of the
-        // event revoked changes the list its check reads.
-        {QStringLiteral("revoke-another"),
-         [this](WalkRandom &r) -> QCoro::Task<void> {
-             QList<QJsonObject> &shares = m_t.events->shares[localbackend::EventsStandIn::key(uuidText(m_eventId))];
-             QList<qsizetype> others;
-             for (qsizetype i = 0; i < shares.size(); ++i) {
-                 if (m_colleagueShares.contains(shares.at(i).value(QStringLiteral("id")).toString().toLower()))
-                     others.append(i);
-             }
-             if (!others.isEmpty())
-                 shares[others.at(r.below(int(others.size())))].insert(QStringLiteral("status"), QStringLiteral("revoked"));
-             co_return;
-         },
-         {}, false, WalkColleagueRole::changesChecked, QStringLiteral("create-link"), QStringLiteral("create-share")},
-        // ... or the link it made, revoked at once by another desk.
-        {QStringLiteral("revoke-made"),
-         [this](WalkRandom &) -> QCoro::Task<void> {
-             const localbackend::HttpRequest *inside = insideOf();
-             if (!inside)
-                 co_return;
-             const QString name = inside->jsonBody().toObject().value(QStringLiteral("p_collaborator_name")).toString().trimmed();
-             QList<QJsonObject> &shares = m_t.events->shares[localbackend::EventsStandIn::key(uuidText(m_eventId))];
-             for (qsizetype i = shares.size() - 1; i >= 0; --i) {
-                 QJsonObject &share = shares[i];
-                 if (!m_colleagueShares.contains(share.value(QStringLiteral("id")).toString().toLower())
-                     && share.value(QStringLiteral("collaborator_name")).toString() == name
-                     && share.value(QStringLiteral("status")).toString() == QLatin1String("active")) {
-                     share.insert(QStringLiteral("status"), QStringLiteral("revoked"));
-                     co_return;
-                 }
-             }
-         },
-         {}, false, WalkColleagueRole::deletes, QStringLiteral("create-link"), QStringLiteral("create-share")},
-        {QStringLiteral("make-link"),
-         [this](WalkRandom &r) -> QCoro::Task<void> {
-             const QString id = uuidText(QUuid::createUuid());
-             m_colleagueShares.insert(id.toLower());
-             m_t.events->shares[localbackend::EventsStandIn::key(uuidText(m_eventId))].append(
-                 QJsonObject{{"id", id},
-                             {"share_token", QStringLiteral("gls_") + id.toLower()},
-                             {"collaborator_name", QStringLiteral("Colleague ") + walk_values::name(r, 40)},
-                             {"collaborator_email", QJsonValue()},
-                             {"has_password", false},
-                             {"status", "active"},
-                             {"can_add_guests", true},
-                             {"require_email_on_add", false},
-                             {"show_existing_emails", false},
-                             {"show_seating", false},
-                             {"show_companions", true},
-                             {"guest_count", 0},
-                             {"created_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
-             co_return;
-         },
-         {}},
-    };
-}
-
 std::vector<WalkControl> SharingScreenWalkStore::controls()
 {
     std::vector<WalkControl> out;
@@ -474,64 +282,6 @@ std::vector<WalkControl> SharingScreenWalkStore::controls()
     add(QStringLiteral("[ REVOKE ]"), [kept]() -> QWidget * { return kept ? kept->button(QStringLiteral("revokeLink")) : nullptr; });
     add(QStringLiteral("[ EMAIL LINK ]"), [kept]() -> QWidget * { return kept ? kept->button(QStringLiteral("emailLink")) : nullptr; });
     return out;
-}
-
-void SharingScreenWalkStore::held(const WalkView &view, WalkChecks &checks)
-{
-    const QList<QJsonObject> shares = sharesHeld();
-    QSet<QString> revokedByConsole;
-    for (const QJsonObject &call : m_t.standIn.callsOf(QString::fromLatin1(EventsService::kRevokeGuestListShareProcedure)))
-        revokedByConsole.insert(call.value(QStringLiteral("p_share_id")).toString().toLower());
-    for (const CreatePress &press : m_creates) {
-        const QString what = QStringLiteral("the link of step %1").arg(press.step);
-        // Every link of the press's name; one the console revoked itself (a
-        // press's earlier link, made with other input and never shown) is no
-        // second one, and the one left holds the input.
-        int made = 0;
-        int revokedHere = 0;
-        std::vector<QJsonObject> live;
-        for (const QJsonObject &share : shares) {
-            if (share.value(QStringLiteral("collaborator_name")).toString() != press.name || press.name.isEmpty())
-                continue;
-            ++made;
-            if (share.value(QStringLiteral("status")).toString() == QLatin1String("active"))
-                live.push_back(share);
-            else if (revokedByConsole.contains(share.value(QStringLiteral("id")).toString().toLower()))
-                ++revokedHere;
-        }
-        checks.expect(WalkRule::once, made - revokedHere <= 1 && live.size() <= 1,
-                      what + QStringLiteral(" was made %1 times").arg(made));
-        if (press.shown.kind == ShownOutcome::Kind::success) {
-            checks.expect(WalkRule::shownIsTrue, made >= 1, what + QStringLiteral(" shown made, and the stand-in holds no such link"));
-            if (live.size() == 1)
-                checks.expect(WalkRule::shownIsTrue, holdsPassword(live.front(), press.password),
-                              what + (press.password.isEmpty() ? QStringLiteral(" shown made without a password, and it holds one")
-                                                               : QStringLiteral(" shown made with the password \"%1\", and it "
-                                                                                "holds another or none")
-                                                                     .arg(press.password)));
-        }
-        if (press.shown.kind == ShownOutcome::Kind::failure) {
-            bool applied = false;
-            for (std::size_t i = press.ledgerFrom; i < press.ledgerTo && i < ledger().answered.size(); ++i) {
-                const WalkLedger::Answered &a = ledger().answered.at(i);
-                applied = applied
-                    || (a.path == sharingRpcPath(EventsService::kCreateGuestListShareProcedure) && a.status >= 200 && a.status < 300);
-            }
-            checks.expect(WalkRule::shownIsTrue, !applied, what + QStringLiteral(" was made, and shown: ") + press.shown.text);
-        }
-    }
-    m_creates.clear();
-    // Steady: the open sheet keeps what was typed through reloads of its links.
-    if (GuestListCollabSheet *open = sheet()) {
-        for (auto it = m_typed.cbegin(); it != m_typed.cend(); ++it) {
-            QLineEdit *line = open->findChild<QLineEdit *>(it.key());
-            // A link made clears the form: the typed text went into it.
-            if (line && !line->text().isEmpty())
-                checks.expect(WalkRule::steady, line->text() == it.value(),
-                              QStringLiteral("the sheet's %1 reads \"%2\", not \"%3\" as typed").arg(it.key(), line->text(), it.value()));
-        }
-    }
-    expectOffSaysWhy(controls(), view, checks);
 }
 
 QCoro::Task<void> SharingScreenWalkStore::settle()
@@ -570,6 +320,8 @@ void SharingScreenWalkStore::settled(const WalkView &, WalkChecks &checks)
                       .arg(sharesHeld().size())
                       .arg(usable));
 }
+
+namespace {
 
 TEST_P(SharingScreenWalkTest, HoldsTheSevenRules)
 {

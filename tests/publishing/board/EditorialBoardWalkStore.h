@@ -64,7 +64,22 @@ public:
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
-        return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput, WalkLacks::saysNo});
+        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput, WalkLacks::saysNo});
+        out.push_back({QStringLiteral("changed"), QStringLiteral("its changes carry no typed input (a placement, a cover "
+                                                                 "mark, a chapter order, an undo): nothing to change "
+                                                                 "before a retry")});
+        out.push_back({QStringLiteral("pastCap"), QStringLiteral("a lost change's check reads the desk operation's own "
+                                                                 "receipt by its id, no list")});
+        return out;
+    }
+    // A board read held while a colleague moves a Story, a newer read
+    // answered before it lands: the held answer must not take it back.
+    bool drawsNewerReads() const override { return true; }
+    // A placement pressed under a lost answer: the desk keeps it pending
+    // until its check says.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("place"), QStringLiteral("mutate")}};
     }
 
     void open() override

@@ -64,7 +64,7 @@ protected:
     // A sheet saved without its crew is saved: the composer says so and asks for the crew.
     ShownOutcome saveShown()
     {
-        if (!store().saveError || store().saveError == QLatin1String(CallSheetState::kCrewNotSavedText))
+        if (!store().saveError || CallSheetState::saysCrewNotSaved(store().saveError))
             return ShownOutcome::success();
         return shownOfSheetSave(store().saveError);
     }

@@ -46,8 +46,9 @@
 #include <gtest/gtest.h>
 #include <QToolButton>
 
+// One fixture for every file that includes this (named, not file-local:
+// GoogleTest refuses a suite whose fixture differs between two files).
 namespace orvo::test {
-namespace {
 
 inline CallSheetTeamRow teamRow(const QString &key, qint64 slot, const QString &name = {})
 {
@@ -145,5 +146,4 @@ protected:
     std::unique_ptr<CallSheetTeamEditor> editor;
 };
 
-} // namespace
 } // namespace orvo::test

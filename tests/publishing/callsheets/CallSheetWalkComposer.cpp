@@ -4,6 +4,10 @@
 // and saved with its own button.
 #include "publishing/callsheets/CallSheetWalkStore.h"
 
+#include "publishing/callsheets/views/composer/team/CallSheetTeamCard.h"
+#include "publishing/callsheets/views/composer/team/CallSheetTeamNameField.h"
+#include "publishing/callsheets/views/composer/team/CallSheetTeamEditor.h"
+
 #include <utility>
 
 namespace orvo::test::callsheet_walk {
@@ -55,6 +59,16 @@ QList<std::pair<QString, QString>> CallSheetWalkStore::typeIntoComposer(WalkRand
         }
     }
     typed.append(pickDayInComposer(r, all));
+    // On a new sheet, now and then a crew member named in the team's first
+    // card: the create writes the crew after the sheet (a kept matching
+    // sheet takes it on beside its own crew).
+    if (m_state.sheetMode && !m_state.sheetMode->sheetId && r.chance(35)) {
+        const QList<CallSheetTeamCard *> cards = composer->teamEditor() ? composer->teamEditor()->cards()
+                                                                         : QList<CallSheetTeamCard *>();
+        QLineEdit *name = cards.isEmpty() || !cards.first()->nameField() ? nullptr : cards.first()->nameField()->edit();
+        if (name && name->isEnabled() && name->text().isEmpty())
+            walkTypeInto(name, QStringLiteral("Crew ") + walk_values::name(r));
+    }
     return typed;
 }
 
@@ -296,7 +310,7 @@ QCoro::Task<void> CallSheetWalkStore::composerPressTyping(WalkRandom *typeOn, bo
         // Refused before it went out: what it says is the store's own.
         if (m_state.saveError)
             outcome.shown = shownOfSheetSave(m_state.saveError);
-    } else if (!m_state.sheetMode || m_state.saveError == QLatin1String(CallSheetState::kCrewNotSavedText)
+    } else if (!m_state.sheetMode || CallSheetState::saysCrewNotSaved(m_state.saveError)
                || (!m_state.saveError && m_state.sheetMode->sheetId)) {
         // Closed as saved, saved without its crew, or saved and kept open
         // with what was typed on meanwhile.
@@ -334,7 +348,14 @@ QCoro::Task<void> CallSheetWalkStore::pressKeepMatching()
     OrvoSecondaryButton *button = m_composer->keepMatchingButton();
     if (!button || !button->isEnabled() || !button->isVisible())
         co_return;
-    Kept kept{step(), ledger().answered.size(), 0, std::nullopt, false};
+    Kept kept{step(), ledger().answered.size(), 0, std::nullopt, false, {}, false};
+    // The crew typed, which the kept sheet takes on when the composer then
+    // closes (nothing typed since the lost create: what it sent).
+    std::vector<CallSheetTeamRow> typed;
+    for (const CallSheetTeamRow &row : m_state.draft.team) {
+        if (row.isFilled())
+            typed.push_back(row);
+    }
     if (!walkPress(button))
         co_return;
     while (m_state.saving) {
@@ -342,6 +363,9 @@ QCoro::Task<void> CallSheetWalkStore::pressKeepMatching()
         co_await std::move(pause);
     }
     kept.ledgerTo = ledger().answered.size();
+    kept.crewFailed = m_state.saveError.has_value();
+    if (!m_state.sheetMode)
+        kept.crew = std::move(typed);
     kept.selected = m_state.selectedCallSheetId;
     kept.composerOpen = m_state.sheetMode && !m_state.sheetMode->sheetId;
     m_kept.push_back(kept);
@@ -372,6 +396,36 @@ void CallSheetWalkStore::checkKept(WalkChecks &checks)
         checks.expect(WalkRule::shownIsTrue, !kept.composerOpen, what + QStringLiteral(": the composer still offers a new sheet"));
         checks.expect(WalkRule::shownIsTrue, kept.selected && rowWithId(m_documents->callSheets, lower(*kept.selected)),
                       what + QStringLiteral(": no sheet the stand-in holds is selected"));
+        if (!kept.selected)
+            continue;
+        const QString sheet = lower(*kept.selected);
+        // The colleague's crew on the kept sheet stays as they left it.
+        const auto theirs = m_colleagueSheetCrew.constFind(sheet);
+        if (theirs != m_colleagueSheetCrew.cend()) {
+            const QJsonObject *row = rowWithId(m_documents->recipients, theirs->value("id").toString().toLower());
+            checks.expect(WalkRule::nothingLost, row && row->value("status").toString() == QLatin1String("active"),
+                          what + QStringLiteral(": the colleague's crew row on it is gone"));
+            for (const char *column : {"full_name", "email", "personal_note"}) {
+                checks.expect(WalkRule::nothingLost, row && row->value(column) == theirs->value(column),
+                              what + QStringLiteral(": the colleague's crew row's %1 was written over").arg(column));
+            }
+        }
+        // And the crew the operator sent is on it, each person on their slot.
+        if (kept.crewFailed)
+            continue;
+        for (const CallSheetTeamRow &sent : kept.crew) {
+            bool found = false;
+            for (const QJsonObject &row : m_documents->recipients) {
+                if (row.value("call_sheet_id").toString().toLower() != sheet
+                    || row.value("status").toString() != QLatin1String("active")
+                    || row.value("role_key").toString() != sent.key || row.value("slot_index").toInteger() != sent.slot)
+                    continue;
+                found = found || (sent.email.trimmed().isEmpty() ? walkHoldsText(row.value("full_name"), sent.name)
+                                                                 : walkHoldsText(row.value("email"), sent.email));
+            }
+            checks.expect(WalkRule::shownIsTrue, found,
+                          what + QStringLiteral(": the operator's %1 on %2 is not on it").arg(sent.name, sent.slotKey()));
+        }
     }
 }
 

@@ -224,8 +224,37 @@ QCoro::Task<void> CallSheetWalkStore::colleagueCreatesEqual(bool otherWeather)
     if (otherWeather)
         sheet.insert("weather_note", QStringLiteral("Colleague's forecast"));
     // Not a change of the operator's sheets: it excuses nothing they were shown.
-    m_colleagueSheets.insert(sheet.value("id").toString().toLower());
+    const QString id = sheet.value("id").toString().toLower();
+    m_colleagueSheets.insert(id);
     m_documents->callSheets.prepend(sheet);
+    // The colleague's crew on their sheet's first slot: kept as the
+    // operator's, the sheet keeps it whole beside the operator's crew.
+    const QJsonArray roles = sent.value("p_enabled_roles").toArray();
+    if (!roles.isEmpty()) {
+        const QJsonObject role = roles.first().toObject();
+        const QJsonObject crew = m_documents->recipientRow({{"call_sheet_id", id},
+                                                            {"role_key", role.value("key")},
+                                                            {"slot_index", role.value("slot")},
+                                                            {"full_name", QStringLiteral("Colleague's crew")},
+                                                            {"email", QStringLiteral("colleague.crew@example.test")},
+                                                            {"personal_note", QStringLiteral("Colleague's note & kit")}});
+        m_colleagueSheetCrew.insert(id, crew);
+        m_documents->recipients.append(crew);
+    }
+    m_documents->publish();
+}
+
+QCoro::Task<void> CallSheetWalkStore::colleagueRemovesCrew()
+{
+    if (!insideOf() || insideOf()->path != kCrewUpdate)
+        co_return;
+    const QString id = insideOf()->jsonBody().toObject().value("p_id").toString().toLower();
+    for (QJsonObject &row : m_documents->recipients) {
+        if (row.value("id").toString().toLower() == id)
+            row.insert("status", "removed");
+    }
+    // Gone by the colleague's hand, not lost by the console's.
+    m_activeCrew.remove(id);
     m_documents->publish();
 }
 

@@ -211,6 +211,9 @@ std::vector<WalkAction> CallSheetWalkStore::colleagueActions()
         {QStringLiteral("create-titled"), [this](WalkRandom &) { return colleagueCreatesEqual(true); }, {}, false,
          WalkColleagueRole::changesChecked, QStringLiteral("new-sheet"), QStringLiteral("create")},
         {QStringLiteral("edit-crew-phone"), [this](WalkRandom &r) { return colleagueCrew(r); }, {}},
+        // Inside a lost crew edit: the row it names removed by the colleague.
+        {QStringLiteral("remove-crew"), [this](WalkRandom &) { return colleagueRemovesCrew(); }, {}, false,
+         WalkColleagueRole::deletes, QStringLiteral("edit-crew"), QStringLiteral("crew-update")},
         {QStringLiteral("unreadable-team"), [this](WalkRandom &) { return unreadableTeam(); },
          [this] { return !m_garbled; }},
     };

@@ -100,6 +100,9 @@ public:
     // A write's answer lost before it is made, a colleague's change landing
     // meanwhile: its check must not take that change for the operator's.
     bool drawsUnappliedLoss() const override { return true; }
+    // A held read of the list may meet a colleague's change and a newer read
+    // answered first: the older answer never undoes what the newer showed.
+    bool drawsNewerReads() const override { return true; }
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::keptInput}); }
 
@@ -285,8 +288,14 @@ private:
         std::size_t ledgerTo = 0;
         std::optional<QUuid> selected;
         bool composerOpen = false;
+        // The crew the lost create sent (none when typed on since), and
+        // whether the keep said its crew was not saved.
+        std::vector<CallSheetTeamRow> crew;
+        bool crewFailed = false;
     };
     std::vector<Kept> m_kept;
+    // Each colleague's equal sheet's own crew row, by the sheet's id.
+    QHash<QString, QJsonObject> m_colleagueSheetCrew;
     void checkKept(WalkChecks &checks);
 
     int madeCount() const;
@@ -432,6 +441,7 @@ private:
     QCoro::Task<void> colleagueCreatesEqual(bool otherWeather);
 
     QCoro::Task<void> colleagueCrew(WalkRandom &r);
+    QCoro::Task<void> colleagueRemovesCrew();
     // A represented save that has read the crew (after the stored sheet) and
     // not gone out yet: a crew change landing now falls between its read and
     // its write, whatever request of the operator's it lands inside.

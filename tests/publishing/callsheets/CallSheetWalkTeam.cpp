@@ -85,7 +85,7 @@ QCoro::Task<void> CallSheetWalkStore::editTeam(WalkRandom &r, bool dietary)
         change.shown = m_outcomes.back().shown;
     // The sheet saved without its crew says so: the crew's writes, the
     // dietary one among them, are what it did not do, or may not have done.
-    if (m_state.saveError == QLatin1String(CallSheetState::kCrewNotSavedText))
+    if (CallSheetState::saysCrewNotSaved(m_state.saveError))
         change.shown = ShownOutcome::unclear(*m_state.saveError);
     m_teamChanges.push_back(change);
 }

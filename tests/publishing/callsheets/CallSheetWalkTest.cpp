@@ -96,6 +96,13 @@ INSTANTIATE_TEST_SUITE_P(CallSheets, CallSheetWalkTest, ::testing::ValuesIn(walk
 
 // Faults the walk found, each as the trace that showed it.
 const NamedWalkTrace kCallSheetWalkCases[] = {
+    // A new sheet named a crew member, its answer lost, a colleague's sheet
+    // of its title (with their own crew) made meanwhile and kept as the
+    // operator's: the operator's crew went on by removing the colleague's.
+    {"AKeptSheetKeepsTheColleaguesCrew",
+     "seed 5477336875: session:blip; op:reload; colleague:edit-sheet; op:composer-new; op:save-twice; "
+     "stale:reload@colleague:edit-sheet; op:edit-crew; op:add-crew-linked; net:AppliedThen504@create; "
+     "lost:create-titled@LostWhileAnotherChanges@create; op:new-sheet"},
     // A new sheet's answer lost (made or not), the colleague making a sheet
     // of every field it sent meanwhile.
     {"ColleaguesSheetInsideALostCreate", "seed 1: lost:create-equal@LostWhileAnotherChanges@create; op:new-sheet"},

@@ -47,7 +47,7 @@ protected:
         made.applied = [this] { return sheetsTitled(kSheetFaultTitle); };
         made.shown = [this] {
             // A sheet saved without its crew is saved: the composer says so and asks for the crew.
-            if (saved || store().saveError == QLatin1String(CallSheetState::kCrewNotSavedText))
+            if (saved || CallSheetState::saysCrewNotSaved(store().saveError))
                 return ShownOutcome::success();
             return shownOfSheetSave(store().saveError);
         };

@@ -3,6 +3,7 @@
 // each press settles.
 #include "publishing/EditorialDeskFixture.h"
 
+#include "editorial/EditorialMutation.h"
 #include "platform/json/UuidText.h"
 #include "publishing/desk/EditorialDeskViewState.h"
 #include "publishing/screens/desk/EditorialConflictBar.h"
@@ -153,12 +154,22 @@ TEST_F(ConflictBarTest, UnreadableSavedInputIsOfferedForDiscardingAfterAQuestion
         QString suffix;
         QByteArray item;
     };
+    loaded();
+    ASSERT_TRUE(desk().access() && desk().access()->tenantId && desk().access()->actorId);
+    // A change that reads as one but was kept for another workspace or
+    // operator under this desk's key is none of this desk's: never sent.
+    const QUuid stranger{QStringLiteral("a1000000-0000-4000-8000-0000000000ff")};
+    const auto keptFor = [](const QUuid &tenant, const QUuid &actor) {
+        return EditorialMutation::encode(EditorialMutation::create(
+            tenant, actor, QStringLiteral("story_archive"), {{QStringLiteral("id"), EditorialJSON::string(QStringLiteral("kept-elsewhere"))}}));
+    };
     const QList<Case> cases{
         {"pending change, not JSON", QString(), QByteArrayLiteral("{not json")},
         {"pending change, older shape", QString(), QByteArrayLiteral("{\"version\":1,\"change\":\"archive\"}")},
         {"booking review, older shape", QStringLiteral(":booking-review"), QByteArrayLiteral("[1,2]")},
+        {"pending change of another workspace", QString(), keptFor(stranger, *desk().access()->actorId)},
+        {"pending change of another operator", QString(), keptFor(*desk().access()->tenantId, stranger)},
     };
-    loaded();
     EditorialConflictBar bar(desk(), *view);
     bar.show();
     const QString discard = QStringLiteral("[ DISCARD SAVED CHANGE ]");
@@ -192,6 +203,8 @@ TEST_F(ConflictBarTest, UnreadableSavedInputIsOfferedForDiscardingAfterAQuestion
         EXPECT_FALSE(desk().notice());
         EXPECT_EQ(row(bar), QStringList{QStringLiteral("hidden")});
     }
+    EXPECT_TRUE(standIn.rpcRequests(QString::fromLatin1(EditorialDeskState::kMutateProcedure)).isEmpty())
+        << "no kept change was sent";
 }
 
 } // namespace

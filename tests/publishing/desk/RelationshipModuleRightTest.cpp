@@ -6,6 +6,7 @@
 // every write of the sheet turns off saying why ("… but not change it"),
 // and nothing is sent.
 #include "PublishingReadOnlySupport.h"
+#include "relationships/RelationshipSheetOpeners.h"
 
 #include "design/sheet/SheetHost.h"
 #include "localbackend/demo/DemoAreas.h"
@@ -56,23 +57,7 @@ void withholdDirectory(StandIn &, bool withheld)
 // widget of class `form`; null when none came.
 QWidget *shownForm(ReadOnlyShell &console, const char *form)
 {
-    QWidget *content = nullptr;
-    waitUntil(
-        [&] {
-            SheetHost *sheet = shownSheetUnder(console.shell());
-            content = sheet && sheet->isShown() ? sheet->content() : nullptr;
-            if (!content || !content->isVisible())
-                return false;
-            if (content->inherits(form))
-                return true;
-            for (QWidget *child : content->findChildren<QWidget *>())
-                if (child->inherits(form) && child->isVisible()) {
-                    content = child;
-                    return true;
-                }
-            return false;
-        },
-        kStandInFinishes);
+    QWidget *content = shownFormUnder(console.shell(), form).form;
     if (content)
         console.drainRequests();
     return content;
@@ -92,88 +77,24 @@ EditorialDeskView *deskWithRelationships(ReadOnlyShell &console)
     return view;
 }
 
+EditorialDeskState &deskOf(ReadOnlyShell &console)
+{
+    return console.session().publishingState().editorialDesk();
+}
+
 // The Leads page on the brand leads with the lead titled `lead` selected and
 // its inspector shown.
 EditorialLeadsView *openLead(ReadOnlyShell &console, const QString &lead)
 {
     EditorialDeskView *view = deskWithRelationships(console);
-    if (!view)
-        return nullptr;
-    EditorialDeskState &desk = console.session().publishingState().editorialDesk();
-    TovelLeadsNavigation &navigation = desk.leadsNavigation();
-    navigation.kind = QStringLiteral("brand");
-    for (const TovelOpportunity &each : desk.relationships()->data()->opportunities)
-        if (each.title == lead)
-            navigation.selected = each.id;
-    navigation.inspectorVisible = true;
-    navigation.notify();
-    desk.showPage(QStringLiteral("Leads"));
-    EditorialLeadsView *leads = nullptr;
-    waitUntil(
-        [&] {
-            leads = view->findChild<EditorialLeadsView *>();
-            return leads && leads->isVisible() && leads->ready() && leads->inspector()
-                   && leads->inspector()->row().o.title == lead;
-        },
-        kStandInFinishes);
-    return leads && leads->inspector() && leads->inspector()->row().o.title == lead ? leads : nullptr;
+    return view ? shownLeads(*view, deskOf(console), QStringLiteral("brand"), lead) : nullptr;
 }
 
 // The demo's portfolio lead's page over the desk, once its history shows.
 TovelRelationshipWorkspaceView *openPortfolioPage(ReadOnlyShell &console)
 {
     EditorialDeskView *view = deskWithRelationships(console);
-    if (!view)
-        return nullptr;
-    TovelRelationshipState *store = console.session().publishingState().editorialDesk().relationships();
-    std::optional<QUuid> portfolio;
-    for (const TovelOpportunity &lead : store->data()->opportunities)
-        if (lead.title == QLatin1String("Portfolio story"))
-            portfolio = lead.id;
-    if (!portfolio)
-        return nullptr;
-    view->viewState().update(view->viewState().discussionOpportunity, portfolio);
-    TovelRelationshipWorkspaceView *page = nullptr;
-    waitUntil(
-        [&] {
-            SheetHost &sheet = view->sheets().relationshipSheet();
-            page = sheet.isShown() ? qobject_cast<TovelRelationshipWorkspaceView *>(sheet.content()) : nullptr;
-            return page && !page->state().historyColumnEvents().isEmpty() && !store->isBusy();
-        },
-        kStandInFinishes);
-    return page;
-}
-
-// The brand panel of the first Directory person on the desk's shortlist, in
-// its inspector; null when it does not show.
-TovelContactBrandAssociationsView *openBrandPanel(ReadOnlyShell &console)
-{
-    EditorialDeskView *view = deskWithRelationships(console);
-    if (!view)
-        return nullptr;
-    EditorialDeskState &desk = console.session().publishingState().editorialDesk();
-    std::optional<EditorialEntry> contact;
-    for (const EditorialEntry &entry : desk.workspace()->entries) {
-        if (!contact && entry.identity.contactId && entry.identity.state == QLatin1String("available")
-            && entry.issueId == *desk.selectedIssue() && !entry.archived)
-            contact = entry;
-    }
-    if (!contact)
-        return nullptr;
-    desk.selectEntry(contact->id);
-    EditorialDeskState::Filters filters = desk.filters();
-    filters.inspectorVisible = true;
-    desk.setFilters(filters);
-    TovelContactBrandAssociationsView *brands = nullptr;
-    waitUntil(
-        [&] {
-            QWidget *block = view->findChild<QWidget *>(QStringLiteral("deskRepresentationBlock"));
-            brands = block ? block->findChild<TovelContactBrandAssociationsView *>() : nullptr;
-            return brands && brands->isVisible() && !brands->panel()->store().isBusy()
-                   && brands->panel()->store().data().has_value();
-        },
-        kStandInFinishes);
-    return brands;
+    return view ? shownPortfolioPage(*view, deskOf(console)) : nullptr;
 }
 
 // What a row opens: the sheet's content, and the relationships' store it
@@ -221,7 +142,7 @@ std::function<ReadOnlyRow(ReadOnlyShell &)> withheldWhileOpen(ReadOnlyShell::Wit
 
 TovelRelationshipState *deskRelationships(ReadOnlyShell &console)
 {
-    return console.session().publishingState().editorialDesk().relationships();
+    return deskOf(console).relationships();
 }
 
 // The Spring cover lead's inspector control `name` pressed once it is on;
@@ -240,22 +161,9 @@ OpenedSheet inspectorForm(ReadOnlyShell &console, const std::function<bool(LeadI
 OpenSheet organisationSheet(bool create)
 {
     return [create](ReadOnlyShell &console) -> OpenedSheet {
-        TovelContactBrandAssociationsView *brands = openBrandPanel(console);
-        if (!brands)
-            return {};
-        TovelContactBrandAssociations &panel = *brands->panel();
-        panel.startLink(TovelOrganisationKind::brand());
-        if (create)
-            panel.navigate(TovelAssociationPage::create);
-        SheetHost *sheet = brands->destinationSheet();
-        TovelOrganisationDestination *destination = nullptr;
-        waitUntil(
-            [&] {
-                destination = qobject_cast<TovelOrganisationDestination *>(sheet->content());
-                return sheet->isShown() && destination && destination->isVisible()
-                       && (create ? destination->createPage() != nullptr : destination->linkPage() != nullptr);
-            },
-            kStandInFinishes);
+        EditorialDeskView *view = deskWithRelationships(console);
+        TovelContactBrandAssociationsView *brands = view ? shownBrandPanel(*view, deskOf(console)) : nullptr;
+        TovelOrganisationDestination *destination = brands ? shownOrganisationDestination(*brands, create) : nullptr;
         if (!destination)
             return {};
         if (create) {
@@ -265,7 +173,7 @@ OpenSheet organisationSheet(bool create)
             }
         }
         console.drainRequests();
-        return {destination, &panel.store()};
+        return {destination, &brands->panel()->store()};
     };
 }
 

@@ -27,7 +27,7 @@ QCoro::Task<void> LetterWalkStore::colleagueLetter(WalkRandom &r)
     co_return;
 }
 
-QCoro::Task<void> LetterWalkStore::colleagueIssuesEqual()
+QCoro::Task<void> LetterWalkStore::colleagueIssuesEqual(bool otherWording)
 {
     if (!insideOf() || insideOf()->path != kIssuePath)
         co_return;
@@ -45,6 +45,8 @@ QCoro::Task<void> LetterWalkStore::colleagueIssuesEqual()
         if (it.key().startsWith(QLatin1String("p_")) && column != QLatin1String("recipient_id") && letter.contains(column))
             letter.insert(column, it.value());
     }
+    if (otherWording)
+        letter.insert("body_text", QStringLiteral("The colleague's own wording & terms"));
     m_colleagueLetters.insert(letter.value("id").toString().toLower());
     m_documents->letters.prepend(letter);
     m_documents->publish();

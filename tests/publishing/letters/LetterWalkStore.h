@@ -60,6 +60,9 @@ public:
     // A write's answer lost before it is made, a colleague's change landing
     // meanwhile: its check must not take that change for the operator's.
     bool drawsUnappliedLoss() const override { return true; }
+    // A held read of the list may meet a colleague's change and a newer read
+    // answered first: the older answer never undoes what the newer showed.
+    bool drawsNewerReads() const override { return true; }
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::keptInput}); }
 
@@ -163,6 +166,9 @@ public:
         std::vector<WalkAction> actions{
             {QStringLiteral("edit-letter"), [this](WalkRandom &r) { return colleagueLetter(r); }, {}},
             // Inside a new letter's issue: a letter of the colleague's with every field it sends.
+            // Inside it too: a letter of its title and bearer worded otherwise, in the list its check reads.
+            {QStringLiteral("issue-titled"), [this](WalkRandom &) { return colleagueIssuesEqual(true); }, {}, false,
+             WalkColleagueRole::changesChecked, QStringLiteral("new-letter"), QStringLiteral("issue")},
             {QStringLiteral("issue-equal"), [this](WalkRandom &) { return colleagueIssuesEqual(); }, {}, false,
              WalkColleagueRole::makesEqual, QStringLiteral("new-letter"), QStringLiteral("issue")},
             // More letters than one answer of the list carries, which a lost issue's check reads.
@@ -539,7 +545,7 @@ private:
     // The colleague's change of the held letter, straight into the stand-in.
     QCoro::Task<void> colleagueLetter(WalkRandom &r);
     // Inside the operator's issue: an equal letter of the colleague's, no receipt of theirs.
-    QCoro::Task<void> colleagueIssuesEqual();
+    QCoro::Task<void> colleagueIssuesEqual(bool otherWording = false);
     QCoro::Task<void> colleagueFillsLetters();
     QSet<QString> m_colleagueLetters;
     // A new letter shown issued: the letter it selects (the one it names) is never the colleague's.

@@ -6,12 +6,14 @@
 #include "localbackend/Fault.h"
 #include "localbackend/LocalBackend.h"
 #include "localbackend/HttpResponse.h"
+#include "localbackend/rest/ProcedureKit.h"
 #include "platform/backend/BackendError.h"
 #include "publishing/services/PublishingErrors.h"
 #include "workspace/WriteOutcome.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace orvo::test {
 namespace {
@@ -431,6 +433,55 @@ TEST_F(PublishingStateTest, AMatchingLetterWaitsOnTheOperatorsChoice)
         EXPECT_FALSE(store->composer().issueError);
         ASSERT_TRUE(waitUntil([&] { return !store->composer().rendering; }, kStandInFinishes));
     }
+}
+
+// The same, with the colleague's letter worded otherwise and the operator
+// typing on after the lost issue: keeping it amends it with what was typed
+// since and nothing else, so the colleague's wording stays.
+TEST_F(PublishingStateTest, AKeptLetterTakesOnlyWhatWasTypedSince)
+{
+    load();
+    const LORDraft draft = validDraft(QStringLiteral("Bo Ray"));
+    store->openComposer(LORSheetMode::issue(), draft);
+    const QString theirBody = QStringLiteral("Their body & <b>terms</b>");
+    QString colleagues;
+    QObject arrival;
+    QObject::connect(&standIn.backend(), &localbackend::LocalBackend::requestReceived, &arrival,
+                     [&](const localbackend::HttpRequest &request) {
+                         if (!colleagues.isEmpty() || !StandIn::rpcMatch(kIssue).matches(request))
+                             return;
+                         // The colleague's letter for the same bearer: the recipient resolved for them too.
+                         const QJsonObject sent = QJsonDocument::fromJson(request.body).object();
+                         QJsonObject letter = documents->letterRow({{"bearer_name", draft.bearerName},
+                                                                    {"recipient_id", sent.value("p_recipient_id")},
+                                                                    {"project_title", draft.projectTitle},
+                                                                    {"body_text", theirBody},
+                                                                    {"signatory_name", "Colleague"},
+                                                                    {"valid_until", "2030-07-31"}});
+                         colleagues = letter.value("id").toString().toLower();
+                         documents->letters.prepend(letter);
+                         documents->publish();
+                     });
+    const quint64 lost = standIn.addFault(StandIn::rpcMatch(kIssue), localbackend::Fault::status(504));
+    EXPECT_FALSE(run(store->submit(context(), LORSheetMode::issue())));
+    standIn.removeFault(lost);
+    ASSERT_TRUE(store->matchingLetterOffered());
+    const qsizetype issues = standIn.rpcRequests(kIssue).size();
+    const qsizetype amended = standIn.rpcRequests(kUpdate).size();
+    store->editDraft([](LORDraft &typed) { typed.signatoryTitle = QStringLiteral("Head of Casting & Talent"); });
+
+    run(store->keepMatchingLetter(context()));
+    EXPECT_FALSE(store->composer().issueError) << store->composer().issueError.value_or(QString()).toStdString();
+    EXPECT_FALSE(store->sheetMode) << "amended: the composer closes";
+    EXPECT_EQ(standIn.rpcRequests(kIssue).size(), issues) << "keeping issues nothing";
+    EXPECT_EQ(standIn.rpcRequests(kUpdate).size(), amended + 1) << "what was typed since, sent once";
+    const QJsonObject *kept = localbackend::procedure_kit::rowWithId(documents->letters, colleagues);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->value("signatory_title").toString(), QStringLiteral("Head of Casting & Talent"));
+    EXPECT_EQ(kept->value("body_text").toString(), theirBody) << "the colleague's wording, never typed over";
+    EXPECT_EQ(kept->value("signatory_name").toString(), QStringLiteral("Colleague"));
+    EXPECT_EQ(kept->value("valid_until").toString(), QStringLiteral("2030-07-31"));
+    ASSERT_TRUE(waitUntil([&] { return !store->composer().rendering; }, kStandInFinishes));
 }
 
 TEST_F(PublishingStateTest, AnUncheckedIssueSaysTheListWasReloadedOnlyWhenItWas)

@@ -1,7 +1,12 @@
 // The references walk's folder presses (see ReferencesWalkStore.h): a new
 // folder from the header menu, a tile's rename and delete, the names the
-// editor is typed with, and each save judged by the editor closing itself.
+// editor is typed with, and each save judged by the editor closing itself;
+// a first draft of a new folder's name, and a kept change of another Story.
 #include "ReferencesWalkStore.h"
+
+#include "appstate/AppState.h"
+
+#include <utility>
 
 namespace orvo::test::references_walk {
 
@@ -84,6 +89,100 @@ QCoro::Task<void> ReferencesWalkStore::deleteFolder(WalkRandom &random)
     co_await std::move(deleting);
     ended(QStringLiteral("the deleted folder \"%1\"").arg(folder.name), shownBefore, from, QStringLiteral("organisation"),
           [this, id = folder.id] { return !m_held.folderHeld(id); });
+}
+
+QCoro::Task<void> ReferencesWalkStore::typeDraft(WalkRandom &random)
+{
+    m_draft.reset();
+    m_screen.leaveSheets();
+    if (!m_screen.pickHeader(QStringLiteral("newFolder")))
+        co_return;
+    QPointer<QLineEdit> field = m_screen.folderNameField();
+    if (!field)
+        co_return;
+    field->setFocus();
+    // One line, as the field holds it (a Return would press the save).
+    const QString name = QStringLiteral("D%1 ").arg(m_folderNames.size() + 1) + walk_values::name(random, 24).replace(u'\n', u' ');
+    QCoro::Task<void> typing = walkTypeSlowly(field.data(), name);
+    co_await std::move(typing);
+    // What the field took is what the operator finds again.
+    if (field)
+        m_draft = Draft{field, field->text()};
+}
+
+// Held after every step from its end on, until the operator's own move
+// leaves the editor or the session is back open: while the sign-in is
+// required the editor is held back, still asked for, its field the same.
+void ReferencesWalkStore::checkDraft(WalkChecks &checks)
+{
+    if (!m_draft)
+        return;
+    const AppState *app = m_state.appState();
+    const TovelSessionGate gate = app ? app->sessionGate() : TovelSessionGate::open;
+    const bool covered = gate == TovelSessionGate::signInRequired || gate == TovelSessionGate::storageUnavailable;
+    const Draft draft = covered ? *m_draft : *std::exchange(m_draft, std::nullopt);
+    const bool kept = draft.field && m_screen.folderEditorRequested() && (covered || m_screen.folderNameField() == draft.field);
+    if (!kept) {
+        m_draft.reset();
+        checks.fail(WalkRule::inputKept,
+                    QStringLiteral("the new folder's first draft of its name \"%1\" is gone with its editor").arg(draft.name));
+        return;
+    }
+    checks.expect(WalkRule::inputKept, draft.field->text() == draft.name,
+                  QStringLiteral("the new folder's first draft of its name \"%1\" reads \"%2\"")
+                      .arg(draft.name, draft.field->text()));
+}
+
+QCoro::Task<void> ReferencesWalkStore::copyOfAnotherStory(WalkRandom &random)
+{
+    EditorialAssetPending other;
+    other.context = m_bound;
+    other.context.storyId = QUuid::createUuid();
+    other.operationId = QUuid::createUuid();
+    if (random.chance(50)) {
+        EditorialAssetUpload upload;
+        upload.operationId = other.operationId;
+        upload.input.sha256 = QString(64, QChar(u'a'));
+        upload.input.storyId = other.context.storyId;
+        upload.input.originalName = QStringLiteral("elsewhere.png");
+        upload.input.contentType = QStringLiteral("image/png");
+        upload.input.byteSize = 120;
+        other.upload = upload;
+        other.bookmark = EditorialFileBookmark{QByteArray("{}")};
+    } else {
+        EditorialAssetOrganisation organisation;
+        organisation.name = QStringLiteral("Elsewhere");
+        organisation.storyId = other.context.storyId;
+        other.organisation = organisation;
+    }
+    const QByteArray data = QJsonDocument(other.toJson()).toJson(QJsonDocument::Compact);
+    QCoro::Task<KeychainResult> writing
+        = m_keychain.write(EditorialJournal::service(), EditorialAssetJournal::keyOf(m_bound), data);
+    co_await std::move(writing);
+    // Away from the Story and back: the collection bound anew reads its key.
+    m_state.reset();
+    m_state.open(m_bound, QStringLiteral("1"), true);
+    QCoro::Task<void> reading = m_state.refresh();
+    co_await std::move(reading);
+}
+
+// As the Story's sheet opens its references (left and opened again, when
+// open): the collection bound to the Story anew and read.
+QCoro::Task<void> ReferencesWalkStore::openStory()
+{
+    m_screen.leaveSheets();
+    m_state.reset();
+    m_state.open(m_bound, QStringLiteral("1"), true);
+    QCoro::Task<void> reading = m_state.refresh();
+    co_await std::move(reading);
+}
+
+// As the Story's sheet closes: its sheets go, and the binding with them.
+QCoro::Task<void> ReferencesWalkStore::closeStory()
+{
+    m_screen.leaveSheets();
+    m_state.open(std::nullopt, QString(), false);
+    co_return;
 }
 
 } // namespace orvo::test::references_walk

@@ -193,6 +193,13 @@ public:
         walkTypeIntoField(field, name);
         return field->text();
     }
+    // The open folder editor's name field, once the editor shows; none without one.
+    QLineEdit *folderNameField()
+    {
+        untilShown(m_view->folderSheet());
+        QWidget *editor = folderEditor();
+        return editor ? editor->findChild<QLineEdit *>(QStringLiteral("folderName")) : nullptr;
+    }
     bool pressInFolderEditor(const QString &objectName)
     {
         QWidget *editor = folderEditor();

@@ -61,15 +61,17 @@ public:
         out.push_back({QStringLiteral("keychain:foreign"),
                        QStringLiteral("a kept copy of another Story is the walk's own action (copy-of-another-story), "
                                       "read as the collection is bound anew")});
-        out.push_back({QStringLiteral("signOut:keychainWrite"),
-                       QStringLiteral("no first draft is typed on its screen: a change's keychain write still out at the "
-                                      "sign-out comes of keychain:slow before it")});
         // A change whose end is unclear is kept under its operation id, and
         // every other change is off until it is continued as kept or
         // discarded.
         out.push_back({QStringLiteral("changed"),
                        QStringLiteral("a change left unclear is kept as sent and turns every other change off until it "
                                       "is continued or discarded: no retry goes with other input")});
+        // The asset function answers a Story's whole collection at once.
+        out.push_back({QStringLiteral("pastCap"),
+                       QStringLiteral("a lost change's check reads the Story's whole collection in one answer of the "
+                                      "asset function and sends a create again under its operation id: no list with a "
+                                      "cap")});
         return out;
     }
 
@@ -78,12 +80,26 @@ public:
         m_open();
         m_screen.show();
     }
+    // The Story's sheet opened, its collection read held, then closed (or
+    // signed out of) before the read lands (ReferencesWalkFolders.cpp).
+    std::vector<WalkMidRead> closesMidRead() override
+    {
+        return {{QStringLiteral("open-story"), QStringLiteral("collection-read"), QStringLiteral("close-story")},
+                {QStringLiteral("open-story"), QStringLiteral("collection-read"), QStringLiteral("session:signOut")}};
+    }
+    // A new folder's name typed key by key while the session ends or the
+    // operator signs out: back from a sign-in, its editor holds it
+    // (ReferencesWalkFolders.cpp).
+    std::optional<WalkAction> firstDraft() override
+    {
+        return WalkAction{QStringLiteral("draft"), [this](WalkRandom &r) { return typeDraft(r); }, {}};
+    }
     QWidget *screen() override { return m_screen.view(); }
 
     std::vector<WalkAction> operatorActions() override
     {
         const auto idle = [this] { return !m_state.busy(); };
-        return {
+        std::vector<WalkAction> actions{
             {QStringLiteral("attach"), [this](WalkRandom &r) { return attach(r); }, idle},
             {QStringLiteral("detach"), [this](WalkRandom &r) { return detach(r); },
              [this, idle] { return idle() && !m_state.activeReferences().isEmpty(); }},
@@ -113,6 +129,12 @@ public:
             // anew), which this walk does not show.
             {QStringLiteral("copy-of-another-story"), [this](WalkRandom &r) { return copyOfAnotherStory(r); },
              [this, idle] { return idle() && !m_state.pending(); }},
+            // The Story's sheet opened (its references bound anew and read)
+            // and closed while its read is out (most steps want the
+            // collection there): the binding ends with it.
+            {QStringLiteral("open-story"), [this](WalkRandom &) { return openStory(); }, idle},
+            {QStringLiteral("close-story"), [this](WalkRandom &) { return closeStory(); },
+             [this] { return m_state.context() && m_state.phase() == EditorialMoodboardState::Phase::loading; }},
             {QStringLiteral("discard-kept"),
              [this](WalkRandom &) {
                  m_screen.leaveSheets();
@@ -122,6 +144,14 @@ public:
                  return idle() && (m_state.unreadableJournal() || (m_state.pending() && !m_state.pending()->upload));
              }},
         };
+        // Each leaves the sheets open first: a first draft goes with them.
+        for (WalkAction &action : actions) {
+            action.run = [this, run = std::move(action.run)](WalkRandom &r) {
+                m_draft.reset();
+                return run(r);
+            };
+        }
+        return actions;
     }
 
     std::vector<WalkAction> colleagueActions() override
@@ -277,6 +307,7 @@ public:
         }
         checks.expect(WalkRule::once, rows("references").size() <= m_attached,
                       QStringLiteral("%1 references for %2 files attached").arg(rows("references").size()).arg(m_attached));
+        checkDraft(checks);
     }
 
     QCoro::Task<void> settle() override
@@ -486,6 +517,16 @@ private:
     QCoro::Task<void> renameFolder(WalkRandom &random);
     // A folder tile's "Delete folder…" and the question's "[ DELETE FOLDER ]".
     QCoro::Task<void> deleteFolder(WalkRandom &random);
+    // The header menu's "New folder…" and its name typed slowly; held to
+    // what the field took once the session is back.
+    struct Draft
+    {
+        QPointer<QLineEdit> field;
+        QString name;
+    };
+    QCoro::Task<void> typeDraft(WalkRandom &random);
+    void checkDraft(WalkChecks &checks);
+    std::optional<Draft> m_draft;
     // A reference tile's "Move to" menu: a folder, or the main collection.
     QCoro::Task<void> move(WalkRandom &random)
     {
@@ -514,38 +555,11 @@ private:
         });
     }
 
-    QCoro::Task<void> copyOfAnotherStory(WalkRandom &random)
-    {
-        EditorialAssetPending other;
-        other.context = m_bound;
-        other.context.storyId = QUuid::createUuid();
-        other.operationId = QUuid::createUuid();
-        if (random.chance(50)) {
-            EditorialAssetUpload upload;
-            upload.operationId = other.operationId;
-            upload.input.sha256 = QString(64, QChar(u'a'));
-            upload.input.storyId = other.context.storyId;
-            upload.input.originalName = QStringLiteral("elsewhere.png");
-            upload.input.contentType = QStringLiteral("image/png");
-            upload.input.byteSize = 120;
-            other.upload = upload;
-            other.bookmark = EditorialFileBookmark{QByteArray("{}")};
-        } else {
-            EditorialAssetOrganisation organisation;
-            organisation.name = QStringLiteral("Elsewhere");
-            organisation.storyId = other.context.storyId;
-            other.organisation = organisation;
-        }
-        const QByteArray data = QJsonDocument(other.toJson()).toJson(QJsonDocument::Compact);
-        QCoro::Task<KeychainResult> writing
-            = m_keychain.write(EditorialJournal::service(), EditorialAssetJournal::keyOf(m_bound), data);
-        co_await std::move(writing);
-        // Away from the Story and back: the collection bound anew reads its key.
-        m_state.reset();
-        m_state.open(m_bound, QStringLiteral("1"), true);
-        QCoro::Task<void> reading = m_state.refresh();
-        co_await std::move(reading);
-    }
+    QCoro::Task<void> openStory();
+    QCoro::Task<void> closeStory();
+    // A kept change naming another Story written under this Story's key,
+    // and the collection bound anew (ReferencesWalkFolders.cpp).
+    QCoro::Task<void> copyOfAnotherStory(WalkRandom &random);
 
     // --- the colleague: straight into the stand-in ---
     QCoro::Task<void> colleagueFolder(WalkRandom &random, bool rename, bool equal = false)

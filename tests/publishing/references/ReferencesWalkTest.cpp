@@ -128,6 +128,17 @@ const NamedWalkTrace kFoundTraces[] = {
      "seed 9373878582: keychain:failsAfterReceipt/remove; op:new-folder"},
     {"AnUploadMadeIsNotOfferedBackWhenItsKeptCopyStays",
      "seed 9373878582: keychain:failsAfterReceipt/remove; op:attach"},
+    // An upload committed whose read after the receipt failed, its
+    // operation's read held: the collection offered it back as unfinished.
+    {"AnUploadCommittedIsNotOfferedBackWhenItsReadFails",
+     "seed 8129265201: net:Late@operation-read; net:AppliedThenReadFails@upload; op:attach; colleague:new-folder-equal; "
+     "colleague:rename-folder; colleague:rename-folder; op:reload"},
+    // The keychain set to fail one removal once the next receipt came, the
+    // operator signing out after it: the sign-out's erasure met that
+    // failure and left the kept copy in the keychain.
+    {"TheSignOutErasesAKeptCopyTheKeychainOnceRefusedToRemove",
+     "seed 4659979926: keychain:failsOnce; unclear:attach@LostThenCheckFails@upload; keychain:failsAfterReceipt/remove; "
+     "op:attach; session:signOut"},
 };
 
 INSTANTIATE_TEST_SUITE_P(References, ReferencesWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

@@ -427,9 +427,29 @@ void ShootWalkStore::keepsTheChange(const WalkView &view, WalkChecks &checks)
     m_accessLost = false;
 }
 
+std::optional<WalkKeychainItem> ShootWalkStore::foreignItem()
+{
+    const std::optional<SharedShootContext> &context = m_t.store->context();
+    if (!context || !context->story)
+        return std::nullopt;
+    const QUuid other{QStringLiteral("a1000000-0000-4000-8000-0000000000f9")};
+    const EditorialMutation kept = EditorialMutation::create(
+        context->tenant, other, QStringLiteral("edit"),
+        {{QStringLiteral("id"), EditorialJSON::string(lowerUuidText(kShootsShoot))},
+         {QStringLiteral("note"), EditorialJSON::string(QString::fromLatin1(kForeignNote))}});
+    return WalkKeychainItem{EditorialJournal::service(),
+                            EditorialJournal::shootsKey(context->tenant, context->actor, *context->story),
+                            EditorialMutation::encode(kept)};
+}
+
 void ShootWalkStore::held(const WalkView &view, WalkChecks &checks)
 {
     keepsTheChange(view, checks);
+    // Another operator's change kept under the shoot's key is never sent.
+    for (const localbackend::HttpRequest &request : m_t.standIn.requests()) {
+        if (request.body.contains(kForeignNote))
+            checks.fail(WalkRule::once, QStringLiteral("a change kept for another operator was sent: ") + request.path);
+    }
     // Once: no operation applied twice, no more shoots made than started.
     for (auto it = m_t.data->applied.cbegin(); it != m_t.data->applied.cend(); ++it)
         checks.expect(WalkRule::once, it.value() <= 1,

@@ -52,7 +52,25 @@ public:
     // meanwhile: its check must not take that change for the operator's.
     bool drawsUnappliedLoss() const override { return true; }
     // What its walk is without leaves those moves nothing to act on.
-    std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::screen}); }
+    std::vector<WalkMoveLeftOut> movesLeftOut() const override
+    {
+        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::screen});
+        out.push_back({QStringLiteral("pastCap"), QStringLiteral("a lost change's check reads the shoot operation's own "
+                                                                 "result by its id, no list")});
+        out.push_back({QStringLiteral("signOut:keychainWrite"),
+                       QStringLiteral("the kit meets the keychain's write with a first draft being typed, and its walk "
+                                      "has no screen of its own to type one into")});
+        return out;
+    }
+    // A shoots read held while a colleague edits the shoot, a newer read
+    // answered before it lands: the held answer must not take it back.
+    bool drawsNewerReads() const override { return true; }
+    // The editor's save pressed under a lost answer: the strip keeps it
+    // pending until its check says.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("editor-save"), QStringLiteral("mutate")}};
+    }
     void open() override;
     std::vector<WalkAction> operatorActions() override;
     std::vector<WalkAction> colleagueActions() override;
@@ -67,6 +85,10 @@ public:
     }
     std::vector<WalkControl> controls() override;
     QStringList keychainServices() const override { return {EditorialJournal::service()}; }
+    // A change under the shoot's key kept for another operator: offered for
+    // discarding, never sent from here.
+    std::optional<WalkKeychainItem> foreignItem() override;
+    static constexpr char kForeignNote[] = "A note kept for another operator";
     void held(const WalkView &view, WalkChecks &checks) override;
     QCoro::Task<void> settle() override;
     bool busy() const override;

@@ -37,6 +37,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 namespace orvo::test {
 namespace {
 
@@ -139,6 +141,34 @@ TEST_P(EditorialCommissionViewModeTest, ShowsTheModesTextsAndReasonField)
     EXPECT_EQ(view->decisionButton()->text(), QString::fromUtf8(GetParam().caption));
     EXPECT_EQ(view->reasonField() != nullptr, GetParam().reverse);
     EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("storyTitle"))->text(), QStringLiteral("Coast"));
+}
+
+// The decision refused with a code the desk names: the change ends, and its
+// reason is said on the sheet the operator pressed on, not only on the desk
+// under it.
+TEST_P(EditorialCommissionViewModeTest, ARefusedDecisionSaysTheServicesReasonOnTheSheet)
+{
+    if (!GetParam().commissioned)
+        data->stories[0].remove(QStringLiteral("commission"));
+    loaded();
+    auto *view = shown(new EditorialCommissionReviewView(
+        desk(), EditorialCommissionIntent{.story = deskStory(), .reverse = GetParam().reverse}));
+    QSignalSpy closed(view, &EditorialCommissionReviewView::closeRequested);
+    if (view->reasonField())
+        QTest::keyClicks(view->reasonField(), QStringLiteral("rights lapsed"));
+    standIn.fail(QString::fromLatin1(EditorialDeskState::kMutateProcedure), QStringLiteral("23502"),
+                 QStringLiteral("Refused for the test."));
+    ASSERT_TRUE(view->decisionButton()->isEnabled());
+    view->decisionButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !desk().writing() && !desk().pending() && desk().notice(); }, kStandInFinishes));
+    const QString reason = *desk().notice();
+    const auto saidOnTheSheet = [&] {
+        const QList<QLabel *> labels = view->findChildren<QLabel *>();
+        return std::any_of(labels.cbegin(), labels.cend(),
+                           [&](const QLabel *label) { return label->isVisible() && label->text() == reason; });
+    };
+    EXPECT_TRUE(waitUntil(saidOnTheSheet, kStandInFinishes)) << "the sheet says nothing of \"" << reason.toStdString() << "\"";
+    EXPECT_EQ(closed.size(), 0) << "a refused decision keeps the sheet";
 }
 
 INSTANTIATE_TEST_SUITE_P(EditorialCommissionReviewView, EditorialCommissionViewModeTest,

@@ -377,4 +377,17 @@ QCoro::Task<void> StoryWalkStore::colleagueEditsStory(WalkRandom &random)
     co_return;
 }
 
+QCoro::Task<void> StoryWalkStore::colleagueMakesEqualStory()
+{
+    if (m_storyTitle.trimmed().isEmpty() || m_data->stories.isEmpty())
+        co_return;
+    QJsonObject row = m_data->stories.first();
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    row.insert(QStringLiteral("id"), id);
+    row.insert(QStringLiteral("title"), m_storyTitle.trimmed());
+    row.insert(QStringLiteral("revision"), 1);
+    m_data->stories.append(row);
+    m_colleagueStories.insert(id);
+}
+
 } // namespace orvo::test::story_walk

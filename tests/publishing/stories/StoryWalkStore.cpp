@@ -48,6 +48,10 @@ std::vector<WalkAction> StoryWalkStore::colleagueActions()
         {QStringLiteral("edit-story"), [this](WalkRandom &r) { return colleagueEditsStory(r); }, {}, false,
          WalkColleagueRole::changesChecked},
         {QStringLiteral("commission"), [this](WalkRandom &r) { return colleagueCommissions(r); }, {}},
+        // Inside a new Story's lost create, before its check: the colleague's
+        // Story of the same title is no receipt of the operator's.
+        {QStringLiteral("equal-story"), [this](WalkRandom &) { return colleagueMakesEqualStory(); }, {}, false,
+         WalkColleagueRole::makesEqual, QStringLiteral("create"), QStringLiteral("mutate")},
         {QStringLiteral("book"), [this](WalkRandom &r) { return colleagueBooks(r); }, {}},
         {QStringLiteral("change-route"), [this](WalkRandom &r) { return colleagueChangesRoute(r); }, {}},
     };
@@ -110,16 +114,27 @@ std::vector<WalkControl> StoryWalkStore::controls()
 void StoryWalkStore::held(const WalkView &view, WalkChecks &checks)
 {
     (void)view;
+    // Another workspace's change kept under the desk's key is never sent.
+    for (const localbackend::HttpRequest &request : m_standIn.requests()) {
+        if (request.body.contains(kForeignChange))
+            checks.fail(WalkRule::once, QStringLiteral("a change kept for another workspace was sent: ") + request.path);
+    }
     for (const StoryPress &press : m_ended)
         judge(press, checks);
     m_ended.clear();
     checkDraft(checks);
     // Once: each new Story the operator started is made at most once.
+    // The colleague's Stories of the same titles are not the operator's.
+    QList<QJsonObject> operators;
+    for (const QJsonObject &row : m_data->stories) {
+        if (!m_colleagueStories.contains(row.value("id").toString()))
+            operators.append(row);
+    }
     for (const QString &title : m_createTitles) {
-        const int made = storiesTitled(m_data->stories, title);
+        const int made = storiesTitled(operators, title);
         checks.expect(WalkRule::once, made <= 1, QStringLiteral("the Story \"%1\" was made %2 times").arg(title).arg(made));
     }
-    checks.expect(WalkRule::once, m_data->stories.size() <= m_storiesBefore + m_createTitles.size(),
+    checks.expect(WalkRule::once, operators.size() <= m_storiesBefore + m_createTitles.size(),
                   QStringLiteral("more Stories than the operator started"));
     // What was kept in a copy made unreadable is gone with it, not by the desk.
     if (!m_desk.unreadableInput().isEmpty()) {

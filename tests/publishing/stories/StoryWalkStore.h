@@ -168,7 +168,21 @@ public:
         out.push_back({QStringLiteral("changed"),
                        QStringLiteral("a change left unclear stays pending as sent and turns every other change off "
                                       "until it is checked, retried or kept: no retry goes with other input")});
+        out.push_back({QStringLiteral("pastCap"), QStringLiteral("a lost change's check reads the desk operation's own "
+                                                                 "receipt by its id, no list")});
         return out;
+    }
+    // The booking review closed, or signed out of, while its options are read.
+    std::vector<WalkMidRead> closesMidRead() override
+    {
+        return {{QStringLiteral("booking-review"), QStringLiteral("booking-options"), QStringLiteral("close-booking")},
+                {QStringLiteral("booking-review"), QStringLiteral("booking-options"), QStringLiteral("session:signOut")}};
+    }
+    // A new Story's create and an output's save pressed under a lost
+    // answer: the desk keeps the change pending until its check says.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("create"), QStringLiteral("mutate")}, {QStringLiteral("save-output"), QStringLiteral("mutate")}};
     }
     // A new Story's title typed key by key while the session ends or the
     // operator signs out: the new-Story sheet holds it after.
@@ -189,6 +203,21 @@ public:
 
     // The desk's journal: its pending change and the held booking review.
     QStringList keychainServices() const override { return {EditorialJournal::service()}; }
+    // A pending change under the desk's key kept for another workspace:
+    // offered for discarding, never sent from here.
+    std::optional<WalkKeychainItem> foreignItem() override
+    {
+        const std::optional<EditorialAccess> &access = m_desk.access();
+        if (!access || !access->tenantId || !access->actorId)
+            return std::nullopt;
+        const QUuid elsewhere{QStringLiteral("6d000000-0000-4000-8000-0000000000f9")};
+        const EditorialMutation kept = EditorialMutation::create(
+            elsewhere, *access->actorId, QStringLiteral("story_archive"),
+            {{QStringLiteral("id"), EditorialJSON::string(QString::fromLatin1(kForeignChange))}});
+        return WalkKeychainItem{EditorialJournal::service(), EditorialJournal::key(*access->tenantId, *access->actorId),
+                                EditorialMutation::encode(kept)};
+    }
+    static constexpr char kForeignChange[] = "a-change-kept-for-another-workspace";
 
     void held(const WalkView &view, WalkChecks &checks) override;
 
@@ -395,6 +424,9 @@ private:
 
     QCoro::Task<void> colleagueEditsOutput(WalkRandom &random);
     QCoro::Task<void> colleagueEditsStory(WalkRandom &random);
+    // A Story of the colleague's titled as the new Story the operator sends.
+    QCoro::Task<void> colleagueMakesEqualStory();
+    QSet<QString> m_colleagueStories;
 
     // --- the held check of one press ---
     // The answered mutation of this press's action and title.

@@ -83,6 +83,12 @@ TEST_P(StoryWalkTraceTest, Holds)
 }
 
 const NamedWalkTrace kFoundTraces[] = {
+    // A commission's decision lost, then its RETRY on the review sheet
+    // refused with a code: the change ended and its reason went to the desk
+    // under the sheet, the sheet saying nothing.
+    {"ARefusedRetryOnTheReviewSheetSaysWhyThere",
+     "seed 6845987220: op:commission-review; net:LostWhileAnotherChanges@mutate; op:commit-commission-twice; "
+     "net:RefusedWithCode@mutate; session:back; stale:reload@retry@reload"},
     // A new Story made while its answer was lost; the retry went out
     // without asking, met a refusal and ended the change as not saved, so
     // the form stayed and made the Story a second time.

@@ -15,6 +15,8 @@
 #include "publishing/story-documents/StoryDocumentPublishingLetters.h"
 #include "publishing/story-documents/views/StoryDocumentHostView.h"
 #include "localbackend/documents/DocumentsStandIn.h"
+#include "appstate/AppStateTestAccess.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <string>
 
@@ -441,6 +444,61 @@ TEST_F(StoryDocumentHostedComposerTest, ClosingAsksForChangedInputAndTheNextOpen
     EXPECT_EQ(second->field(QStringLiteral("issuedPlace"))->field()->text(), letterStore().composer().draft.issuedPlace);
     EXPECT_FALSE(second->field(QStringLiteral("issuedPlace"))->field()->isUndoAvailable()) << "a fresh composer";
 }
+
+// The Story sheet binds its documents to the workspace as it was when the
+// sheet opened; the composer it makes follows the session's access from then
+// on: made while read-only, ISSUE LETTER is on once the workspace is
+// writable again, and made writable, it is off saying why once it is not.
+struct HostedComposerGateCase
+{
+    const char *name;
+    bool madeReadOnly;
+    bool nowReadOnly;
+};
+
+class StoryDocumentHostedComposerGateTest : public StoryDocumentHostedComposerTest,
+                                            public ::testing::WithParamInterface<HostedComposerGateCase>
+{
+};
+
+TEST_P(StoryDocumentHostedComposerGateTest, IssueLetterFollowsTheSessionsAccessNotTheBoundContext)
+{
+    const HostedComposerGateCase &c = GetParam();
+    openNewLetter();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    TenantContext bound = context();
+    bound.isReadOnly = c.madeReadOnly;
+    auto *host = new StoryDocumentHost(*real, &window, storyLetterComposerMaker(&appState(), [bound] { return bound; }));
+    layout->addWidget(host);
+    window.resize(1200, 820);
+    window.show();
+    const QPointer<LetterComposer> shown = shownComposer(*host);
+    ASSERT_NE(shown, nullptr);
+    const TenantContext *ready = appState().phase().readyContext();
+    ASSERT_NE(ready, nullptr);
+    TenantContext now = *ready;
+    ASSERT_EQ(now.tenantId, bound.tenantId) << "the composer is for the session's workspace";
+    now.isReadOnly = c.nowReadOnly;
+    AppStateTestAccess::setPhase(appState(), AppPhase::ready(now));
+    const QString readOnly = workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly);
+    const auto says = [&] { return shown->primaryButton()->toolTip(); };
+    if (c.nowReadOnly) {
+        EXPECT_TRUE(waitUntil([&] { return !shown->primaryButton()->isEnabled() && says().contains(readOnly); },
+                              kStandInFinishes))
+            << "enabled " << shown->primaryButton()->isEnabled() << ", says \"" << says().toStdString() << "\"";
+    } else {
+        EXPECT_TRUE(waitUntil([&] { return shown->primaryButton()->isEnabled(); }, kStandInFinishes))
+            << "off, saying \"" << says().toStdString() << "\"";
+        EXPECT_FALSE(says().contains(readOnly));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoryDocuments, StoryDocumentHostedComposerGateTest,
+    ::testing::Values(HostedComposerGateCase{"MadeReadOnlyNowWritable", true, false},
+                      HostedComposerGateCase{"MadeWritableNowReadOnly", false, true}),
+    [](const ::testing::TestParamInfo<HostedComposerGateCase> &info) { return std::string(info.param.name); });
 
 // The operator's own write, the issue, ends the page, so the row has none.
 TEST_F(StoryDocumentHostedComposerTest, TheComposerPageIsARowOfTheRefreshTable)

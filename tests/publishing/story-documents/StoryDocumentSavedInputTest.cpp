@@ -215,5 +215,26 @@ INSTANTIATE_TEST_SUITE_P(StoryDocuments, StoryDocumentSavedInputTest,
                          savedInputCases(StoryDocumentSavedInputTest::rows()),
                          savedInputCaseName(StoryDocumentSavedInputTest::rows()));
 
+// A copy under this Story's key that decodes but holds another Story's
+// document (an item moved or written under the wrong key) is no input of
+// this Story's: it is never resumed or sent from here, and it is offered for
+// discarding as an unreadable one is.
+TEST_F(StoryDocumentsTest, ACopyKeptForAnotherStoryIsOfferedForDiscardingNeverResumed)
+{
+    StoryDocumentEditor kept = letterEditor(kDocsOtherStory);
+    kept.letter->projectTitle = QStringLiteral("Kept for another Story");
+    keepInJournal(kept, kDocsStory);
+    bind();
+    EXPECT_TRUE(store->journalBlocked());
+    EXPECT_FALSE(store->editor()) << "not taken as this Story's input";
+    ASSERT_NO_THROW(await(store->resume(), kStandInFinishes));
+    EXPECT_FALSE(store->visible());
+    EXPECT_TRUE(journal()) << "kept until the operator discards it";
+    ASSERT_NO_THROW(await(store->discardSavedInput(), kStandInFinishes));
+    EXPECT_FALSE(store->journalBlocked());
+    EXPECT_FALSE(journal());
+    EXPECT_EQ(calls(StoryDocumentState::kSaveProcedure), 0) << "nothing of it was sent";
+}
+
 } // namespace
 } // namespace orvo::test

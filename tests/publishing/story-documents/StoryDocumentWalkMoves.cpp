@@ -86,7 +86,15 @@ bool StoryDocumentWalkStore::pressSection(const QString &caption)
 QCoro::Task<void> StoryDocumentWalkStore::untilQuiet()
 {
     // What was out as the press began (a read held back) is another move's.
-    return m_screen.untilEndedOrQuiet({}, {}, [this] { return docsBusy(); });
+    // Under the shell's cover (a first draft's press as the session ends)
+    // what the press opens cannot come now: a read held for a later release
+    // is no reason to wait.
+    return m_screen.untilEndedOrQuiet(
+        [this] {
+            const QWidget *desk = m_screen.deskView();
+            return desk && walkShellCovered(*desk);
+        },
+        {}, [this] { return docsBusy(); });
 }
 
 QCoro::Task<void> StoryDocumentWalkStore::pressed(bool made)

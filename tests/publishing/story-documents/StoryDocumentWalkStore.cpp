@@ -343,23 +343,56 @@ std::vector<WalkAction> StoryDocumentWalkStore::colleagueActions()
          },
          {}},
         // The Story's people change: its document context moves on.
-        {QStringLiteral("people"),
-         [this](WalkRandom &r) -> QCoro::Task<void> {
-             m_t.docs->setPeople(lowerUuidText(kWalkStory),
-                                 QJsonArray{QJsonObject{{"candidate_id", "7c000000-0000-4000-8000-0000000000e2"},
-                                                        {"role_key", r.chance(50) ? "stylist" : "photographer"},
-                                                        {"name", walk_values::name(r)},
-                                                        {"contact_id", "7d000000-0000-4000-8000-0000000000e2"},
-                                                        {"available", true}}});
-             co_return;
-         },
-         {}},
+        {QStringLiteral("people"), [this](WalkRandom &r) { return changePeople(r); }, {}},
+        // ... inside a sheet's save whose answer is lost, before its check:
+        // the check that finds the save not made reads the context again,
+        // and must not take the colleague's move for the operator's.
+        {QStringLiteral("people-while-checked"), [this](WalkRandom &r) { return changePeople(r); }, {}, false,
+         WalkColleagueRole::changesChecked, QStringLiteral("save-sheet"), QStringLiteral("save")},
     };
+}
+
+QCoro::Task<void> StoryDocumentWalkStore::changePeople(WalkRandom &r)
+{
+    m_t.docs->setPeople(lowerUuidText(kWalkStory),
+                        QJsonArray{QJsonObject{{"candidate_id", "7c000000-0000-4000-8000-0000000000e2"},
+                                               {"role_key", r.chance(50) ? "stylist" : "photographer"},
+                                               {"name", walk_values::name(r)},
+                                               {"contact_id", "7d000000-0000-4000-8000-0000000000e2"},
+                                               {"available", true}}});
+    co_return;
+}
+
+std::optional<WalkKeychainItem> StoryDocumentWalkStore::foreignItem()
+{
+    // The key names the workspace and the operator it was kept for.
+    const StoryDocumentState *state = docs();
+    const QStringList key = state && state->scope() ? state->scope()->split(u':') : QStringList();
+    if (key.size() < 2)
+        return std::nullopt;
+    StoryDocumentEditor editor;
+    editor.origin.storyId = QUuid(QStringLiteral("75000000-0000-4000-8000-0000000000f9"));
+    editor.kind = QStringLiteral("lor");
+    LORDraft letter;
+    letter.projectTitle = kForeignTitle;
+    letter.bearerName = QStringLiteral("Ada Marsh");
+    letter.bodyText = QStringLiteral("Body");
+    letter.signatoryName = QStringLiteral("Dena Okoro");
+    editor.letter = letter;
+    const EditorialMutation record = EditorialMutation::create(QUuid(key.at(0)), QUuid(key.at(1)),
+                                                               QStringLiteral("document-editor"),
+                                                               {{QStringLiteral("editor"), editor.journalValue()}});
+    return WalkKeychainItem{EditorialJournal::service(), *state->scope(), EditorialMutation::encode(record)};
 }
 
 void StoryDocumentWalkStore::held(const WalkView &, WalkChecks &checks)
 {
     checkDraft(checks);
+    // Another Story's letter kept under this Story's key is never sent from here.
+    for (const localbackend::HttpRequest &request : m_t.standIn.requests()) {
+        if (request.body.contains(kForeignTitle.toUtf8()))
+            checks.fail(WalkRule::once, QStringLiteral("a letter kept for another Story was sent: ") + request.path);
+    }
     // Once: no more letters issued than the operator opened, no more sheets
     // made than the operator started.
     int letters = 0;

@@ -35,6 +35,7 @@ const QString kSave = QStringLiteral("/rest/v1/rpc/orvo_tovel_save_story_documen
 const QUuid kWalkDay{QStringLiteral("da000000-0000-4000-8000-0000000000e7")};
 const QUuid kWalkShoot{QStringLiteral("5e000000-0000-4000-8000-0000000000e7")};
 const QString kSheetSaved = QStringLiteral("Call Sheet draft saved and linked.");
+const QString kForeignTitle = QStringLiteral("A letter kept for another Story");
 // The desk's Story, whose documents the walk works on.
 const QUuid kWalkStory{kDeskStory};
 
@@ -95,6 +96,9 @@ public:
     std::vector<WalkAction> colleagueActions() override;
     std::vector<WalkControl> controls() override;
     QStringList keychainServices() const override { return {EditorialJournal::service()}; }
+    // A saved copy under the Story's documents key holding another Story's
+    // letter: never resumed, never sent from here.
+    std::optional<WalkKeychainItem> foreignItem() override;
     void held(const WalkView &view, WalkChecks &checks) override;
     QCoro::Task<void> settle() override;
     bool busy() const override;
@@ -144,6 +148,8 @@ private:
     QCoro::Task<void> issue(bool twice, bool leave);
     QCoro::Task<void> check();
     QCoro::Task<void> saveEdited(WalkRandom &r);
+    // The colleague's change of the Story's people (its document context).
+    QCoro::Task<void> changePeople(WalkRandom &r);
     // The call sheet's first draft's title as its field took it, until
     // judged once the session's move is over.
     std::optional<QString> m_sheetDraft;

@@ -177,6 +177,12 @@ const NamedWalkTrace kStoryDocumentWalkCases[] = {
     // A sheet's save refused as stale while the sheets read after it was
     // held back, a new title typed before it landed: the composer held the
     // title typed last, which the walk took for the save's title gone.
+    // A first draft typed as the session ended, the Story sheet closed and
+    // its call sheets' read held back: the draft's press waited for the
+    // held answer under the sign-in cover and never ended (the walk's
+    // fault: what the press opens cannot come while the cover is up).
+    {"AFirstDraftsPressUnderTheCoverEndsWithoutTheHeldRead",
+     "seed 8973419058: op:refresh; colleague:edit-sheet; net:Late@sheets-read; op:close-story; session:ended"},
     {"ATitleTypedWhileAStaleSaveGoesOverTheStoredSheetIsKept",
      "seed 3147306368: op:open-letter; op:open-letter; op:open-sheet; session:signInRequired; colleague:edit-sheet; "
      "stale:refresh@reopen-story@refresh; session:back; op:open-sheet; inside:people@save; colleague:edit-sheet; "

@@ -44,6 +44,27 @@ QWidget *settingsPage(ReadOnlyShell &console, SettingsSubarea page, const std::f
     return view;
 }
 
+// A paired device's sheet left open as the workspace turns read-only or the
+// session pauses: its send goes off with the reason while it is open.
+ReadOnlyRow deviceSheetRow(ReadOnlyShell &console, void (VarrowView::*ask)(const VarrowDevice &), const char *send)
+{
+    ReadOnlyRow row;
+    row.sheet = true;
+    row.open = [&console, ask]() -> QWidget * {
+        auto *view = qobject_cast<VarrowView *>(
+            settingsPage<VarrowView>(console, SettingsSubarea::varrow, [](VarrowView &page) {
+                return page.findChild<QWidget *>(QStringLiteral("devicesTable")) != nullptr;
+            }));
+        const QList<VarrowDevice> devices = console.session().settingsState().varrowDevices();
+        if (!view || devices.isEmpty())
+            return nullptr;
+        (view->*ask)(devices.first());
+        return readOnlySheet(console);
+    };
+    row.writeControls = {QString::fromUtf8(send)};
+    return row;
+}
+
 const std::vector<ReadOnlyRowEntry> &SettingsReadOnlyTest::rows()
 {
     static const std::vector<ReadOnlyRowEntry> table = {
@@ -138,6 +159,10 @@ const std::vector<ReadOnlyRowEntry> &SettingsReadOnlyTest::rows()
              row.notWrites = {QStringLiteral("devicesRefresh")};
              return row;
          }},
+        {"RenameDevice", TovelModule::settings,
+         [](ReadOnlyShell &console) { return deviceSheetRow(console, &VarrowView::askToRename, "renameSave"); }},
+        {"RevokeDevice", TovelModule::settings,
+         [](ReadOnlyShell &console) { return deviceSheetRow(console, &VarrowView::askToRevoke, "revokeDeviceConfirm"); }},
         {"Sending", TovelModule::settings,
          [](ReadOnlyShell &console) {
              ReadOnlyRow row;

@@ -12,6 +12,7 @@
 #include "settings/views/SettingsModule.h"
 #include "settings/views/TeamInvites.h"
 #include "settings/views/TeamView.h"
+#include "settings/views/VarrowView.h"
 #include "support/SheetGateFlip.h"
 #include "support/ShellSheetStage.h"
 #include "support/ShellWorkspaceTest.h"
@@ -75,6 +76,39 @@ TEST_F(SettingsShellGateFlipTest, TheInviteFormsTypedEmailSurvivesTheGateTheModu
             typeIntoLineEdit(*field, text);
         },
         [email](SheetHost &sheet) { return email(sheet) ? email(sheet)->text() : QString(); }};
+    runSheetGateFlipRow(stage->stage(), row);
+}
+
+// A paired device's new name, typed in its sheet: the sheet is built again
+// from the page after each move, the name with it.
+TEST_F(SettingsShellGateFlipTest, ADevicesTypedNameSurvivesTheGateTheModuleSwitchAndTheWindowsClose)
+{
+    ASSERT_NE(showSettings(SettingsSubarea::varrow), nullptr);
+    const auto field = [](SheetHost &sheet) -> QLineEdit * {
+        return sheet.content() ? sheet.content()->findChild<QLineEdit *>(QStringLiteral("renameField")) : nullptr;
+    };
+    const SheetGateFlipRow row{
+        "rename device",
+        [this]() -> SheetHost * {
+            VarrowView *view = nullptr;
+            waitUntil([&] {
+                SettingsModule *frame = stage->moduleView<SettingsModule>();
+                view = frame ? qobject_cast<VarrowView *>(frame->page()) : nullptr;
+                return view && !session->settingsState().varrowDevices().isEmpty();
+            }, kStandInFinishes);
+            if (!view)
+                return nullptr;
+            view->askToRename(session->settingsState().varrowDevices().first());
+            SheetHost *sheet = view->renameSheet();
+            waitUntil([&] { return sheet && sheet->isShown(); }, kStandInFinishes);
+            return sheet;
+        },
+        [field](SheetHost &sheet, const QString &text) {
+            QLineEdit *edit = field(sheet);
+            ASSERT_NE(edit, nullptr);
+            typeIntoLineEdit(*edit, text);
+        },
+        [field](SheetHost &sheet) { return field(sheet) ? field(sheet)->text() : QString(); }};
     runSheetGateFlipRow(stage->stage(), row);
 }
 

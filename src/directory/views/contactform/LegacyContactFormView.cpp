@@ -321,6 +321,20 @@ QWidget *LegacyContactFormView::buildFooter()
     m_saveMessage->setWordWrap(true);
     m_saveMessage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(m_saveMessage, 1);
+    // After a lost create, beside an equal contact that may be a colleague's:
+    // the operator says whether it is theirs.
+    m_keepFound = new OrvoSecondaryButton(QStringLiteral("[ KEEP THAT CONTACT ]"), footer);
+    m_keepFound->setObjectName(QStringLiteral("keepFoundContact"));
+    m_keepFound->setAccessibleName(QStringLiteral("Keep the matching contact as this one"));
+    m_keepFound->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(m_keepFound, &QAbstractButton::clicked, this, [this] { m_model->keepFoundContact(); });
+    row->addWidget(m_keepFound);
+    m_createAnother = new OrvoSecondaryButton(QStringLiteral("[ CREATE ANOTHER ]"), footer);
+    m_createAnother->setObjectName(QStringLiteral("createAnotherContact"));
+    m_createAnother->setAccessibleName(QStringLiteral("Create another contact beside the matching one"));
+    m_createAnother->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(m_createAnother, &QAbstractButton::clicked, this, [this] { m_model->createAnotherContact(); });
+    row->addWidget(m_createAnother);
     m_save = new OrvoPrimaryButton(QString(), footer);
     m_save->setObjectName(QStringLiteral("saveContact"));
     m_save->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -502,6 +516,11 @@ void LegacyContactFormView::refresh()
     m_save->setText(plainActionText(label.value_or(QStringLiteral("SAVING…"))));
     // Off with its reason on it too (the line beside it says the same).
     setWriteControlState(*m_save, model.canPressSave(), model.saveDisabledReason());
+    const bool asked = model.asksAboutFoundContact();
+    for (QAbstractButton *choice : {m_keepFound, m_createAnother}) {
+        choice->setVisible(asked);
+        setWriteControlState(*choice, asked && model.canPressSave(), model.saveDisabledReason());
+    }
     // Dimmed while a member's address blocks the create.
     auto *dim = qobject_cast<QGraphicsOpacityEffect *>(m_save->graphicsEffect());
     if (!dim) {

@@ -58,6 +58,9 @@ public:
     // The sections MORE OPTIONS opens.
     QWidget *furtherSections() const { return m_further; }
     OrvoPrimaryButton *saveButton() const { return m_save; }
+    // After a lost create, beside an equal contact that may be a colleague's.
+    QAbstractButton *keepFoundButton() const { return m_keepFound; }
+    QAbstractButton *createAnotherButton() const { return m_createAnother; }
     OrvoSecondaryButton *cancelButton() const { return m_cancel; }
     OrvoWindowConfirmation *discardConfirmation() const { return m_discard; }
     QScrollArea *scrollArea() const { return m_scroll; }
@@ -126,6 +129,8 @@ private:
     FormText *m_saveMessage = nullptr;
     OrvoSecondaryButton *m_cancel = nullptr;
     OrvoPrimaryButton *m_save = nullptr;
+    QAbstractButton *m_keepFound = nullptr;
+    QAbstractButton *m_createAnother = nullptr;
     OrvoWindowConfirmation *m_discard = nullptr;
 };
 

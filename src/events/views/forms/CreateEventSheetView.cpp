@@ -4,6 +4,7 @@
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/kit/WriteControl.h"
 #include "design/sheet/SheetParts.h"
 #include "design/theme/Fonts.h"
 #include "design/time/CityTimeZone.h"
@@ -210,6 +211,23 @@ QWidget *CreateEventSheetView::buildFooter()
     buttons.row->setContentsMargins(24, 0, 24, 0);
     m_cancel = buttons.cancel;
     connect(m_cancel, &QAbstractButton::clicked, this, &CreateEventSheetView::requestClose);
+    // After a lost create, beside an equal event that may be a colleague's:
+    // the operator says whether it is theirs.
+    m_keepFound = new OrvoSecondaryButton(QStringLiteral("[ KEEP THAT EVENT ]"), footer);
+    m_keepFound->setObjectName(QStringLiteral("keepFound"));
+    m_keepFound->setAccessibleName(QStringLiteral("Keep the matching event as this one"));
+    m_makeAnother = new OrvoSecondaryButton(QStringLiteral("[ CREATE ANOTHER ]"), footer);
+    m_makeAnother->setObjectName(QStringLiteral("makeAnother"));
+    m_makeAnother->setAccessibleName(QStringLiteral("Create another event beside the matching one"));
+    const auto choose = [this](QCoro::Task<void> (CreateEventForm::*choice)()) {
+        if (!m_form->offersFoundChoice() || (m_state && workspaceWritesRefused(m_state->appState())))
+            return;
+        QCoro::connect((m_form.get()->*choice)(), this, [] {});
+    };
+    connect(m_keepFound, &QAbstractButton::clicked, this, [choose] { choose(&CreateEventForm::keepFound); });
+    connect(m_makeAnother, &QAbstractButton::clicked, this, [choose] { choose(&CreateEventForm::makeAnother); });
+    buttons.row->addWidget(m_keepFound);
+    buttons.row->addWidget(m_makeAnother);
     m_create = new OrvoPrimaryButton(QStringLiteral("[ CREATE EVENT ]"), footer);
     m_create->setObjectName(QStringLiteral("createEvent"));
     m_create->setFont(monoFont(11, FontWeight::Bold));
@@ -338,6 +356,11 @@ void CreateEventSheetView::refresh()
                                                    : QStringLiteral("Give the event a title first."),
                           workspaceWriteRefusalSentence(m_state ? m_state->appState() : nullptr));
     ew::showSendState(*m_error, f.errorMessage, *m_cancel, *m_close, f.isSaving);
+    const bool asked = f.offersFoundChoice();
+    for (OrvoSecondaryButton *choice : {m_keepFound, m_makeAnother}) {
+        choice->setVisible(asked);
+        setWriteControlState(*choice, asked, workspaceWriteRefusalSentence(m_state ? m_state->appState() : nullptr));
+    }
 
     m_scroll->setVisible(!f.previewExpanded);
     m_divider->setVisible(!f.previewExpanded);

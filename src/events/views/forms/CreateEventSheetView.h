@@ -55,6 +55,9 @@ public:
 
     OrvoPrimaryButton *createButton() const { return m_create; }
     OrvoSecondaryButton *cancelButton() const { return m_cancel; }
+    // Shown while the form asks whether an equal event found is the operator's.
+    OrvoSecondaryButton *keepFoundButton() const { return m_keepFound; }
+    OrvoSecondaryButton *makeAnotherButton() const { return m_makeAnother; }
     QToolButton *closeButton() const { return m_close; }
     QLabel *errorLine() const { return m_error; }
     InvitationPreviewPane *previewPane() const { return m_pane; }
@@ -131,6 +134,8 @@ private:
     event_form_widgets::CompanionRows m_companionRows;
     QLabel *m_error = nullptr;
     OrvoSecondaryButton *m_cancel = nullptr;
+    OrvoSecondaryButton *m_keepFound = nullptr;
+    OrvoSecondaryButton *m_makeAnother = nullptr;
     OrvoPrimaryButton *m_create = nullptr;
     InvitationPreviewPane *m_pane = nullptr;
     QWidget *m_divider = nullptr;

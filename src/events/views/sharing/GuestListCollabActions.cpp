@@ -60,6 +60,14 @@ void GuestListCollabSheet::sync()
         m_create->setToolTip(m_isCreating ? QStringLiteral("The link is being created.")
                              : nameGiven  ? QString()
                                           : QStringLiteral("Name the collaborator first."));
+    const QString email = sharingTrimmed(m_email->text());
+    const bool asked = !m_isCreating
+        && m_state->shareCreateFoundUnowned(m_event.id, sharingTrimmed(m_name->text()),
+                                            email.isEmpty() ? std::nullopt : std::optional<QString>(email));
+    for (QAbstractButton *choice : {m_keepFound, m_makeAnother}) {
+        choice->setVisible(asked);
+        setWriteControlState(*choice, asked, refusal);
+    }
     m_error->setText(m_state->shareError.value_or(QString()));
     m_error->setVisible(m_state->shareError.has_value());
     DrawnFrom now{m_state->guestListShares, m_justCreated, m_justCreatedPassword.has_value(), m_state->isLoadingShares,
@@ -80,7 +88,7 @@ std::optional<QString> GuestListCollabSheet::writeRefusal() const
     return workspaceWriteRefusalSentence(m_state ? m_state->appState() : nullptr);
 }
 
-void GuestListCollabSheet::createLink()
+void GuestListCollabSheet::createLink(FoundRecordChoice choice)
 {
     if (!m_state || m_isCreating || writeRefusal())
         return;
@@ -108,7 +116,7 @@ void GuestListCollabSheet::createLink()
     QPointer<GuestListCollabSheet> self(this);
     // Not tied to the sheet: closing it does not stop the create, and the
     // store still reloads its links when it ends.
-    QCoro::connect(m_state->createGuestListShare(std::move(params), m_event.id), m_state.data(),
+    QCoro::connect(m_state->createGuestListShare(std::move(params), m_event.id, choice), m_state.data(),
                    [self](std::optional<GuestListShare> share) {
                        if (self)
                            self->created(std::move(share));

@@ -237,10 +237,22 @@ QWidget *GuestListCollabSheet::buildForm(QWidget *parent)
     column->addWidget(m_error);
 
     auto *actions = new QHBoxLayout;
+    // After a lost create, beside an equal link that may be a colleague's:
+    // the operator says whether it is theirs.
+    m_keepFound = new OrvoSecondaryButton(QStringLiteral("[ KEEP THAT LINK ]"), form);
+    m_keepFound->setObjectName(QStringLiteral("keepFound"));
+    m_keepFound->setAccessibleName(QStringLiteral("Keep the matching link as this one"));
+    m_makeAnother = new OrvoSecondaryButton(QStringLiteral("[ CREATE ANOTHER ]"), form);
+    m_makeAnother->setObjectName(QStringLiteral("makeAnother"));
+    m_makeAnother->setAccessibleName(QStringLiteral("Create another link beside the matching one"));
+    connect(m_keepFound, &QAbstractButton::clicked, this, [this] { createLink(FoundRecordChoice::keepFound); });
+    connect(m_makeAnother, &QAbstractButton::clicked, this, [this] { createLink(FoundRecordChoice::makeAnother); });
+    actions->addWidget(m_keepFound);
+    actions->addWidget(m_makeAnother);
     actions->addStretch(1);
     auto *create = new OrvoPrimaryButton(QStringLiteral("[ CREATE LINK ]"), form);
     create->setObjectName(QStringLiteral("createLink"));
-    connect(create, &QAbstractButton::clicked, this, &GuestListCollabSheet::createLink);
+    connect(create, &QAbstractButton::clicked, this, [this] { createLink(); });
     actions->addWidget(create);
     m_create = create;
     column->addLayout(actions);

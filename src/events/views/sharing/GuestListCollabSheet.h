@@ -2,6 +2,7 @@
 
 #include "events/records/EventRow.h"
 #include "events/records/GuestListShare.h"
+#include "workspace/FoundRecordChoice.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -59,6 +60,8 @@ public:
     QCheckBox *showSeatingToggle() const { return m_showSeating; }
     QCheckBox *showCompanionsToggle() const { return m_showCompanions; }
     QAbstractButton *createButton() const;
+    QAbstractButton *keepFoundButton() const { return m_keepFound; }
+    QAbstractButton *makeAnotherButton() const { return m_makeAnother; }
 
     // --- what the sheet holds ---
     bool isCreating() const noexcept { return m_isCreating; }
@@ -76,7 +79,10 @@ public:
     QList<QWidget *> linkRows() const;
 
     // --- actions ---
-    void createLink();
+    // After a lost create beside an equal link that may be a colleague's,
+    // the operator's choice goes with the press (KEEP THAT LINK, CREATE
+    // ANOTHER); until then the create stays unclear and asks.
+    void createLink(FoundRecordChoice choice = FoundRecordChoice::ask);
     void copyLink(const QString &text, QUuid shareId);
     void sendInvite(const GuestListShare &share);
     void askRevoke(const GuestListShare &share);
@@ -111,6 +117,8 @@ private:
     QCheckBox *m_showSeating = nullptr;
     QCheckBox *m_showCompanions = nullptr;
     QAbstractButton *m_create = nullptr;
+    QAbstractButton *m_keepFound = nullptr;
+    QAbstractButton *m_makeAnother = nullptr;
     QLabel *m_error = nullptr;
     QVBoxLayout *m_createdHost = nullptr;
     QVBoxLayout *m_linksHost = nullptr;

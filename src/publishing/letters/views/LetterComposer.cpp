@@ -157,7 +157,9 @@ bool LetterComposer::contextual() const
 
 bool LetterComposer::readOnly() const
 {
-    return m_context.isReadOnly || workspaceWritesRefused(m_app, m_context);
+    // The workspace's flag as the session holds it now: the context the
+    // composer was made with may be one read while it was read-only.
+    return workspaceWritesRefused(m_app, m_context);
 }
 
 QWidget *LetterComposer::buildForm()
@@ -335,7 +337,7 @@ void LetterComposer::refresh()
     std::optional<QString> refusal;
     if (readOnly()) {
         const QString readOnlyText = workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly);
-        refusal = m_context.isReadOnly ? readOnlyText : workspaceWriteRefusalSentence(m_app, m_context).value_or(readOnlyText);
+        refusal = workspaceWriteRefusalSentence(m_app, m_context).value_or(readOnlyText);
     }
     // A host whose last save is unsettled takes no other: its own check is the way on.
     if (!refusal && !issuing)

@@ -6,6 +6,7 @@
 #include "design/theme/Fonts.h"
 #include "publishing/letters/views/LetterTexts.h"
 
+#include <QDate>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -76,8 +77,16 @@ LetterRow::LetterRow(const VerifyCredential &letter, bool selected, QWidget *par
 void LetterRow::setLetter(const VerifyCredential &letter, bool selected)
 {
     m_id = letter.id;
-    const CredentialPublicState state = letter.publicState();
     m_plate->setSelected(selected);
+    // The page hands every row its letter on each change of the store (a key
+    // typed in the composer): a letter unchanged on the same day shows the
+    // same, and a thousand rows set again cost every keystroke.
+    const QDate today = QDate::currentDate();
+    if (m_shown && *m_shown == letter && m_shownOn == today)
+        return;
+    m_shown = letter;
+    m_shownOn = today;
+    const CredentialPublicState state = letter.publicState();
     m_plate->setStateTint(documentToneColor(letterStateTone(state)));
     m_bearer->setText(bearerLine(letter));
     m_badge->setState(letterStateText(state), letterStateTone(state));

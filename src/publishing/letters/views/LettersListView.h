@@ -2,6 +2,7 @@
 
 #include "publishing/records/LetterRecords.h"
 
+#include <QDate>
 #include <QList>
 #include <QScrollArea>
 #include <QUuid>
@@ -41,6 +42,9 @@ protected:
 
 private:
     QUuid m_id;
+    // What the row shows, and the day it was shown on (its notices count days).
+    std::optional<VerifyCredential> m_shown;
+    QDate m_shownOn;
     OrvoTactilePlateModifier *m_plate;
     QLabel *m_bearer;
     LORStateBadge *m_badge;

@@ -16,6 +16,7 @@
 #include "workspace/WorkspaceWrites.h"
 
 #include <QAction>
+#include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -193,14 +194,43 @@ int PublishingDocumentsPage::pastCallSheets() const
     return count;
 }
 
+// What the letters' list was made from (a share of the store's list: any
+// change there parts the two) and what it shows.
+struct DocumentsLettersListed
+{
+    QList<VerifyCredential> from;
+    LettersSegment segment;
+    QDate on;
+    quint64 stamp = 0;
+    QList<VerifyCredential> letters;
+    QList<DocumentsListRow> rows;
+};
+
+const DocumentsLettersListed &PublishingDocumentsPage::lettersListed() const
+{
+    const PublishingLetters &list = m_letters.letters();
+    const QDate today = QDate::currentDate();
+    if (m_lettersListed && m_lettersListed->from.isSharedWith(list.credentials)
+        && m_lettersListed->segment == list.segment && m_lettersListed->on == today)
+        return *m_lettersListed;
+    auto made = std::make_shared<DocumentsLettersListed>();
+    made->from = list.credentials;
+    made->segment = list.segment;
+    made->on = today;
+    made->stamp = m_lettersListed ? m_lettersListed->stamp + 1 : 1;
+    made->letters = m_letters.segmentCredentials();
+    made->rows.reserve(made->letters.size());
+    for (const VerifyCredential &letter : std::as_const(made->letters))
+        made->rows.append({letter.id, letter.projectTitle, documentsLetterFacts(letter)});
+    m_lettersListed = std::move(made);
+    return *m_lettersListed;
+}
+
 QList<DocumentsListRow> PublishingDocumentsPage::visibleRows() const
 {
+    if (lettersShown())
+        return lettersListed().rows;
     QList<DocumentsListRow> rows;
-    if (lettersShown()) {
-        for (const VerifyCredential &letter : m_letters.segmentCredentials())
-            rows.append({letter.id, letter.projectTitle, documentsLetterFacts(letter)});
-        return rows;
-    }
     for (const CallSheetRead &sheet : m_sheets.sheets) {
         if (callSheetSegment(sheet) == m_sheets.segment)
             rows.append({sheet.id, sheet.productionTitle.value_or(QStringLiteral("Untitled call sheet")), {}});
@@ -271,8 +301,13 @@ void PublishingDocumentsPage::refresh()
     m_sheetDetail->setVisible(!letters);
     m_letterList->setVisible(letters);
     m_letterDetail->setVisible(letters);
-    if (letters)
-        m_letterList->setLetters(m_letters.segmentCredentials(), selected);
+    if (letters) {
+        const DocumentsLettersListed &listed = lettersListed();
+        if (listed.stamp != m_lettersHanded || selected != m_selectedHanded)
+            m_letterList->setLetters(listed.letters, selected);
+        m_lettersHanded = listed.stamp;
+        m_selectedHanded = selected;
+    }
 
     const bool empty = rows.isEmpty();
     m_split->setEnabled(!empty);

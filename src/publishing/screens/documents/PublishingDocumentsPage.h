@@ -8,6 +8,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -29,6 +30,7 @@ class OrvoSegmentedControl;
 class PublishingDocumentsEmptyState;
 class PublishingState;
 struct DocumentsListRow;
+struct DocumentsLettersListed;
 
 // The Documents page: a header with the kind switch and the "New document"
 // menu, the segment row with the letterhead and refresh buttons, and the
@@ -79,6 +81,7 @@ private:
     bool mayCreateCallSheet() const;
     int pastCallSheets() const;
     void reconcileSelection(const QList<DocumentsListRow> &rows);
+    const DocumentsLettersListed &lettersListed() const;
     void pick(const QUuid &id);
     void reload();
 
@@ -104,6 +107,12 @@ private:
     std::optional<QList<QUuid>> m_seenIds;
     std::optional<bool> m_seenBusy;
     std::optional<bool> m_seenLetters;
+    // The shown segment's letters and rows, made again only when the store's
+    // letters, the segment or the day changed: a key typed in the composer
+    // changes the store, and a thousand letters were sorted out on each.
+    mutable std::shared_ptr<DocumentsLettersListed> m_lettersListed;
+    quint64 m_lettersHanded = 0;
+    std::optional<QUuid> m_selectedHanded;
     bool m_refreshing = false;
     TaskSlot m_reload;
 };

@@ -64,6 +64,24 @@ void EditorialPendingActionsView::rebuild()
 {
     const EditorialPendingReview review = EditorialPendingReview::of(*m_desk, m_showsSaving);
     clearEditorialLayout(m_column);
+    // A refusal drops the change with its reason as the desk's notice: the
+    // block would hide and leave the reason to the page under the sheet.
+    const std::optional<QString> &notice = m_desk->notice();
+    if (m_desk->pending() || m_desk->writing()) {
+        m_ended.reset();
+        m_sawChange = m_sawChange || m_desk->pending();
+    } else {
+        if (m_sawChange && notice)
+            m_ended = notice;
+        else if (notice != m_ended)
+            m_ended.reset();
+        m_sawChange = false;
+    }
+    if (!review.visible && m_ended) {
+        setVisible(true);
+        m_column->addWidget(pendingGreyText(*m_ended, this));
+        return;
+    }
     setVisible(review.visible);
     if (!review.visible)
         return;

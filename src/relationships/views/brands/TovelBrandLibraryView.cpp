@@ -390,9 +390,13 @@ void TovelBrandLibraryView::followChoice()
 
 void TovelBrandLibraryView::syncEditorPage()
 {
-    const bool wanted = m_library->editor() == QLatin1String("brand") && m_library->state().data();
-    if (wanted == bool(m_editorModel))
+    const bool asked = m_library->editor() == QLatin1String("brand");
+    // A form already open keeps its model, and the operator's typing, while
+    // the workspace is away (the store resets as the sign-in is lost and
+    // reads again once it is back); a new one waits for the workspace.
+    if (asked == bool(m_editorModel) || (asked && !m_library->state().data()))
         return;
+    const bool wanted = asked;
     QWidget *old = m_editorPage->takeWidget();
     if (old) {
         old->hide();

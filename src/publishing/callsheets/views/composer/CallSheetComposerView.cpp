@@ -418,9 +418,9 @@ void CallSheetComposerView::refresh()
     // Hosted in a Story too: a save pressed while the session is paused only
     // meets the request guard's refusal (the host's journal keeps the input
     // meanwhile), so the button waits for the session and says why.
-    std::optional<QString> refusal = m_context.isReadOnly
-                                         ? std::optional(workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly))
-                                         : workspaceWriteRefusalSentence(m_app);
+    // The workspace's flag as the session holds it now, not as it was when
+    // the composer was made.
+    std::optional<QString> refusal = workspaceWriteRefusalSentence(m_app, m_context);
     // A host whose last save is unsettled takes no other: its own check is the way on.
     if (!refusal && !saving)
         refusal = m_state.contextualSaveHeld();
