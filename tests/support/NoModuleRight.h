@@ -65,7 +65,8 @@ inline const std::vector<NoModuleRightArea> &areasWithoutModuleRight()
          "letterhead sheet the letters open is the Documents settings' editor of the workspace's letterhead, open "
          "to every role whose workspace has the letters service, its save following the workspace alone",
          {"orvo::AboutView", "orvo::DocumentsSettingsView", "orvo::InviteForm", "orvo::ProfileView", "orvo::TeamView",
-          "orvo::VarrowView", "orvo::LetterheadSheet"}},
+          "orvo::VarrowView", "orvo::LetterheadSheet",
+          "orvo::VarrowRenameSheet"}},
         {"letter filing",
          "withdrawing, archiving and deleting an issued letter follow the workspace's read-only mode and the store's "
          "own progress; the issuing right answers only for new letters and amendments, and the service refuses "

@@ -28,6 +28,8 @@ inline const std::vector<CensusGap> &censusGaps()
         // opens them yet (they were counted as a bare QWidget before).
         {"keyboard", "orvo::ShootDayHolder",
          "the shell's shoot-day sheet: its gate-flip row opens it, no keyboard row does yet"},
+        {"keyboard", "orvo::VarrowRenameSheet",
+         "a paired device's rename sheet: its read-only and gate-flip rows open it, no keyboard row does yet"},
         // Lists read in no paging row.
         {"list", "GET /rest/v1/orvo_tenants",
          "the workspace's own organisation row, read by its id: one row at most, nothing to page"},
