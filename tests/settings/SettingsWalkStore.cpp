@@ -297,6 +297,23 @@ std::vector<WalkControl> SettingsWalkStore::controls()
                        },
                        readOnlyAllowsControls().contains(button->objectName())});
     }
+    // The invitations' first row's actions, which the list paints.
+    TeamInvitesList *invites = m_screen->team() ? invitesListIn(*m_screen->team()) : nullptr;
+    if (invites && invites->isVisible() && invites->model()->rowCount() > 0) {
+        const QPointer<TeamInvitesList> list(invites);
+        const QString id = invites->invitesModel()->inviteAt(0).id;
+        for (const InviteRowAction action : inviteRowActions(invites->invitesModel()->inviteAt(0))) {
+            out.push_back({QStringLiteral("the page's ") + inviteActionLabel(action) + QStringLiteral(" (invite row)"),
+                           [list] { return list && list->actionsOn(); },
+                           [list, action] { return list ? list->actionToolTip(action) : QStringLiteral("(gone)"); },
+                           [this, id, action]() -> QCoro::Task<void> {
+                               ++m_screenPresses;
+                               if (TeamView *page = m_screen->team())
+                                   walkPressInviteAction(*page, id, action);
+                               co_return;
+                           }});
+        }
+    }
     return out;
 }
 
