@@ -289,6 +289,8 @@ public:
     // The organisation page as the frame builds it, in a window of its own
     // whose open panel gives the file the walk wrote (the console's panel is
     // the platform's own).
+    // The brand cards' page when it is open; none made for the asking.
+    OrganisationPage *artworkPageIfOpen() const { return m_artwork.get(); }
     OrganisationPage *artworkPage()
     {
         if (!m_artwork) {

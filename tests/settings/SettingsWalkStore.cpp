@@ -96,6 +96,10 @@ std::vector<WalkAction> SettingsWalkStore::colleagueActions()
          QStringLiteral("rename-device"), QStringLiteral("rename-device")},
         {QStringLiteral("reorder-members"), [this](WalkRandom &r) { return colleagueReorder(r); },
          [this] { return rows("orvo_tenant_team_members").size() > 1; }},
+        // More invitations ahead of the operator's than one answer carries,
+        // once: a check that reads one answer no longer finds the invite.
+        {QStringLiteral("fill-invites"), [this](WalkRandom &) { return colleagueFillsInvites(); },
+         [this] { return !m_invitesFilled; }, false, WalkColleagueRole::fillsPastCap},
     };
 }
 
