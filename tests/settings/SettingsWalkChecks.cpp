@@ -189,6 +189,15 @@ std::shared_ptr<void> SettingsWalkStore::pressOf(const QString &group)
     return std::shared_ptr<void>(nullptr, [this, group](void *) { --m_groups[group].out; });
 }
 
+bool SettingsWalkStore::brandPressOut() const
+{
+    for (const auto &[group, presses] : m_groups) {
+        if ((group.startsWith(QLatin1String("artwork:")) || group.startsWith(QLatin1String("ink:"))) && presses.out > 0)
+            return true;
+    }
+    return false;
+}
+
 void SettingsWalkStore::noteStoredPictures()
 {
     for (const QString &name : m_storage.objectNames(QLatin1String(kLogoBucket))) {

@@ -277,6 +277,33 @@ QCoro::Task<void> SettingsWalkStore::colleagueInvitesEqual()
     co_return;
 }
 
+QCoro::Task<void> SettingsWalkStore::colleagueFillsInvites()
+{
+    m_invitesFilled = true;
+    // One more than the service answers at once, listed before every other.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString workspace = textOf(tenantRow().value(QStringLiteral("id"))).toLower();
+    QJsonArray all;
+    for (qsizetype i = 0; i <= localbackend::kRpcAnswerRowCap; ++i) {
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_colleaguesInvites.insert(id);
+        all.append(QJsonObject{{"id", id},
+                               {"tenant_id", workspace},
+                               {"email", QStringLiteral("colleague-fill-%1@orvo-tovel.test").arg(i)},
+                               {"display_name", QLatin1String(kColleaguesInvitee)},
+                               {"role", QStringLiteral("operator")},
+                               {"modules", QJsonArray()},
+                               {"status", QStringLiteral("pending")},
+                               {"created_at", now.toString(Qt::ISODateWithMs)},
+                               {"expires_at", now.addDays(7).toString(Qt::ISODateWithMs)},
+                               {"is_expired", false}});
+    }
+    for (const QJsonValue &row : m_rest.tableRows(QStringLiteral("orvo_tenant_team_invites")))
+        all.append(row);
+    setRows("orvo_tenant_team_invites", all);
+    co_return;
+}
+
 QCoro::Task<void> SettingsWalkStore::colleagueMemberLeaves(WalkRandom &r)
 {
     const QList<QJsonObject> members = colleagueMembers();

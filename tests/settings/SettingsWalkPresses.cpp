@@ -222,12 +222,18 @@ QCoro::Task<void> SettingsWalkStore::screenInviteRow(WalkRandom &r)
 {
     if (!m_screen->onPage(SettingsSubarea::team))
         co_return;
-    const QList<QPointer<QAbstractButton>> buttons = screenRowButtons(QStringLiteral("invite:"));
-    if (buttons.isEmpty())
+    // A row in sight, one of its painted actions clicked: none while they are off.
+    TeamInvitesList *list = invitesListIn(*m_screen->team());
+    if (!list || !list->actionsOn())
         co_return;
-    QPointer<QAbstractButton> button = buttons.at(r.below(int(buttons.size())));
-    const QString id = rowIdOf(button, QStringLiteral("invite:"));
-    const QString label = button->text();
+    const QList<int> inSight = invitesRowsInSight(*list);
+    if (inSight.isEmpty())
+        co_return;
+    const int row = inSight.at(r.below(int(inSight.size())));
+    const QString id = list->invitesModel()->inviteAt(row).id;
+    const QList<InviteRowAction> offered = inviteRowActions(list->invitesModel()->inviteAt(row));
+    const InviteRowAction action = offered.at(r.below(int(offered.size())));
+    const QString label = inviteActionLabel(action);
     const auto stored = [this, id]() -> std::optional<QJsonObject> {
         for (const QJsonObject &row : rows("orvo_tenant_team_invites")) {
             if (row.value(QStringLiteral("id")).toString().compare(id, Qt::CaseInsensitive) == 0)
@@ -254,7 +260,7 @@ QCoro::Task<void> SettingsWalkStore::screenInviteRow(WalkRandom &r)
     outcome.heldBefore = !label.contains(QStringLiteral("RESEND")) && outcome.held();
     // A press that could not be made (the invite sheet over the page) sent
     // nothing: no outcome of its own to judge.
-    if (!walkPress(button))
+    if (!walkPressInviteAction(*m_screen->team(), id, action))
         co_return;
     if (label.contains(QStringLiteral("DELETE")))
         ++m_inviteDeletes[id.toLower()];

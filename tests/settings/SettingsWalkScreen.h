@@ -27,6 +27,7 @@
 #include "settings/views/SendingDomainSection.h"
 #include "settings/views/SettingsModule.h"
 #include "settings/views/TeamInvites.h"
+#include "settings/views/TeamInviteRows.h"
 #include "settings/views/TeamView.h"
 #include "settings/views/VarrowView.h"
 
@@ -44,6 +45,31 @@
 #include <optional>
 
 namespace orvo::test {
+
+// The invitations' rows a click can reach: some part of them in sight.
+inline QList<int> invitesRowsInSight(const TeamInvitesList &list)
+{
+    QList<int> rows;
+    if (!list.isVisible())
+        return rows;
+    const QRegion sight = list.viewport()->visibleRegion();
+    for (int row = 0; row < list.model()->rowCount(); ++row) {
+        if (sight.intersects(list.visualRect(list.model()->index(row, 0))))
+            rows.append(row);
+    }
+    return rows;
+}
+
+// The row's action clicked where it is painted, as walkPress does a
+// button: none when the list is hidden, off or behind a sheet, or its
+// actions are off.
+inline bool walkPressInviteAction(const QWidget &page, const QString &id, InviteRowAction action)
+{
+    TeamInvitesList *list = invitesListIn(page);
+    if (!list || !walk_screen_detail::shownAndOn(*list) || walk_screen_detail::behindASheet(*list))
+        return false;
+    return clickInviteAction(page, id, action);
+}
 
 class SettingsWalkScreen
 {
@@ -263,6 +289,8 @@ public:
     // The organisation page as the frame builds it, in a window of its own
     // whose open panel gives the file the walk wrote (the console's panel is
     // the platform's own).
+    // The brand cards' page when it is open; none made for the asking.
+    OrganisationPage *artworkPageIfOpen() const { return m_artwork.get(); }
     OrganisationPage *artworkPage()
     {
         if (!m_artwork) {

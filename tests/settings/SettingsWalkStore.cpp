@@ -96,6 +96,10 @@ std::vector<WalkAction> SettingsWalkStore::colleagueActions()
          QStringLiteral("rename-device"), QStringLiteral("rename-device")},
         {QStringLiteral("reorder-members"), [this](WalkRandom &r) { return colleagueReorder(r); },
          [this] { return rows("orvo_tenant_team_members").size() > 1; }},
+        // More invitations ahead of the operator's than one answer carries,
+        // once: a check that reads one answer no longer finds the invite.
+        {QStringLiteral("fill-invites"), [this](WalkRandom &) { return colleagueFillsInvites(); },
+         [this] { return !m_invitesFilled; }, false, WalkColleagueRole::fillsPastCap},
     };
 }
 
@@ -296,6 +300,23 @@ std::vector<WalkControl> SettingsWalkStore::controls()
                            co_return;
                        },
                        readOnlyAllowsControls().contains(button->objectName())});
+    }
+    // The invitations' first row's actions, which the list paints.
+    TeamInvitesList *invites = m_screen->team() ? invitesListIn(*m_screen->team()) : nullptr;
+    if (invites && invites->isVisible() && invites->model()->rowCount() > 0) {
+        const QPointer<TeamInvitesList> list(invites);
+        const QString id = invites->invitesModel()->inviteAt(0).id;
+        for (const InviteRowAction action : inviteRowActions(invites->invitesModel()->inviteAt(0))) {
+            out.push_back({QStringLiteral("the page's ") + inviteActionLabel(action) + QStringLiteral(" (invite row)"),
+                           [list] { return list && list->actionsOn(); },
+                           [list, action] { return list ? list->actionToolTip(action) : QStringLiteral("(gone)"); },
+                           [this, id, action]() -> QCoro::Task<void> {
+                               ++m_screenPresses;
+                               if (TeamView *page = m_screen->team())
+                                   walkPressInviteAction(*page, id, action);
+                               co_return;
+                           }});
+        }
     }
     return out;
 }

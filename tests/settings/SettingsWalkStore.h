@@ -170,9 +170,13 @@ public:
     }
 
     // The Documents page's editor, while it shows: rules 6 and 7 read the
-    // shell's window then.
+    // shell's window then. While a press on the brand cards is out, their
+    // page: the window its refusal is read on.
     QWidget *screen() override
     {
+        OrganisationPage *cards = m_screen->artworkPageIfOpen();
+        if (cards && cards->isVisible() && brandPressOut())
+            return cards;
         DocumentDefaultsEditor *editor = m_screen->defaults();
         return editor && editor->isVisible() ? editor : nullptr;
     }
@@ -226,6 +230,8 @@ private:
     std::function<bool()> byRightOf(const QString &group);
     // Marks a press of the group out until the returned guard ends.
     std::shared_ptr<void> pressOf(const QString &group);
+    // A press on the brand cards (a picture, its removal, its ink) is out.
+    bool brandPressOut() const;
 
     // Every file the bucket held at some look, kept after it is removed.
     void noteStoredPictures();
@@ -424,6 +430,7 @@ private:
     // An invitation of the address the operator's invite sends, under every
     // value it sends: the colleague's, no receipt of the operator's.
     QCoro::Task<void> colleagueInvitesEqual();
+    QCoro::Task<void> colleagueFillsInvites();
 
     // --- the colleague's changes of the organisation row, artwork and team ---
 
@@ -459,6 +466,7 @@ private:
     QStringList m_invited;
     // The colleague's invitations equal to the operator's: theirs, not the operator's.
     QSet<QString> m_colleaguesInvites;
+    bool m_invitesFilled = false;
     std::vector<Outcome> m_landed;
     std::map<K, int> m_presses;
     // The operator's typings into a write's editor, one per step that typed.

@@ -443,5 +443,15 @@ TEST_F(SettingsWalkTest, ASignatureLeftInEffectUnderAPauseIsNotShownNotSaved)
                                 "op:portrait; op:signature"));
 }
 
+// Not a fault of the console: a brand card's refused removal, pressed on
+// the cards' own page while the shell showed the Documents page, was read
+// on the shell, where its reason is not; the cards show it.
+TEST_F(SettingsWalkTest, ARefusalOnTheBrandCardsIsReadOnTheirPage)
+{
+    SettingsWalkStore walked = walkStore();
+    runWalkTrace(walkContext(), walked,
+                 QStringLiteral("seed 6528064553: inside:fill-invites@invites-read; op:remove-wordmark; op:letterhead; net:RefusedWithCode@wordmark-dark-record; op:remove-wordmark"));
+}
+
 } // namespace
 } // namespace orvo::test

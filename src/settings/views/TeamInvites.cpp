@@ -7,7 +7,6 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialPlainField.h"
 #include "design/controls/OrvoSegmentedControl.h"
-#include "design/kit/ElidedLabel.h"
 #include "design/kit/FieldText.h"
 #include "design/kit/WriteControl.h"
 #include "design/kit/ThemedWidgets.h"
@@ -101,87 +100,6 @@ const QList<QString> &grantableModuleKeys()
         return out;
     }();
     return keys;
-}
-
-QWidget *teamInvitesTable(SettingsState &state, AppState *appState, const QList<TeamInvite> &invites, bool busy,
-                          const QString &disabledReason, QWidget *parent)
-{
-    auto *table = new QWidget(parent);
-    table->setObjectName(QStringLiteral("teamInvitesTable"));
-    auto *column = new QVBoxLayout(table);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto *header = new QWidget(table);
-    auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(0, 4, 0, 4);
-    headerRow->setSpacing(16);
-    headerRow->addWidget(fieldLabel(QStringLiteral("EMAIL"), header), 1);
-    QLabel *status = fieldLabel(QStringLiteral("STATUS"), header);
-    status->setFixedWidth(120);
-    headerRow->addWidget(status);
-    auto *spacer = new QWidget(header);
-    spacer->setFixedSize(210, 1);
-    headerRow->addWidget(spacer);
-    column->addWidget(header);
-    column->addWidget(settingsTableRule(table));
-
-    QPointer<SettingsState> guarded(&state);
-    QPointer<AppState> app(appState);
-    for (qsizetype i = 0; i < invites.size(); ++i) {
-        const TeamInvite &invite = invites.at(i);
-        auto *row = new QWidget(table);
-        row->setObjectName(QStringLiteral("invite:") + invite.id);
-        auto *cells = new QHBoxLayout(row);
-        cells->setContentsMargins(0, 8, 0, 8);
-        cells->setSpacing(16);
-        // Cut with "…" so the status and the actions stay in view.
-        QLabel *address = new ElidedLabel(invite.email.value_or(QStringLiteral("\u2014")), interFont(13),
-                                          palette::entry(palette::Name::textPrimary), Qt::ElideRight, row,
-                                          QStringLiteral("inviteEmail"));
-        address->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        cells->addWidget(address, 1);
-        QString word;
-        if (invite.status)
-            word = invite.isExpired.value_or(false) ? QStringLiteral("expired") : *invite.status;
-        const bool open = word == QLatin1String("pending") || word == QLatin1String("sent");
-        QLabel *statusCell = themedLabel(word.toUpper(), withTracking(monoFont(10, FontWeight::Bold), 0.5),
-                                         open ? settingsAmber() : palette::entry(palette::Name::textSecondary), row,
-                                         QStringLiteral("inviteStatus"));
-        statusCell->setFixedWidth(120);
-        cells->addWidget(statusCell);
-
-        auto *actions = new QWidget(row);
-        actions->setFixedWidth(210);
-        auto *buttons = new QHBoxLayout(actions);
-        buttons->setContentsMargins(0, 0, 0, 0);
-        buttons->setSpacing(8);
-        buttons->addStretch(1);
-        const auto action = [&](const QString &label, const QString &help, auto operation) {
-            auto *button = new OrvoSecondaryButton(label, actions);
-            button->setObjectName(label);
-            button->setEnabled(!busy && disabledReason.isEmpty());
-            button->setToolTip(plainToolTip(disabledReason.isEmpty() ? help : disabledReason));
-            QObject::connect(button, &QAbstractButton::clicked, actions, [guarded, app, operation, id = invite.id] {
-                if (guarded && app)
-                    app->runDetached(settingsAction((guarded.data()->*operation)(id)));
-            });
-            buttons->addWidget(button);
-        };
-        if (invite.isOpen()) {
-            action(QStringLiteral("[ RESEND ]"), QStringLiteral("Re-send the invitation email"),
-                   &SettingsState::resendTeamInvite);
-            action(QStringLiteral("[ REVOKE ]"), QString(), &SettingsState::revokeTeamInvite);
-        } else {
-            action(QStringLiteral("[ DELETE ]"), QStringLiteral("Remove this invite from the list"),
-                   &SettingsState::deleteTeamInvite);
-        }
-        cells->addWidget(actions);
-        column->addWidget(row);
-        if (i + 1 < invites.size())
-            column->addWidget(settingsTableRule(table));
-    }
-    return table;
 }
 
 InviteForm::InviteForm(SettingsState &state, AppState *appState, std::function<TenantContext()> context, QWidget *parent)

@@ -41,11 +41,6 @@ std::optional<QString> settingsActionFailure(const SettingsState &state, Setting
 // The modules an invitation can grant, in their order, as keys.
 const QList<QString> &grantableModuleKeys();
 
-// The invitations table: address, status and the row's actions. `disabled`
-// holds the reason the actions are off (empty while they may be pressed).
-QWidget *teamInvitesTable(SettingsState &state, AppState *appState, const QList<TeamInvite> &invites, bool busy,
-                          const QString &disabledReason, QWidget *parent);
-
 // The invite form shown in the Team page's sheet: name, e-mail, role and an
 // operator's modules, bound to the store's invite fields; the message area
 // shows the last failure, the NOTE box for the backend's known codes. While

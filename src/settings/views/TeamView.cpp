@@ -16,6 +16,7 @@
 #include "settings/SettingsState.h"
 #include "settings/views/SettingsLayout.h"
 #include "settings/views/TeamInvites.h"
+#include "settings/views/TeamInvitesList.h"
 #include "workspace/WorkspaceWrites.h"
 
 #include <QDebug>
@@ -345,23 +346,18 @@ void TeamView::syncMembers()
 
 void TeamView::syncInvites()
 {
-    if (!m_invitesHost)
+    if (!m_invitesList)
         return;
     const QString key = invitesKey();
     if (key == m_invitesKey)
         return;
     m_invitesKey = key;
-    QVBoxLayout *layout = emptiedHost(*m_invitesHost);
     const SettingsState &state = *m_state;
-    // The group shows while there are invitations.
+    // The group shows while there are invitations; the list keeps its rows
+    // (and the keys their row) through a reload.
     m_invitesGroup->setVisible(!state.teamInvites().isEmpty());
-    if (state.teamInvites().isEmpty())
-        return;
-    QWidget *table = teamInvitesTable(*m_state, m_inputs.appState, state.teamInvites(), state.actionInProgress(),
-                                      changeRefusal(), m_invitesHost);
-    layout->addWidget(table);
-    if (m_invitesHost->isVisible())
-        table->show();
+    m_invitesList->setInvites(state.teamInvites());
+    m_invitesList->setActionsOff(state.actionInProgress(), changeRefusal());
 }
 
 void TeamView::syncInPlace()
@@ -494,7 +490,8 @@ QWidget *TeamView::membersTable(const QList<TeamMember> &members, bool interacti
 
 void TeamView::rebuild()
 {
-    m_membersHost = m_invitesHost = m_invitesGroup = nullptr;
+    m_membersHost = m_invitesGroup = nullptr;
+    m_invitesList = nullptr;
     m_memberCount = m_actionError = nullptr;
     m_invite = nullptr;
     m_membersKey.clear();
@@ -552,10 +549,25 @@ void TeamView::rebuild()
         auto *invitations = new SettingsGroup(QStringLiteral("INVITATIONS"), m_content);
         invitations->setObjectName(QStringLiteral("teamInvitesGroup"));
         m_invitesGroup = invitations;
-        m_invitesHost = new QWidget(invitations);
-        auto *hostLayout = new QVBoxLayout(m_invitesHost);
-        hostLayout->setContentsMargins(0, 0, 0, 0);
-        invitations->body()->addWidget(m_invitesHost);
+        invitations->body()->setSpacing(0);
+        invitations->body()->addWidget(teamInvitesHeader(invitations));
+        invitations->body()->addWidget(settingsTableRule(invitations));
+        m_invitesList = new TeamInvitesList(invitations);
+        connect(m_invitesList, &TeamInvitesList::actionRequested, this, [this](InviteRowAction action, const QString &id) {
+            if (!m_state || !m_inputs.appState)
+                return;
+            QCoro::Task<bool> (SettingsState::*operation)(QString) = action == InviteRowAction::resend
+                ? &SettingsState::resendTeamInvite
+                : action == InviteRowAction::revoke ? &SettingsState::revokeTeamInvite : &SettingsState::deleteTeamInvite;
+            m_inputs.appState->runDetached(settingsAction((m_state.data()->*operation)(id)));
+        });
+        connect(m_invitesList, &TeamInvitesList::keyedRow, this, [this](const QRect &rect) {
+            if (!m_invitesList || !m_column->widget())
+                return;
+            const QPoint at = m_invitesList->viewport()->mapTo(m_column->widget(), rect.center());
+            m_column->ensureVisible(at.x(), at.y(), 0, rect.height());
+        });
+        invitations->body()->addWidget(m_invitesList);
         items->addWidget(invitations);
         syncInvites();
     }

@@ -24,6 +24,7 @@ class AppState;
 class SettingsColumn;
 class SettingsState;
 class SheetHost;
+class TeamInvitesList;
 
 // What the Team page reads and reaches. The sleep of the follow-up reloads
 // and the backend session's state can be given (the tests' clock and state);
@@ -58,6 +59,8 @@ public:
 
     SheetHost *inviteSheet() const noexcept { return m_inviteSheet; }
     SheetHost *removalSheet() const noexcept { return m_removalSheet; }
+    // The invitations' rows; null while the page shows no team.
+    TeamInvitesList *invitesList() const noexcept { return m_invitesList; }
     const std::optional<TeamMember> &memberToRemove() const noexcept { return m_memberToRemove; }
     // Opens the invite form with its opening values, as "[ INVITE ]" does.
     void openInviteForm();
@@ -93,7 +96,7 @@ private:
     QWidget *m_content = nullptr;
     QString m_shownKey;
     QWidget *m_membersHost = nullptr;
-    QWidget *m_invitesHost = nullptr;
+    TeamInvitesList *m_invitesList = nullptr;
     QWidget *m_invitesGroup = nullptr;
     QString m_membersKey;
     QString m_invitesKey;

@@ -6,10 +6,12 @@
 #include "settings/views/DocumentsSettingsView.h"
 #include "settings/views/ProfileView.h"
 #include "settings/views/SettingsModule.h"
+#include "settings/views/TeamInviteRows.h"
 #include "settings/views/TeamView.h"
 #include "settings/views/VarrowView.h"
 #include "support/ReadOnlyTable.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -121,9 +123,31 @@ const std::vector<ReadOnlyRowEntry> &SettingsReadOnlyTest::rows()
                      return view.findChild<QWidget *>(QStringLiteral("teamMembersTable")) != nullptr;
                  });
              };
-             // The members' remove buttons are icons; the invitations' rows
-             // are read by their captions.
+             // The members' remove buttons are icons.
              row.writeControls = {QStringLiteral("teamInvite"), QStringLiteral("memberRemove")};
+             // The invitations' rows paint their actions; their menu holds the same.
+             row.writeActions = [](QWidget &screen) {
+                 QList<QAction *> actions;
+                 if (TeamInvitesList *list = invitesListIn(screen)) {
+                     for (const InviteRowAction action : {InviteRowAction::resend, InviteRowAction::revoke, InviteRowAction::remove})
+                         actions.append(list->menuAction(action));
+                 }
+                 return actions;
+             };
+             row.paintedControls = [](QWidget &screen, WriteBlock block) {
+                 TeamInvitesList *list = invitesListIn(screen);
+                 ASSERT_NE(list, nullptr);
+                 ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount() > 0; }, kStandInFinishes));
+                 const TeamInvite invite = list->invitesModel()->inviteAt(0);
+                 for (const InviteRowAction action : inviteRowActions(invite)) {
+                     SCOPED_TRACE(inviteActionLabel(action).toStdString());
+                     EXPECT_FALSE(list->actionsOn());
+                     EXPECT_TRUE(saysWriteBlock(list->actionToolTip(action), block))
+                         << "it says why: " << list->actionToolTip(action).toStdString();
+                     EXPECT_TRUE(saysWriteBlock(list->menuAction(action)->toolTip(), block)) << "and in its menu";
+                     EXPECT_FALSE(clickInviteAction(screen, invite.id, action));
+                 }
+             };
              return row;
          }},
         {"InviteForm", TovelModule::settings,

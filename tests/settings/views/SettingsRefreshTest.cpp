@@ -22,6 +22,7 @@
 #include "settings/views/OrganisationPage.h"
 #include "settings/views/ProfileView.h"
 #include "settings/views/SettingsLayout.h"
+#include "settings/views/TeamInviteRows.h"
 #include "settings/views/TeamView.h"
 #include "settings/views/VarrowView.h"
 #include "support/OperatorPortraitRows.h"
@@ -93,11 +94,10 @@ TEST_F(SettingsRefreshTest, TheTeamPage)
         [this] { run(store().deleteTeamInvite(QString::fromLatin1(kExpiredInvite))); },
         [](QWidget &shown) {
             // A revoked invitation leaves the list or stays without its revoke.
-            QWidget *row = shown.findChild<QWidget *>(QStringLiteral("invite:") + QLatin1String(kRefreshedInvite));
-            return !row || !row->findChild<QAbstractButton *>(QStringLiteral("[ REVOKE ]"));
+            return !inviteRowOffers(shown, QLatin1String(kRefreshedInvite), InviteRowAction::revoke);
         },
         [](QWidget &shown) {
-            return shown.findChild<QWidget *>(QStringLiteral("invite:") + QLatin1String(kExpiredInvite)) == nullptr;
+            return !inviteListed(shown, QLatin1String(kExpiredInvite));
         },
     });
 }

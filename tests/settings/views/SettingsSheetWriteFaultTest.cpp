@@ -15,6 +15,7 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/net/GuardedNetworkAccessManager.h"
 #include "settings/views/TeamInvites.h"
+#include "settings/views/TeamInviteRows.h"
 #include "settings/views/TeamView.h"
 #include "settings/views/VarrowView.h"
 
@@ -101,12 +102,13 @@ protected:
         QCoro::Task<void> drawn = sleepFor(std::chrono::milliseconds(2), CancelToken());
         co_await std::move(drawn);
     }
-    QAbstractButton *inviteButton(const char *label, const char *invite = kPagePendingInvite)
+    // The row's action pressed on the Team page, then the store settled.
+    // Nothing once a read shows the invitation settled: there is nothing left to press.
+    QCoro::Task<void> pressedInvite(InviteRowAction action, const char *invite = kPagePendingInvite)
     {
         openTeam();
-        // None once a read shows the invitation settled: there is nothing left to press.
-        QWidget *row = team->findChild<QWidget *>(QStringLiteral("invite:") + QLatin1String(invite));
-        return row ? row->findChild<QAbstractButton *>(QLatin1String(label)) : nullptr;
+        clickInviteAction(*team, QLatin1String(invite), action);
+        return pressed(nullptr);
     }
     InviteForm *form()
     {
@@ -222,7 +224,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
              WriteFaultRow row;
              row.request = function("orvo-send-team-invite");
              row.prepare = [&t] { t.openTeam(); };
-             row.start = [&t] { return t.pressed(t.inviteButton("[ RESEND ]")); };
+             row.start = [&t] { return t.pressedInvite(InviteRowAction::resend); };
              row.applied = [&t] { return int(t.functionCalls("orvo-send-team-invite")); };
              row.shown = [&t] { return t.teamShown(); };
              row.saysNoBody = QByteArray(R"({"success":false})");
@@ -238,7 +240,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
              row.request = StandIn::rpcMatch(QStringLiteral("orvo_console_revoke_team_invite"));
              row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_list_team_invites"));
              row.prepare = [&t] { t.openTeam(); };
-             row.start = [&t] { return t.pressed(t.inviteButton("[ REVOKE ]")); };
+             row.start = [&t] { return t.pressedInvite(InviteRowAction::revoke); };
              row.applied = [&t] { return t.rowsWhere("orvo_tenant_team_invites", "status", QStringLiteral("revoked")); };
              row.shown = [&t] { return t.teamShown(); };
              row.saysNoBody = kPageRowSaysNo;
@@ -253,7 +255,7 @@ const std::vector<WriteFaultRowEntry<SettingsSheetWriteFaultTest>> &SettingsShee
              row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_console_list_team_invites"));
              // Only an invitation that is no longer open offers delete.
              row.prepare = [&t] { t.openTeam(); };
-             row.start = [&t] { return t.pressed(t.inviteButton("[ DELETE ]", kPageExpiredInvite)); };
+             row.start = [&t] { return t.pressedInvite(InviteRowAction::remove, kPageExpiredInvite); };
              row.applied = [&t] { return 1 - t.rowsWhere("orvo_tenant_team_invites", "id", QString::fromLatin1(kPageExpiredInvite)); };
              row.shown = [&t] { return t.teamShown(); };
              row.saysNoBody = kPageRowSaysNo;

@@ -8,6 +8,7 @@
 #include "design/confirm/OrvoRemovalSheet.h"
 #include "platform/async/SleepFor.h"
 #include "settings/views/TeamInvites.h"
+#include "settings/views/TeamInviteRows.h"
 #include "settings/views/TeamView.h"
 #include "support/HostileTextTable.h"
 
@@ -88,8 +89,8 @@ TEST_F(TeamHostileTextTest, TheTeamPageAndItsSheetsHoldTheWorldsText)
                        const bool loaded = waitUntil(
                            [&] {
                                return store().teamLoadState().kind == SettingsState::TeamLoadState::Kind::loaded
-                                   && page->findChildren<QWidget *>(QRegularExpression(QStringLiteral("^invite:"))).size()
-                                          == qsizetype(set.samples.size());
+                                   && invitesListIn(*page) && invitesListIn(*page)->model()->rowCount()
+                                          == int(set.samples.size());
                            },
                            kStandInFinishes);
                        return loaded ? page : nullptr;

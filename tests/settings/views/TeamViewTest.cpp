@@ -11,11 +11,15 @@
 #include "localbackend/Fault.h"
 #include "platform/async/SleepFor.h"
 #include "settings/views/TeamInvites.h"
+#include "settings/views/TeamInviteRows.h"
 #include "settings/views/TeamView.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 
@@ -171,31 +175,73 @@ TEST_F(TeamViewTest, InvitationRowsOfferWhatTheirStatusAllows)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.status);
-        QWidget *invite = row(*shown, QStringLiteral("invite:") + QLatin1String(c.id));
-        ASSERT_NE(invite, nullptr);
-        EXPECT_EQ(textIn(invite, "inviteStatus"), QString::fromLatin1(c.status));
-        QStringList offered;
-        for (QAbstractButton *button : invite->findChildren<QAbstractButton *>())
-            offered.append(button->text());
-        EXPECT_EQ(offered, c.buttons);
+        ASSERT_TRUE(inviteListed(*shown, QLatin1String(c.id)));
+        EXPECT_EQ(inviteRowStatus(*shown, QLatin1String(c.id)), QString::fromLatin1(c.status));
+        EXPECT_EQ(inviteRowActionLabels(*shown, QLatin1String(c.id)), c.buttons);
     }
     // Revoking goes through the store and the list reads again.
-    row(*shown, QStringLiteral("invite:") + QLatin1String(kPendingInviteId))
-        ->findChild<QAbstractButton *>(QStringLiteral("[ REVOKE ]"))
-        ->click();
+    EXPECT_TRUE(clickInviteAction(*shown, QLatin1String(kPendingInviteId), InviteRowAction::revoke));
     settle();
-    EXPECT_EQ(row(*shown, QStringLiteral("invite:") + QLatin1String(kPendingInviteId)), nullptr);
+    EXPECT_FALSE(inviteListed(*shown, QLatin1String(kPendingInviteId)));
+}
+
+// Past a thousand invitations the rows are one painted view: the keys reach
+// the last, the page scrolls to it, and its menu acts on that invite.
+TEST_F(TeamViewTest, PastAThousandInvitationsTheKeysReachTheLastRowAndItsMenuActsOnIt)
+{
+    const QString tenant = session->context().tenantId.toString(QUuid::WithoutBraces);
+    QJsonArray invites;
+    QString last;
+    for (int i = 0; i < 1001; ++i) {
+        last = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        invites.append(QJsonObject{{"id", last},
+                                   {"tenant_id", tenant},
+                                   {"email", QStringLiteral("guest%1@orvo-tovel.test").arg(i, 4, 10, QLatin1Char('0'))},
+                                   {"status", "pending"},
+                                   {"created_at", QDateTime::currentDateTimeUtc().addSecs(-i).toString(Qt::ISODateWithMs)},
+                                   {"expires_at", QDateTime::currentDateTimeUtc().addDays(7).toString(Qt::ISODateWithMs)},
+                                   {"is_expired", false}});
+    }
+    rest().setTable(QStringLiteral("orvo_tenant_team_invites"), invites,
+                    localbackend::RestService::TableSpec{{{QStringLiteral("id"), localbackend::ColumnType::Uuid}},
+                                                         QStringLiteral("id")});
+    auto shown = page();
+    TeamInvitesList *list = invitesListIn(*shown);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount() == 1001; }, kStandInFinishes));
+    // No widget per invite: the group holds the same few whatever the count.
+    EXPECT_LT(shown->findChild<QWidget *>(QStringLiteral("teamInvitesGroup"))->findChildren<QWidget *>().size(), 40);
+
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_End);
+    ASSERT_EQ(list->currentIndex().row(), 1000);
+    const QRect row = list->visualRect(list->currentIndex());
+    EXPECT_TRUE(waitUntil([&] { return list->viewport()->visibleRegion().intersects(row); }, kStandInFinishes))
+        << "the page brought the row the keys went to into its view";
+    const QString id = list->invitesModel()->inviteAt(1000).id;
+    EXPECT_TRUE(list->model()->index(1000, 0).data(Qt::AccessibleTextRole).toString().startsWith(
+        list->invitesModel()->inviteAt(1000).email.value_or(QString())))
+        << "the row's words are what assistive technology reads for it";
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return list->rowMenu()->isVisible(); }, kStandInFinishes)) << "Return opens the menu";
+    EXPECT_TRUE(list->menuAction(InviteRowAction::revoke)->isVisible());
+    EXPECT_FALSE(list->menuAction(InviteRowAction::remove)->isVisible()) << "an open invite is not deleted";
+    list->rowMenu()->close();
+    list->menuAction(InviteRowAction::revoke)->trigger();
+    settle();
+    const QList<QJsonObject> calls = standIn.callsOf(QStringLiteral("orvo_console_revoke_team_invite"));
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls.first().value("p_invite_id").toString().toLower(), id.toLower());
 }
 
 TEST_F(TeamViewTest, AFailedActionShowsOnThePageUntilTheFormOpens)
 {
     auto shown = page();
     standIn.fail(QStringLiteral("orvo_console_delete_team_invite"), QStringLiteral("42501"), QStringLiteral("denied"));
-    row(*shown, QStringLiteral("invite:") + QLatin1String(kExpiredTeamInvite))
-        ->findChild<QAbstractButton *>(QStringLiteral("[ DELETE ]"))
-        ->click();
+    EXPECT_TRUE(clickInviteAction(*shown, QLatin1String(kExpiredTeamInvite), InviteRowAction::remove));
     settle();
-    EXPECT_NE(row(*shown, QStringLiteral("invite:") + QLatin1String(kExpiredTeamInvite)), nullptr);
+    EXPECT_TRUE(inviteListed(*shown, QLatin1String(kExpiredTeamInvite)));
     ASSERT_TRUE(store().actionError());
     EXPECT_EQ(textIn(shown.get(), "teamActionError"), *store().actionError());
     shown->findChild<QAbstractButton *>(QStringLiteral("teamInvite"))->click();
@@ -211,26 +257,26 @@ TEST_F(TeamViewTest, AnActionOutHoldsEveryRowsButtonsAndItsRefusalShows)
     auto shown = page();
     standIn.fail(QStringLiteral("orvo_console_revoke_team_invite"), QStringLiteral("42501"), QStringLiteral("denied"));
     standIn.suspendNext(QStringLiteral("orvo_console_revoke_team_invite"));
-    row(*shown, QStringLiteral("invite:") + QLatin1String(kPendingInviteId))
-        ->findChild<QAbstractButton *>(QStringLiteral("[ REVOKE ]"))
-        ->click();
+    EXPECT_TRUE(clickInviteAction(*shown, QLatin1String(kPendingInviteId), InviteRowAction::revoke));
     ASSERT_TRUE(standIn.waitForSuspended());
-    QWidget *expired = row(*shown, QStringLiteral("invite:") + QLatin1String(kExpiredTeamInvite));
-    ASSERT_NE(expired, nullptr);
-    for (const char *name : {kPendingInviteId, kExpiredTeamInvite}) {
-        for (QAbstractButton *button : row(*shown, QStringLiteral("invite:") + QLatin1String(name))
-                                           ->findChildren<QAbstractButton *>())
-            EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
-    }
+    ASSERT_TRUE(inviteListed(*shown, QLatin1String(kExpiredTeamInvite)));
+    TeamInvitesList *list = invitesListIn(*shown);
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->actionsOn());
+    for (const InviteRowAction action : {InviteRowAction::resend, InviteRowAction::revoke, InviteRowAction::remove})
+        EXPECT_FALSE(list->menuAction(action)->isEnabled()) << inviteActionLabel(action).toStdString();
     for (QToolButton *remove : shown->findChildren<QToolButton *>(QStringLiteral("memberRemove")))
         EXPECT_FALSE(remove->isEnabled());
-    expired->findChild<QAbstractButton *>(QStringLiteral("[ DELETE ]"))->click();
+    // Pressed where it is painted and from its menu: nothing is sent.
+    EXPECT_FALSE(clickInviteAction(*shown, QLatin1String(kExpiredTeamInvite), InviteRowAction::remove));
+    list->setCurrentIndex(list->model()->index(*inviteRowIn(*shown, QLatin1String(kExpiredTeamInvite)), 0));
+    list->menuAction(InviteRowAction::remove)->trigger();
     standIn.releaseSuspended();
     settle();
     EXPECT_TRUE(standIn.callsOf(QStringLiteral("orvo_console_delete_team_invite")).isEmpty());
     ASSERT_TRUE(store().actionError());
     EXPECT_EQ(textIn(shown.get(), "teamActionError"), *store().actionError());
-    EXPECT_NE(row(*shown, QStringLiteral("invite:") + QLatin1String(kPendingInviteId)), nullptr);
+    EXPECT_TRUE(inviteListed(*shown, QLatin1String(kPendingInviteId)));
 }
 
 // The action error is shared by the Settings pages; each page shows it only
@@ -241,9 +287,7 @@ TEST_F(TeamViewTest, AFailureShowsOnlyOnThePageWhoseWriteLeftIt)
     using K = SettingsState::WriteKind;
     auto shown = page();
     const auto deleteInvite = [&] {
-        row(*shown, QStringLiteral("invite:") + QLatin1String(kExpiredTeamInvite))
-            ->findChild<QAbstractButton *>(QStringLiteral("[ DELETE ]"))
-            ->click();
+        clickInviteAction(*shown, QLatin1String(kExpiredTeamInvite), InviteRowAction::remove);
         settle();
     };
     const auto renameDevice = [&] { run(store().renameVarrowDevice(QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("Desk"))); };
