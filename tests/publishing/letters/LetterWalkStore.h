@@ -64,6 +64,7 @@ public:
     // answered first: the older answer never undoes what the newer showed.
     bool drawsNewerReads() const override { return true; }
     // What its walk is without leaves those moves nothing to act on.
+    bool ownAnswerSelected() const override { return m_page.ownSelectionStep() == step(); }
     std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::keptInput}); }
 
     void open() override
