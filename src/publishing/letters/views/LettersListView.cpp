@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -66,33 +65,6 @@ QString oneLine(QString text)
     return text;
 }
 
-// The text in two lines at most, broken at spaces or, in a run with none,
-// anywhere; the second line cut with "…" where the text goes on. Every line
-// starts at the console's leading edge, whatever the text's direction.
-QStringList twoLines(const QString &raw, const QFont &font, int width)
-{
-    QStringList lines;
-    if (width <= 0)
-        return lines;
-    const QString text = oneLine(raw);
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(Qt::LeftToRight);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (!lines.isEmpty()) {
-            lines.append(QFontMetrics(font).elidedText(text.mid(line.textStart()).trimmed(), Qt::ElideRight, width));
-            break;
-        }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return lines;
-}
-
 QSize badgeSize(const QString &state)
 {
     const QFontMetrics metrics(badgeFont());
@@ -119,7 +91,7 @@ int attentionHeight(const LetterRowText &row)
 
 int plateHeight(const LetterRowText &row, int viewWidth)
 {
-    const int titleLines = std::max<qsizetype>(1, twoLines(row.title, titleFont(), textWidth(viewWidth)).size());
+    const int titleLines = std::max<qsizetype>(1, twoLinesWithin(row.title, titleFont(), textWidth(viewWidth)).size());
     return kPlateEdge + topLineHeight(row) + kLineGap + titleLines * QFontMetrics(titleFont()).height() + kLineGap
            + QFontMetrics(termsFont()).height() + attentionHeight(row) + kPlateEdge;
 }
@@ -189,7 +161,7 @@ public:
 
         const int titleHeight = QFontMetrics(titleFont()).height();
         const QColor primary = palette::entry(palette::Name::textPrimary).current();
-        const QStringList title = twoLines(row.title, titleFont(), width);
+        const QStringList title = twoLinesWithin(row.title, titleFont(), width);
         for (const QString &line : title) {
             drawLine(*painter, QRect(left, y, width, titleHeight), titleFont(), primary, line);
             y += titleHeight;
@@ -227,6 +199,16 @@ private:
 };
 
 } // namespace
+
+QFont letterRowTitleFont()
+{
+    return titleFont();
+}
+
+QStringList letterRowTitleLines(const QString &title, int width)
+{
+    return twoLinesWithin(title, titleFont(), width);
+}
 
 QString letterRowWhose(const LetterRowText &row)
 {

@@ -5,6 +5,7 @@
 
 #include <QAbstractListModel>
 #include <QDate>
+#include <QFont>
 #include <QList>
 #include <QListView>
 #include <QUuid>
@@ -57,6 +58,11 @@ private:
 // "Camille Moreau, Summer Linen, ACTIVE, 5 Mar 2026, No expiry": the words
 // that say which letter a row is.
 QString letterRowWhose(const LetterRowText &row);
+
+// A row's project title as drawn in `width` (twoLinesWithin, in the row's
+// title font).
+QFont letterRowTitleFont();
+QStringList letterRowTitleLines(const QString &title, int width);
 
 // The letters' list: click or the up and down arrows select, and the view
 // keeps a newly selected row in sight. It holds no letters of its own: the
