@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
