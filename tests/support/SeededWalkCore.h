@@ -196,7 +196,7 @@ protected:
             },
             kWalkFocusReturns);
         WalkChecks checks;
-        before.compare(steadySnapshot(), when, checks, ownAnswers, ownAnswers && m_store.ownAnswerSelected(),
+        before.compare(steadySnapshot(), when, checks, ownAnswers, m_store.ownAnswerSelected(),
                        ownAnswers ? madeTexts() : QStringList());
         report(checks);
     }

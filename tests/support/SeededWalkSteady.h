@@ -277,8 +277,10 @@ struct WalkSteadySnapshot
             if (now == after.lists.end())
                 continue;
             const List &then = now->second;
-            // The row the operator was on is still listed: it is still the one.
-            if (!list.current.isEmpty() && then.rows.contains(list.current) && then.current != list.current)
+            // The row the operator was on is still listed: it is still the one,
+            // unless the operator's own answer chose another (the keys go with it).
+            if (!list.current.isEmpty() && then.rows.contains(list.current) && then.current != list.current
+                && !selectedByOwnAnswer)
                 checks.fail(WalkRule::steady, QStringLiteral("%1 moved the list %2 from \"%3\" to \"%4\"")
                                                   .arg(when, key, list.current, then.current));
             for (const QString &selected : list.selected) {

@@ -358,7 +358,7 @@ public:
     }
     // Whether the step just run landed a write of the operator's own that
     // selected the record it made: a list eases to show that selection by
-    // right, so rule 7 reads no list's scroll across that step.
+    // right, so rule 7 reads no list's scroll nor current row across that step.
     virtual bool ownAnswerSelected() const { return false; }
     // Controls whose caption reads as a change but that change nothing (a
     // zoom, a filter's "ADD" of a term): object names or captions.

@@ -1,6 +1,9 @@
 #include "design/theme/Drawing.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <array>
 #include <cmath>
@@ -196,6 +199,33 @@ void drawBlurredStroke(QPainter &painter, const QPainterPath &shape, qreal width
                     p.setPen(QPen(brush, width));
                     p.drawPath(shape);
                 });
+}
+
+QStringList twoLinesWithin(const QString &raw, const QFont &font, qreal width)
+{
+    QStringList lines;
+    if (width <= 0)
+        return lines;
+    QString text = raw;
+    for (const QChar breaks : {QChar(u'\n'), QChar(u'\r'), QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)})
+        text.replace(breaks, QLatin1Char(' '));
+    QTextLayout layout(text, font);
+    QTextOption option;
+    // A run without spaces breaks where it must, as one with them does.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (!lines.isEmpty()) {
+            lines.append(QFontMetricsF(font).elidedText(text.mid(line.textStart()).trimmed(), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
 }
 
 } // namespace orvo

@@ -8,9 +8,11 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
+#include <QStringList>
 
 #include <functional>
 
+class QFont;
 class QPainter;
 
 namespace orvo {
@@ -21,6 +23,12 @@ namespace orvo {
 QPainterPath continuousRoundedRect(const QRectF &rect, qreal radius);
 // A rectangle with fully rounded ends.
 QPainterPath capsulePath(const QRectF &rect);
+
+// `text` as a painted row draws it in `width`: two lines at most, each
+// starting at the leading edge whatever the script, a run without spaces
+// broken where it must, the second line cut with "…" when the text goes on;
+// line breaks typed in the text read as spaces.
+QStringList twoLinesWithin(const QString &text, const QFont &font, qreal width);
 
 // from blended toward to by t (0 … 1), channel by channel with opacity.
 QColor mixColor(const QColor &from, const QColor &to, qreal t);

@@ -105,6 +105,12 @@ public:
     bool drawsNewerReads() const override { return true; }
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::keptInput}); }
+    // The page's refresh pressed, its read held, and the operator signing
+    // out before it lands: the answer meets a page that signed out.
+    std::vector<WalkMidRead> closesMidRead() override
+    {
+        return {{QStringLiteral("reload"), QStringLiteral("sheets-read"), QStringLiteral("session:signOut")}};
+    }
 
     // A new sheet's save whose answer was lost, pressed again from the same
     // composer with its title (and more) typed anew first: the earlier

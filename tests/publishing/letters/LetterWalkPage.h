@@ -134,15 +134,8 @@ public:
             && !walkPress(shown->segmentControl()->segment(int(letter->segment()))))
             return false;
         LettersListView *list = shown->letterList();
-        for (LetterRow *row : list->rows()) {
-            if (row->letterId() != id)
-                continue;
-            list->ensureWidgetVisible(row, 0, 0);
-            const bool clicked = walkClick(row);
-            QCoreApplication::processEvents();
-            return clicked && m_state.selectedCredentialId == id;
-        }
-        return false;
+        const std::optional<int> row = list->rowOf(id);
+        return row && walkClickRow(*list, *row) && m_state.selectedCredentialId == id;
     }
 
     // Another letter chosen: now and then the next or the previous row by
@@ -200,17 +193,23 @@ public:
         const bool issueOut = m_state.composer().issuing;
         const int at = step();
         QCoro::Task<bool> refreshing = pressRefresh();
-        if (!co_await std::move(refreshing) || !chosen || step() != at || m_state.letters().loading
-            || (issueOut && m_state.selectedCredentialId != chosen))
+        if (!co_await std::move(refreshing) || !chosen || step() != at || m_state.letters().loading)
             co_return;
+        if (issueOut && m_state.selectedCredentialId != chosen) {
+            // The issue's own answer chose its letter: the list's keys go with it by right.
+            m_ownSelectionStep = at;
+            co_return;
+        }
         PublishingDocumentsPage *shown = page();
         if (!shown)
             co_return;
-        const QList<LetterRow *> rows = shown->letterList()->rows();
-        const auto row = std::find_if(rows.cbegin(), rows.cend(), [&](const LetterRow *shown) { return shown->letterId() == *chosen; });
-        if (row != rows.cend() && !(*row)->isSelected())
+        const LettersListView *list = shown->letterList();
+        const std::optional<int> row = list->rowOf(*chosen);
+        if (row && !list->rows().at(*row).selected)
             m_selectionMoved.append(QStringLiteral("op:reload at step %1 moved the page's list off the letter chosen in it").arg(at));
     }
+
+    int ownSelectionStep() const { return m_ownSelectionStep; }
 
     void check(WalkChecks &checks)
     {
@@ -231,11 +230,11 @@ public:
                       QStringLiteral("the Documents page is not up after the settle"));
         if (!documents)
             return;
-        for (const LetterRow *shown : documents->letterList()->rows()) {
-            const QJsonObject *row = held(shown->letterId());
-            checks.expect(WalkRule::settles, row && walkHoldsText(row->value("project_title"), shown->titleText()),
+        for (const LetterRowText &shown : documents->letterList()->rows()) {
+            const QJsonObject *row = held(shown.id);
+            checks.expect(WalkRule::settles, row && walkHoldsText(row->value("project_title"), shown.title),
                           QStringLiteral("the page's list shows \"%1\" where the stand-in holds \"%2\"")
-                              .arg(shown->titleText(), row ? row->value("project_title").toString() : QStringLiteral("nothing")));
+                              .arg(shown.title, row ? row->value("project_title").toString() : QStringLiteral("nothing")));
         }
     }
 
@@ -245,6 +244,8 @@ private:
     StandIn &m_standIn;
     QPointer<PublishingDocumentsPage> m_hooked;
     QStringList m_selectionMoved;
+    // The step in which an issue landing during a refresh chose its letter.
+    int m_ownSelectionStep = -1;
     int m_unpressedFiles = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

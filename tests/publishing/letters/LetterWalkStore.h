@@ -64,7 +64,14 @@ public:
     // answered first: the older answer never undoes what the newer showed.
     bool drawsNewerReads() const override { return true; }
     // What its walk is without leaves those moves nothing to act on.
+    bool ownAnswerSelected() const override { return m_page.ownSelectionStep() == step(); }
     std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::keptInput}); }
+    // The page's refresh pressed, its read held, and the operator signing
+    // out before it lands: the answer meets a page that signed out.
+    std::vector<WalkMidRead> closesMidRead() override
+    {
+        return {{QStringLiteral("reload"), QStringLiteral("letters-read"), QStringLiteral("session:signOut")}};
+    }
 
     void open() override
     {

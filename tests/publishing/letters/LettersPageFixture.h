@@ -46,8 +46,8 @@ protected:
     QStringList titles()
     {
         QStringList shown;
-        for (LetterRow *row : list().rows())
-            shown.append(row->titleText());
+        for (const LetterRowText &row : list().rows())
+            shown.append(row.title);
         return shown;
     }
     // A letter with its rendered PDF stored.

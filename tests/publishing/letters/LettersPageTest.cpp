@@ -81,38 +81,36 @@ TEST_F(LettersPageTest, SegmentsListTheirLettersAndTheArrowKeysStep)
     EXPECT_EQ(active, QStringList{QStringLiteral("Summer Linen")})
         << "a withdrawn letter is not active, archived or not";
     const auto row = [&](const QUuid &id) {
-        for (LetterRow *shown : list().rows())
-            if (shown->letterId() == id)
-                return shown;
-        return static_cast<LetterRow *>(nullptr);
+        const std::optional<int> at = list().rowOf(id);
+        return at ? std::optional<LetterRowText>(list().rows().at(*at)) : std::nullopt;
     };
     ASSERT_TRUE(row(first));
-    EXPECT_EQ(row(first)->bearerText(), QStringLiteral("CAMILLE MOREAU"));
-    EXPECT_EQ(row(first)->termsText(), QStringLiteral("5 Mar 2026")) << "a blank issue label gives way to the day";
-    EXPECT_EQ(row(first)->validityText(), QStringLiteral("No expiry"));
+    EXPECT_EQ(row(first)->bearer, QStringLiteral("CAMILLE MOREAU"));
+    EXPECT_EQ(row(first)->terms, QStringLiteral("5 Mar 2026")) << "a blank issue label gives way to the day";
+    EXPECT_EQ(row(first)->validity, QStringLiteral("No expiry"));
     page->segmentControl()->setSelection(QVariant::fromValue(int(LettersSegment::past)));
     QStringList past = titles();
     past.sort();
     EXPECT_EQ(past, (QStringList{QStringLiteral("Night Tailoring"), QStringLiteral("Old Wool")}));
     ASSERT_TRUE(row(withdrawn));
-    EXPECT_EQ(row(withdrawn)->bearerText(), QStringLiteral("\u2014"));
-    EXPECT_EQ(row(withdrawn)->badge()->text(), QStringLiteral("WITHDRAWN"));
-    EXPECT_EQ(row(withdrawn)->termsText(), QStringLiteral("Issue 12"));
-    LetterRow *wool = nullptr;
-    for (LetterRow *shown : list().rows())
-        if (shown->letterId() != withdrawn)
+    EXPECT_EQ(row(withdrawn)->bearer, QStringLiteral("\u2014"));
+    EXPECT_EQ(row(withdrawn)->state, QStringLiteral("WITHDRAWN"));
+    EXPECT_EQ(row(withdrawn)->terms, QStringLiteral("Issue 12"));
+    std::optional<LetterRowText> wool;
+    for (const LetterRowText &shown : list().rows())
+        if (shown.id != withdrawn)
             wool = shown;
-    ASSERT_NE(wool, nullptr);
-    EXPECT_EQ(wool->validityText(), QStringLiteral("Until 31 Jan 2020"));
-    EXPECT_TRUE(wool->attentionLines().contains(QStringLiteral("Built with earlier letterhead.")));
+    ASSERT_TRUE(wool);
+    EXPECT_EQ(wool->validity, QStringLiteral("Until 31 Jan 2020"));
+    EXPECT_TRUE(wool->attention.contains(QStringLiteral("Built with earlier letterhead.")));
     page->segmentControl()->setSelection(QVariant::fromValue(int(LettersSegment::archived)));
     EXPECT_EQ(titles(), QStringList{QStringLiteral("Filed Away")});
 
     // The arrows step through the two past letters.
     page->segmentControl()->setSelection(QVariant::fromValue(int(LettersSegment::past)));
     store->selectCredential(std::nullopt);
-    const QUuid top = list().rows().at(0)->letterId();
-    const QUuid bottom = list().rows().at(1)->letterId();
+    const QUuid top = list().rows().at(0).id;
+    const QUuid bottom = list().rows().at(1).id;
     list().setFocus();
     QTest::keyClick(&list(), Qt::Key_Up);
     EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(top)) << "with nothing selected any move picks the first";
@@ -123,9 +121,11 @@ TEST_F(LettersPageTest, SegmentsListTheirLettersAndTheArrowKeysStep)
     QTest::keyClick(&list(), Qt::Key_Down);
     QTest::keyClick(&list(), Qt::Key_Right);
     EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(bottom)) << "down on the last stays";
-    EXPECT_TRUE(list().rows().at(1)->isSelected());
+    EXPECT_TRUE(list().rows().at(1).selected);
     page->segmentControl()->setSelection(QVariant::fromValue(int(LettersSegment::active)));
-    QTest::mouseClick(row(first), Qt::LeftButton);
+    ASSERT_TRUE(list().rowOf(first));
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list().visualRect(list().lettersModel()->index(*list().rowOf(first))).center());
     EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(first));
     EXPECT_EQ(detail().titleText(), QStringLiteral("Summer Linen"));
 }

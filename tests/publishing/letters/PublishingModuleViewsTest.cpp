@@ -438,9 +438,9 @@ TEST_F(PublishingModuleViewsTest, TheLettersListIsARowOfTheRefreshTable)
         return false;
     };
     const auto selectedTitle = [&] {
-        for (LetterRow *row : page().letterList()->rows())
-            if (row->isSelected())
-                return row->titleText();
+        for (const LetterRowText &row : page().letterList()->rows())
+            if (row.selected)
+                return row.title;
         return QString();
     };
     runScreenRefreshRow({

@@ -6,6 +6,7 @@
 #include "design/surfaces/OrvoTactilePlateModifier.h"
 #include "design/table/PaintedTable.h"
 #include "design/table/RowStep.h"
+#include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/OrvoTransition.h"
 #include "design/time/DocumentDates.h"
@@ -19,7 +20,6 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -70,24 +70,25 @@ void paintTitle(QPainter &painter, const QRectF &box, const QString &title)
     const QFont font = titleFont();
     const QFontMetricsF metrics(font);
     painter.setFont(font);
-    QTextLayout layout(title, font);
-    layout.beginLayout();
     qreal y = box.top();
-    for (int line = 0; line < 2; ++line) {
-        QTextLine text = layout.createLine();
-        if (!text.isValid())
-            break;
-        text.setLineWidth(box.width());
-        const QString piece = title.mid(text.textStart(), line == 1 ? -1 : text.textLength());
-        const QString shown = line == 1 ? metrics.elidedText(piece.simplified(), Qt::ElideRight, box.width()) : piece;
-        painter.drawText(QRectF(box.left(), y, box.width(), metrics.height()), Qt::AlignLeft | Qt::TextSingleLine,
-                         shown.trimmed());
+    for (const QString &line : callSheetRowTitleLines(title, box.width())) {
+        painter.drawText(QRectF(box.left(), y, box.width(), metrics.height()),
+                         Qt::AlignLeft | Qt::AlignAbsolute | Qt::TextSingleLine, line);
         y += lineHeight(font);
     }
-    layout.endLayout();
 }
 
 } // namespace
+
+QFont callSheetRowTitleFont()
+{
+    return titleFont();
+}
+
+QStringList callSheetRowTitleLines(const QString &title, qreal width)
+{
+    return twoLinesWithin(title, titleFont(), width);
+}
 
 // Paints one sheet's plate: shadow, fill and state-tinted outline, then its texts.
 class CallSheetRowDelegate final : public QStyledItemDelegate

@@ -4,6 +4,7 @@
 #include "publishing/records/CallSheetRules.h"
 
 #include <QAbstractListModel>
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QStringList>
@@ -32,6 +33,10 @@ struct CallSheetRowTexts
     QStringList notes;
 };
 CallSheetRowTexts callSheetRowTexts(const CallSheetRead &sheet);
+// A row's title as drawn in `width` (twoLinesWithin, in the row's title font).
+QFont callSheetRowTitleFont();
+QStringList callSheetRowTitleLines(const QString &title, qreal width);
+
 // The sheets of the shown segment as the list paints them: a snapshot,
 // changed in place when the same sheets come back in the same order.
 class CallSheetListModel final : public QAbstractListModel

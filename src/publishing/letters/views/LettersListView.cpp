@@ -1,25 +1,39 @@
 #include "publishing/letters/views/LettersListView.h"
 
-#include "design/document/DocumentKit.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/theme/Drawing.h"
 #include "design/surfaces/OrvoTactilePlateModifier.h"
 #include "design/theme/Fonts.h"
 #include "publishing/letters/views/LetterTexts.h"
 
-#include <QDate>
-#include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
-#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvo {
 
 namespace {
 
-DynamicColor rowMuted() { return palette::entry(palette::Name::textSecondary); }
+// The list's edge around the plates, the gap between two plates, and the
+// plate's own padding.
+constexpr int kListSide = 12;
+constexpr int kPlateGap = 10;
+constexpr int kPlateSide = 14;
+constexpr int kPlateEdge = 12;
+constexpr int kLineGap = 6;
+constexpr int kBadgeGap = 8;
+constexpr qreal kPlateRadius = 10;
+
+QFont bearerFont() { return withTracking(monoFont(9, FontWeight::Bold), 0.1); }
+QFont badgeFont() { return withTracking(monoFont(9, FontWeight::Bold), 0.4); }
+QFont titleFont() { return withTracking(interFont(14, FontWeight::Bold), -0.2); }
+QFont termsFont() { return monoFont(10); }
 
 QString bearerLine(const VerifyCredential &letter)
 {
@@ -37,143 +51,273 @@ QString validityLine(const VerifyCredential &letter)
     return letter.validUntil ? QStringLiteral("Until ") + letterDayText(letter.validUntil) : QStringLiteral("No expiry");
 }
 
+LetterRowText rowText(const VerifyCredential &letter, bool selected)
+{
+    const CredentialPublicState state = letter.publicState();
+    return {letter.id,         bearerLine(letter),  letterStateText(state), letterStateTone(state), letter.projectTitle,
+            termsLine(letter), validityLine(letter), letter.notices(),      selected};
+}
+
+QString oneLine(QString text)
+{
+    for (const QChar breaks : {QChar(u'\n'), QChar(u'\r'), QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)})
+        text.replace(breaks, QLatin1Char(' '));
+    return text;
+}
+
+QSize badgeSize(const QString &state)
+{
+    const QFontMetrics metrics(badgeFont());
+    return {metrics.horizontalAdvance(state) + 12, metrics.height() + 4};
+}
+
+int topLineHeight(const LetterRowText &row)
+{
+    return std::max(QFontMetrics(bearerFont()).height(), badgeSize(row.state).height());
+}
+
+int textWidth(int viewWidth)
+{
+    return std::max(0, viewWidth - 2 * kListSide - 2 * kPlateSide);
+}
+
+int attentionHeight(const LetterRowText &row)
+{
+    if (row.attention.isEmpty())
+        return 0;
+    const int line = QFontMetrics(termsFont()).height();
+    return 4 + int(row.attention.size()) * line + (int(row.attention.size()) - 1) * 2;
+}
+
+int plateHeight(const LetterRowText &row, int viewWidth)
+{
+    const int titleLines = std::max<qsizetype>(1, twoLinesWithin(row.title, titleFont(), textWidth(viewWidth)).size());
+    return kPlateEdge + topLineHeight(row) + kLineGap + titleLines * QFontMetrics(titleFont()).height() + kLineGap
+           + QFontMetrics(termsFont()).height() + attentionHeight(row) + kPlateEdge;
+}
+
+void drawLine(QPainter &painter, const QRect &at, const QFont &font, const QColor &ink, const QString &text,
+              Qt::Alignment side = Qt::AlignLeft)
+{
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(at, int(side | Qt::AlignAbsolute | Qt::AlignVCenter) | Qt::TextSingleLine,
+                     QFontMetrics(font).elidedText(oneLine(text), Qt::ElideRight, at.width()));
+}
+
+class LetterRowDelegate final : public QStyledItemDelegate
+{
+public:
+    explicit LetterRowDelegate(QListView *view)
+        : QStyledItemDelegate(view)
+        , m_view(view)
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const auto *model = qobject_cast<const LettersListModel *>(index.model());
+        if (!model)
+            return;
+        const LetterRowText &row = model->rowAt(index.row());
+        const QRect plate = option.rect.adjusted(kListSide, kPlateGap / 2, -kListSide, -kPlateGap / 2);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        paintTactilePlateShadow(*painter, plate, kPlateRadius);
+        const QPainterPath shape = continuousRoundedRect(plate, kPlateRadius);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(palette::surfaceRaised());
+        painter->drawPath(shape);
+        const bool hovered = option.state & QStyle::State_MouseOver;
+        if (row.selected)
+            painter->setBrush(palette::selectionFill());
+        else if (hovered)
+            painter->setBrush(palette::hoverWash());
+        if (row.selected || hovered)
+            painter->drawPath(shape);
+        const QColor tone = documentToneColor(row.tone).current();
+        painter->setPen(QPen(tactilePlateOutline(tone, hovered ? 1 : 0, row.selected ? 1 : 0), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPath(continuousRoundedRect(QRectF(plate).adjusted(0.5, 0.5, -0.5, -0.5), kPlateRadius));
+        if ((option.state & QStyle::State_HasFocus) && m_view->hasFocus()) {
+            painter->setPen(QPen(palette::focusRing(), 1.5));
+            painter->drawPath(continuousRoundedRect(QRectF(plate).adjusted(-1.5, -1.5, 1.5, 1.5), kPlateRadius + 1.5));
+        }
+
+        const int left = plate.left() + kPlateSide;
+        const int width = plate.width() - 2 * kPlateSide;
+        const QColor muted = palette::entry(palette::Name::textSecondary).current();
+        int y = plate.top() + kPlateEdge;
+        const int top = topLineHeight(row);
+        const QSize badge = badgeSize(row.state);
+        const QRect badgeRect(left + width - badge.width(), y, badge.width(), badge.height());
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(atOpacity(tone, 0.12));
+        painter->drawRoundedRect(badgeRect, 3, 3);
+        drawLine(*painter, badgeRect.adjusted(6, 0, -6, 0), badgeFont(), tone, row.state);
+        drawLine(*painter, QRect(left, y, std::max(0, width - badge.width() - kBadgeGap), top), bearerFont(), muted,
+                 row.bearer);
+        y += top + kLineGap;
+
+        const int titleHeight = QFontMetrics(titleFont()).height();
+        const QColor primary = palette::entry(palette::Name::textPrimary).current();
+        const QStringList title = twoLinesWithin(row.title, titleFont(), width);
+        for (const QString &line : title) {
+            drawLine(*painter, QRect(left, y, width, titleHeight), titleFont(), primary, line);
+            y += titleHeight;
+        }
+        if (title.isEmpty())
+            y += titleHeight;
+        y += kLineGap;
+
+        const int termsHeight = QFontMetrics(termsFont()).height();
+        const int validity = std::min(width, QFontMetrics(termsFont()).horizontalAdvance(row.validity) + 1);
+        drawLine(*painter, QRect(left + width - validity, y, validity, termsHeight), termsFont(), muted, row.validity,
+                 Qt::AlignRight);
+        drawLine(*painter, QRect(left, y, std::max(0, width - validity - kBadgeGap), termsHeight), termsFont(), muted,
+                 row.terms);
+        y += termsHeight + 4;
+        const QColor warning = palette::entry(palette::Name::warning).current();
+        for (const QString &line : row.attention) {
+            drawLine(*painter, QRect(left, y, width, termsHeight), termsFont(), warning, line);
+            y += termsHeight + 2;
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        const auto *model = qobject_cast<const LettersListModel *>(index.model());
+        const int width = m_view->viewport()->width();
+        if (!model)
+            return {width, 0};
+        return {width, plateHeight(model->rowAt(index.row()), width) + kPlateGap};
+    }
+
+private:
+    QListView *m_view;
+};
+
 } // namespace
 
-LetterRow::LetterRow(const VerifyCredential &letter, bool selected, QWidget *parent)
-    : QWidget(parent)
-    , m_plate(tactilePlate(this, selected, true, std::nullopt, 10))
+QFont letterRowTitleFont()
 {
-    setCursor(Qt::PointingHandCursor);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 12, 14, 12);
-    column->setSpacing(6);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(8);
-    m_bearer = themedLabel({}, withTracking(monoFont(9, FontWeight::Bold), 0.1), rowMuted(), this);
-    m_badge = new LORStateBadge({}, DocumentTone::green, this);
-    top->addWidget(m_bearer, 1);
-    top->addWidget(m_badge, 0, Qt::AlignTop);
-    column->addLayout(top);
-    m_title = themedLabel({}, withTracking(interFont(14, FontWeight::Bold), -0.2),
-                          palette::entry(palette::Name::textPrimary), this);
-    m_title->setWordWrap(true);
-    column->addWidget(m_title);
-    auto *terms = new QHBoxLayout;
-    m_terms = themedLabel({}, monoFont(10), rowMuted(), this);
-    m_validity = themedLabel({}, monoFont(10), rowMuted(), this);
-    terms->addWidget(m_terms);
-    terms->addStretch(1);
-    terms->addSpacing(8);
-    terms->addWidget(m_validity);
-    column->addLayout(terms);
-    m_attention = new QWidget(this);
-    m_attentionColumn = new QVBoxLayout(m_attention);
-    m_attentionColumn->setContentsMargins(0, 4, 0, 0);
-    m_attentionColumn->setSpacing(2);
-    column->addWidget(m_attention);
-    setLetter(letter, selected);
+    return titleFont();
 }
 
-void LetterRow::setLetter(const VerifyCredential &letter, bool selected)
+QStringList letterRowTitleLines(const QString &title, int width)
 {
-    m_id = letter.id;
-    m_plate->setSelected(selected);
-    // The page hands every row its letter on each change of the store (a key
-    // typed in the composer): a letter unchanged on the same day shows the
-    // same, and a thousand rows set again cost every keystroke.
+    return twoLinesWithin(title, titleFont(), width);
+}
+
+QString letterRowWhose(const LetterRowText &row)
+{
+    QStringList parts{row.bearer, row.title, row.state, row.terms, row.validity};
+    parts.append(row.attention);
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
+
+bool LettersListModel::setLetters(const QList<VerifyCredential> &letters, const std::optional<QUuid> &selected)
+{
+    const bool sameRows = letters.size() == m_rows.size()
+                          && std::equal(letters.cbegin(), letters.cend(), m_rows.cbegin(),
+                                        [](const VerifyCredential &a, const LetterRowText &b) { return a.id == b.id; });
     const QDate today = QDate::currentDate();
-    if (m_shown && *m_shown == letter && m_shownOn == today)
-        return;
-    m_shown = letter;
-    m_shownOn = today;
-    const CredentialPublicState state = letter.publicState();
-    m_plate->setStateTint(documentToneColor(letterStateTone(state)));
-    m_bearer->setText(bearerLine(letter));
-    m_badge->setState(letterStateText(state), letterStateTone(state));
-    m_title->setText(letter.projectTitle);
-    m_terms->setText(termsLine(letter));
-    m_validity->setText(validityLine(letter));
-    const QStringList lines = letter.notices();
-    if (lines != attentionLines()) {
-        while (QLayoutItem *item = m_attentionColumn->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        for (const QString &line : lines) {
-            QLabel *label = themedLabel(line, monoFont(10), palette::entry(palette::Name::warning), m_attention);
-            label->setWordWrap(true);
-            m_attentionColumn->addWidget(label);
-        }
+    if (!sameRows) {
+        beginResetModel();
+        m_rows.clear();
+        m_rows.reserve(letters.size());
+        for (const VerifyCredential &letter : letters)
+            m_rows.append(rowText(letter, letter.id == selected));
+        m_shown = letters;
+        m_shownOn = today;
+        endResetModel();
+        return true;
     }
-    m_attention->setVisible(!lines.isEmpty());
+    // A letter unchanged on the same day shows the same: only the rows that
+    // changed are told.
+    const bool sameDay = m_shownOn == today;
+    for (qsizetype i = 0; i < letters.size(); ++i) {
+        const VerifyCredential &letter = letters.at(i);
+        const bool chosen = letter.id == selected;
+        if (sameDay && m_rows.at(i).selected == chosen && m_shown.at(i) == letter)
+            continue;
+        m_rows[i] = rowText(letter, chosen);
+        m_shown[i] = letter;
+        emit dataChanged(index(int(i)), index(int(i)));
+    }
+    m_shownOn = today;
+    return false;
 }
 
-bool LetterRow::isSelected() const { return m_plate->isSelected(); }
-QString LetterRow::bearerText() const { return m_bearer->text(); }
-QString LetterRow::titleText() const { return m_title->text(); }
-QString LetterRow::termsText() const { return m_terms->text(); }
-QString LetterRow::validityText() const { return m_validity->text(); }
-
-QStringList LetterRow::attentionLines() const
+std::optional<int> LettersListModel::rowOf(const QUuid &id) const
 {
-    QStringList lines;
-    for (const QLabel *label : m_attention->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
-        lines.append(label->text());
-    return lines;
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        if (m_rows.at(row).id == id)
+            return int(row);
+    }
+    return std::nullopt;
 }
 
-void LetterRow::mouseReleaseEvent(QMouseEvent *event)
+int LettersListModel::rowCount(const QModelIndex &parent) const
 {
-    QWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant LettersListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const LetterRowText &row = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return row.title;
+    case Qt::AccessibleTextRole:
+        return letterRowWhose(row);
+    case Qt::ToolTipRole:
+        return plainToolTip(row.title);
+    default:
+        return {};
+    }
 }
 
 LettersListView::LettersListView(QWidget *parent)
-    : QScrollArea(parent)
-    , m_content(new QWidget)
-    , m_column(new QVBoxLayout(m_content))
+    : QListView(parent)
+    , m_model(new LettersListModel(this))
 {
     setObjectName(QStringLiteral("LettersListView"));
+    setAccessibleName(QStringLiteral("Letters"));
+    setModel(m_model);
+    setItemDelegate(new LetterRowDelegate(this));
+    setUniformItemSizes(false);
+    setResizeMode(QListView::Adjust);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setSpacing(0);
     setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
+    // The store holds the selection: a click or a key asks it, and the rows
+    // paint what it chose.
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setAutoScroll(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_MacShowFocusRect, false);
-    m_column->setContentsMargins(12, 10, 12, 10);
-    m_column->setSpacing(10);
-    m_column->addStretch(1);
-    setWidget(m_content);
     setThemedBackground(viewport(), palette::entry(palette::Name::canvas));
-    setThemedBackground(m_content, palette::entry(palette::Name::canvas));
+    viewport()->setCursor(Qt::PointingHandCursor);
 }
 
 void LettersListView::setLetters(const QList<VerifyCredential> &letters, const std::optional<QUuid> &selected)
 {
-    bool sameRows = letters.size() == m_rows.size();
-    for (qsizetype i = 0; sameRows && i < letters.size(); ++i)
-        sameRows = letters.at(i).id == m_rows.at(i)->letterId();
-    if (sameRows) {
-        for (qsizetype i = 0; i < letters.size(); ++i)
-            m_rows.at(i)->setLetter(letters.at(i), letters.at(i).id == selected);
-    } else {
-        const int offset = verticalScrollBar()->value();
-        for (LetterRow *row : std::as_const(m_rows))
-            delete row;
-        m_rows.clear();
-        for (const VerifyCredential &letter : letters) {
-            auto *row = new LetterRow(letter, letter.id == selected, m_content);
-            const QUuid id = letter.id;
-            connect(row, &LetterRow::clicked, this, [this, id] {
-                if (id != m_selected)
-                    emit picked(id);
-            });
-            m_column->insertWidget(m_column->count() - 1, row);
-            m_rows.append(row);
-        }
-        m_content->adjustSize();
+    const int offset = verticalScrollBar()->value();
+    if (m_model->setLetters(letters, selected)) {
+        // Letters shown anew keep the list where it was.
+        doItemsLayout();
         verticalScrollBar()->setValue(offset);
     }
+    const std::optional<int> row = selected ? m_model->rowOf(*selected) : std::nullopt;
+    if (row)
+        selectionModel()->setCurrentIndex(m_model->index(*row), QItemSelectionModel::NoUpdate);
     const bool moved = selected != m_selected;
     m_selected = selected;
     // A new selection comes into view; the first display does not scroll.
@@ -184,38 +328,41 @@ void LettersListView::setLetters(const QList<VerifyCredential> &letters, const s
 
 void LettersListView::scrollToSelected()
 {
-    for (LetterRow *row : std::as_const(m_rows)) {
-        if (row->letterId() == m_selected) {
-            const int centre = row->y() + row->height() / 2 - viewport()->height() / 2;
-            verticalScrollBar()->setValue(centre);
-            return;
-        }
-    }
+    if (const std::optional<int> row = m_selected ? m_model->rowOf(*m_selected) : std::nullopt)
+        scrollTo(m_model->index(*row), QAbstractItemView::PositionAtCenter);
 }
 
 void LettersListView::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() != Qt::Key_Up && event->key() != Qt::Key_Down && event->key() != Qt::Key_Left
         && event->key() != Qt::Key_Right) {
-        QScrollArea::keyPressEvent(event);
+        QAbstractScrollArea::keyPressEvent(event);
         return;
     }
     event->accept();
-    if (m_rows.isEmpty())
+    const QList<LetterRowText> &rows = m_model->rows();
+    if (rows.isEmpty())
         return;
-    qsizetype index = -1;
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        if (m_rows.at(i)->letterId() == m_selected)
-            index = i;
-    }
-    if (index < 0) {
-        emit picked(m_rows.first()->letterId());
+    const std::optional<int> index = m_selected ? m_model->rowOf(*m_selected) : std::nullopt;
+    if (!index) {
+        emit picked(rows.first().id);
         return;
     }
-    if (event->key() == Qt::Key_Up && index > 0)
-        emit picked(m_rows.at(index - 1)->letterId());
-    else if (event->key() == Qt::Key_Down && index + 1 < m_rows.size())
-        emit picked(m_rows.at(index + 1)->letterId());
+    if (event->key() == Qt::Key_Up && *index > 0)
+        emit picked(rows.at(*index - 1).id);
+    else if (event->key() == Qt::Key_Down && *index + 1 < rows.size())
+        emit picked(rows.at(*index + 1).id);
+}
+
+void LettersListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QListView::mouseReleaseEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !index.isValid())
+        return;
+    const QUuid id = m_model->rowAt(index.row()).id;
+    if (id != m_selected)
+        emit picked(id);
 }
 
 } // namespace orvo

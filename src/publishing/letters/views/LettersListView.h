@@ -1,85 +1,95 @@
 #pragma once
 
+#include "design/document/DocumentKit.h"
 #include "publishing/records/LetterRecords.h"
 
+#include <QAbstractListModel>
 #include <QDate>
+#include <QFont>
 #include <QList>
-#include <QScrollArea>
+#include <QListView>
 #include <QUuid>
 
 #include <optional>
 
-class QLabel;
-class QVBoxLayout;
-
 namespace orvo {
 
-class LORStateBadge;
-class OrvoTactilePlateModifier;
-
-// One letter in the list: bearer and state, project, terms and the
+// What one letter's row shows: bearer and state, project, terms and the
 // letter's attention lines, on a plate tinted by its state.
-class LetterRow final : public QWidget
+struct LetterRowText
 {
-    Q_OBJECT
-public:
-    explicit LetterRow(const VerifyCredential &letter, bool selected, QWidget *parent = nullptr);
-    void setLetter(const VerifyCredential &letter, bool selected);
-    QUuid letterId() const { return m_id; }
-    bool isSelected() const;
-    QString bearerText() const;
-    QString titleText() const;
-    QString termsText() const;
-    QString validityText() const;
-    QStringList attentionLines() const;
-    LORStateBadge *badge() const { return m_badge; }
-
-signals:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    QUuid m_id;
-    // What the row shows, and the day it was shown on (its notices count days).
-    std::optional<VerifyCredential> m_shown;
-    QDate m_shownOn;
-    OrvoTactilePlateModifier *m_plate;
-    QLabel *m_bearer;
-    LORStateBadge *m_badge;
-    QLabel *m_title;
-    QLabel *m_terms;
-    QLabel *m_validity;
-    QWidget *m_attention;
-    QVBoxLayout *m_attentionColumn;
+    QUuid id;
+    QString bearer;
+    QString state;
+    DocumentTone tone = DocumentTone::green;
+    QString title;
+    QString terms;
+    QString validity;
+    QStringList attention;
+    bool selected = false;
 };
 
-// The letters of the shown segment, one row each; click or the up and down
-// arrows select, and the view keeps a newly selected row in sight. It holds
-// no letters of its own: the page hands it the store's on every change, and
-// the same letters in the same order change their rows in place.
-class LettersListView final : public QScrollArea
+// The letters of the shown segment as rows; only the rows in view are
+// painted, however many letters the segment holds.
+class LettersListModel final : public QAbstractListModel
 {
     Q_OBJECT
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    // The same letters in the same order change their rows in place; any
+    // other list is shown anew. Answers whether the rows were made anew.
+    bool setLetters(const QList<VerifyCredential> &letters, const std::optional<QUuid> &selected);
+    const LetterRowText &rowAt(int row) const { return m_rows.at(row); }
+    const QList<LetterRowText> &rows() const noexcept { return m_rows; }
+    std::optional<int> rowOf(const QUuid &id) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+private:
+    QList<LetterRowText> m_rows;
+    // What the rows show, and the day they were shown on (notices count days).
+    QList<VerifyCredential> m_shown;
+    QDate m_shownOn;
+};
+
+// "Camille Moreau, Summer Linen, ACTIVE, 5 Mar 2026, No expiry": the words
+// that say which letter a row is.
+QString letterRowWhose(const LetterRowText &row);
+
+// A row's project title as drawn in `width` (twoLinesWithin, in the row's
+// title font).
+QFont letterRowTitleFont();
+QStringList letterRowTitleLines(const QString &title, int width);
+
+// The letters' list: click or the up and down arrows select, and the view
+// keeps a newly selected row in sight. It holds no letters of its own: the
+// page hands it the store's on every change.
+class LettersListView final : public QListView
+{
+    Q_OBJECT
+
 public:
     explicit LettersListView(QWidget *parent = nullptr);
 
     void setLetters(const QList<VerifyCredential> &letters, const std::optional<QUuid> &selected);
-    QList<LetterRow *> rows() const { return m_rows; }
+    const QList<LetterRowText> &rows() const { return m_model->rows(); }
+    LettersListModel *lettersModel() const { return m_model; }
+    std::optional<int> rowOf(const QUuid &id) const { return m_model->rowOf(id); }
 
 signals:
     void picked(QUuid id);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void scrollToSelected();
 
-    QWidget *m_content;
-    QVBoxLayout *m_column;
-    QList<LetterRow *> m_rows;
+    LettersListModel *m_model = nullptr;
     std::optional<QUuid> m_selected;
     bool m_shown = false;
 };
