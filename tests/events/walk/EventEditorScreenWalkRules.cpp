@@ -156,6 +156,10 @@ QCoro::Task<void> EventsEditorWalkStore::answerCreates()
         if (!press->form->offersFoundChoice())
             continue;
         const bool ownMade = !madeBy(*press).isEmpty();
+        // Beside several equal events none is offered to keep: the
+        // operator leaves it asking rather than make one more.
+        if (ownMade && !press->form->offersKeepFound())
+            continue;
         press->keptFound = ownMade;
         auto *view = qobject_cast<CreateEventSheetView *>(createView());
         if (view && &view->form() == press->form.get() && walkPress(ownMade ? view->keepFoundButton() : view->makeAnotherButton())) {
