@@ -217,7 +217,10 @@ void EventsEditorWalkStore::settled(const WalkView &view, WalkChecks &checks)
 {
     (void)view;
     for (const std::shared_ptr<CreatePress> &press : m_creates) {
-        checks.expect(WalkRule::settles, !press->form->awaitsOutcomeCheck(),
+        // Beside several equal events the form asks the operator, and
+        // keeps nothing by itself: that question is a settled end.
+        const bool asksAmongSeveral = press->form->offersFoundChoice() && !press->form->offersKeepFound();
+        checks.expect(WalkRule::settles, !press->form->awaitsOutcomeCheck() || asksAmongSeveral,
                       QStringLiteral("the create of step %1 still awaits its check after the settle").arg(press->step));
         checks.expect(WalkRule::settles, !press->form->isSaving,
                       QStringLiteral("the create of step %1 is still saving after the settle").arg(press->step));

@@ -96,6 +96,9 @@ private:
     QCoro::Task<void> vip(WalkRandom &r);
     QCoro::Task<void> removeGuest(WalkRandom &r);
     QCoro::Task<void> addGroup();
+    // The guest lists read again on the store: the list has no refresh of
+    // its own ([ RETRY ] shows only after its read failed).
+    QCoro::Task<void> reload();
     QWidget *groupSheet() const;
     // The list saved as a group (GuestListScreenWalkGroupSave.cpp): each
     // name one sheet was pressed with, and the groups of it before that press.

@@ -47,6 +47,16 @@ QStringList GuestListScreenWalkStore::guestMemberIds() const
     return ids;
 }
 
+QCoro::Task<void> GuestListScreenWalkStore::reload()
+{
+    // Both started before either is awaited: nothing of the walk is touched
+    // once a read is held.
+    QCoro::Task<void> guests = m_t.store->loadGuests(m_eventId);
+    QCoro::Task<void> legacy = m_t.store->loadLegacyGuests(m_eventId);
+    co_await std::move(guests);
+    co_await std::move(legacy);
+}
+
 std::vector<WalkAction> GuestListScreenWalkStore::operatorActions()
 {
     const auto sheetOpen = [this] { return addSheet() != nullptr; };
@@ -66,6 +76,7 @@ std::vector<WalkAction> GuestListScreenWalkStore::operatorActions()
         {QStringLiteral("vip"), [this](WalkRandom &r) { return vip(r); }, noSheet},
         {QStringLiteral("remove-guest"), [this](WalkRandom &r) { return removeGuest(r); }, noSheet},
         {QStringLiteral("add-group"), [this](WalkRandom &) { return addGroup(); }, noSheet},
+        {QStringLiteral("reload"), [this](WalkRandom &) { return untilDoneOrHeld(m_t.standIn, reload()); }, noSheet},
         {QStringLiteral("save-as-group"), [this](WalkRandom &r) { return saveAsGroup(r); }, noSheet},
         {QStringLiteral("cancel-group"),
          [this](WalkRandom &) -> QCoro::Task<void> {
