@@ -99,6 +99,8 @@ private:
     // The guest lists read again on the store: the list has no refresh of
     // its own ([ RETRY ] shows only after its read failed).
     QCoro::Task<void> reload();
+    // The contact a legacy guest's add held inside names, or none.
+    QString insideContact() const;
     QWidget *groupSheet() const;
     // The list saved as a group (GuestListScreenWalkGroupSave.cpp): each
     // name one sheet was pressed with, and the groups of it before that press.
