@@ -292,7 +292,13 @@ public:
     // operator's choice keeps that link as the one made or makes another.
     QCoro::Task<std::optional<GuestListShare>> createGuestListShare(CreateGuestListShareParam params, QUuid eventId,
                                                                     FoundRecordChoice choice = FoundRecordChoice::ask);
-    bool shareCreateFoundUnowned(QUuid eventId, const QString &name, const std::optional<QString> &email) const;
+    // The ask after a lost create beside equal records new since the press.
+    // Beside several none is kept (keeping one could leave the operator's
+    // own beside it unseen): their count is shown instead.
+    static QString equalFoundText(qsizetype count);
+    // How many equal links the last check found that nothing proves are
+    // this create's; keep is taken beside one only.
+    qsizetype shareCreateFoundUnowned(QUuid eventId, const QString &name, const std::optional<QString> &email) const;
     QCoro::Task<void> revokeGuestListShare(QUuid shareId, QUuid eventId);
     QCoro::Task<bool> sendGuestListShareEmail(QUuid shareId);
 

@@ -84,10 +84,19 @@ QString shareCreateKey(QUuid eventId, const QString &name, const std::optional<Q
 
 using namespace events_state_shares;
 
-bool EventsState::shareCreateFoundUnowned(QUuid eventId, const QString &name, const std::optional<QString> &email) const
+QString EventsState::equalFoundText(qsizetype count)
+{
+    if (count == 1)
+        return QString::fromUtf8(WriteOutcome::kUnclearFoundText);
+    return QStringLiteral("The change could not be confirmed: %1 matching records now exist, and none is proven yours, "
+                          "so none is kept. Look at them before making another.")
+        .arg(count);
+}
+
+qsizetype EventsState::shareCreateFoundUnowned(QUuid eventId, const QString &name, const std::optional<QString> &email) const
 {
     const auto open = m_shareCreatesOpen.constFind(shareCreateKey(eventId, name, email));
-    return open != m_shareCreatesOpen.cend() && !open->unowned.isEmpty();
+    return open != m_shareCreatesOpen.cend() ? open->unowned.size() : 0;
 }
 
 QCoro::Task<std::optional<GuestListShare>> EventsState::createGuestListShare(CreateGuestListShareParam params,
@@ -116,7 +125,9 @@ QCoro::Task<std::optional<GuestListShare>> EventsState::createGuestListShare(Cre
     ShareCreateOpen &open = m_shareCreatesOpen[key];
     // The operator's word on the equal links the last check could not prove
     // were this create's: taken as made, or left beside a new one.
-    if (choice == FoundRecordChoice::keepFound)
+    // Keeping one of several could leave the operator's own beside it
+    // unseen: keep is taken beside one only, else the press asks again.
+    if (choice == FoundRecordChoice::keepFound && open.unowned.size() == 1)
         open.owned.unite(open.unowned);
     else if (choice == FoundRecordChoice::makeAnother)
         open.before.unite(open.unowned);
@@ -148,7 +159,7 @@ QCoro::Task<std::optional<GuestListShare>> EventsState::createGuestListShare(Cre
             m_shareCreatesOpen[key].password = password;
         m_shareCreatesOpen[key].unowned = *unowned;
         if (!unowned->isEmpty() && result.landed) {
-            shareError = QString::fromUtf8(WriteOutcome::kUnclearFoundText);
+            shareError = equalFoundText(unowned->size());
             emit changed();
         }
     }

@@ -183,6 +183,8 @@ public:
     // the form asks; keepFound takes it as the event made, makeAnother
     // leaves it and creates the event once more.
     bool offersFoundChoice() const;
+    // Keep is offered beside one equal event only.
+    bool offersKeepFound() const;
     QCoro::Task<void> keepFound();
     QCoro::Task<void> makeAnother();
 

@@ -59,7 +59,7 @@ QCoro::Task<void> CreateEventForm::checkOutcome()
     // receipt; the operator says whether it is theirs.
     m_unclear->found = matchingNewEvents(*m_unclear, *rows);
     if (!m_unclear->found.isEmpty()) {
-        errorMessage = QString::fromUtf8(WriteOutcome::kUnclearFoundText);
+        errorMessage = EventsState::equalFoundText(m_unclear->found.size());
         publish();
         co_return;
     }
@@ -73,9 +73,16 @@ bool CreateEventForm::offersFoundChoice() const
     return m_unclear && !m_unclear->found.isEmpty() && !isSaving && !m_created;
 }
 
+bool CreateEventForm::offersKeepFound() const
+{
+    // Of several equal events any may be the operator's: keeping one would
+    // leave the other beside it unseen.
+    return offersFoundChoice() && m_unclear->found.size() == 1;
+}
+
 QCoro::Task<void> CreateEventForm::keepFound()
 {
-    if (!offersFoundChoice())
+    if (!offersKeepFound())
         co_return;
     if (m_state)
         m_selectionAtPress = m_state->selectedEventId;

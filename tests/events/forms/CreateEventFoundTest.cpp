@@ -24,15 +24,15 @@ namespace {
 // A colleague makes an event equal to the one sent while the create's answer
 // is lost and before its check reads the list: the check never takes it as
 // the receipt; the form keeps what was typed and asks. Pressed again it asks
-// again and sends nothing; KEEP THAT EVENT takes the equal event as the one
-// made, CREATE ANOTHER makes a new one beside the colleague's.
+// again and sends nothing; KEEP THAT EVENT, offered beside one equal event
+// only, takes it as the one made, CREATE ANOTHER makes a new one beside.
 struct FoundEventCase
 {
     const char *name;
     bool applied;   // the operator's create was made before its answer was lost
     bool colleague; // a colleague made an equal event inside it
     bool keep;      // the operator's answer: keep that one, or make another
-    int eventsAfter;
+    int eventsAfter; // 0: the answer is not taken
     qsizetype createsSent;
 };
 
@@ -80,20 +80,32 @@ TEST_P(CreateEventFoundTest, AColleaguesEqualEventInsideALostAnswerIsNeverTakenA
     standIn.releaseSuspended();
     standIn.clearFaults();
     ASSERT_TRUE(waitUntil([&] { return !form->isSaving; }, kStandInFinishes));
+    const qsizetype equal = (c.applied ? 1 : 0) + (c.colleague ? 1 : 0);
+    const QString asks = EventsState::equalFoundText(equal);
     EXPECT_TRUE(form->offersFoundChoice()) << form->errorMessage.value_or(QString()).toStdString();
-    EXPECT_EQ(form->errorMessage, QString::fromUtf8(WriteOutcome::kUnclearFoundText));
+    EXPECT_EQ(form->errorMessage, asks);
     EXPECT_FALSE(form->createdEventId()) << "an equal event nobody can prove is this one is no receipt";
     EXPECT_EQ(form->city, QStringLiteral("Lyon")) << "what was typed stays";
-    EXPECT_EQ(view.errorLine()->text(), QString::fromUtf8(WriteOutcome::kUnclearFoundText));
+    EXPECT_EQ(view.errorLine()->text(), asks);
     for (QAbstractButton *choice : {static_cast<QAbstractButton *>(view.keepFoundButton()),
                                     static_cast<QAbstractButton *>(view.makeAnotherButton())}) {
-        EXPECT_TRUE(choice->isVisible() && choice->isEnabled()) << choice->text().toStdString();
+        // Beside several equal events either may be the operator's: keeping
+        // one could leave the other unseen, so only another is offered.
+        const bool offered = choice != view.keepFoundButton() || equal == 1;
+        EXPECT_EQ(choice->isVisible() && choice->isEnabled(), offered) << choice->text().toStdString();
         EXPECT_FALSE(choice->accessibleName().isEmpty());
     }
 
     await(form->create(), kStandInFinishes);
     EXPECT_TRUE(form->offersFoundChoice()) << "pressed again without a word, it still asks";
     EXPECT_EQ(standIn.rpcRequests(create).size() - sentBefore, 1);
+    if (equal > 1) {
+        await(form->keepFound(), kStandInFinishes);
+        EXPECT_FALSE(form->createdEventId()) << "no one of several equal events is kept";
+        EXPECT_EQ(form->errorMessage, asks);
+    }
+    if (c.eventsAfter == 0)
+        return;
 
     form->city.clear();
     (c.keep ? view.keepFoundButton() : view.makeAnotherButton())->click();
@@ -111,7 +123,8 @@ TEST_P(CreateEventFoundTest, AColleaguesEqualEventInsideALostAnswerIsNeverTakenA
 }
 
 const FoundEventCase kFoundEventCases[] = {
-    {"MadeAndAColleagueMadeTheSame", true, true, true, 2, 1},
+    {"MadeAndAColleagueMadeTheSameKeepIsNotTaken", true, true, true, 0, 1},
+    {"MadeAndAColleagueMadeTheSameAnother", true, true, false, 3, 2},
     {"NeverMadeAndAColleagueMadeTheSame", false, true, false, 2, 2},
     {"MadeNobodyElse", true, false, true, 1, 1},
 };

@@ -1,7 +1,7 @@
 // A link's create whose answer was lost while a colleague made a link for
 // the same collaborator: the check cannot tell the two apart, so it never
-// takes the colleague's as its receipt; the operator keeps one or makes
-// another, and one press never leaves two links of the operator's.
+// takes the colleague's as its receipt; the operator keeps the one found or
+// makes another, and beside several none is kept unseen.
 #include "events/state/EventsStateTestSupport.h"
 
 #include "events/service/EventsService.h"
@@ -31,10 +31,13 @@ TEST_F(EventsLinkCreateFoundTest, AColleaguesEqualLinkInsideALostAnswerIsNeverTa
         bool applied;      // the operator's create was made before its answer was lost
         bool colleague;    // a colleague made a link for the same collaborator inside it
         FoundRecordChoice answer;
-        int linksAfter;
+        int linksAfter;    // 0: the answer is not taken
         int createsSent;
     } cases[] = {
-        {"made, and a colleague made the same", true, true, FoundRecordChoice::keepFound, 2, 1},
+        // Two equal links, either may be the operator's: keeping one could
+        // leave the other unseen, so keep is not taken and the count shown.
+        {"made, and a colleague made the same: keep", true, true, FoundRecordChoice::keepFound, 0, 1},
+        {"made, and a colleague made the same: another", true, true, FoundRecordChoice::makeAnother, 3, 2},
         {"never made, and a colleague made the same", false, true, FoundRecordChoice::makeAnother, 2, 2},
         {"made, nobody else", true, false, FoundRecordChoice::keepFound, 1, 1},
     };
@@ -81,17 +84,27 @@ TEST_F(EventsLinkCreateFoundTest, AColleaguesEqualLinkInsideALostAnswerIsNeverTa
         ASSERT_TRUE(waitUntil([&] { return first->done; }, kStandInFinishes));
         standIn.clearFaults();
         EXPECT_FALSE(first->result.value_or(std::nullopt)) << "an equal link nobody can prove is this one is no receipt";
-        EXPECT_EQ(store->shareError, std::optional<QString>(QString::fromUtf8(WriteOutcome::kUnclearFoundText)));
-        EXPECT_TRUE(store->shareCreateFoundUnowned(eventId, params.pCollaboratorName, params.pCollaboratorEmail));
+        const qsizetype equal = (c.applied ? 1 : 0) + (c.colleague ? 1 : 0);
+        const std::optional<QString> asks(EventsState::equalFoundText(equal));
+        EXPECT_EQ(store->shareError, asks);
+        EXPECT_EQ(store->shareCreateFoundUnowned(eventId, params.pCollaboratorName, params.pCollaboratorEmail), equal);
         if (appState().sessionGate() == TovelSessionGate::recovering)
             await(appState().handleRecovered(), kStandInFinishes);
 
         // Pressed again without a word from the operator, it still asks and sends nothing.
         EXPECT_FALSE(await(store->createGuestListShare(params, eventId), kStandInFinishes));
-        EXPECT_EQ(store->shareError, std::optional<QString>(QString::fromUtf8(WriteOutcome::kUnclearFoundText)));
+        EXPECT_EQ(store->shareError, asks);
         EXPECT_EQ(standIn.rpcRequests(create).size() - sentBefore, 1);
 
         const std::optional<GuestListShare> made = await(store->createGuestListShare(params, eventId, c.answer), kStandInFinishes);
+        if (c.linksAfter == 0) {
+            EXPECT_FALSE(made) << "no one of several equal links is kept";
+            EXPECT_EQ(store->shareError, asks) << "the count is shown again";
+            EXPECT_EQ(store->shareCreateFoundUnowned(eventId, params.pCollaboratorName, params.pCollaboratorEmail), equal);
+            EXPECT_EQ(standIn.rpcRequests(create).size() - sentBefore, c.createsSent);
+            EXPECT_EQ(links(eventId).size(), equal);
+            continue;
+        }
         ASSERT_TRUE(made) << store->shareError.value_or(QString()).toStdString();
         EXPECT_FALSE(store->shareError);
         EXPECT_FALSE(store->shareCreateFoundUnowned(eventId, params.pCollaboratorName, params.pCollaboratorEmail));

@@ -156,6 +156,10 @@ QCoro::Task<void> EventsEditorWalkStore::answerCreates()
         if (!press->form->offersFoundChoice())
             continue;
         const bool ownMade = !madeBy(*press).isEmpty();
+        // Beside several equal events none is offered to keep: the
+        // operator leaves it asking rather than make one more.
+        if (ownMade && !press->form->offersKeepFound())
+            continue;
         press->keptFound = ownMade;
         auto *view = qobject_cast<CreateEventSheetView *>(createView());
         if (view && &view->form() == press->form.get() && walkPress(ownMade ? view->keepFoundButton() : view->makeAnotherButton())) {
@@ -213,7 +217,10 @@ void EventsEditorWalkStore::settled(const WalkView &view, WalkChecks &checks)
 {
     (void)view;
     for (const std::shared_ptr<CreatePress> &press : m_creates) {
-        checks.expect(WalkRule::settles, !press->form->awaitsOutcomeCheck(),
+        // Beside several equal events the form asks the operator, and
+        // keeps nothing by itself: that question is a settled end.
+        const bool asksAmongSeveral = press->form->offersFoundChoice() && !press->form->offersKeepFound();
+        checks.expect(WalkRule::settles, !press->form->awaitsOutcomeCheck() || asksAmongSeveral,
                       QStringLiteral("the create of step %1 still awaits its check after the settle").arg(press->step));
         checks.expect(WalkRule::settles, !press->form->isSaving,
                       QStringLiteral("the create of step %1 is still saving after the settle").arg(press->step));

@@ -203,7 +203,10 @@ void EventSheetsWalkStore::settled(const WalkView &, WalkChecks &checks)
     for (const std::shared_ptr<CreatePress> &press : m_creates) {
         checks.expect(WalkRule::settles, !press->form->isSaving,
                       QStringLiteral("the create of step %1 is still saving after the settle").arg(press->step));
-        checks.expect(WalkRule::settles, !press->form->awaitsOutcomeCheck() || press->closedByOperator,
+        // Beside several equal events the form asks the operator, and
+        // keeps nothing by itself: that question is a settled end.
+        const bool asksAmongSeveral = press->form->offersFoundChoice() && !press->form->offersKeepFound();
+        checks.expect(WalkRule::settles, !press->form->awaitsOutcomeCheck() || press->closedByOperator || asksAmongSeveral,
                       QStringLiteral("the create of step %1 still awaits its check after the settle").arg(press->step));
     }
     // What the screen shows of the walk's event is what the stand-in holds.

@@ -34,6 +34,9 @@ public:
     // A write's answer lost before it is made, a colleague's change landing
     // meanwhile: its check must not take that change for the operator's.
     bool drawsUnappliedLoss() const override { return true; }
+    // A guest list's read held while a colleague changes it, a newer read
+    // answered before it lands: the held answer must not take it back.
+    bool drawsNewerReads() const override { return true; }
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
@@ -96,6 +99,11 @@ private:
     QCoro::Task<void> vip(WalkRandom &r);
     QCoro::Task<void> removeGuest(WalkRandom &r);
     QCoro::Task<void> addGroup();
+    // The guest lists read again on the store: the list has no refresh of
+    // its own ([ RETRY ] shows only after its read failed).
+    QCoro::Task<void> reload();
+    // The contact a legacy guest's add held inside names, or none.
+    QString insideContact() const;
     QWidget *groupSheet() const;
     // The list saved as a group (GuestListScreenWalkGroupSave.cpp): each
     // name one sheet was pressed with, and the groups of it before that press.

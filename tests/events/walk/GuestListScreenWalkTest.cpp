@@ -47,6 +47,16 @@ QStringList GuestListScreenWalkStore::guestMemberIds() const
     return ids;
 }
 
+QCoro::Task<void> GuestListScreenWalkStore::reload()
+{
+    // Both started before either is awaited: nothing of the walk is touched
+    // once a read is held.
+    QCoro::Task<void> guests = m_t.store->loadGuests(m_eventId);
+    QCoro::Task<void> legacy = m_t.store->loadLegacyGuests(m_eventId);
+    co_await std::move(guests);
+    co_await std::move(legacy);
+}
+
 std::vector<WalkAction> GuestListScreenWalkStore::operatorActions()
 {
     const auto sheetOpen = [this] { return addSheet() != nullptr; };
@@ -66,6 +76,7 @@ std::vector<WalkAction> GuestListScreenWalkStore::operatorActions()
         {QStringLiteral("vip"), [this](WalkRandom &r) { return vip(r); }, noSheet},
         {QStringLiteral("remove-guest"), [this](WalkRandom &r) { return removeGuest(r); }, noSheet},
         {QStringLiteral("add-group"), [this](WalkRandom &) { return addGroup(); }, noSheet},
+        {QStringLiteral("reload"), [this](WalkRandom &) { return untilDoneOrHeld(m_t.standIn, reload()); }, noSheet},
         {QStringLiteral("save-as-group"), [this](WalkRandom &r) { return saveAsGroup(r); }, noSheet},
         {QStringLiteral("cancel-group"),
          [this](WalkRandom &) -> QCoro::Task<void> {
@@ -271,7 +282,40 @@ std::vector<WalkAction> GuestListScreenWalkStore::colleagueActions()
                  m_colleagueAdded.insert(contact.value(QStringLiteral("display_name")).toString());
                  co_return;
              },
-             {}, false, WalkColleagueRole::changesChecked, QStringLiteral("add"), QStringLiteral("add-legacy-guest")}};
+             {}, false, WalkColleagueRole::changesChecked, QStringLiteral("add"), QStringLiteral("add-legacy-guest")},
+            // ... or the very contact it names, added by another desk.
+            {QStringLiteral("add-same-contact"),
+             [this](WalkRandom &) -> QCoro::Task<void> {
+                 const QString named = insideContact();
+                 if (named.isEmpty() || guestContactIds().contains(named))
+                     co_return;
+                 for (const QJsonObject &contact : std::as_const(m_t.events->contacts)) {
+                     if (contact.value(QStringLiteral("id")).toString().toLower() != named)
+                         continue;
+                     localbackend::events_standin_detail::addLegacyContactGuest(*m_t.events, uuidText(m_eventId), contact,
+                                                                                std::nullopt);
+                     m_colleagueAdded.insert(contact.value(QStringLiteral("display_name")).toString());
+                 }
+                 co_return;
+             },
+             {}, false, WalkColleagueRole::makesEqual, QStringLiteral("add"), QStringLiteral("add-legacy-guest")},
+            // ... or the guest it made, removed at once by another desk.
+            {QStringLiteral("remove-made"),
+             [this](WalkRandom &) -> QCoro::Task<void> {
+                 const QString named = insideContact();
+                 QList<QJsonObject> &guests = m_t.events->legacyGuests[localbackend::EventsStandIn::key(uuidText(m_eventId))];
+                 guests.removeIf([&](const QJsonObject &g) {
+                     return !named.isEmpty() && g.value(QStringLiteral("legacy_contact_id")).toString().toLower() == named;
+                 });
+                 co_return;
+             },
+             {}, false, WalkColleagueRole::deletes, QStringLiteral("add"), QStringLiteral("add-legacy-guest")}};
+}
+
+QString GuestListScreenWalkStore::insideContact() const
+{
+    const localbackend::HttpRequest *inside = insideOf();
+    return inside ? inside->jsonBody().toObject().value(QStringLiteral("p_legacy_contact_id")).toString().toLower() : QString();
 }
 
 std::vector<WalkControl> GuestListScreenWalkStore::controls()

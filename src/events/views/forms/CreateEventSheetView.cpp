@@ -356,11 +356,12 @@ void CreateEventSheetView::refresh()
                                                    : QStringLiteral("Give the event a title first."),
                           workspaceWriteRefusalSentence(m_state ? m_state->appState() : nullptr));
     ew::showSendState(*m_error, f.errorMessage, *m_cancel, *m_close, f.isSaving);
+    const std::optional<QString> refusal = workspaceWriteRefusalSentence(m_state ? m_state->appState() : nullptr);
     const bool asked = f.offersFoundChoice();
-    for (OrvoSecondaryButton *choice : {m_keepFound, m_makeAnother}) {
-        choice->setVisible(asked);
-        setWriteControlState(*choice, asked, workspaceWriteRefusalSentence(m_state ? m_state->appState() : nullptr));
-    }
+    m_keepFound->setVisible(f.offersKeepFound());
+    setWriteControlState(*m_keepFound, f.offersKeepFound(), refusal);
+    m_makeAnother->setVisible(asked);
+    setWriteControlState(*m_makeAnother, asked, refusal);
 
     m_scroll->setVisible(!f.previewExpanded);
     m_divider->setVisible(!f.previewExpanded);

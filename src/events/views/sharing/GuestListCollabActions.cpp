@@ -61,13 +61,15 @@ void GuestListCollabSheet::sync()
                              : nameGiven  ? QString()
                                           : QStringLiteral("Name the collaborator first."));
     const QString email = sharingTrimmed(m_email->text());
-    const bool asked = !m_isCreating
-        && m_state->shareCreateFoundUnowned(m_event.id, sharingTrimmed(m_name->text()),
-                                            email.isEmpty() ? std::nullopt : std::optional<QString>(email));
-    for (QAbstractButton *choice : {m_keepFound, m_makeAnother}) {
-        choice->setVisible(asked);
-        setWriteControlState(*choice, asked, refusal);
-    }
+    const qsizetype found = m_isCreating ? 0
+                                         : m_state->shareCreateFoundUnowned(m_event.id, sharingTrimmed(m_name->text()),
+                                                                            email.isEmpty() ? std::nullopt
+                                                                                            : std::optional<QString>(email));
+    // Of several equal links any may be the operator's: none is offered to keep.
+    m_keepFound->setVisible(found == 1);
+    setWriteControlState(*m_keepFound, found == 1, refusal);
+    m_makeAnother->setVisible(found > 0);
+    setWriteControlState(*m_makeAnother, found > 0, refusal);
     m_error->setText(m_state->shareError.value_or(QString()));
     m_error->setVisible(m_state->shareError.has_value());
     DrawnFrom now{m_state->guestListShares, m_justCreated, m_justCreatedPassword.has_value(), m_state->isLoadingShares,
