@@ -294,9 +294,9 @@ void TovelRelationshipState::discardProtectedInput()
     reset();
     if (!scope)
         return;
-    // A removal the keychain failed once (a busy Secret Service) is made
-    // again, so the kept edit does not outlive the sign-out.
-    QCoro::connect(m_journal.discard(*scope), this, [this, key = *scope] { m_journal.discard(key); });
+    // Asked again when the keychain fails a removal (a busy Secret Service),
+    // so the kept edit does not outlive the sign-out, the store gone or not.
+    m_journal.erase(*scope);
 }
 
 QCoro::Task<void> TovelRelationshipState::discardUnreadableInput()
