@@ -211,6 +211,10 @@ QCoro::Task<void> TovelRelationshipState::restoreJournal(QString key, qint64 epo
     } catch (...) {
         answered = false;
     }
+    // A change of another operator or workspace under this key is none of
+    // this operator's input here: offered for discarding, never sent.
+    for (const EditorialMutation &operation : std::as_const(stored))
+        readable = readable && EditorialJournal::relationshipsKey(operation.tenantId, operation.actorId) == key;
     if (!self || self->m_epoch != epoch)
         co_return;
     self->m_restoringJournal = false;
