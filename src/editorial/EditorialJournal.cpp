@@ -177,9 +177,10 @@ QCoro::Task<void> writeItem(KeychainStore &keychain, QString key, QByteArray dat
         failProtect();
 }
 
-QCoro::Task<bool> removeItem(KeychainStore &keychain, QString key)
+// `attempts`: calls made while the keychain fails the removal.
+QCoro::Task<bool> removeItem(KeychainStore &keychain, QString key, int attempts = 1)
 {
-    QCoro::Task<KeychainResult> call = keychain.remove(EditorialJournal::service(), key);
+    QCoro::Task<KeychainResult> call = removeKeychainItem(keychain, EditorialJournal::service(), key, attempts);
     const KeychainResult result = co_await std::move(call);
     co_return result.isSuccess() || result.isNotFound();
 }
@@ -239,7 +240,8 @@ QCoro::Task<void> runWrite(KeychainStore &keychain, Queues queues, QString key, 
 
 // `clearing`: the removal of settled input, which leaves an item nobody
 // could read; a discard removes it whatever it holds.
-QCoro::Task<bool> runRemove(KeychainStore &keychain, Queues queues, QString key, bool clearing = false)
+QCoro::Task<bool> runRemove(KeychainStore &keychain, Queues queues, QString key, bool clearing = false,
+                            int attempts = 1)
 {
     const CallInFlight inFlight;
     const std::shared_ptr<KeyQueue> queue = queueOf(queues, key);
@@ -249,7 +251,7 @@ QCoro::Task<bool> runRemove(KeychainStore &keychain, Queues queues, QString key,
     const TurnRelease release(queues, key, queue);
     if (clearing && queues->unopened.contains(key))
         co_return false;
-    QCoro::Task<bool> remove = removeItem(keychain, key);
+    QCoro::Task<bool> remove = removeItem(keychain, key, attempts);
     auto awaited = co_await std::move(remove);
     if (awaited)
         queues->unopened.remove(key);
@@ -368,11 +370,17 @@ QCoro::Task<void> runDiscardListed(KeychainStore &keychain, Queues queues, QStri
         bytes = co_await std::move(read);
     } catch (...) {
     }
+    // An item the keychain kept through its attempts stays listed, for the
+    // next sign-out to find.
+    bool left = false;
     for (const QString &key : decodeIndex(bytes)) {
-        QCoro::Task<bool> remove = runRemove(keychain, queues, key);
-        co_await std::move(remove);
+        QCoro::Task<bool> remove = runRemove(keychain, queues, key, false, kKeychainEraseAttempts);
+        const bool removed = co_await std::move(remove);
+        left = left || !removed;
     }
-    QCoro::Task<bool> remove = removeItem(keychain, index);
+    if (left)
+        co_return;
+    QCoro::Task<bool> remove = removeItem(keychain, index, kKeychainEraseAttempts);
     co_await std::move(remove);
 }
 
@@ -493,6 +501,11 @@ QCoro::Task<void> EditorialJournal::save(QList<EditorialMutation> mutations, QSt
 QCoro::Task<void> EditorialJournal::discard(QString key)
 {
     return ejd::runDiscard(ejd::runRemove(m_keychain, m_queues, std::move(key)));
+}
+
+QCoro::Task<bool> EditorialJournal::erase(QString key)
+{
+    return ejd::runRemove(m_keychain, m_queues, std::move(key), false, kKeychainEraseAttempts);
 }
 
 QCoro::Task<void> EditorialJournal::enlist(QString index, QString key)

@@ -81,6 +81,10 @@ public:
     // Removes the item whatever happens (also one not read since its read
     // failed); for settled and abandoned input.
     QCoro::Task<void> discard(QString key);
+    // The sign-out's removal: as discard, but the keychain is asked again
+    // when it fails (a busy Secret Service), so nothing typed outlives the
+    // sign-out; true once the item is gone.
+    QCoro::Task<bool> erase(QString key);
 
     // An index item: the keys of a family of items (a JSON list of them).
     // Adds the key, before its item is written, so that no item is saved
@@ -94,7 +98,8 @@ public:
     // Takes the key out of the index whatever happens (a stale entry only
     // costs removing an absent item later).
     QCoro::Task<void> delist(QString index, QString key);
-    // Removes every item the index lists, then the index, whatever happens.
+    // Removes every item the index lists, then the index, each as erase
+    // does; an item still held keeps the index, for the next sign-out.
     QCoro::Task<void> discardListed(QString index);
 
     // The keychain its calls go to (another journal on it shares its turns).

@@ -60,8 +60,10 @@ QCoro::Task<void> discardEditorialKeys(EditorialJournalAt journal, QStringList k
         EditorialJournal *at = journal();
         if (!at)
             co_return;
-        QCoro::Task<void> discarding = at->discard(key);
-        co_await std::move(discarding);
+        // Asked again when the keychain fails it once: the item must not
+        // outlive the sign-out.
+        QCoro::Task<bool> erasing = at->erase(key);
+        co_await std::move(erasing);
     }
 }
 

@@ -30,7 +30,8 @@ EditorialJournalAt editorialJournalWhile(QPointer<const QObject> keeper, Keychai
 // never reads adds nothing, so it is kept for the next sign-out.
 QCoro::Task<QStringList> editorialKeysListedIn(EditorialJournalAt journal, QString index, QStringList keys, int attempts);
 
-// Discards each key, one keychain call at a time, while `journal` answers one.
+// Erases each key (EditorialJournal::erase), one keychain call at a time,
+// while `journal` answers one.
 QCoro::Task<void> discardEditorialKeys(EditorialJournalAt journal, QStringList keys);
 
 } // namespace orvo

@@ -211,6 +211,10 @@ QCoro::Task<void> TovelRelationshipState::restoreJournal(QString key, qint64 epo
     } catch (...) {
         answered = false;
     }
+    // A change of another operator or workspace under this key is none of
+    // this operator's input here: offered for discarding, never sent.
+    for (const EditorialMutation &operation : std::as_const(stored))
+        readable = readable && EditorialJournal::relationshipsKey(operation.tenantId, operation.actorId) == key;
     if (!self || self->m_epoch != epoch)
         co_return;
     self->m_restoringJournal = false;
@@ -294,9 +298,9 @@ void TovelRelationshipState::discardProtectedInput()
     reset();
     if (!scope)
         return;
-    // A removal the keychain failed once (a busy Secret Service) is made
-    // again, so the kept edit does not outlive the sign-out.
-    QCoro::connect(m_journal.discard(*scope), this, [this, key = *scope] { m_journal.discard(key); });
+    // Asked again when the keychain fails a removal (a busy Secret Service),
+    // so the kept edit does not outlive the sign-out, the store gone or not.
+    m_journal.erase(*scope);
 }
 
 QCoro::Task<void> TovelRelationshipState::discardUnreadableInput()

@@ -5,6 +5,7 @@
 #include "platform/keychain/QtKeychainStore.h"
 #include "editorial/EditorialFailure.h"
 #include "editorial/EditorialJournal.h"
+#include "editorial/EditorialJournalErase.h"
 #include "support/Await.h"
 
 #include <QJsonArray>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 namespace orvo {
 namespace {
@@ -157,6 +159,63 @@ TEST_F(EditorialJournalTest, AnIndexListsItsItemsUntilTheyAreDiscardedTogether)
     keychain.setWritesRefused(true);
     EXPECT_THROW(run(journal.enlist(index, first)), EditorialFailure);
     keychain.setWritesRefused(false);
+}
+
+// The sign-out's erasers over a keychain that fails removals (a busy Secret
+// Service): failing some, short of every attempt, leaves nothing typed
+// behind; failing every attempt leaves the index naming what is still held,
+// so the next sign-out finds it.
+TEST_F(EditorialJournalTest, TheSignOutsEraseOutlastsAKeychainFailingRemovals)
+{
+    const QString index = EditorialJournal::documentsIndexKey(kJournalTenant, kJournalActor);
+    const QString listed = EditorialJournal::documentsKey(kJournalTenant, kJournalActor, kJournalStory);
+    const auto kept = [&](const QString &itemKey) { return keychain.item(EditorialJournal::service(), itemKey).has_value(); };
+    const EditorialJournalAt at = [this]() -> EditorialJournal * { return &journal; };
+    const struct
+    {
+        const char *eraser;
+        std::function<void()> erase;
+    } erasers[] = {
+        {"the item, then the index", [&] {
+             EXPECT_TRUE(run(journal.erase(key())));
+             run(journal.discardListed(index));
+         }},
+        {"the index first", [&] {
+             run(journal.discardListed(index));
+             EXPECT_TRUE(run(journal.erase(key())));
+         }},
+        {"the keys an index lists", [&] {
+             const QStringList keys = run(editorialKeysListedIn(at, index, {key()}, 3));
+             run(discardEditorialKeys(at, keys));
+         }},
+    };
+    for (const auto &eraser : erasers) {
+        for (const int failing : {1, kKeychainEraseAttempts - 1}) {
+            SCOPED_TRACE(testing::Message() << eraser.eraser << ", removals failing: " << failing);
+            run(journal.write(QByteArray("{}"), key()));
+            run(journal.writeListed(index, QByteArray("{}"), listed));
+            keychain.failNextRemovals(failing);
+            eraser.erase();
+            EXPECT_FALSE(kept(key()));
+            EXPECT_FALSE(kept(listed));
+            EXPECT_FALSE(kept(index));
+        }
+    }
+
+    run(journal.write(QByteArray("{}"), key()));
+    keychain.failNextRemovals(kKeychainEraseAttempts);
+    EXPECT_FALSE(run(journal.erase(key()))) << "a removal refused every time is no erase";
+    EXPECT_TRUE(kept(key()));
+    run(journal.writeListed(index, QByteArray("{}"), listed));
+    keychain.failNextRemovals(kKeychainEraseAttempts);
+    run(journal.discardListed(index));
+    EXPECT_TRUE(kept(listed));
+    EXPECT_EQ(QJsonDocument::fromJson(keychain.item(EditorialJournal::service(), index).value_or(QByteArray())).array(),
+              QJsonArray{listed})
+        << "the index still names the item left, for the next sign-out";
+    run(journal.discardListed(index));
+    EXPECT_FALSE(kept(listed));
+    EXPECT_FALSE(kept(index));
 }
 
 TEST_F(EditorialJournalTest, TextThatIsNotJsonFailsPendingButNotRead)

@@ -10,6 +10,10 @@
 
 namespace orvo::test::relationship_walk {
 
+namespace {
+constexpr char kForeignBrand[] = "A brand kept for another operator";
+} // namespace
+
 QCoro::Task<void> RelationshipWalkStore::typeDraft(WalkRandom &random)
 {
     m_draft.reset();
@@ -130,6 +134,31 @@ QCoro::Task<void> RelationshipWalkStore::colleagueEdits(WalkRandom &random, QLis
         m_colleagueAt = step();
     }
     co_return;
+}
+
+// A copy another operator's change left under this operator's key is
+// offered for discarding, never sent.
+void RelationshipWalkStore::checkForeignNeverSent(WalkChecks &checks)
+{
+    for (const QJsonObject &brand : m_data().brands) {
+        if (brand.value("name").toString() == QLatin1String(kForeignBrand))
+            checks.fail(WalkRule::once, QStringLiteral("a new brand kept for another operator was sent"));
+    }
+}
+
+// A new brand of another operator in this workspace, kept under this
+// operator's key (as a shared computer may leave it).
+std::optional<WalkKeychainItem> RelationshipWalkStore::foreignItem()
+{
+    const std::optional<QString> &scope = m_state().scope();
+    if (!scope)
+        return std::nullopt;
+    const QUuid tenant(scope->section(u':', 0, 0));
+    const QUuid other(QStringLiteral("a1000000-0000-4000-8000-0000000000f9"));
+    const EditorialMutation kept = EditorialMutation::create(
+        tenant, other, QStringLiteral("brand_create"),
+        {{QStringLiteral("name"), EditorialJSON::string(QString::fromLatin1(kForeignBrand))}});
+    return WalkKeychainItem{EditorialJournal::service(), *scope, EditorialMutation::encodeList({kept})};
 }
 
 } // namespace orvo::test::relationship_walk

@@ -73,7 +73,7 @@ public:
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
-        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::keptInput, WalkLacks::saysNo});
+        std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::saysNo});
         // An edit whose answer was lost stays pending under its operation
         // id, and the store takes no other edit until it is retried as
         // sent, checked or kept (the feedback block's buttons).
@@ -167,6 +167,11 @@ public:
         return WalkAction{QStringLiteral("draft"), [this](WalkRandom &r) { return typeDraft(r); }, {}};
     }
 
+    // The store keeps its pending edits in the editorial journal; a copy of
+    // another operator's new brand under its key is never sent.
+    QStringList keychainServices() const override { return {EditorialJournal::service()}; }
+    std::optional<WalkKeychainItem> foreignItem() override;
+
     // The feedback block's check reads the operation and the workspace only.
     QStringList notWriteControls() const override { return {QStringLiteral("[ CHECK CHANGE ]")}; }
 
@@ -229,6 +234,7 @@ public:
             checks.expect(WalkRule::once, made <= 1, QStringLiteral("the brand \"%1\" was made %2 times").arg(name).arg(made));
         }
         checkDraft(checks);
+        checkForeignNeverSent(checks);
     }
 
     QCoro::Task<void> settle() override
@@ -282,6 +288,7 @@ public:
     void settled(const WalkView &view, WalkChecks &checks) override
     {
         (void)view;
+        checkForeignNeverSent(checks);
         TovelRelationshipState &state = m_state();
         checks.expect(WalkRule::settles, !state.writing() && !state.pending(),
                       QStringLiteral("a change is still pending: ") + state.notice().value_or(QStringLiteral("(no word)")));
@@ -525,6 +532,7 @@ private:
     };
     QCoro::Task<void> typeDraft(WalkRandom &random);
     void checkDraft(WalkChecks &checks);
+    void checkForeignNeverSent(WalkChecks &checks);
     std::optional<Draft> m_draft;
 
     // The colleague's edit of a row's column at the stand-in.

@@ -137,6 +137,11 @@ const NamedWalkTrace kRelationshipFoundTraces[] = {
     // A new brand's name being typed as the server ended the session: the
     // library's form was gone, the name with it.
     {"ABrandNameTypedAsTheSessionEndsIsKept", "seed 9156609092: session:ended"},
+    // An edit left unclear and kept, the session ended by the server (the
+    // store's scope reset with it), then the sign-out: nothing erased the
+    // kept edit, which outlived the sign-out.
+    {"TheSignOutErasesAnEditKeptThroughAnEndedSession",
+     "seed 7630514555: op:edit-brand; unclear:edit-brand@AppliedThenCheckFails@mutate; session:ended; session:signOut"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Relationships, RelationshipWalkTraceTest, ::testing::ValuesIn(kRelationshipFoundTraces),

@@ -427,9 +427,17 @@ TEST_F(RelationshipGuardedStateTest, AnEditThatMayHaveLandedWaitsForItsCheckThro
     EXPECT_EQ(brandsNamed(QStringLiteral("Atelier Koss")), 1);
 }
 
+// An unreadable copy, and a readable one of another operator or workspace
+// kept under this key (never this operator's input here, never sent).
 TEST_F(RelationshipStateTest, AnUnreadableJournalLocksNothingAndIsDiscardedOnlyWhenAsked)
 {
-    const QString key = EditorialJournal::relationshipsKey(kStateTenant, QUuid(QString::fromLatin1(StandIn::kUserId)));
+    const QUuid actor(QString::fromLatin1(StandIn::kUserId));
+    const QString key = EditorialJournal::relationshipsKey(kStateTenant, actor);
+    const QUuid other(QStringLiteral("a1000000-0000-4000-8000-0000000000f9"));
+    const auto keptFor = [&](const QUuid &tenant, const QUuid &by) {
+        return EditorialMutation::encodeList(
+            {EditorialMutation::create(tenant, by, QStringLiteral("brand_create"), brandPayload("Kept for another"))});
+    };
     struct Case
     {
         const char *name;
@@ -438,6 +446,8 @@ TEST_F(RelationshipStateTest, AnUnreadableJournalLocksNothingAndIsDiscardedOnlyW
     const Case cases[] = {
         {"not JSON", QByteArray("not json")},
         {"an older shape", QByteArray(R"({"operation":"brand_create","values":{}})")},
+        {"another operator's change", keptFor(kStateTenant, other)},
+        {"another workspace's change", keptFor(other, actor)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -454,6 +464,8 @@ TEST_F(RelationshipStateTest, AnUnreadableJournalLocksNothingAndIsDiscardedOnlyW
         EXPECT_FALSE(keychain.item(EditorialJournal::service(), key).has_value());
         EXPECT_FALSE(store->recoveryBlocked());
         EXPECT_FALSE(store->notice().has_value());
+        EXPECT_TRUE(standIn.callsOf(QString::fromLatin1(TovelRelationshipState::kMutateProcedure)).isEmpty())
+            << "nothing kept under the key was sent";
     }
 
     // A change made meanwhile replaces the unreadable copy and ends the notice.

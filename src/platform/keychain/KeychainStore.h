@@ -45,4 +45,15 @@ protected:
     KeychainStore() = default;
 };
 
+// How many calls an erase that must not leave its item behind makes.
+inline constexpr int kKeychainEraseAttempts = 3;
+
+// Removes the item, asking again while the keychain answers Unavailable (a
+// busy Secret Service fails a call now and then), up to `attempts` calls in
+// all: for an erase whose item must not outlive it, as a sign-out's. The
+// last answer is returned; NotFound means gone too. The store must outlive
+// the call.
+QCoro::Task<KeychainResult> removeKeychainItem(KeychainStore &keychain, QString service, QString account,
+                                               int attempts = kKeychainEraseAttempts);
+
 } // namespace orvo

@@ -230,9 +230,10 @@ void EditorialDeskState::reset(bool erasing)
     }
     if (erasing && m_scope) {
         const QString scope = *m_scope;
-        m_journal.discard(scope);
-        m_journal.discard(scope + QStringLiteral(":booking-review"));
-        m_journal.discard(scope + QStringLiteral(":picks"));
+        // Erased, not discarded: a removal the keychain fails once is asked again.
+        m_journal.erase(scope);
+        m_journal.erase(scope + QStringLiteral(":booking-review"));
+        m_journal.erase(scope + QStringLiteral(":picks"));
         // Every Story's saved shoot change, the Story open or not.
         if (m_access && m_access->tenantId && m_access->actorId)
             m_journal.discardListed(EditorialJournal::shootsIndexKey(*m_access->tenantId, *m_access->actorId));

@@ -16,19 +16,16 @@ namespace {
 
 // One keychain call at a time, while the application state (and with it the
 // keychain) is there: the store may close with the session while a write of
-// its change, still out on a slow keychain, holds the erase back.
-// A removal the keychain failed once (a busy Secret Service) is made again
-// by a second pass: the operator's kept change does not outlive the sign-out.
+// its change, still out on a slow keychain, holds the erase back. Each
+// removal is asked again when the keychain fails it (discardEditorialKeys).
 QCoro::Task<void> eraseAssetsForSignOut(EditorialJournalAt journal, EditorialAssetContext context)
 {
-    for (int pass = 0; pass < 2; ++pass) {
-        QCoro::Task<QStringList> listing =
-            editorialKeysListedIn(journal, EditorialJournal::assetsIndexKey(context.tenantId, context.actorId),
-                                  {EditorialAssetJournal::keyOf(context)}, 3);
-        QStringList keys = co_await std::move(listing);
-        QCoro::Task<void> discarding = discardEditorialKeys(journal, std::move(keys));
-        co_await std::move(discarding);
-    }
+    QCoro::Task<QStringList> listing =
+        editorialKeysListedIn(journal, EditorialJournal::assetsIndexKey(context.tenantId, context.actorId),
+                              {EditorialAssetJournal::keyOf(context)}, 3);
+    QStringList keys = co_await std::move(listing);
+    QCoro::Task<void> discarding = discardEditorialKeys(journal, std::move(keys));
+    co_await std::move(discarding);
 }
 
 } // namespace

@@ -334,7 +334,7 @@ QCoro::Task<void> SharedShootState::eraseForSignOut()
     const QObject *keeper = appState() ? static_cast<const QObject *>(appState()) : this;
     const EditorialJournalAt journal = editorialJournalWhile(QPointer<const QObject>(keeper), m_journal.keychain());
     if (EditorialJournal *at = scope ? journal() : nullptr) {
-        QCoro::Task<void> erasing = at->discard(*scope);
+        QCoro::Task<bool> erasing = at->erase(*scope);
         co_await std::move(erasing);
     }
     // The operator's changes on Stories not open go too.

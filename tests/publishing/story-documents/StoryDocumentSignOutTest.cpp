@@ -7,15 +7,20 @@ namespace orvo::test {
 namespace {
 
 // Signing out erases the document input: the open Story's, also once a lost
-// sign-in unbound the store, and another Story's the store protected before;
-// the composer's live text is not written again afterwards.
+// sign-in unbound the store, and another Story's the store protected before,
+// also when the keychain fails a removal once (a busy Secret Service); the
+// composer's live text is not written again afterwards.
 TEST_F(StoryDocumentsTest, SigningOutErasesTheDocumentInput)
 {
     const struct
     {
         const char *what;
         bool signInLostFirst;
-    } ways[] = {{"signed in", false}, {"after a lost sign-in", true}};
+        int removalsFailing;
+    } ways[] = {{"signed in", false, 0},
+                {"after a lost sign-in", true, 0},
+                {"the keychain failing a removal", false, 1},
+                {"the keychain failing a removal after a lost sign-in", true, 1}};
     for (const auto &way : ways) {
         SCOPED_TRACE(way.what);
         store = std::make_unique<StoryDocumentState>(client, keychain, letters, sheets);
@@ -36,6 +41,7 @@ TEST_F(StoryDocumentsTest, SigningOutErasesTheDocumentInput)
         letters.typed.projectTitle = QStringLiteral("Typed as the session ends");
         store->scheduleProtection();
 
+        keychain.inner.failNextRemovals(way.removalsFailing);
         ASSERT_NO_THROW(await(appState().signOut(), kStandInFinishes));
         EXPECT_TRUE(waitUntil([&] { return !journal() && !journal(kDocsOtherStory); }, kStandInFinishes))
             << "signing out ends the document input";

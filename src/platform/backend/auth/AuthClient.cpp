@@ -362,7 +362,11 @@ QCoro::Task<void> AuthClient::signOut()
         "POST", QStringLiteral("/logout"), {{QStringLiteral("scope"), QStringLiteral("local")}}, std::nullopt,
         oldAccessToken);
 
-    const KeychainResult removed = co_await m_keychain.remove(m_options.storage.service, m_options.storage.account);
+    // Asked again when the keychain fails a removal: a saved session left
+    // behind would sign the operator back in at the next start.
+    QCoro::Task<KeychainResult> removing =
+        removeKeychainItem(m_keychain, m_options.storage.service, m_options.storage.account);
+    const KeychainResult removed = co_await std::move(removing);
     if (!guard)
         throw CancelledError();
     if (removed.isUnavailable())

@@ -113,7 +113,9 @@ QCoro::Task<void> AuthClient::dropSession(QString reason)
     m_refreshLoop.cancel();
     diagnostic(kAuthArea, QStringLiteral("the session was ended by the auth service (%1)").arg(reason));
 
-    const KeychainResult removed = co_await m_keychain.remove(m_options.storage.service, m_options.storage.account);
+    QCoro::Task<KeychainResult> removing =
+        removeKeychainItem(m_keychain, m_options.storage.service, m_options.storage.account);
+    const KeychainResult removed = co_await std::move(removing);
     if (!guard)
         co_return;
     if (removed.isUnavailable())

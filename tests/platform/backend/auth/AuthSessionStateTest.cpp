@@ -232,7 +232,11 @@ INSTANTIATE_TEST_SUITE_P(
                            [](AuthClientTest &fx) { fx.auth->revokeSessions(QString::fromLatin1(fx.kEmail)); },
                            SignOutFailureCase::Nothing, false},
         SignOutFailureCase{"KeychainCannotDelete", [](AuthClientTest &fx) { fx.keychain.setUnavailable(); },
-                           SignOutFailureCase::Storage, true}),
+                           SignOutFailureCase::Storage, true},
+        // A busy Secret Service fails one removal: asked again, the saved
+        // session goes and the sign-out is whole.
+        SignOutFailureCase{"KeychainFailsOneRemoval", [](AuthClientTest &fx) { fx.keychain.failNextRemovals(1); },
+                           SignOutFailureCase::Nothing, false}),
     CaseName());
 
 // --- the bearer for data calls ---------------------------------------------------
