@@ -5,6 +5,7 @@
 #include "PublishingReadOnlySupport.h"
 
 #include "app/session/WorkspaceSession.h"
+#include "design/controls/DeskButtonChrome.h"
 #include "design/document/DocumentKit.h"
 #include "design/sheet/SheetHost.h"
 #include "publishing/callsheets/CallSheetState.h"
