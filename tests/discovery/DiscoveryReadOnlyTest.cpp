@@ -93,6 +93,18 @@ const std::vector<ReadOnlyRowEntry> &DiscoveryReadOnlyTest::rows()
     return table;
 }
 
+// A member's page open while the operator's membership turns read-only and
+// back offers to connect as the session's access is now, whichever the
+// workspace was when the page was made.
+TEST(DiscoveryAccessFlipTest, TheMemberPagesConnectFollowsTheAccessWhileOpen)
+{
+    const ReadOnlyRowEntry &page = DiscoveryReadOnlyTest::rows().at(1);
+    ASSERT_STREQ(page.name, "MemberPage");
+    expectControlFollowsAccess(
+        TovelModule::discovery, [&page](ReadOnlyShell &console) { return page.make(console).open(); },
+        QStringLiteral("requestConnection"));
+}
+
 TEST_P(DiscoveryReadOnlyTest, EveryWriteControlRefusesAndSaysWhy)
 {
     runReadOnlyCase(rows(), GetParam());

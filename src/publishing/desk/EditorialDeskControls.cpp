@@ -91,7 +91,8 @@ std::optional<QString> editorialDeskUnsettledReason(const EditorialDeskState &de
 
 bool editorialDeskCanWrite(const EditorialDeskState &desk, const EditorialDeskViewState &view)
 {
-    return desk.canWrite() && !view.inputs().context.isReadOnly;
+    // The session's access now: the inputs' context is the one the desk was made with.
+    return desk.canWrite() && !workspaceContextReadOnly(view.inputs().gateSource, view.inputs().context);
 }
 
 std::optional<QString> editorialWriteUnavailableReason(const EditorialDeskState &desk,
@@ -99,7 +100,7 @@ std::optional<QString> editorialWriteUnavailableReason(const EditorialDeskState 
 {
     if (editorialDeskCanWrite(desk, view))
         return std::nullopt;
-    if (view.inputs().context.isReadOnly)
+    if (workspaceContextReadOnly(view.inputs().gateSource, view.inputs().context))
         return workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly);
     if (std::optional<QString> guard = desk.guardRefusal())
         return guard;

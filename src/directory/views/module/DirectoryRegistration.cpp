@@ -29,9 +29,11 @@ AreaRegistration directoryRegistration()
     };
     area.offer = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup, AreaOffers &offers) {
         auto *directory = static_cast<DirectoryState *>(stores.at(0));
-        offers.memberPage = [directory, images = setup.imagesOrNone(),
-                             context = setup.context](const QString &memberId, QWidget *host) -> QWidget * {
-            return new MemberDetailView(*directory, memberId, images(), context().isReadOnly, host);
+        offers.memberPage = [directory, images = setup.imagesOrNone()](const QString &memberId,
+                                                                       QWidget *host) -> QWidget * {
+            // The page follows the workspace's access itself: a flag taken
+            // here would keep it read-only after the workspace is writable.
+            return new MemberDetailView(*directory, memberId, images(), false, host);
         };
         offers.directoryCreationForm = &makeDirectoryCreationForm;
         offers.directoryPersonRecord = &makeDirectoryPersonRecord;

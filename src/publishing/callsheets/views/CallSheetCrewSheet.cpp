@@ -283,13 +283,16 @@ void CallSheetCrewSheet::refresh()
                        : m_editing ? QStringLiteral("[ SAVE ]")
                                    : QStringLiteral("[ ADD ]"));
     const bool savable = !draft.fullName.trimmed().isEmpty() && !draft.roleKey.isEmpty();
-    const std::optional<QString> refusal = m_state.authorRefusal();
+    // The session's access now, not the flag the sheet was opened with.
+    std::optional<QString> refusal = m_state.authorRefusal();
+    if (!refusal && workspaceContextReadOnly(m_app, m_context))
+        refusal = workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly);
     const bool choosing = !m_editing && m_state.matchingCrewRowOffered();
-    m_confirm->setEnabled(!m_context.isReadOnly && !saving && savable && !refusal && !choosing);
+    m_confirm->setEnabled(!saving && savable && !refusal && !choosing);
     m_confirm->setToolTip(refusal ? plainToolTip(*refusal) : QString());
     m_keepMatching->setVisible(choosing);
     m_addAnother->setVisible(choosing);
-    const bool writable = !m_context.isReadOnly && !saving && !refusal;
+    const bool writable = !saving && !refusal;
     m_keepMatching->setEnabled(choosing && writable);
     m_addAnother->setEnabled(choosing && writable && savable && m_state.mayAddAnotherCrewRow());
     for (OrvoSecondaryButton *answer : {m_keepMatching, m_addAnother})

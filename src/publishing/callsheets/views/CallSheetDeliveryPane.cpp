@@ -127,7 +127,8 @@ CallSheetDeliveryPane::CallSheetDeliveryPane(CallSheetState &state, TenantContex
 
 bool CallSheetDeliveryPane::writable() const
 {
-    return !m_context.isReadOnly && !workspaceWritesRefused(m_app, m_context);
+    // The session's access now, not the flag the view was made with.
+    return !workspaceWritesRefused(m_app, m_context);
 }
 
 void CallSheetDeliveryPane::setSheet(const CallSheetRead &sheet, const std::optional<CallSheetRecipientRead> &viewer)
@@ -258,8 +259,9 @@ void CallSheetDeliveryPane::syncTeam(const CallSheetRead &sheet)
     // Why the crew writes are off, when they are: the workspace's block or the missing right.
     std::optional<QString> refusal = m_state.authorRefusal();
     if (!canWrite && !refusal)
-        refusal = workspaceWriteRefusalText(m_context.isReadOnly ? WorkspaceWriteRefusal::readOnly
-                                                                 : WorkspaceWriteRefusal::sessionPaused);
+        refusal = workspaceWriteRefusalText(workspaceContextReadOnly(m_app, m_context)
+                                                ? WorkspaceWriteRefusal::readOnly
+                                                : WorkspaceWriteRefusal::sessionPaused);
     QList<CallSheetSlotRowInputs> wanted;
     for (const CallSheetTeamSlot &slot : callSheetTeamSlots(roles, m_state.crew))
         wanted.append({slot, sheet.isCancelled(), canWrite, refusal, m_state.savingCrew,

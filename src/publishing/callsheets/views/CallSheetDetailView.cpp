@@ -68,7 +68,8 @@ CallSheetDetailView::~CallSheetDetailView() = default;
 
 bool CallSheetDetailView::writable() const
 {
-    return !m_context.isReadOnly && !workspaceWritesRefused(m_app, m_context);
+    // The session's access now, not the flag the view was made with.
+    return !workspaceWritesRefused(m_app, m_context);
 }
 
 void CallSheetDetailView::buildHeader(QVBoxLayout *column)
@@ -251,8 +252,9 @@ void CallSheetDetailView::refresh()
     m_cancelFooter->setVisible(!m_sheet->isCancelled());
     std::optional<QString> refusal = m_state.authorRefusal();
     if (!writable() && !refusal)
-        refusal = workspaceWriteRefusalText(m_context.isReadOnly ? WorkspaceWriteRefusal::readOnly
-                                                                 : WorkspaceWriteRefusal::sessionPaused);
+        refusal = workspaceWriteRefusalText(workspaceContextReadOnly(m_app, m_context)
+                                                ? WorkspaceWriteRefusal::readOnly
+                                                : WorkspaceWriteRefusal::sessionPaused);
     m_cancelAction->setEnabled(!m_state.cancelling && !refusal);
     m_cancelAction->setToolTip(refusal ? plainToolTip(*refusal) : QString());
 }

@@ -93,14 +93,17 @@ LetterDetailView::~LetterDetailView() = default;
 
 bool LetterDetailView::readOnly() const
 {
-    return m_context.isReadOnly || workspaceWritesRefused(m_app, m_context);
+    // The workspace's flag as the session holds it now, not as it was when
+    // the view was made.
+    return workspaceWritesRefused(m_app, m_context);
 }
 
 QString LetterDetailView::refusalText() const
 {
     if (!readOnly())
         return {};
-    return m_context.isReadOnly ? workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly) : workspaceWriteRefusalText(m_app);
+    return workspaceWriteRefusalSentence(m_app, m_context)
+        .value_or(workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly));
 }
 
 void LetterDetailView::buildHeader(QVBoxLayout *column)

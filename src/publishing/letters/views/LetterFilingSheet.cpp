@@ -126,11 +126,13 @@ void LetterFilingSheet::refresh()
     const bool running = busy();
     const FilingTexts texts = filingTexts(m_kind);
     m_confirm->setText(running ? texts.busy : texts.confirm);
-    const bool refused = m_context.isReadOnly || workspaceWritesRefused(m_app, m_context);
-    m_confirm->setEnabled(!running && !refused);
-    m_confirm->setToolTip(!refused                ? QString()
-                          : m_context.isReadOnly ? workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly)
-                                                 : workspaceWriteRefusalText(m_app));
+    // The session's access now, not the flag the sheet was opened with.
+    const std::optional<QString> refusal = workspaceWritesRefused(m_app, m_context)
+                                               ? std::optional(workspaceWriteRefusalSentence(m_app, m_context).value_or(
+                                                     workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly)))
+                                               : std::nullopt;
+    m_confirm->setEnabled(!running && !refusal);
+    m_confirm->setToolTip(refusal.value_or(QString()));
     holdSheetOpenWhileSending({m_cancel}, running);
     if (m_reason && m_reason->text() != m_state.filing().revokeReason)
         m_reason->setText(m_state.filing().revokeReason);

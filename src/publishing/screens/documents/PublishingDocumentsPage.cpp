@@ -268,20 +268,19 @@ void PublishingDocumentsPage::refresh()
     m_letterhead->setToolTip(m_letterheadHosted ? QString() : QString::fromUtf8(kLetterheadUnavailableText));
     const bool accessFailed = letters && list.letterAccessFailed;
     m_refresh->setText(accessFailed ? QStringLiteral("\u21bb Retry") : QStringLiteral("\u21bb"));
-    const bool refused = m_context.isReadOnly || workspaceWritesRefused(m_app, m_context);
+    // The session's access now, not the flag the page was made with.
+    const bool refused = workspaceWritesRefused(m_app, m_context);
+    const QString refusalText = workspaceWriteRefusalSentence(m_app, m_context)
+                                    .value_or(workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly));
     const bool mayIssue = letters && list.canIssue && !refused;
     m_newLetter->setEnabled(mayIssue);
     m_newLetter->setToolTip(mayIssue    ? QString()
                             : !refused ? QString::fromUtf8(kNewLetterUnavailableText)
-                            : m_context.isReadOnly ? workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly)
-                                                   : workspaceWriteRefusalText(m_app));
+                                       : refusalText);
     m_newCallSheet->setEnabled(mayCreateCallSheet());
     // "+ NEW" offers both kinds: refused by the workspace, it says why.
     setWriteControlState(*m_new, mayIssue || mayCreateCallSheet(),
-                         refused ? std::optional<QString>(m_context.isReadOnly
-                                                              ? workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly)
-                                                              : workspaceWriteRefusalText(m_app))
-                                 : std::nullopt);
+                         refused ? std::optional<QString>(refusalText) : std::nullopt);
     m_refreshing = false;
 
     const QList<DocumentsListRow> rows = visibleRows();
