@@ -64,15 +64,30 @@ TEST_F(PublishingStateTest, AnEditedRetryOfALostSaveLeavesOneLetterAsEdited)
             d.projectTitle = QStringLiteral("Silk");
             d.signatoryTitle = QStringLiteral("Head of Casting");
         });
+        // Pressed while the letters still cannot be read: the earlier save
+        // cannot be told, so nothing goes out and what was typed stays.
+        const qsizetype amendments = standIn.rpcRequests(kLostAmendProcedure).size();
+        const quint64 stillUnread = standIn.addFault(
+            localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")),
+            localbackend::Fault::status(503).persistent());
+        EXPECT_FALSE(run(store->submit(context(), mode)));
+        standIn.removeFault(stillUnread);
+        const qsizetype lostIssues = c.amending ? 0 : 1;
+        EXPECT_EQ(standIn.rpcRequests(kLostIssueProcedure).size(), issues + lostIssues);
+        EXPECT_EQ(standIn.rpcRequests(kLostAmendProcedure).size(), amendments) << "nothing sent while it cannot be told";
+        EXPECT_TRUE(store->composer().issueError);
+        ASSERT_TRUE(store->sheetMode);
+        EXPECT_EQ(store->composer().draft.projectTitle, QStringLiteral("Silk"));
+
         bool saved = run(store->submit(context(), mode));
         if (store->matchingLetterOffered()) {
             EXPECT_FALSE(saved);
-            EXPECT_EQ(standIn.rpcRequests(kLostIssueProcedure).size(), issues + 1) << "nothing issued while the choice waits";
+            EXPECT_EQ(standIn.rpcRequests(kLostIssueProcedure).size(), issues + lostIssues) << "nothing issued while the choice waits";
             run(store->keepMatchingLetter(context()));
             saved = !store->sheetMode;
         }
         EXPECT_TRUE(saved) << store->composer().issueError.value_or(QString()).toStdString();
-        EXPECT_EQ(standIn.rpcRequests(kLostIssueProcedure).size(), issues + (c.amending ? 0 : 1)) << "issued once at most";
+        EXPECT_EQ(standIn.rpcRequests(kLostIssueProcedure).size(), issues + lostIssues) << "issued once at most";
 
         QList<QJsonObject> made;
         for (const QJsonObject &letter : std::as_const(documents->letters)) {
