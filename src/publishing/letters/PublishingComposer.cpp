@@ -327,6 +327,33 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
         }
     }
 
+    const auto *amending = std::get_if<LORSheetMode::Amend>(&mode.mode);
+    if (amending && !contextualSubmit && m_pendingAmend && m_pendingAmend->letterId == amending->id
+        && m_pendingAmend->draft != m_composer.draft) {
+        // This letter's last amendment ended unclear and the draft was edited
+        // since: that one is read back before anything goes out, and nothing
+        // does while it cannot be told.
+        const PublishingPendingAmend earlier = *m_pendingAmend;
+        std::optional<bool> made;
+        try {
+            QCoro::Task<bool> reading = composerFindAmended(service(), context.tenantId, earlier.letterId, earlier.draft,
+                                                            earlier.recipient, std::make_shared<std::optional<QUuid>>());
+            made = co_await std::move(reading);
+        } catch (...) {
+        }
+        if (!self)
+            co_return false;
+        if (!made) {
+            m_composer.issueError = QString::fromUtf8(WriteOutcome::kUnclearText);
+            m_composer.issuing = false;
+            emit changed();
+            co_return false;
+        }
+        // Settled either way: this press sends what is typed now.
+        if (m_pendingAmend && m_pendingAmend->key == earlier.key)
+            m_pendingAmend.reset();
+    }
+
     const auto box = std::make_shared<std::exception_ptr>();
     const auto stage = std::make_shared<QString>();
     const auto found = std::make_shared<std::optional<QUuid>>();

@@ -527,5 +527,72 @@ TEST_F(GroupChangesTest, ALostCreateSavedAgainTwiceWithOtherNamesMakesOneGroup)
     EXPECT_EQ(made, QStringList{QStringLiteral("Press 3")}) << "one sheet, one group";
 }
 
+// A lost create pressed again with other values, and that press refused for
+// good (the workspace turned read-only, or the service refusing the name):
+// the refusal ends that press only. The first create stays to be settled,
+// so the sheet's next press sends nothing and still makes one group.
+TEST_F(GroupChangesTest, ARefusedChangedRetryLeavesTheLostCreateToSettle)
+{
+    const QString create = QString::fromLatin1(DirectoryService::kCreateGroupProcedure);
+    const struct
+    {
+        const char *what;
+        bool readOnly; // else the service refuses the create's name
+    } cases[] = {{"the workspace read-only", true}, {"the name refused", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        directory->groups.clear();
+        addGroup(QStringLiteral("g1"), QStringLiteral("One"), QStringLiteral("2026-01-01"));
+        ++directory->version;
+        await(store->refreshGroups(true), kStandInFinishes);
+        const qsizetype sentBefore = standIn.rpcRequests(create).size();
+        const quint64 lost = standIn.addFault(
+            standIn.rpcMatch(create),
+            localbackend::Fault::applyThenRespond(write_fault_detail::postgrestError(504, "", "Gateway time-out.")));
+        // Its check cannot read the list: the first press ends unclear.
+        const quint64 unread = standIn.addFault(
+            standIn.rpcMatch(pageProcedure()),
+            localbackend::Fault::respond(write_fault_detail::postgrestError(400, "22023", "Refused for the test.")).persistent());
+        EXPECT_FALSE(await(store->createGroup(QStringLiteral("Press"), QStringLiteral("Shoots")), kStandInFinishes));
+        standIn.removeFault(lost);
+        standIn.removeFault(unread);
+        if (appState().sessionGate() == TovelSessionGate::recovering)
+            await(appState().handleRecovered(), kStandInFinishes);
+
+        const GroupCreateAttempt first{QStringLiteral("Press"), QStringLiteral("Shoots")};
+        const GroupCreateAttempt second{QStringLiteral("Press 2"), QStringLiteral("Looks")};
+        const quint64 refusing =
+            c.readOnly ? 0
+                       : standIn.addFault(standIn.rpcMatch(create),
+                                          localbackend::Fault::respond(
+                                              write_fault_detail::postgrestError(409, "23505", "A group of that name exists."))
+                                              .persistent());
+        if (c.readOnly)
+            ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
+        EXPECT_FALSE(await(store->createGroup(second.name, second.description, first), kStandInFinishes));
+        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+        std::cerr << "PROBE " << store->actionError().value_or(QString()).toStdString() << " unowned=" << store->groupCreateFoundUnowned(second.name, first) << " sent=" << standIn.rpcRequests(create).size() - sentBefore << "\n";
+        if (refusing)
+            standIn.removeFault(refusing);
+
+        // The sheet's next press: its last create is the refused one.
+        EXPECT_FALSE(await(store->createGroup(second.name, second.description, second), kStandInFinishes));
+        EXPECT_TRUE(store->groupCreateFoundUnowned(second.name, second)) << "the first create is still asked about";
+        EXPECT_EQ(standIn.rpcRequests(create).size(), sentBefore + 1) << "nothing sent while the first is unsettled";
+        EXPECT_TRUE(await(store->createGroup(second.name, second.description, second, FoundRecordChoice::keepFound),
+                          kStandInFinishes))
+            << store->actionError().value_or(QString()).toStdString();
+        QList<QJsonObject> made;
+        for (const QJsonObject &group : directory->groups) {
+            if (group.value(QStringLiteral("group_id")).toString() != QStringLiteral("g1"))
+                made.append(group);
+        }
+        ASSERT_EQ(made.size(), 1) << "one sheet, one group";
+        EXPECT_EQ(made.first().value(QStringLiteral("name")).toString(), second.name);
+        EXPECT_EQ(made.first().value(QStringLiteral("description")).toString(), *second.description);
+        standIn.clearFaults();
+    }
+}
+
 } // namespace
 } // namespace orvo::test
