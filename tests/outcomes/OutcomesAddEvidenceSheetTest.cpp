@@ -12,6 +12,7 @@
 #include "outcomes/views/OutcomesAddEvidenceSheet.h"
 #include "outcomes/views/OutcomesGuestLink.h"
 #include "support/SheetGateFlip.h"
+#include "support/SheetHeldWhileSending.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QAbstractButton>
@@ -24,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace orvo::test {
@@ -318,6 +320,54 @@ TEST_F(OutcomesAddEvidenceSheetTest, TheAddSheetKeepsWhatWasTypedThroughTheGate)
                          readSheetLineEdit(QStringLiteral("evidenceTitleField"))};
     row.followsItsModule = false;
     runSheetGateFlipRow({appState(), [] {}, [] {}, false, kViewOutsideTheShell}, row);
+}
+
+// A note added, answered and refused, held at the stand-in: the sheet stays
+// through every way out, then closes, or says why and keeps the note.
+TEST_F(OutcomesAddEvidenceSheetTest, AnAddStillSendingStaysUntilItsAnswerComes)
+{
+    const QString note = QStringLiteral("Seen & shared by the door");
+    const auto noteRow = [&](const char *name, bool refused) {
+        SheetHeldWhileSendingRow row;
+        row.name = name;
+        row.procedure = QString::fromLatin1(OutcomesService::kCreateEvidenceProcedure);
+        if (refused)
+            row.refusedWith = QStringLiteral("42501");
+        row.open = [&]() -> SheetHost * {
+            if (!record->sheetHost()->isShown())
+                record->addEvidenceButton()->click();
+            if (!waitUntil([&] { return record->sheetHost()->isShown(); }, kStandInFinishes))
+                return nullptr;
+            sheet = qobject_cast<OutcomesAddEvidenceSheet *>(record->sheetHost()->content());
+            if (!sheet)
+                return nullptr;
+            sheet->setEvidenceType(QStringLiteral("note"));
+            sheet->noteField()->setFocus();
+            sheet->noteField()->selectAll();
+            QTest::keyClicks(sheet->noteField(), note);
+            return record->sheetHost();
+        };
+        row.send = [](SheetHost &host) {
+            auto *shown = qobject_cast<OutcomesAddEvidenceSheet *>(host.content());
+            ASSERT_NE(shown, nullptr);
+            ASSERT_TRUE(waitUntil([&] { return shown->saveButton()->isEnabled(); }, kStandInFinishes));
+            shown->saveButton()->click();
+        };
+        row.ownClose = [](SheetHost &host) -> QAbstractButton * {
+            return host.content() ? host.content()->findChild<QAbstractButton *>(QStringLiteral("addEvidenceClose"))
+                                  : nullptr;
+        };
+        row.ended = [refused, note](SheetHost &host) {
+            if (!refused)
+                return !host.isShown();
+            auto *shown = qobject_cast<OutcomesAddEvidenceSheet *>(host.content());
+            return host.isShown() && shown && shown->failure()->isVisible() && !shown->failure()->text().isEmpty()
+                   && shown->noteField()->toPlainText() == note;
+        };
+        return row;
+    };
+    for (const SheetHeldWhileSendingRow &row : {noteRow("a note", false), noteRow("a note, refused", true)})
+        runSheetHeldWhileSendingRow(standIn, window, row);
 }
 
 TEST_F(OutcomesAddEvidenceSheetTest, Screenshots)

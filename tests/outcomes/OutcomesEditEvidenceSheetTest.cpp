@@ -7,6 +7,7 @@
 #include "outcomes/views/OutcomeRecordView.h"
 #include "outcomes/views/OutcomesEditEvidenceSheet.h"
 #include "support/SheetGateFlip.h"
+#include "support/SheetHeldWhileSending.h"
 #include "support/ShownAsTyped.h"
 #include "support/ThemeScreenshots.h"
 
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace orvo::test {
@@ -197,6 +199,55 @@ TEST_F(OutcomesEditEvidenceSheetTest, TheEditSheetKeepsWhatWasTypedThroughTheGat
                          readSheetLineEdit(QStringLiteral("evidenceTitleField"))};
     row.followsItsModule = false;
     runSheetGateFlipRow({appState(), [] {}, [] {}, false, kViewOutsideTheShell}, row);
+}
+
+// A changed title, saved and refused, held at the stand-in: the sheet stays
+// through every way out, then closes, or says why and keeps the title.
+TEST_F(OutcomesEditEvidenceSheetTest, ASaveStillSendingStaysUntilItsAnswerComes)
+{
+    const QString title = QStringLiteral("After & later");
+    const auto titleRow = [&](const char *name, bool refused) {
+        SheetHeldWhileSendingRow row;
+        row.name = name;
+        row.procedure = QString::fromLatin1(OutcomesService::kUpdateEvidenceProcedure);
+        if (refused)
+            row.refusedWith = QStringLiteral("42501");
+        row.open = [&]() -> SheetHost * {
+            if (!record->sheetHost()->isShown())
+                record->openSheet(OutcomeRecordView::SheetKind::edit, store->evidenceItems().constFirst());
+            if (!waitUntil([&] { return record->sheetHost()->isShown(); }, kStandInFinishes))
+                return nullptr;
+            sheet = qobject_cast<OutcomesEditEvidenceSheet *>(record->sheetHost()->content());
+            if (!sheet)
+                return nullptr;
+            sheet->titleField()->setFocus();
+            sheet->titleField()->selectAll();
+            QTest::keyClicks(sheet->titleField(), title);
+            return record->sheetHost();
+        };
+        row.send = [](SheetHost &host) {
+            auto *shown = qobject_cast<OutcomesEditEvidenceSheet *>(host.content());
+            ASSERT_NE(shown, nullptr);
+            ASSERT_TRUE(waitUntil([&] { return shown->saveButton()->isEnabled(); }, kStandInFinishes));
+            shown->saveButton()->click();
+        };
+        row.ownClose = [](SheetHost &host) -> QAbstractButton * {
+            return host.content() ? host.content()->findChild<QAbstractButton *>(QStringLiteral("editEvidenceClose"))
+                                  : nullptr;
+        };
+        row.ended = [refused, title](SheetHost &host) {
+            if (!refused)
+                return !host.isShown();
+            auto *shown = qobject_cast<OutcomesEditEvidenceSheet *>(host.content());
+            return host.isShown() && shown && shown->failure()->isVisible() && !shown->failure()->text().isEmpty()
+                   && shown->titleField()->text() == title;
+        };
+        return row;
+    };
+    for (const SheetHeldWhileSendingRow &row : {titleRow("a title", false), titleRow("a title, refused", true)}) {
+        runSheetHeldWhileSendingRow(standIn, window, row);
+        ASSERT_TRUE(waitUntil([&] { return !store->isLoadingEvidence(); }, kStandInFinishes));
+    }
 }
 
 TEST_F(OutcomesEditEvidenceSheetTest, Screenshots)

@@ -23,6 +23,7 @@
 #include "relationships/views/TovelRelationshipFeedback.h"
 #include "support/GroundClicks.h"
 #include "support/SheetGateFlip.h"
+#include "support/SheetHeldWhileSending.h"
 #include "support/ThemeScreenshots.h"
 #include "support/WriteControls.h"
 
@@ -219,6 +220,87 @@ TEST_F(LeadUpdateViews, TheLinkAndUpdateSheetsFollowTheOperatorsRight)
         }
         storySheets->storySheet()->setRequested(false);
         storySheets->updateSheet()->setRequested(false);
+    }
+}
+
+// A lead's link and update sheets, their change held at the stand-in while
+// every way out is tried: each stays saying why, and the answer ends it: made,
+// the sheet closes; refused, the sheet says so with what was typed kept.
+TEST_F(LeadUpdateViews, TheLinkAndUpdateSheetsStayUntilTheirAnswerComes)
+{
+    data->events.append(leadsViewHistoryEvent(1, "proposal", "First rates", "Sent"));
+    ASSERT_TRUE(loaded());
+    auto view = page();
+    const int row = rowOf(*view, kStateLead);
+    const QString procedure = QString::fromLatin1(TovelRelationshipState::kMutateProcedure);
+    SheetHeldWhileSendingRow link;
+    link.name = "link to a Story";
+    link.procedure = procedure;
+    link.open = [&]() -> SheetHost * {
+        storySheets->presentStory(LeadStoryAction::link, view->rows().at(row));
+        auto *links = shownContent<OpportunityLinksView>(storySheets->storySheet());
+        if (!links || links->picker()->visibleStories().isEmpty())
+            return nullptr;
+        links->picker()->chooseSuggestion(links->picker()->suggestion(links->picker()->visibleStories().last()).id);
+        return storySheets->storySheet();
+    };
+    link.send = [](SheetHost &sheet) {
+        auto *links = qobject_cast<OpportunityLinksView *>(sheet.content());
+        ASSERT_TRUE(links && links->saveButton()->isEnabled());
+        links->saveButton()->click();
+    };
+    link.ownClose = [](SheetHost &sheet) -> QAbstractButton * {
+        auto *links = qobject_cast<OpportunityLinksView *>(sheet.content());
+        return links ? links->cancelButton() : nullptr;
+    };
+    link.ended = [](SheetHost &sheet) { return !sheet.isShown(); };
+    const QString title = QStringLiteral("Rates & terms");
+    const auto update = [&](const char *name, bool refused) {
+        SheetHeldWhileSendingRow made;
+        made.name = name;
+        made.procedure = procedure;
+        if (refused)
+            made.refusedWith = QStringLiteral("42501");
+        made.open = [&]() -> SheetHost * {
+            view->table()->rowClicked(row);
+            auto *open = view->inspector()->findChild<QAbstractButton *>(QStringLiteral("leadRecordUpdate"));
+            if (!open)
+                return nullptr;
+            open->click();
+            auto *form = shownContent<OperationalEventEditorView>(storySheets->updateSheet());
+            if (!form)
+                return nullptr;
+            form->titleField()->setFocus();
+            QTest::keyClicks(form->titleField(), title);
+            form->detailField()->setFocus();
+            QTest::keyClicks(form->detailField(), QStringLiteral("Per day"));
+            form->statementMenu()->menu()->actions().at(1)->trigger();
+            return storySheets->updateSheet();
+        };
+        made.send = [](SheetHost &sheet) {
+            auto *form = qobject_cast<OperationalEventEditorView *>(sheet.content());
+            ASSERT_TRUE(form && form->recordButton()->isEnabled());
+            form->recordButton()->click();
+        };
+        made.ownClose = [](SheetHost &sheet) -> QAbstractButton * {
+            auto *form = qobject_cast<OperationalEventEditorView *>(sheet.content());
+            return form ? form->cancelButton() : nullptr;
+        };
+        made.ended = [refused, title](SheetHost &sheet) {
+            if (!refused)
+                return !sheet.isShown();
+            auto *form = qobject_cast<OperationalEventEditorView *>(sheet.content());
+            auto *feedback = form ? form->findChild<TovelRelationshipFeedback *>() : nullptr;
+            return sheet.isShown() && form && form->titleField()->text() == title && feedback && feedback->isVisible();
+        };
+        return made;
+    };
+    // The refusal stays at the stand-in: it comes last.
+    for (const SheetHeldWhileSendingRow &held : {link, update("an update", false), update("an update, refused", true)}) {
+        runSheetHeldWhileSendingRow(standIn, *view, held);
+        storySheets->storySheet()->setRequested(false);
+        storySheets->updateSheet()->setRequested(false);
+        ASSERT_TRUE(refresh());
     }
 }
 

@@ -14,6 +14,7 @@
 #include "representation/views/RepresentationLinkEditorView.h"
 #include "representation/views/RepresentationSectionView.h"
 #include "support/ReadOnlyTable.h"
+#include "support/SheetHeldWhileSending.h"
 #include "workspace/WriteOutcome.h"
 
 #include "design/controls/DeskButtonChrome.h"
@@ -251,6 +252,54 @@ TEST(RepresentationRightWhileSending, AFormStillSendingStaysOpenAndItsRefusalIsS
         << "the refusal is said: " << shown.join(QStringLiteral(" | ")).toStdString();
     await(section->model()->load(true), kStandInFinishes);
     EXPECT_EQ(section->model()->record()->links.size(), linked) << "nothing was linked";
+}
+
+// The manual representative's form, its link held at the stand-in while
+// every way out is tried, answered and refused: it stays saying why, then
+// closes, or says the refusal with what it holds.
+TEST(RepresentationHeldWhileSending, TheManualRepresentativesFormStaysUntilItsAnswerComes)
+{
+    for (const bool refused : {false, true}) {
+        // Each in a console of its own: the answered link leaves the record
+        // no typed-in representative to open the form over.
+        ReadOnlyShell console(WriteBlock::sessionPaused, TovelModule::directory);
+        SheetHeldWhileSendingRow row;
+        row.name = refused ? "manual representative, refused" : "manual representative";
+        row.procedure = QString::fromLatin1(RepresentationSectionModel::kLinkProcedure);
+        if (refused)
+            row.refusedWith = QStringLiteral("42501");
+        row.open = [&console]() -> SheetHost * {
+            return manualRepresentativeRow(console).open() ? shownSheetUnder(console.shell()) : nullptr;
+        };
+        row.send = [](SheetHost &sheet) {
+            auto *save = sheet.content()->findChild<QAbstractButton *>(QStringLiteral("saveContact"));
+            ASSERT_NE(save, nullptr);
+            ASSERT_TRUE(waitUntil([&] { return save->isEnabled(); }, kStandInFinishes));
+            save->click();
+        };
+        row.ownClose = [](SheetHost &sheet) -> QAbstractButton * {
+            for (QAbstractButton *button : sheet.content()->findChildren<QAbstractButton *>())
+                if (button->isVisible() && button->text() == QLatin1String("[ CANCEL ]"))
+                    return button;
+            return nullptr;
+        };
+        row.ended = [refused](SheetHost &sheet) {
+            if (!refused)
+                return !sheet.isShown();
+            auto *form = qobject_cast<ManualRepresentativeFormView *>(sheet.content());
+            const std::optional<WriteOutcome> outcome = form ? form->model()->linkOutcome() : std::nullopt;
+            if (!sheet.isShown() || !outcome || form->model()->linking())
+                return false;
+            for (const QLabel *label : form->findChildren<QLabel *>())
+                if (label->isVisible() && label->text() == outcome->message() && !label->text().isEmpty())
+                    return true;
+            return false;
+        };
+        runSheetHeldWhileSendingRow(console.standIn(), *console.shell().window(), row);
+        if (SheetHost *sheet = shownSheetUnder(console.shell()))
+            sheet->setRequested(false);
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_P(RepresentationModuleRightTest, EveryWriteControlRefusesAndSaysWhy)

@@ -57,8 +57,8 @@ inline const std::vector<NoModuleRightArea> &areasWithoutModuleRight()
          "Samples writes follow the module's switch, the server's refusal of the desk and the workspace's read-only "
          "mode; no answer names a right of the operator's",
          {"orvo::SamplesAccessSheet", "orvo::SamplesCollectionSheet", "orvo::SamplesCreateSheet", "orvo::SamplesFrame",
-          "orvo::SamplesImportSheet", "orvo::SamplesItemSheet", "orvo::SamplesLoansView", "orvo::SamplesOfferSheet",
-          "orvo::SamplesRequestsView"}},
+          "orvo::SamplesImportSheet", "orvo::SamplesItemSheet", "orvo::SamplesLoansView", "orvo::SamplesMovementReview",
+          "orvo::SamplesOfferSheet", "orvo::SamplesRequestsView"}},
         {"settings",
          "Settings pages follow the operator's role (an owner or admin manages the workspace; other roles see only "
          "their account, About and paired devices), which hides a page rather than turning its controls off; the "
@@ -75,6 +75,15 @@ inline const std::vector<NoModuleRightArea> &areasWithoutModuleRight()
          "the sidebar and the module's frame write nothing of an area; what they open follows module availability "
          "and role",
          {"orvo::SidebarView", "orvo::ThemedPane"}},
+        {"discovery",
+         "Discovery's answers name no right of the operator's: a connection request follows the workspace; a "
+         "member's page is the Directory's own (declared with it), its representation section answering to the "
+         "representation's right, whose rows open it on the Directory's page",
+         {"orvo::DiscoveryColumns"}},
+        {"work calendar",
+         "the shoot-day sheet shows a shoot's day read for the calendar's guard and writes nothing, so no right of "
+         "the operator's has anything to turn off",
+         {"orvo::ShootDayHolder"}},
     };
     return areas;
 }

@@ -39,7 +39,9 @@ struct SheetHeldWhileSendingRow
     // After the answer: whether it ended as it should (closed on success, the
     // refusal said on the sheet), read until it holds.
     std::function<bool(SheetHost &)> ended;
-    // The held call is refused (with this code) rather than answered.
+    // The held call is refused (with this code) rather than answered. The
+    // procedure then stays refused at the stand-in: a refused row comes after
+    // the answered rows of its procedure.
     QString refusedWith;
 };
 

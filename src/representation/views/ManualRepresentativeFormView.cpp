@@ -3,6 +3,7 @@
 #include "representation/views/DirectoryCreateAndLinkSheet.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -44,6 +45,10 @@ bool ManualRepresentativeFormView::eventFilter(QObject *watched, QEvent *event)
     // A link still on its way keeps the form open, nothing typed or not:
     // its outcome is said here.
     if (m_model->linking()) {
+        // Its sheet refuses and says why; a form on no sheet refuses itself.
+        const auto *dialog = qobject_cast<const QDialog *>(watched);
+        if (dialog && SheetHost::of(*dialog))
+            return QWidget::eventFilter(watched, event);
         event->ignore();
         return true;
     }

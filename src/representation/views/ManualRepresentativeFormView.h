@@ -2,6 +2,7 @@
 
 #include "representation/ManualRepresentativeModel.h"
 #include "representation/RepresentationSeams.h"
+#include "design/sheet/SheetHost.h"
 
 #include <QWidget>
 
@@ -10,8 +11,9 @@ namespace orvo {
 class DirectoryCreateAndLinkSheet;
 
 // The manual representative form: the create-and-link sheet over the
-// model's adapter, prefilled from the typed-in representative.
-class ManualRepresentativeFormView final : public QWidget
+// model's adapter, prefilled from the typed-in representative. While its
+// link is on its way it refuses to close: its outcome is said here.
+class ManualRepresentativeFormView final : public QWidget, public SheetLock
 {
     Q_OBJECT
 
@@ -22,6 +24,7 @@ public:
 
     ManualRepresentativeModel *model() const { return m_model; }
     DirectoryCreateAndLinkSheet *sheet() const { return m_sheet; }
+    bool refusesClose() const override { return m_model && m_model->linking(); }
 
 protected:
     void showEvent(QShowEvent *event) override;

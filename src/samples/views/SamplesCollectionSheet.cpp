@@ -109,6 +109,11 @@ bool SamplesCollectionSheet::locked() const
     return m_desk && (m_desk->busy() || m_desk->inventoryPending());
 }
 
+bool SamplesCollectionSheet::sending() const
+{
+    return m_desk && m_desk->busy();
+}
+
 bool SamplesCollectionSheet::unsaved() const
 {
     return m_desk && m_desk->isDirty(m_brandOnly ? SamplesEditGroup::brand : SamplesEditGroup::collection);

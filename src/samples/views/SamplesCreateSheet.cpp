@@ -184,6 +184,11 @@ bool SamplesCreateSheet::locked() const
     return pending();
 }
 
+bool SamplesCreateSheet::sending() const
+{
+    return m_desk && m_desk->busy();
+}
+
 void SamplesCreateSheet::leave()
 {
     if (!m_desk)

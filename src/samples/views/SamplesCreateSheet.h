@@ -34,6 +34,7 @@ public:
 protected:
     bool unsaved() const override;
     bool locked() const override;
+    bool sending() const override;
     void leave() override;
     void refreshForWorkspace() override { sync(); }
 

@@ -172,6 +172,11 @@ bool SamplesItemSheet::locked() const
     return m_desk && (m_desk->busy() || m_desk->inventoryPending());
 }
 
+bool SamplesItemSheet::sending() const
+{
+    return m_desk && m_desk->busy();
+}
+
 void SamplesItemSheet::leave()
 {
     if (m_dismiss)

@@ -158,6 +158,11 @@ bool SamplesOfferSheet::locked() const
     return m_desk && (m_desk->busy() || m_desk->requestsPending());
 }
 
+bool SamplesOfferSheet::sending() const
+{
+    return m_desk && m_desk->busy();
+}
+
 bool SamplesOfferSheet::unsaved() const
 {
     // A sent offer is no longer the operator's to discard: the sheet stays locked.

@@ -9,6 +9,7 @@
 #include "samples/views/SamplesNoticeBar.h"
 #include "samples/views/SamplesSheetHeading.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -126,6 +127,12 @@ void SamplesGuardedSheet::followWorkspace(AppState *app)
 
 void SamplesGuardedSheet::close()
 {
+    if (locked() && sending()) {
+        const auto *dialog = qobject_cast<const QDialog *>(window());
+        if (SheetHost *host = dialog ? SheetHost::of(*dialog) : nullptr)
+            host->refuseCloseIfLocked();
+        return;
+    }
     if (unsaved()) {
         m_question->setPresented(true);
         return;

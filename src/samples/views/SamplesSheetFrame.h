@@ -59,7 +59,9 @@ void askBeforeDiscardingEdits(OrvoConfirmation *question, SamplesState &desk, st
 
 // A sheet whose unsaved input is asked about before it goes: closing (its
 // buttons, the heading, Escape) with unsaved input presents the question;
-// without, a locked sheet stays and an unlocked one leaves.
+// without, a locked sheet stays and an unlocked one leaves. While its change
+// is out it stays whatever it holds, saying why: discarding then would hide
+// what the change did.
 class SamplesGuardedSheet : public QWidget, public SheetLock, public SheetInput
 {
     Q_OBJECT
@@ -71,12 +73,14 @@ public:
     OrvoConfirmation *discardQuestion() const { return m_question; }
     // The console's refusal of writes, followed while the sheet is open.
     void followWorkspace(AppState *app);
-    bool refusesClose() const override { return !unsaved() && locked(); }
+    bool refusesClose() const override { return locked() && (!unsaved() || sending()); }
     bool holdsInput() const override { return unsaved(); }
 
 protected:
     virtual bool unsaved() const = 0;
     virtual bool locked() const = 0;
+    // A change of the sheet's is out now.
+    virtual bool sending() const = 0;
     // The close of a sheet with nothing unsaved.
     virtual void leave() = 0;
     // Shows the sheet again as the desk and the console's refusal now are.

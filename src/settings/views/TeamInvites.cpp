@@ -19,6 +19,7 @@
 #include "workspace/WorkspaceWrites.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -337,6 +338,10 @@ void InviteForm::send()
 void InviteForm::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        // While the invitation is out the sheet stays and says why.
+        const auto *dialog = qobject_cast<const QDialog *>(window());
+        if (SheetHost *host = dialog ? SheetHost::of(*dialog) : nullptr; host && host->refuseCloseIfLocked())
+            return;
         cancel();
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appstate/TenantContext.h"
+#include "design/sheet/SheetHost.h"
 #include "settings/SettingsRecords.h"
 #include "settings/SettingsState.h"
 #include "workspace/WriteOutcome.h"
@@ -47,8 +48,9 @@ QWidget *teamInvitesTable(SettingsState &state, AppState *appState, const QList<
 
 // The invite form shown in the Team page's sheet: name, e-mail, role and an
 // operator's modules, bound to the store's invite fields; the message area
-// shows the last failure, the NOTE box for the backend's known codes.
-class InviteForm final : public QWidget
+// shows the last failure, the NOTE box for the backend's known codes. While
+// its invitation is out it refuses to close, so what the send did is shown.
+class InviteForm final : public QWidget, public SheetLock
 {
     Q_OBJECT
 
@@ -74,6 +76,7 @@ public:
 
     void cancel();
     void send();
+    bool refusesClose() const override { return m_state && m_state->inviteInProgress(); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

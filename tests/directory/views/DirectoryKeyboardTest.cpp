@@ -168,6 +168,28 @@ QWidget *enrichSheet(KeyboardConsole &console)
     return sheet && sheet->body() == EnrichMemberSheet::Body::form ? sheet->window() : nullptr;
 }
 
+// The question before a contact of the book is deleted, asked by its page's
+// DELETE CONTACT (under the record's details): the Directory's confirmation card.
+QWidget *deleteConfirmation(KeyboardConsole &console)
+{
+    if (!directoryFrame(console))
+        return nullptr;
+    DirectoryState &store = console.session().directoryState();
+    for (const LegacyContact &contact : store.legacyContacts()) {
+        if (contact.orvoMemberId || contact.archivedAt)
+            continue;
+        if (!directoryRecord(console, {DirectorySelection::Kind::legacyContact, {}, uuidText(contact.id), {}, {}},
+                             "legacyContactDetail"))
+            return nullptr;
+        auto *remove = console.stage().shell().findChild<QAbstractButton *>(QStringLiteral("deleteContact"));
+        if (!remove || !waitUntil([&] { return remove->isEnabled(); }, kStandInFinishes))
+            return nullptr;
+        remove->click();
+        return shownSheetWindow(console);
+    }
+    return nullptr;
+}
+
 // A small file of two people for the import rows.
 const QString &importFile()
 {
@@ -262,6 +284,8 @@ const std::vector<KeyboardRowEntry> &DirectoryKeyboardTest::rows()
          [](KeyboardConsole &console) {
              return directoryRow([&console] { return linkSheet(console); }, {QStringLiteral("Close")});
          }},
+        {"DeleteConfirmation",
+         [](KeyboardConsole &console) { return directoryRow([&console] { return deleteConfirmation(console); }); }},
         {"EnrichSheet",
          [](KeyboardConsole &console) {
              KeyboardRow row = directoryRow([&console] { return enrichSheet(console); },

@@ -16,6 +16,8 @@
 #include "publishing/desk/EditorialDeskControls.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/letters/PublishingState.h"
+#include "publishing/references/EditorialMoodboardState.h"
+#include "publishing/references/views/EditorialMoodboardView.h"
 #include "publishing/screens/desk/EditorialDeskSheets.h"
 #include "publishing/screens/desk/EditorialDeskView.h"
 #include "publishing/screens/story-sheet/StorySheetView.h"
@@ -186,6 +188,35 @@ bool openSheet(EditorialDeskView &view, EditorialSheet sheet)
     return true;
 }
 
+// The Creative section's folder editor over a Story's Files, asked for a
+// new folder; its dialog.
+QWidget *folderEditor(KeyboardConsole &console)
+{
+    EditorialStorySheetView *story = openStory(console);
+    if (!story)
+        return nullptr;
+    story->sheet().setTab(QStringLiteral("Files"));
+    EditorialMoodboardView *board = nullptr;
+    waitUntil(
+        [&] {
+            board = nullptr;
+            for (EditorialMoodboardView *each : story->findChildren<EditorialMoodboardView *>())
+                if (each->isVisible())
+                    board = each;
+            const EditorialMoodboardState *references = story->sheet().references();
+            return board && references && references->canEdit();
+        },
+        kStandInFinishes);
+    if (!board)
+        return nullptr;
+    board->openFolderEditor(std::nullopt);
+    SheetHost *sheet = board->folderSheet();
+    if (!waitUntil([&] { return sheet->isShown() && sheet->dialog() && sheet->dialog()->isVisible(); },
+                   kStandInFinishes))
+        return nullptr;
+    return sheet->dialog();
+}
+
 const std::vector<KeyboardRowEntry> &EditorialDeskKeyboardTest::rows()
 {
     static const std::vector<KeyboardRowEntry> table = {
@@ -276,6 +307,13 @@ const std::vector<KeyboardRowEntry> &EditorialDeskKeyboardTest::rows()
                                  },
                                  {QStringLiteral("Close booking review"), QStringLiteral("Contributor release reason")})
                  .make(console);
+         }},
+        {"FolderEditor",
+         [](KeyboardConsole &console) {
+             KeyboardRow made;
+             made.open = [&console] { return folderEditor(console); };
+             made.controls = {QStringLiteral("Folder name")};
+             return made;
          }},
         {"NewShoot",
          [](KeyboardConsole &console) {

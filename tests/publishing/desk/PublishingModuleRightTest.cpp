@@ -2,7 +2,8 @@
 // desk but not change it finds every lead control off and saying why on
 // itself (the inspector's stage, tier, log, + STORY and EDIT OPPORTUNITY, the
 // list's painted stage and tier chips), and a Story's sheet and its creative
-// references the same, the shortlist's removal question asked before the
+// references (their folder editor too, the right going while it is open)
+// the same, the shortlist's removal question asked before the
 // right went, and the desk's forms (a board position, a person's
 // details, a contributor's Story link, a Story's requirements, output,
 // commission and release review) say so on
@@ -25,6 +26,8 @@
 #include "localbackend/communications/CommunicationsStandIn.h"
 #include "communications/views/ContextDiscussionView.h"
 #include "publishing/letters/PublishingState.h"
+#include "publishing/references/EditorialMoodboardState.h"
+#include "publishing/references/views/EditorialMoodboardView.h"
 #include "publishing/screens/story-sheet/StorySheetView.h"
 #include "publishing/board/EditorialBoardEditor.h"
 #include "publishing/forms/ContributorStoryLink.h"
@@ -294,6 +297,36 @@ QWidget *shortlistRemovalAsked(ReadOnlyShell &console)
     return shown.data();
 }
 
+// The Creative section's folder editor over the demo Story's Files, asked
+// for a new folder while the desk may be changed and given a name; under the
+// withheld right, the right goes while it is open and the desk is read again.
+QWidget *folderEditorOpen(ReadOnlyShell &console)
+{
+    const bool withheld = console.block() == WriteBlock::moduleRight;
+    if (withheld)
+        withholdDeskWrites(console.standIn(), false);
+    QWidget *story = publishingReadOnlyReferences(console, false);
+    auto *view = story ? qobject_cast<EditorialStorySheetView *>(story) : nullptr;
+    auto *board = view ? view->findChild<EditorialMoodboardView *>() : nullptr;
+    const EditorialMoodboardState *references = view ? view->sheet().references() : nullptr;
+    if (!board || !references || !waitUntil([&] { return references->canEdit(); }, kStandInFinishes))
+        return nullptr;
+    board->openFolderEditor(std::nullopt);
+    SheetHost *sheet = board->folderSheet();
+    if (!waitUntil([&] { return sheet->isShown() && sheet->content() && sheet->content()->isVisible(); },
+                   kStandInFinishes))
+        return nullptr;
+    QPointer<QWidget> editor = sheet->content();
+    QTest::keyClicks(editor->findChild<QLineEdit *>(QStringLiteral("folderName")), QStringLiteral("Selects"));
+    if (withheld) {
+        withholdDeskWrites(console.standIn(), true);
+        if (!deskLearnt(console, false))
+            return nullptr;
+        QCoreApplication::processEvents();
+    }
+    return editor.data();
+}
+
 EditorialLeadsView *shownLeads(QWidget &screen)
 {
     auto *leads = screen.findChild<EditorialLeadsView *>();
@@ -439,6 +472,14 @@ public:
                  [](QWidget &) {})},
             {"CreativeReferences", TovelModule::publishing, "can_write", withholdDeskWrites,
              publishingCreativeReferencesRow},
+            {"FolderEditor", TovelModule::publishing, "can_write", withholdDeskWrites,
+             [](ReadOnlyShell &console) {
+                 ReadOnlyRow row;
+                 row.sheet = true;
+                 row.open = [&console]() -> QWidget * { return folderEditorOpen(console); };
+                 row.writeControls = {QStringLiteral("saveFolder")};
+                 return row;
+             }},
             {"RelationshipPage", TovelModule::publishing, "editorial_can_write", withholdEditorialWrites,
              [](ReadOnlyShell &console) {
                  ReadOnlyRow row = publishingRelationshipPageRow(console);

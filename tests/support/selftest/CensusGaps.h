@@ -26,10 +26,6 @@ inline const std::vector<CensusGap> &censusGaps()
     static const std::vector<CensusGap> gaps{
         // Screens named as classes of their own only lately: no keyboard row
         // opens them yet (they were counted as a bare QWidget before).
-        {"keyboard", "orvo::DirectoryConfirmationCard",
-         "the Directory's delete and invite confirmations: their gate-flip rows open them, no keyboard row does yet"},
-        {"keyboard", "orvo::MoodboardFolderEditor",
-         "the Creative folder editor: its gate-flip row opens it, no keyboard row does yet"},
         {"keyboard", "orvo::ShootDayHolder",
          "the shell's shoot-day sheet: its gate-flip row opens it, no keyboard row does yet"},
         // Lists read in no paging row.

@@ -295,7 +295,14 @@ QWidget *GroupDetailView::makeSheetContent(QDialog &dialog)
     {
         dialog.setWindowTitle(QStringLiteral("Add to group"));
         auto *sheet = new AddGroupMemberSheet(*m_state, m_groupId, &dialog);
-        connect(sheet, &AddGroupMemberSheet::finished, &dialog, &QDialog::accept);
+        // Cancel and the close symbol leave as Escape does: never while an
+        // add is out, or its outcome goes unseen; the sheet says why it stays.
+        connect(sheet, &AddGroupMemberSheet::finished, &dialog, [sheet, dialog = &dialog] {
+            SheetHost *host = SheetHost::of(*dialog);
+            if (host ? host->refuseCloseIfLocked() : sheet->refusesClose())
+                return;
+            dialog->accept();
+        });
         return sheet;
     }
     case GroupSheet::Kind::contact:

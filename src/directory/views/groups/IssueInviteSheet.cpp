@@ -584,7 +584,14 @@ IssueInviteSheet *issueInviteSheetContent(DirectoryState &state, QDialog &dialog
 {
     dialog.setWindowTitle(QStringLiteral("Invite to Orvo"));
     auto *sheet = new IssueInviteSheet(state, &dialog);
-    QObject::connect(sheet, &IssueInviteSheet::finished, &dialog, &QDialog::accept);
+    // Cancel leaves as Escape does: never while the send is out, or its
+    // outcome goes unseen; the sheet then says why it stays.
+    QObject::connect(sheet, &IssueInviteSheet::finished, &dialog, [sheet, dialog = &dialog] {
+        SheetHost *host = SheetHost::of(*dialog);
+        if (host ? host->refuseCloseIfLocked() : sheet->refusesClose())
+            return;
+        dialog->accept();
+    });
     return sheet;
 }
 

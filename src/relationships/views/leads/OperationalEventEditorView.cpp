@@ -149,6 +149,11 @@ bool OperationalEventEditorView::holdsInput() const
     return m_model && !m_finished && !m_model->pristine();
 }
 
+bool OperationalEventEditorView::refusesClose() const
+{
+    return m_model && m_model->state() && m_model->state()->writing();
+}
+
 void OperationalEventEditorView::sync()
 {
     if (!m_model)
@@ -166,6 +171,7 @@ void OperationalEventEditorView::sync()
     const QString action = QStringLiteral("event_add");
     setWriteControlState(*m_record, m_model->recordEnabled(),
                          state && !state->canPerform(action) ? state->actionRefusal(action) : std::nullopt);
+    holdSheetOpenWhileSending({m_cancel}, refusesClose());
 }
 
 void OperationalEventEditorView::syncChoices()

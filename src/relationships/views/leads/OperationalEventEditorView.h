@@ -19,7 +19,7 @@ class OrvoSecondaryButton;
 // "Record an update": the type, the short title and the detail, who made an
 // external statement (a known contact or a typed name), the update it
 // supersedes, who records it, the store's feedback and the actions.
-class OperationalEventEditorView final : public QWidget, public SheetInput
+class OperationalEventEditorView final : public QWidget, public SheetInput, public SheetLock
 {
     Q_OBJECT
 
@@ -28,6 +28,8 @@ public:
 
     TovelOperationalEventEditor *model() const { return m_model; }
     bool holdsInput() const override;
+    // While its update is out it stays: its outcome is said here.
+    bool refusesClose() const override;
 
     OrvoFilterMenu *typeMenu() const { return m_type; }
     QLineEdit *titleField() const { return m_title; }
