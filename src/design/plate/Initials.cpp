@@ -4,11 +4,39 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace orvo {
+
+namespace {
+
+// Words apart by any space (a full-width one between Japanese names, a
+// no-break one, a tab), each without the invisible direction marks pasted
+// before it, so no word's letter is an invisible one.
+QStringList nameWords(const QString &name)
+{
+    QStringList words;
+    QString word;
+    const auto flush = [&] {
+        if (!word.isEmpty())
+            words.append(word);
+        word.clear();
+    };
+    for (const QChar c : name) {
+        if (c.isSpace())
+            flush();
+        else if (!(word.isEmpty() && c.category() == QChar::Other_Format))
+            word.append(c);
+    }
+    flush();
+    return words;
+}
+
+} // namespace
 
 QString firstAndLastInitials(const QString &name)
 {
-    const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList words = nameWords(name);
     if (words.isEmpty())
         return {};
     QString letters = graphemeLeft(words.first(), 1);
@@ -19,7 +47,7 @@ QString firstAndLastInitials(const QString &name)
 
 QString leadingInitials(const QString &name, int words)
 {
-    const QStringList parts = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList parts = nameWords(name);
     const qsizetype count = words < 0 ? parts.size() : std::min<qsizetype>(words, parts.size());
     QString letters;
     for (qsizetype i = 0; i < count; ++i)

@@ -101,6 +101,29 @@ TEST(LeadingInitials, AreWholeCharacters)
     }
 }
 
+// Names as they arrive from elsewhere: words apart by a full-width, no-break
+// or tab space, or led by an invisible direction mark pasted with the text,
+// still give a letter per word, never an invisible one.
+TEST(Initials, WordsApartByAnySpaceAndNoInvisibleLetter)
+{
+    const struct
+    {
+        const char *name;
+        QString initials;
+    } cases[] = {
+        {"\u5C71\u7530\u3000\u592A\u90CE", QString::fromUtf8("\u5C71\u592A")},
+        {"Ana\u00A0Lima", "AL"},
+        {"Ana\tLima", "AL"},
+        {"\u200F\u05E0\u05D5\u05E2\u05D4 \u200F\u05DB\u05D4\u05DF", QString::fromUtf8("\u05E0\u05DB")},
+        {"\u200EAna Lima", "AL"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(firstAndLastInitials(QString::fromUtf8(c.name)), c.initials);
+        EXPECT_EQ(leadingInitials(QString::fromUtf8(c.name), -1), c.initials);
+    }
+}
+
 // A window with one widget standing on a plate.
 class Plate : public ::testing::Test
 {
