@@ -3,7 +3,6 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialPlainField.h"
 #include "design/kit/ThemedWidgets.h"
-#include "design/kit/WrappingLabel.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 
@@ -42,10 +41,21 @@ VarrowRenameSheet::VarrowRenameSheet(const QString &installId, const QString &dr
     applyEditorialPlainFieldStyle(m_field);
     connect(m_field, &QLineEdit::textEdited, this, &VarrowRenameSheet::edited);
     body->addWidget(m_field);
-    // The install id is the device's own text: a run without spaces breaks
-    // anywhere rather than widening the sheet.
-    body->addWidget(new WrappingLabel(installId, monoFont(9), palette::entry(palette::Name::textMuted), this,
-                                      QStringLiteral("renameInstallId")));
+    // The install id is the device's own text, selectable to copy: a field
+    // read-only and frameless, so a run without spaces scrolls within the
+    // sheet's width rather than widening it. Tab passes it by.
+    auto *install = new QLineEdit(installId, this);
+    install->setObjectName(QStringLiteral("renameInstallId"));
+    install->setAccessibleName(QStringLiteral("Install id"));
+    install->setReadOnly(true);
+    install->setFrame(false);
+    install->setFocusPolicy(Qt::ClickFocus);
+    install->setCursorPosition(0);
+    install->setFont(monoFont(9));
+    setThemedInk(install, palette::entry(palette::Name::textMuted));
+    install->setAttribute(Qt::WA_TranslucentBackground);
+    install->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+    body->addWidget(install);
     column->addLayout(body);
     auto *buttons = new QHBoxLayout();
     auto *backButton = new OrvoSecondaryButton(QStringLiteral("[ BACK ]"), this);

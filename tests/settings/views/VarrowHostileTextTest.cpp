@@ -12,6 +12,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLineEdit>
 
 namespace orvo::test {
 namespace {
@@ -82,6 +83,14 @@ TEST_F(VarrowHostileTextTest, TheRenameSheetHoldsTheWorldsText)
             return hostileFill(window, new VarrowRenameSheet(installId, name, [] { return false; }, &window));
         });
     runHostileTextRow(row, hostileScreenshotDir());
+    // The install id stays the device's text to select and copy, as typed.
+    QWidget window;
+    VarrowRenameSheet sheet(QStringLiteral("inst-\u05D0\u05D1 & 42"), {}, [] { return false; }, &window);
+    auto *install = sheet.findChild<QLineEdit *>(QStringLiteral("renameInstallId"));
+    ASSERT_NE(install, nullptr);
+    EXPECT_TRUE(install->isReadOnly());
+    install->selectAll();
+    EXPECT_EQ(install->selectedText(), QStringLiteral("inst-\u05D0\u05D1 & 42"));
 }
 
 } // namespace
