@@ -6,6 +6,9 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace orvo::test {
 namespace {
