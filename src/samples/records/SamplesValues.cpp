@@ -1,6 +1,8 @@
 #include "samples/records/SamplesValues.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace orvo {
 
@@ -47,6 +49,7 @@ constexpr FailureRow kFailureRows[] = {
     {"not_found", "That record is gone", "The desk reloaded."},
     {"name_required", "A name is required", "Brand, collection, and piece need a name."},
     {"already_exists", "That record already exists", "Reload and edit the existing one."},
+    {"value_refused", "The server refused a value", "Check what was entered. Nothing was marked complete."},
 };
 // clang-format on
 
@@ -99,6 +102,12 @@ SamplesFailureText samplesFailureText(const QString &code)
             return {QString::fromUtf8(row.title), QString::fromUtf8(row.detail)};
     }
     return {QStringLiteral("The server did not accept this"), QStringLiteral("The action was not marked complete.")};
+}
+
+bool samplesKnownFailureCode(const QString &code)
+{
+    return std::any_of(std::begin(kFailureRows), std::end(kFailureRows),
+                       [&](const FailureRow &row) { return code == QLatin1String(row.code); });
 }
 
 SamplesNotice samplesFailureNotice(const QString &code, std::optional<SamplesRetry> retry)

@@ -169,6 +169,8 @@ struct SamplesFailureText
 // The notice's title and detail for a failure code (exact match; anything
 // else gets the general row).
 SamplesFailureText samplesFailureText(const QString &code);
+// Whether the desk has its own sentence for that code.
+bool samplesKnownFailureCode(const QString &code);
 
 // The notice that reports a failure with an optional retry.
 SamplesNotice samplesFailureNotice(const QString &code, std::optional<SamplesRetry> retry);

@@ -39,6 +39,34 @@ QString codeText(const QJsonValue &value)
     return QStringLiteral(" ");
 }
 
+// The database's or the REST layer's own code ("42501", "23505", "PGRST…"):
+// the body's "code" when it is a text other than P0001 or a PTnnn status
+// code, whose message is the desk's code as the procedures raise it.
+QString serviceCode(const std::optional<QJsonObject> &object)
+{
+    if (!object)
+        return QString();
+    const QJsonValue code = object->value(QLatin1String("code"));
+    if (!code.isString() || code.toString() == QLatin1String("P0001")
+        || code.toString().startsWith(QLatin1String("PT")))
+        return QString();
+    return code.toString();
+}
+
+// The desk's code for a refusal the service named by its own code.
+QString deskCodeFor(const QString &serviceCode)
+{
+    if (serviceCode == QLatin1String("42501"))
+        return QStringLiteral("not_authorized");
+    if (serviceCode == QLatin1String("23505"))
+        return QStringLiteral("already_exists");
+    // Classes 22 (data exception) and 23 (integrity constraint): a value the
+    // database would not take.
+    if (serviceCode.size() == 5 && (serviceCode.startsWith(QLatin1String("22")) || serviceCode.startsWith(QLatin1String("23"))))
+        return QStringLiteral("value_refused");
+    return kRequestFailed;
+}
+
 } // namespace
 
 bool samplesNotInstalled(int status, QByteArrayView body)
@@ -93,7 +121,17 @@ SamplesFailure samplesResponseFailure(int status, QByteArrayView body)
     if (status == 408 || status == 429 || status >= 500)
         return SamplesFailure(QStringLiteral("unreachable"), true);
     const QString code = samplesErrorCode(body);
-    const bool keeps = code == QLatin1String("operation_in_progress") || code == kRequestFailed;
+    // A message that is one of the desk's codes says why, whatever else the
+    // body names; otherwise the service's code and the status do.
+    if (!samplesKnownFailureCode(code)) {
+        const QString named = serviceCode(errorObject(body));
+        if (!named.isEmpty())
+            return SamplesFailure(deskCodeFor(named), false);
+        if (status == 403)
+            return SamplesFailure(QStringLiteral("not_authorized"), false);
+    }
+    // Any other 4xx is still a definite answer: the change was not made.
+    const bool keeps = code == QLatin1String("operation_in_progress") || (code == kRequestFailed && status < 400);
     return SamplesFailure(code, keeps);
 }
 

@@ -98,7 +98,7 @@ TEST_F(SamplesStandInProcedures, RefusalsCarryTheirCodesAndStatuses)
         {"another workspace", "orvo_sample_list_stock_ordered",
          {{"p_tenant", lowerUuidText(localbackend::demo::secondTenantId())}, {"p_limit", 5}, {"p_after", QJsonValue::Null},
           {"p_order_signature", QJsonValue::Null}},
-         SamplesFailure("request_failed", true)},
+         SamplesFailure("not_authorized", false)},
         {"a missing argument", "orvo_sample_read_unit", {}, SamplesFailure("samples_not_installed", false)},
         {"an unknown record", "orvo_sample_read_unit", {{"p_unit", op()}}, SamplesFailure("not_found", false)},
         {"no catalogue image", "orvo_sample_read_catalogue_image", {{"p_piece", pieceA}},
@@ -132,14 +132,62 @@ TEST_F(SamplesStandInProcedures, AnAlternativeNeedsAUnitInStockAndTwoDaysInOrder
     EXPECT_EQ(offer(unitB, "2027-03-01", "2027-03-09"), SamplesFailure("reservation_overlap", false)) << "a unit away";
     EXPECT_EQ(offer(unitA, "2027-03-09", "2027-03-01"), SamplesFailure("reservation_overlap", false))
         << "a return before the collection";
-    // The database's own words carry no code of the desk's.
-    EXPECT_EQ(offer(unitA, "2027-13-45", "2027-03-09"), SamplesFailure("request_failed", true));
+    // The database's own words carry no code of the desk's: its code says why.
+    EXPECT_EQ(offer(unitA, "2027-13-45", "2027-03-09"), SamplesFailure("value_refused", false));
     EXPECT_EQ(desk->requests.value(request).value("lines").toArray().first().toObject().value("decision").toString(),
               "pending");
     write("orvo_sample_offer_alternative", {{"p_line", line}, {"p_unit", unitA}, {"p_collect", "2027-03-01"},
                                             {"p_return", "2027-03-01"}, {"p_expected", 1}});
     EXPECT_EQ(desk->requests.value(request).value("lines").toArray().first().toObject().value("decision").toString(),
               "alternative_offered");
+}
+
+// A refusal the service names by its own code and status is definite: it is
+// sent once, ends with the desk's code and a sentence of the desk's own, never
+// the database's words; only a 5xx or a dropped answer stays unclear.
+TEST_F(SamplesStandInProcedures, ServiceCodesAndStatusesDecideARefusal)
+{
+    struct Case
+    {
+        const char *name;
+        localbackend::Fault fault;
+        SamplesFailure expected;
+    };
+    const auto answer = [](int status, const char *body) { return localbackend::Fault::status(status, body); };
+    const Case cases[] = {
+        {"42501 with its own words", answer(403, R"({"code":"42501","message":"permission denied for function x"})"),
+         SamplesFailure("not_authorized", false)},
+        {"a duplicate key", answer(409, R"({"code":"23505","message":"duplicate key value violates unique constraint"})"),
+         SamplesFailure("already_exists", false)},
+        {"an invalid value", answer(400, R"({"code":"22023","message":"invalid parameter value"})"),
+         SamplesFailure("value_refused", false)},
+        {"a raised desk code", answer(409, R"({"code":"P0001","message":"reservation_overlap"})"),
+         SamplesFailure("reservation_overlap", false)},
+        {"a missing procedure", answer(404, R"({"code":"PGRST202","message":"Could not find the function"})"),
+         SamplesFailure("samples_not_installed", false)},
+        {"an unknown code", answer(400, R"({"code":"PGRST100","message":"failed to parse"})"),
+         SamplesFailure("request_failed", false)},
+        {"the service away", answer(503, R"({"code":"42501","message":"permission denied"})"),
+         SamplesFailure("unreachable", true)},
+        {"a dropped socket", localbackend::Fault::drop().persistent(), SamplesFailure("unreachable", true)},
+    };
+    const char *writes[] = {"orvo_sample_upsert_brand", "orvo_sample_offer_alternative",
+                            "orvo_sample_confirm_dispatch_revised"};
+    for (const Case &c : cases) {
+        for (const char *procedure : writes) {
+            SCOPED_TRACE(std::string(c.name) + " " + procedure);
+            standIn.clearRequests();
+            const quint64 fault = standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(procedure)), c.fault);
+            const SamplesFailure failure = writeFailure(QString::fromLatin1(procedure), {});
+            standIn.removeFault(fault);
+            EXPECT_EQ(failure, c.expected);
+            if (!c.expected.keepsOperation()) {
+                EXPECT_EQ(standIn.rpcRequests(QString::fromLatin1(procedure)).size(), 1) << "never sent again";
+            }
+            EXPECT_TRUE(c.expected.code() == u"request_failed" || samplesKnownFailureCode(failure.code()))
+                << "the desk's own sentence";
+        }
+    }
 }
 
 TEST_F(SamplesStandInProcedures, AFurtherPageOfAnOrderThatMovedIsRefused)
