@@ -3,6 +3,7 @@
 // group, a group's new name, a person added to a group, and a single invite. Each stays saying why, and
 // the answer ends it: saved, the sheet closes; refused, the sheet says so
 // with what was typed still in it.
+#include "design/controls/DeskButtonChrome.h"
 #include "design/sheet/SheetHost.h"
 #include "directory/DirectoryState.h"
 #include "directory/views/groups/GroupDetailView.h"

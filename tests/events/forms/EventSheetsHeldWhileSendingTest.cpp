@@ -5,6 +5,7 @@
 // with what was typed still in it.
 #include "events/forms/EventFormsTestSupport.h"
 
+#include "design/controls/DeskButtonChrome.h"
 #include "events/views/forms/EventFormSheets.h"
 #include "events/views/module/EventsModuleView.h"
 #include "support/SheetHeldWhileSending.h"
