@@ -3,6 +3,7 @@
 // completed step's fade, the linked Stories with the Story menu, and the
 // recent history.
 #include "LeadsViewFixture.h"
+#include "support/WriteControls.h"
 
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/DesignTestSupport.h"
@@ -337,4 +338,34 @@ TEST_F(LeadsViewTest, NextStepControlShowsWhatTheLeadReports)
 }
 
 } // namespace
+} // namespace orvo::test
+
+namespace orvo::test {
+
+// An operator whose right to change the desk's relationships is withdrawn
+// while a lead's inspector is open (a later read says so) finds its stage,
+// tier, owner and edit controls off and saying why; given back, they work.
+TEST_F(LeadsViewTest, TheInspectorsWriteControlsFollowTheOperatorsRightWhileOpen)
+{
+    ASSERT_TRUE(loaded());
+    EditorialLeadsView page(*store, navigation, hooks());
+    page.resize(1300, 760);
+    page.show();
+    page.table()->rowClicked(1);
+    ASSERT_TRUE(page.inspector());
+    for (const bool withheld : {true, false}) {
+        SCOPED_TRACE(withheld ? "right withdrawn" : "right given back");
+        data->editorialCanWrite = !withheld;
+        ASSERT_TRUE(refresh());
+        for (const char *name : {"leadStage", "leadTier", "leadOwner", "leadEdit"}) {
+            SCOPED_TRACE(name);
+            auto *control = page.inspector()->findChild<QWidget *>(QLatin1String(name));
+            ASSERT_TRUE(control);
+            EXPECT_TRUE(waitUntil([&] { return control->isEnabled() == !withheld; }, kBackendFinishes));
+            EXPECT_EQ(controlSaysWriteBlock(*control, WriteBlock::moduleRight), withheld)
+                << "tooltip: \"" << shownToolTip(*control).toStdString() << '"';
+        }
+    }
+}
+
 } // namespace orvo::test

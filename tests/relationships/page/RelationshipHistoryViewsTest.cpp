@@ -58,9 +58,9 @@ void historyClick(RelationshipHistoryPlates &plates, int index, Target target)
     QTest::mouseClick(&plates, Qt::LeftButton, {}, rect.center());
 }
 
-QPushButton *historyDetailLink(QWidget &detail, const char *name, int index = 0)
+QAbstractButton *historyDetailLink(QWidget &detail, const char *name, int index = 0)
 {
-    const QList<QPushButton *> links = detail.findChildren<QPushButton *>(QString::fromLatin1(name));
+    const QList<QAbstractButton *> links = detail.findChildren<QAbstractButton *>(QString::fromLatin1(name));
     return index < links.size() ? links.at(index) : nullptr;
 }
 
@@ -445,7 +445,7 @@ TEST_F(RelationshipHistoryViews, EntryDetailShowsChangesCorrectionsAndStories)
     EXPECT_EQ(page->page(), TovelRelationshipPage::event(QUuid(historyEventId(5))));
 
     const std::unique_ptr<QWidget> original = detailOf(5);
-    QPushButton *superseding = historyDetailLink(*original, "entryDetailSuperseding");
+    QAbstractButton *superseding = historyDetailLink(*original, "entryDetailSuperseding");
     ASSERT_TRUE(superseding);
     EXPECT_EQ(superseding->accessibleName(), QStringLiteral("View superseding update: Fee corrected"));
     EXPECT_FALSE(historyDetailLink(*original, "entryDetailOriginal"));

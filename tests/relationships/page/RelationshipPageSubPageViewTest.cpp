@@ -24,7 +24,9 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 
 namespace orvo::test {
@@ -404,6 +406,43 @@ TEST_F(RelationshipPageSubPageViewTest, Screenshots)
     subPage(QStringLiteral("relationship-subpage-story-links"), withDesk, TovelRelationshipPage::storyAction(LeadStoryAction::link));
     subPage(QStringLiteral("relationship-subpage-unavailable"), inputs(coverEntry()),
             TovelRelationshipPage::storyAction(LeadStoryAction::develop));
+}
+
+} // namespace orvo::test
+
+namespace orvo::test {
+
+// An entry whose detail is one long unbroken run and whose correction has a
+// long title: the framed sheet keeps its width and nothing runs past its edge.
+TEST_F(RelationshipPageSubPageViewTest, AnEntryWithLongTextKeepsToTheFramedSheet)
+{
+    const QString longRun = QString(240, u'w');
+    const QString longTitle = QStringLiteral("Rates and the spring terms as agreed ").repeated(8);
+    const QString correctionId = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000602");
+    data->events.first()[QStringLiteral("detail")] = longRun;
+    data->events.first()[QStringLiteral("title")] = longTitle;
+    QJsonObject correction = data->events.first();
+    correction[QStringLiteral("id")] = correctionId;
+    correction[QStringLiteral("supersedes")] = kSubPageViewNote;
+    correction[QStringLiteral("created_at")] = QStringLiteral("2026-03-19T10:00:00Z");
+    data->events.append(correction);
+    ASSERT_TRUE(loaded());
+    TovelRelationshipWorkspaceView &page = show(withSeams(coverEntry()));
+    page.state().navigate(TovelRelationshipPage::event(QUuid(kSubPageViewNote)), false);
+    RelationshipSubPageHost *sub = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sub = shownSubPage(page)) != nullptr; }));
+    ASSERT_TRUE(sub->content());
+    auto *scroll = pageChild<QScrollArea>(sub, "subPageScroll");
+    ASSERT_TRUE(scroll);
+    EXPECT_TRUE(waitUntil([&] { return scroll->widget()->width() <= scroll->viewport()->width(); }))
+        << "the sheet's content is " << scroll->widget()->width() << " wide in " << scroll->viewport()->width();
+    const int room = scroll->viewport()->width();
+    for (QWidget *shown : sub->content()->findChildren<QWidget *>()) {
+        if (!shown->isVisible())
+            continue;
+        const QRect at(shown->mapTo(scroll->viewport(), QPoint(0, 0)), shown->size());
+        EXPECT_LE(at.right(), room) << shown->objectName().toStdString() << " runs past the sheet's edge";
+    }
 }
 
 } // namespace orvo::test

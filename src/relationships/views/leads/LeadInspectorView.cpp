@@ -23,17 +23,32 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QFontMetrics>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace orvo {
 
 namespace kc = kit_colors;
 
 namespace {
+
+// A write control of the inspector follows the operator's right while it is
+// open: a later read that withdraws or gives it back turns it off or on.
+void followWriteGate(QWidget &control, TovelRelationshipState &state, const QString &action, std::function<bool()> on)
+{
+    const auto apply = [&control, guard = QPointer<TovelRelationshipState>(&state), action, on = std::move(on)] {
+        if (guard)
+            setWriteControlState(control, on(), lead_writes::refusal(*guard, action));
+    };
+    apply();
+    QObject::connect(&state, &TovelRelationshipState::changed, &control, apply);
+}
 
 QLabel *leadInspectorCaption(const QString &text, QWidget *parent)
 {
@@ -131,8 +146,8 @@ void LeadInspectorView::build()
     const std::optional<qint64> version = state.data() ? state.data()->leadControlsVersion : std::nullopt;
     for (const QString &key : lead_stages::menuChoices(version, talent))
         stage->addChoice(lead_stages::label(key, talent), key);
-    setWriteControlState(*stage, lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived),
-                         lead_writes::refusal(state, QStringLiteral("opportunity_edit")));
+    followWriteGate(*stage, state, QStringLiteral("opportunity_edit"),
+                    [this] { return lead_writes::allowed(*m_state, QStringLiteral("opportunity_edit"), m_row.o.archived); });
     connect(stage, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &key) {
         m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::stage(m_row.o, key.toString()));
     });
@@ -144,9 +159,10 @@ void LeadInspectorView::build()
         tier->setValue(m_row.rel.tier().value_or(QStringLiteral("—")));
         for (const QString &value : lead_stages::tiers())
             tier->addChoice(value, value);
-        setWriteControlState(*tier,
-                             !m_row.rel.archived && lead_writes::allowed(state, QStringLiteral("relationship_edit"), o.archived),
-                             lead_writes::refusal(state, QStringLiteral("relationship_edit")));
+        followWriteGate(*tier, state, QStringLiteral("relationship_edit"), [this] {
+            return !m_row.rel.archived
+                   && lead_writes::allowed(*m_state, QStringLiteral("relationship_edit"), m_row.o.archived);
+        });
         connect(tier, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &value) {
             m_state->submit(QStringLiteral("relationship_edit"), lead_writes::tier(m_row.rel, value.toString()));
         });
@@ -163,8 +179,8 @@ void LeadInspectorView::build()
     // whole at any window height, never cut at the edge above the footer.
     auto *edit = new OrvoSecondaryButton(QStringLiteral("[ EDIT OPPORTUNITY ]"), body);
     edit->setObjectName(QStringLiteral("leadEdit"));
-    setWriteControlState(*edit, lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived),
-                         lead_writes::refusal(state, QStringLiteral("opportunity_edit")));
+    followWriteGate(*edit, state, QStringLiteral("opportunity_edit"),
+                    [this] { return lead_writes::allowed(*m_state, QStringLiteral("opportunity_edit"), m_row.o.archived); });
     connect(edit, &QAbstractButton::clicked, this, [this] {
         if (m_context.edit)
             m_context.edit(m_row);
@@ -220,10 +236,10 @@ QWidget *LeadInspectorView::buildOwnerMenu(QWidget *parent)
     for (const LeadOwnerChoice &choice : m_context.owners)
         owner->addChoice(choice.name, choice.id);
     // The choices are the desk's Story reads: off while those are not loaded.
-    setWriteControlState(*owner,
-                         !m_context.owners.isEmpty() && m_context.storyPhase == EditorialLoad::loaded
-                             && lead_writes::allowed(*m_state, QStringLiteral("opportunity_edit"), o.archived),
-                         lead_writes::refusal(*m_state, QStringLiteral("opportunity_edit")));
+    followWriteGate(*owner, *m_state, QStringLiteral("opportunity_edit"), [this] {
+        return !m_context.owners.isEmpty() && m_context.storyPhase == EditorialLoad::loaded
+               && lead_writes::allowed(*m_state, QStringLiteral("opportunity_edit"), m_row.o.archived);
+    });
     connect(owner, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &id) {
         m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::owner(m_row.o, id.toUuid()));
     });

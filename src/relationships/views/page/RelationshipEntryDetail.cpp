@@ -1,6 +1,6 @@
 #include "relationships/views/page/RelationshipEntryDetail.h"
 
-#include "design/kit/ActionText.h"
+#include "design/controls/WrappingTextButton.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/kit/WrappingLabel.h"
@@ -13,7 +13,6 @@
 
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace orvo {
@@ -22,24 +21,26 @@ namespace kc = kit_colors;
 
 namespace {
 
-// A link of the detail: a flat button showing its text as typed.
-QPushButton *entryDetailLink(const QString &text, const QFont &font, const QString &name, QWidget *parent,
-                             std::function<void()> open)
+// A link of the detail: a flat button showing its text as typed, wrapped so
+// a long title (a correction's, a Story's) keeps to the sheet's width.
+WrappingTextButton *entryDetailLink(const QString &text, const QFont &font, const QString &name, QWidget *parent,
+                                    std::function<void()> open)
 {
-    auto *link = new QPushButton(plainActionText(text), parent);
+    auto *link = new WrappingTextButton(text, parent);
     link->setObjectName(name);
-    link->setFlat(true);
+    link->setFocusPolicy(Qt::StrongFocus);
     link->setFont(font);
     link->setAccessibleName(text);
     setThemedInk(link, kc::textPrimary());
-    QObject::connect(link, &QPushButton::clicked, link, std::move(open));
+    QObject::connect(link, &QAbstractButton::clicked, link, std::move(open));
     return link;
 }
 
 QLabel *entryDetailWrapped(QLabel *label)
 {
     label->setWordWrap(true);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    // A run without spaces does not wrap here: it may not widen the sheet.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
     return label;
 }
 
