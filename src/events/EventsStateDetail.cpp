@@ -151,12 +151,14 @@ QCoro::Task<void> EventsState::refreshEvent(QUuid eventId, bool force)
             co_return;
         if (fetched) {
             // The copy is this event's whatever is on screen now, but never
-            // a row read before the one shown.
-            CacheStore *store = newerThanShown(eventLoad, run) ? cacheStore() : nullptr;
-            if (store)
+            // a row read before the event's kept one.
+            CacheStore *store = run > m_eventRowKeptRun.value(eventId, 0) ? cacheStore() : nullptr;
+            if (store) {
                 saveEvent(*store, *fetched, checkinSummaries.contains(eventId)
                                                 ? std::optional(checkinSummaries.value(eventId))
                                                 : std::nullopt, now());
+                m_eventRowKeptRun.insert(eventId, run);
+            }
             // A row read before the one shown never goes back over it.
             if (applies(asked) && newerThanShown(eventLoad, run)) {
                 // A hero stored under a new path (or removed) elsewhere: the

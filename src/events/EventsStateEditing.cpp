@@ -210,9 +210,12 @@ QCoro::Task<void> EventsState::applySavedEvent(EventRow saved, bool mediaChanged
     const bool shown = applies(asked);
     // It is the event's newest row wherever the operator is: the kept copy
     // an unforced refresh shows first is it, not the row from before.
-    if (CacheStore *store = cacheStore())
+    if (CacheStore *store = cacheStore()) {
         saveEvent(*store, saved, checkinSummaries.contains(saved.id) ? std::optional(checkinSummaries.value(saved.id)) : std::nullopt,
                   now());
+        // No event read begun before the save goes back over the kept row.
+        m_eventRowKeptRun.insert(saved.id, m_loadRuns[eventLoad]);
+    }
     if (mediaChanged) {
         const QString key = QStringLiteral("event_hero_") + uuidText(saved.id);
         std::optional<QString> previous;

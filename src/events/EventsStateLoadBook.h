@@ -46,6 +46,10 @@ struct EventsStateLoadBook
     std::array<quint64, loadKindCount> m_loadApplied{};
     // The run whose rows are shown, per load.
     std::array<quint64, loadKindCount> m_loadShownRun{};
+    // Per event, the event-load run whose row is the kept copy (a save marks
+    // the latest run begun): a row read earlier never goes over it, whatever
+    // event is shown meanwhile.
+    QHash<QUuid, quint64> m_eventRowKeptRun;
     quint64 m_listGeneration = 0;
     // The latest Overview counter load per event; only its answer applies.
     QHash<QUuid, quint64> m_overviewRsvpGeneration;
