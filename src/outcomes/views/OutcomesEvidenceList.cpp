@@ -262,24 +262,13 @@ QVariant OutcomesEvidenceModel::data(const QModelIndex &index, int role) const
 }
 
 OutcomesEvidenceList::OutcomesEvidenceList(QWidget *parent)
-    : QListView(parent)
+    : RowMenuList(parent)
     , m_model(new OutcomesEvidenceModel(this))
 {
     setObjectName(QStringLiteral("evidenceList"));
     setAccessibleName(QStringLiteral("Evidence"));
     setModel(m_model);
     setItemDelegate(new EvidenceRowDelegate(this));
-    setUniformItemSizes(true);
-    setSpacing(0);
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("evidenceMenu"));
@@ -325,7 +314,7 @@ void OutcomesEvidenceList::setItems(const QList<EvidenceItem> &items)
 
 void OutcomesEvidenceList::fitHeight()
 {
-    setFixedHeight(std::max(0, m_model->rowCount()) * rowHeight());
+    fitHeightToRows(rowHeight());
 }
 
 std::optional<EvidenceItem> OutcomesEvidenceList::currentItem() const
@@ -383,22 +372,6 @@ void OutcomesEvidenceList::openMenu(int row)
     m_menu->popup(viewport()->mapToGlobal(at.bottomLeft()));
 }
 
-void OutcomesEvidenceList::keyPressEvent(QKeyEvent *event)
-{
-    const bool opens = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space
-                       || event->key() == Qt::Key_Menu
-                       || (event->key() == Qt::Key_F10 && event->modifiers().testFlag(Qt::ShiftModifier));
-    if (opens && currentIndex().isValid()) {
-        openMenu(currentIndex().row());
-        event->accept();
-        return;
-    }
-    const int before = currentIndex().row();
-    QListView::keyPressEvent(event);
-    if (currentIndex().isValid() && currentIndex().row() != before)
-        emit keyedRow(visualRect(currentIndex()));
-}
-
 void OutcomesEvidenceList::mousePressEvent(QMouseEvent *event)
 {
     QListView::mousePressEvent(event);
@@ -431,15 +404,6 @@ void OutcomesEvidenceList::mouseReleaseEvent(QMouseEvent *event)
     case EvidenceRowTarget::row:
         break;
     }
-}
-
-void OutcomesEvidenceList::contextMenuEvent(QContextMenuEvent *event)
-{
-    const QModelIndex index = event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()) : currentIndex();
-    if (!index.isValid())
-        return;
-    openMenu(index.row());
-    event->accept();
 }
 
 bool OutcomesEvidenceList::viewportEvent(QEvent *event)

@@ -4,7 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
-#include <QListView>
+#include "design/table/RowMenuList.h"
 #include <QUuid>
 
 #include <optional>
@@ -50,7 +50,7 @@ QString evidenceItemWhose(const EvidenceItem &item);
 // the menu key or Shift+F10 open the menu of the row the keys are on, which
 // also holds the open and the download, so every action has its key. The
 // menu is one for all rows and acts on the current row.
-class OutcomesEvidenceList final : public QListView
+class OutcomesEvidenceList final : public RowMenuList
 {
     Q_OBJECT
 
@@ -69,7 +69,7 @@ public:
     QAction *editAction() const { return m_edit; }
     QAction *removeAction() const { return m_remove; }
     // The row's menu, its items fitted to the row, under the row's menu button.
-    void openMenu(int row);
+    void openMenu(int row) override;
 
     // Where a row (in the viewport's coordinates) paints a target; empty
     // for one the item does not offer.
@@ -81,15 +81,10 @@ signals:
     void downloadRequested(const EvidenceItem &item);
     void editRequested(const EvidenceItem &item);
     void removeRequested(const EvidenceItem &item);
-    // The keys moved to another row: its place in the list, for the page to
-    // bring into view.
-    void keyedRow(const QRect &rect);
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
 private:

@@ -239,24 +239,13 @@ QVariant TeamInvitesModel::data(const QModelIndex &index, int role) const
 }
 
 TeamInvitesList::TeamInvitesList(QWidget *parent)
-    : QListView(parent)
+    : RowMenuList(parent)
     , m_model(new TeamInvitesModel(this))
 {
     setObjectName(QStringLiteral("teamInvitesList"));
     setAccessibleName(QStringLiteral("Invitations"));
     setModel(m_model);
     setItemDelegate(new InviteRowDelegate(*this));
-    setUniformItemSizes(true);
-    setSpacing(0);
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("inviteMenu"));
@@ -317,7 +306,7 @@ QAction *TeamInvitesList::menuAction(InviteRowAction action) const
 
 void TeamInvitesList::fitHeight()
 {
-    setFixedHeight(std::max(0, m_model->rowCount()) * rowHeight());
+    fitHeightToRows(rowHeight());
 }
 
 QRect TeamInvitesList::actionRect(int row, InviteRowAction action) const
@@ -366,22 +355,6 @@ void TeamInvitesList::openMenu(int row)
     m_menu->popup(viewport()->mapToGlobal(at.bottomLeft()));
 }
 
-void TeamInvitesList::keyPressEvent(QKeyEvent *event)
-{
-    const bool opens = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space
-                       || event->key() == Qt::Key_Menu
-                       || (event->key() == Qt::Key_F10 && event->modifiers().testFlag(Qt::ShiftModifier));
-    if (opens && currentIndex().isValid()) {
-        openMenu(currentIndex().row());
-        event->accept();
-        return;
-    }
-    const int before = currentIndex().row();
-    QListView::keyPressEvent(event);
-    if (currentIndex().isValid() && currentIndex().row() != before)
-        emit keyedRow(visualRect(currentIndex()));
-}
-
 void TeamInvitesList::mousePressEvent(QMouseEvent *event)
 {
     QListView::mousePressEvent(event);
@@ -402,15 +375,6 @@ void TeamInvitesList::mouseReleaseEvent(QMouseEvent *event)
         return;
     setCurrentIndex(index);
     request(index.row(), pressed->second);
-}
-
-void TeamInvitesList::contextMenuEvent(QContextMenuEvent *event)
-{
-    const QModelIndex index = event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()) : currentIndex();
-    if (!index.isValid())
-        return;
-    openMenu(index.row());
-    event->accept();
 }
 
 bool TeamInvitesList::viewportEvent(QEvent *event)

@@ -4,7 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
-#include <QListView>
+#include "design/table/RowMenuList.h"
 
 #include <optional>
 
@@ -51,7 +51,7 @@ private:
 // menu key or Shift+F10 open the row's menu, which holds the same actions.
 // While the actions are off every painted one and every menu item is off
 // and says why.
-class TeamInvitesList final : public QListView
+class TeamInvitesList final : public RowMenuList
 {
     Q_OBJECT
 
@@ -71,7 +71,7 @@ public:
     QMenu *rowMenu() const { return m_menu; }
     QAction *menuAction(InviteRowAction action) const;
     // The row's menu, its items fitted to the row, at the row's actions.
-    void openMenu(int row);
+    void openMenu(int row) override;
 
     // Where the row paints the action (the viewport's coordinates); empty
     // when its invite does not offer it.
@@ -80,15 +80,10 @@ public:
 
 signals:
     void actionRequested(InviteRowAction action, const QString &inviteId);
-    // The keys moved to another row: its place in the list, for the page to
-    // bring into view.
-    void keyedRow(const QRect &rect);
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
 private:
