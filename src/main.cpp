@@ -14,7 +14,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QTimer>
+#include <QImage>
+#include <QThreadPool>
 
 #include <memory>
 #include <variant>
@@ -92,11 +93,16 @@ int main(int argc, char **argv)
     const std::unique_ptr<orvo::ConsoleRun> run = std::move(std::get<std::unique_ptr<orvo::ConsoleRun>>(started));
     orvo::startup_trace::mark("console-built");
     orvo::ZazaZidorApp &console = run->app();
-    // The windows' icon once the first paint's marks are out: Qt reads its
-    // images by asking every image-format plugin, loading them all and their
-    // libraries, none of which the first paint needs.
+    // The windows' icon once the first paint's marks are out, its images
+    // read on a worker: the GUI thread is then free for the keychain's and
+    // the backend's answers, which a saved session's start waits for.
     orvo::startup_trace::afterFirstPaint(&console.mainWindow(), [] {
-        QTimer::singleShot(0, qApp, [] { QApplication::setWindowIcon(orvo::consoleIcon()); });
+        QThreadPool::globalInstance()->start([] {
+            QList<QImage> images = orvo::consoleIconImages();
+            QMetaObject::invokeMethod(
+                qApp, [images = std::move(images)] { QApplication::setWindowIcon(orvo::consoleIconOf(images)); },
+                Qt::QueuedConnection);
+        });
     });
     QObject::connect(&instance, &orvo::SingleInstance::messageReceived, &app,
                      [&console](const QString &text) { console.takeRelayedMessage(text); });
