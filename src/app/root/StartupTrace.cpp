@@ -1,5 +1,6 @@
 #include "app/root/StartupTrace.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
@@ -89,6 +90,73 @@ private:
     bool m_seen = false;
 };
 
+// Marks once the widget's first paint is on its window: after the update
+// that painted it and the flush that ends that update. A mark queued after the
+// paint read late by whatever the same turn of the event loop still ran (a
+// socket's TLS hello, say), which the frame on screen did not wait for. Only
+// while tracing: it sees every event of the process until it marks.
+class FlushedPaintMark : public QObject
+{
+public:
+    FlushedPaintMark(QWidget *widget, const char *name)
+        : QObject(widget)
+        , m_widget(widget)
+        , m_name(name)
+    {
+        widget->installEventFilter(this);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_done)
+            return false;
+        if (watched == m_widget && event->type() == QEvent::Paint) {
+            if (!m_painted) {
+                m_painted = true;
+                // Painted outside an update of its window (a grab, a repaint):
+                // marked once that has been handled.
+                if (!m_inUpdate)
+                    QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
+            }
+            return false;
+        }
+        if (event->type() == QEvent::UpdateRequest && !m_inUpdate && m_widget && watched == m_widget->window()) {
+            // The update delivered from here (to the filters after this one
+            // and the window), so that its end is seen.
+            m_inUpdate = true;
+            QCoreApplication::sendEvent(watched, event);
+            m_inUpdate = false;
+            if (m_painted)
+                finish();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void finish()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        qApp->removeEventFilter(this);
+        if (m_widget)
+            m_widget->removeEventFilter(this);
+        mark(m_name);
+        std::fprintf(stderr, "orvo-startup-libraries %d %s\n", mappedLibraries(), m_name);
+        std::fflush(stderr);
+        deleteLater();
+    }
+
+    QPointer<QWidget> m_widget;
+    const char *m_name;
+    bool m_painted = false;
+    bool m_inUpdate = false;
+    bool m_done = false;
+};
+
 } // namespace startup_trace_detail
 
 void begin()
@@ -132,12 +200,8 @@ void markFirstPaint(QWidget *widget, const char *name)
 {
     // With the mark, what the process has mapped by then:
     //   orvo-startup-libraries <count> <name>
-    if (startup_trace_detail::on)
-        afterFirstPaint(widget, [name] {
-            mark(name);
-            std::fprintf(stderr, "orvo-startup-libraries %d %s\n", startup_trace_detail::mappedLibraries(), name);
-            std::fflush(stderr);
-        });
+    if (startup_trace_detail::on && widget)
+        new startup_trace_detail::FlushedPaintMark(widget, name);
 }
 
 void afterFirstPaint(QWidget *widget, std::function<void()> action)
