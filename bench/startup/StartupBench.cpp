@@ -252,6 +252,7 @@ int main(int argc, char **argv)
     const Series &shell = shellSeries.front();
     const Ratios ratios = report(signIn, shell);
     const double signInRatio = ratios.signIn;
+    const double signInCpuRatio = ratios.signInCpu;
     const double residentRatio = ratios.resident;
     const double shellRatio = ratios.shell;
     const bool measured = !signIn.pairs.empty() && !shell.pairs.empty();
@@ -274,12 +275,14 @@ int main(int argc, char **argv)
         return met;
     };
     const bool signInMet = goalLine(QStringLiteral("exec -> sign-in drawn"), signInRatio, kSignInGoal);
+    const bool signInCpuMet = goalLine(QStringLiteral("CPU by the sign-in drawn"), signInCpuRatio, kSignInCpuGoal);
     const bool residentMet = goalLine(QStringLiteral("resident at the sign-in"), residentRatio, kResidentGoal);
     const bool shellMet = goalLine(QStringLiteral("saved session -> shell drawn"), shellRatio, kShellGoal);
-    const bool pass = signInMet && residentMet && shellMet;
-    say(QStringLiteral("%1: sign-in %2, resident %3, shell %4")
+    const bool pass = signInMet && signInCpuMet && residentMet && shellMet;
+    say(QStringLiteral("%1: sign-in %2, its CPU %3, resident %4, shell %5")
             .arg(pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"))
             .arg(signInMet ? QStringLiteral("met") : QStringLiteral("missed"))
+            .arg(signInCpuMet ? QStringLiteral("met") : QStringLiteral("missed"))
             .arg(residentMet ? QStringLiteral("met") : QStringLiteral("missed"))
             .arg(shellMet ? QStringLiteral("met") : QStringLiteral("missed")));
     stage.stop();

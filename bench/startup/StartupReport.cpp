@@ -92,6 +92,7 @@ std::vector<double> pairedRatios(const Series &series, const QString &mark, Meas
         if (!floor || !at)
             continue;
         ratios.push_back(measure == Measure::resident ? double(at->residentKb) / double(floor->residentKb)
+                         : measure == Measure::cpu    ? at->cpuMs / floor->cpuMs
                                                       : at->sinceExecMs / floor->sinceExecMs);
     }
     return ratios;
@@ -271,13 +272,18 @@ Ratios report(const Series &signIn, const Series &shell)
 
     Ratios ratios;
     const std::vector<double> signInRatios = pairedRatios(signIn, signInDrawn, Measure::sinceExec);
+    const std::vector<double> signInCpuRatios = pairedRatios(signIn, signInDrawn, Measure::cpu);
     const std::vector<double> residentRatios = pairedRatios(signIn, signInDrawn, Measure::resident, sessionRead);
     const std::vector<double> shellRatios = pairedRatios(shell, shellDrawn, Measure::sinceExec);
     ratios.signIn = quantile(signInRatios, 0.5);
+    ratios.signInCpu = quantile(signInCpuRatios, 0.5);
     ratios.resident = quantile(residentRatios, 0.5);
     ratios.shell = quantile(shellRatios, 0.5);
     say(QStringLiteral("ratios to the bare window of the same round, median of the rounds:"));
     say(QStringLiteral("  sign-in drawn %1, goal <= %2x").arg(ratioWithSpread(signInRatios)).arg(kSignInGoal, 0, 'f', 2));
+    say(QStringLiteral("  CPU by the sign-in drawn %1, goal <= %2x")
+            .arg(ratioWithSpread(signInCpuRatios))
+            .arg(kSignInCpuGoal, 0, 'f', 2));
     say(QStringLiteral("  resident at sign-in (keychain answered) %1, goal <= %2x")
             .arg(ratioWithSpread(residentRatios))
             .arg(kResidentGoal, 0, 'f', 2));

@@ -19,6 +19,10 @@ namespace orvo::bench {
 inline constexpr double kSignInGoal = 1.15;
 inline constexpr double kResidentGoal = 1.3;
 inline constexpr double kShellGoal = 1.6;
+// The console's own CPU time (all threads) by its sign-in form against the
+// bare window's by its first paint: the one figure of the start that a
+// machine's load barely moves.
+inline constexpr double kSignInCpuGoal = 1.2;
 
 // One run's marks: when each line arrived (ms after the exec) and the
 // resident memory it carried (kB).
@@ -69,6 +73,7 @@ struct Series
 struct Ratios
 {
     double signIn = -1;
+    double signInCpu = -1;
     double resident = -1;
     double shell = -1;
 };
