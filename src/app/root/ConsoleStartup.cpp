@@ -82,6 +82,19 @@ constexpr ShellFont kShellFonts[] = {
     {FontFace::InterBlack, 16},
 };
 
+// The symbols the shell's top bar draws in its first frame, beside the
+// sidebar's, at the sizes it draws them: each new size of a symbol parses its
+// SVG file again, which the shell's first paint paid.
+struct ShellSymbol
+{
+    const char *symbol;
+    int side;
+};
+constexpr ShellSymbol kShellSymbols[] = {
+    {"bell", 15},
+    {"bubble.left.and.bubble.right", 15},
+};
+
 // Loads the shell's font engines from `index` on, one an event-loop turn, so
 // that the backend's answers are taken between them.
 void warmShellFonts(size_t index, double started)
@@ -132,6 +145,8 @@ struct EarlyConnection
                 const double warmed = startup_trace::now();
                 for (const TovelModule module : sidebarModules())
                     symbolIcon(systemImage(module)).pixmap(QSize(15, 15));
+                for (const ShellSymbol &chrome : kShellSymbols)
+                    symbolIcon(QString::fromLatin1(chrome.symbol)).pixmap(QSize(chrome.side, chrome.side));
                 startup_trace::step("gui", "symbol-warm", warmed);
             });
         }
