@@ -115,8 +115,8 @@ protected:
         if (watched == m_widget && event->type() == QEvent::Paint) {
             if (!m_painted) {
                 m_painted = true;
-                // Painted outside an update of its window (a grab, a repaint):
-                // marked once that has been handled.
+                // Painted outside an update of its window (its first expose, a
+                // grab, a repaint): marked once that has been handled.
                 if (!m_inUpdate)
                     QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
             }
