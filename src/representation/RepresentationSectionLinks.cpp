@@ -153,6 +153,14 @@ QCoro::Task<WriteOutcome> RepresentationSectionModel::persistLinkAfter(QUuid ear
         // link beside the one the earlier send may have made.
         if (made.refused)
             co_return *made.refused;
+        // The input is again what the earlier send made: it is saved, and
+        // nothing goes (the send would only repeat it, or be refused while
+        // the link stands).
+        if (made.link && (replacing ? replacementDetails(details, *replacing) : details) == earlierSend.details) {
+            QCoro::Task<void> reloading = reloadAndNotify(self);
+            co_await std::move(reloading);
+            co_return WriteOutcome::applied();
+        }
         target = made.link;
     }
     // Not made: what that send replaced (a link this editor made before it)
