@@ -44,6 +44,7 @@ constexpr Answer kAnswers[] = {
     {"RightRefused", 403, "42501", "permission denied for stale_revision", Read::accessLost},
     {"ForbiddenWithoutCode", 403, "", "Forbidden", Read::accessLost},
     {"UnknownCodeUnder4xx", 422, "PGRST999", "payload too deep", Read::refusedWithReason},
+    {"ReasonKeptAsTyped", 400, "P0001", "R&D <b>locked</b> %1", Read::refusedWithReason},
     {"RolledBackForAConcurrentChange", 500, "40001", "could not serialize access", Read::changed},
     // The service away or too slow: the change may have been made.
     {"ServerFaultNamingTheStaleWord", 500, "XX000", "stale_revision", Read::unclear},
@@ -67,7 +68,7 @@ QString noticeOf(const Answer &answer)
         return QStringLiteral("Your access has changed. Check with your workspace owner before repeating the change.");
     case Read::refusedByValue: return QStringLiteral("Check the required fields and choices, then save again.");
     case Read::refusedWithReason:
-        return QStringLiteral("The change was refused: %1").arg(QString::fromLatin1(answer.message).trimmed());
+        return QStringLiteral("The change was refused: ") + QString::fromLatin1(answer.message).trimmed();
     case Read::unclear:
         return QStringLiteral("The save could not be confirmed. Check the change or retry safely. Your input is preserved.");
     }
