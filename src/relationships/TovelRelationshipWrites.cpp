@@ -378,6 +378,9 @@ void TovelRelationshipState::recordWriteFailure(std::exception_ptr failure, cons
                 m_notice = relationshipWritesText("An organisation with this name already exists. Choose another name.");
             else
                 m_notice = relationshipWritesText("That entry already exists. Choose the existing entry.");
+        } else if (!reason.reason.isEmpty()) {
+            // A refusal of no known code says why in the service's own words.
+            m_notice = relationshipWritesText("The change was refused: %1").arg(reason.reason);
         } else {
             m_notice = relationshipWritesText("Check the required fields and choices, then save again.");
         }

@@ -22,9 +22,7 @@ namespace {
 
 bool manualFormIsDuplicate(const WriteOutcome &outcome)
 {
-    // Read from the code or the message, never from details or hints.
-    const QLatin1String marker(RepresentationLinkEditorModel::kChooseExistingCode);
-    return outcome.code().value_or(QString()).contains(marker) || outcome.message().contains(marker);
+    return outcome.names(QLatin1String(RepresentationLinkEditorModel::kChooseExistingCode));
 }
 
 } // namespace

@@ -190,9 +190,7 @@ QString RepresentationLinkEditorModel::failureText(const WriteOutcome &outcome, 
     if (outcome.isUnsettled() || storyMode || outcome.code() == QLatin1String(kGuardRefusalCode)
         || outcome.code() == QLatin1String(kEarlierUnsettledCode))
         return outcome.message();
-    // Read from the code or the message, never from details or hints.
-    const QLatin1String marker(kChooseExistingCode);
-    if (outcome.code().value_or(QString()).contains(marker) || outcome.message().contains(marker))
+    if (outcome.names(QLatin1String(kChooseExistingCode)))
         return QStringLiteral("A Directory contact already uses that email. Choose the existing contact.");
     return representationRefusalText(outcome, QStringLiteral("The link was not saved."),
                                      QStringLiteral("The link could not be confirmed. Check your selections and try again."));

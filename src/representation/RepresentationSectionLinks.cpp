@@ -68,6 +68,23 @@ EditorialJSON::Object linkParams(const EditorialIdentity &subject, const Editori
             {QStringLiteral("p_operation_id"), EditorialJSON::string(operationId)}};
 }
 
+// Whether a listed link holds what a send asked of it, field by field.
+bool linkHolds(const PersonRepresentation::Link &link, const EditorialJSON::Object &details)
+{
+    // Only what a person's link lists can be compared; other input (an
+    // organisation's role, a story's source) is never taken as held.
+    static const QStringList compared{QStringLiteral("capacity"), QStringLiteral("scope"), QStringLiteral("agency_id"),
+                                      QStringLiteral("person"), QStringLiteral("create")};
+    for (auto it = details.cbegin(); it != details.cend(); ++it) {
+        if (!compared.contains(it.key()))
+            return false;
+    }
+    const auto text = [&details](const char *key) { return details.value(QString::fromLatin1(key)).toString(); };
+    const QString agency = text("agency_id");
+    return link.capacity == text("capacity") && link.scope == text("scope")
+           && (link.agencyId ? lowerId(*link.agencyId) : QString()) == agency.toLower();
+}
+
 WriteOutcome earlierUnsettled()
 {
     return WriteOutcome::refused(RepresentationLinkEditorModel::earlierUnsettledText(),
@@ -153,6 +170,16 @@ QCoro::Task<WriteOutcome> RepresentationSectionModel::persistLinkAfter(QUuid ear
         // link beside the one the earlier send may have made.
         if (made.refused)
             co_return *made.refused;
+        // The input is again what the earlier send made, and its link still
+        // holds it (no colleague changed it since): it is saved, and nothing
+        // goes (the send would only repeat it, or be refused while the link
+        // stands).
+        if (made.link && (replacing ? replacementDetails(details, *replacing) : details) == earlierSend.details
+            && linkHolds(*made.link, earlierSend.details)) {
+            QCoro::Task<void> reloading = reloadAndNotify(self);
+            co_await std::move(reloading);
+            co_return WriteOutcome::applied();
+        }
         target = made.link;
     }
     // Not made: what that send replaced (a link this editor made before it)

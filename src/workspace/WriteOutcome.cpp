@@ -51,6 +51,18 @@ WriteOutcome::WriteOutcome(Kind kind, QString message, std::optional<QString> co
 {
 }
 
+bool WriteOutcome::names(QLatin1String word) const
+{
+    if (m_kind != Kind::refused)
+        return false;
+    // (A plain RAISE's code is its whole message, detail and all.)
+    const auto isWord = [word](const QString &said) {
+        const QString text = said.trimmed();
+        return text == word || (text.startsWith(word) && text.mid(word.size()).startsWith(QLatin1Char(':')));
+    };
+    return (m_code && isWord(*m_code)) || isWord(m_message);
+}
+
 WriteOutcome WriteOutcome::applied()
 {
     return {Kind::applied, {}, std::nullopt};

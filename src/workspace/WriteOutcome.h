@@ -63,6 +63,10 @@ public:
     // The backend's code of a refusal (a service's code, a plain RAISE's word,
     // or the code an answer that said no carried); none otherwise.
     const std::optional<QString> &code() const noexcept { return m_code; }
+    // Whether a refusal names a procedure's rule word: as its whole code or
+    // message (alone or before a colon, as a plain RAISE gives it). A word
+    // quoted inside a longer text names nothing.
+    bool names(QLatin1String word) const;
 
     bool operator==(const WriteOutcome &) const = default;
 

@@ -96,13 +96,13 @@ QCoro::Task<void> RelationshipWalkStore::colleagueAddsBrand()
     const QJsonObject sent = insideOf() ? insideOf()->jsonBody().toObject() : QJsonObject();
     if (sent.value("p_action").toString() != QLatin1String("brand_create"))
         co_return;
-    QJsonObject brand = rowOf(m_data().brands, kWalkBrand) ? *rowOf(m_data().brands, kWalkBrand) : QJsonObject();
+    QJsonObject brand = relationshipRowOf(m_data().brands, kWalkBrand) ? *relationshipRowOf(m_data().brands, kWalkBrand) : QJsonObject();
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     brand.insert("id", id);
     brand.insert("name", sent.value("p_payload").toObject().value("name").toString().trimmed());
     brand.insert("revision", 1);
     // Not a change of the operator's records: it excuses nothing they were shown.
-    m_colleagueBrands.insert(id);
+    m_colleague.brands.insert(id);
     m_data().brands.append(brand);
     co_return;
 }
@@ -117,8 +117,8 @@ QCoro::Task<void> RelationshipWalkStore::colleagueArchivesBrand()
             continue;
         brand.insert("archived", true);
         brand.insert("revision", brand.value("revision").toInteger() + 1);
-        m_brandArchivedAt = step();
-        m_colleagueAt = step();
+        m_colleague.brandArchivedAt = step();
+        m_colleague.changedAt = step();
     }
     co_return;
 }
@@ -131,7 +131,7 @@ QCoro::Task<void> RelationshipWalkStore::colleagueEdits(WalkRandom &random, QLis
             continue;
         row.insert(QLatin1String(column), QStringLiteral("Colleague: ") + walk_values::text(random, 60).trimmed());
         row.insert("revision", row.value("revision").toInteger() + 1);
-        m_colleagueAt = step();
+        m_colleague.changedAt = step();
     }
     co_return;
 }

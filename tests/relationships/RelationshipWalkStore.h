@@ -7,6 +7,7 @@
 
 #include "directory/state/DirectoryStateTestSupport.h"
 #include "RelationshipFeedbackShown.h"
+#include "RelationshipWalkPresses.h"
 #include "page/RelationshipPageFixture.h"
 
 #include "support/SeededWalk.h"
@@ -37,23 +38,6 @@
 #include <QCoro/QCoroTimer>
 
 namespace orvo::test::relationship_walk {
-
-inline const QString kWalkLead = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000a2");
-inline const QString kWalkRelationship = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000a3");
-inline const QString kWalkBrand = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000a4");
-inline const QString kWalkMutate = QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(TovelRelationshipState::kMutateProcedure);
-
-struct RelationshipPress
-{
-    QString what;
-    QString action;
-    QJsonObject sent; // the payload's text fields as sent
-    QString recordId; // empty: a record made by the press
-    std::size_t ledgerFrom = 0;
-    std::size_t ledgerTo = 0;
-    int step = 0;
-    ShownOutcome shown;
-};
 
 class RelationshipWalkStore final : public WalkStore
 {
@@ -188,7 +172,7 @@ public:
             // Inside a brand's edit: the colleague removes that brand from the library.
             {QStringLiteral("archive-brand"), [this](WalkRandom &) { return colleagueArchivesBrand(); },
              [this] {
-                 const QJsonObject *brand = rowOf(m_data().brands, kWalkBrand);
+                 const QJsonObject *brand = relationshipRowOf(m_data().brands, kWalkBrand);
                  return brand && !brand->value("archived").toBool();
              },
              false, WalkColleagueRole::deletes,
@@ -225,12 +209,12 @@ public:
     {
         (void)view;
         for (const RelationshipPress &press : m_ended)
-            judge(press, checks);
+            judgeRelationshipPress(press, ledger(), m_data(), m_colleague, checks);
         m_ended.clear();
         for (const QString &name : m_brandNames) {
             int made = 0;
             for (const QJsonObject &brand : m_data().brands)
-                made += brand.value("name").toString() == name.trimmed() && !m_colleagueBrands.contains(brand.value("id").toString());
+                made += brand.value("name").toString() == name.trimmed() && !m_colleague.brands.contains(brand.value("id").toString());
             checks.expect(WalkRule::once, made <= 1, QStringLiteral("the brand \"%1\" was made %2 times").arg(name).arg(made));
         }
         checkDraft(checks);
@@ -299,21 +283,12 @@ public:
             return;
         }
         const TovelOpportunity &lead = state.data()->opportunities.first();
-        const QJsonObject *row = rowOf(m_data().opportunities, kWalkLead);
+        const QJsonObject *row = relationshipRowOf(m_data().opportunities, kWalkLead);
         checks.expect(WalkRule::settles, row && lead.title == row->value("title").toString() && lead.revision == row->value("revision").toInteger(),
                       QStringLiteral("the lead shown is not the stand-in's"));
     }
 
 private:
-    static const QJsonObject *rowOf(const QList<QJsonObject> &rows, const QString &id)
-    {
-        for (const QJsonObject &row : rows) {
-            if (row.value("id").toString().compare(id, Qt::CaseInsensitive) == 0)
-                return &row;
-        }
-        return nullptr;
-    }
-
     // The send a press began ends before its judging: the feedback block and
     // the form start the store's work and await nothing.
     QCoro::Task<void> untilSent()
@@ -336,7 +311,7 @@ private:
         co_await std::move(sending);
         press.ledgerTo = ledger().answered.size();
         press.shown = relationshipFeedbackShown(m_state());
-        if (press.shown.kind == ShownOutcome::Kind::success && !applied(press))
+        if (press.shown.kind == ShownOutcome::Kind::success && !relationshipPressApplied(press, ledger()))
             press.shown = {};
         if (step() != press.step)
             press.shown = {};
@@ -538,57 +513,6 @@ private:
     // The colleague's edit of a row's column at the stand-in.
     QCoro::Task<void> colleagueEdits(WalkRandom &random, QList<QJsonObject> &rows, QString id, const char *column);
 
-    bool applied(const RelationshipPress &press) const
-    {
-        for (std::size_t i = press.ledgerFrom; i < press.ledgerTo && i < ledger().answered.size(); ++i) {
-            const WalkLedger::Answered &a = ledger().answered.at(i);
-            if (a.path == kWalkMutate && a.status >= 200 && a.status < 300 && a.body.value("p_action").toString() == press.action)
-                return true;
-        }
-        return false;
-    }
-
-    void judge(const RelationshipPress &press, WalkChecks &checks)
-    {
-        const QString shown = QString::fromLatin1(shownKindName(press.shown.kind)) + QStringLiteral(": ") + press.shown.text;
-        if (press.shown.kind == ShownOutcome::Kind::failure) {
-            checks.expect(WalkRule::shownIsTrue, !applied(press), press.what + QStringLiteral(" was applied, and shown ") + shown);
-            return;
-        }
-        // The brand archived by a colleague inside the edit: shown saved only
-        // when the edit reached it first (the service refuses an edit of the
-        // revision before).
-        if (press.shown.kind == ShownOutcome::Kind::success && press.action == QLatin1String("brand_edit")
-            && m_brandArchivedAt >= press.step) {
-            checks.expect(WalkRule::shownIsTrue, applied(press),
-                          press.what + QStringLiteral(" shown saved, and the colleague archived the brand before it was made"));
-            return;
-        }
-        if (press.shown.kind != ShownOutcome::Kind::success || m_colleagueAt >= press.step)
-            return;
-        const QJsonObject *row = nullptr;
-        if (press.action == QLatin1String("opportunity_edit"))
-            row = rowOf(m_data().opportunities, kWalkLead);
-        else if (press.action == QLatin1String("brand_edit"))
-            row = rowOf(m_data().brands, kWalkBrand);
-        else {
-            for (const QJsonObject &brand : m_data().brands) {
-                if (brand.value("name").toString() == press.sent.value("name").toString()
-                    && !m_colleagueBrands.contains(brand.value("id").toString()))
-                    row = &brand;
-            }
-        }
-        if (!row) {
-            checks.fail(WalkRule::shownIsTrue, press.what + QStringLiteral(" shown saved, and not on the stand-in"));
-            return;
-        }
-        for (auto it = press.sent.begin(); it != press.sent.end(); ++it) {
-            checks.expect(WalkRule::shownIsTrue, walkHoldsText(row->value(it.key()), it->toString()),
-                          press.what + QStringLiteral(" shown saved, and the stand-in's ") + it.key() + QStringLiteral(" is \"")
-                              + row->value(it.key()).toString() + QStringLiteral("\", not \"") + it->toString() + u'"');
-        }
-    }
-
     std::function<TovelRelationshipState &()> m_state;
     std::function<localbackend::RelationshipsStandIn &()> m_data;
     std::function<void()> m_open;
@@ -600,9 +524,7 @@ private:
     QPointer<TovelRelationshipWorkspaceView> m_page;
     QStringList m_brandNames;
     std::vector<RelationshipPress> m_ended;
-    int m_colleagueAt = -1;
-    int m_brandArchivedAt = -1;
-    QSet<QString> m_colleagueBrands;
+    RelationshipColleagueMarks m_colleague;
 };
 
 } // namespace orvo::test::relationship_walk

@@ -50,12 +50,6 @@ TEST(RepresentationLinkEditor, CreateAndLinkTakesTheQueryAsTheName)
 
 TEST(RepresentationLinkEditor, FailureTextsReadTheCodeOrMessage)
 {
-    EXPECT_EQ(RepresentationLinkEditorModel::failureText(
-                  WriteOutcome::refused(QStringLiteral("choose_existing_contact"), QStringLiteral("P0001"))),
-              QStringLiteral("A Directory contact already uses that email. Choose the existing contact."));
-    EXPECT_EQ(RepresentationLinkEditorModel::failureText(
-                  WriteOutcome::refused(QStringLiteral("nope"), QStringLiteral("choose_existing_contact"))),
-              QStringLiteral("A Directory contact already uses that email. Choose the existing contact."));
     // A known code says its sentence; a refusal without a reason the generic text.
     EXPECT_EQ(RepresentationLinkEditorModel::failureText(
                   WriteOutcome::refused(QStringLiteral("representation_revision_conflict"), QStringLiteral("PT409"))),
@@ -68,6 +62,42 @@ TEST(RepresentationLinkEditor, FailureTextsReadTheCodeOrMessage)
 }
 
 using LinkEditorTest = RepresentationEditorTest;
+
+// The link procedure's refusal, as the stand-in sends it: the duplicate's
+// word decides as the code or as the whole raised message, never quoted
+// inside another refusal's text.
+TEST_F(LinkEditorTest, TheDuplicateWordDecidesOnlyAsTheCodeOrTheWholeMessage)
+{
+    struct Case
+    {
+        const char *code;
+        const char *message;
+        bool duplicate;
+    };
+    const Case cases[] = {
+        {"P0001", "choose_existing_contact", true},
+        {"P0001", " choose_existing_contact ", true},
+        {"P0001", "choose_existing_contact: ada@studio.test", true},
+        {"choose_existing_contact", "nope", true},
+        {"P0001", "contact is archived, do not choose_existing_contact", false},
+        {"P0001", "choose_existing_contacts", false},
+        {"22023", "choose_existing_contact", false},
+        {"not_choose_existing_contact", "refused", false},
+    };
+    const QString duplicate = QStringLiteral("A Directory contact already uses that email. Choose the existing contact.");
+    auto section = model(true);
+    await(section->load(false), kStandInFinishes);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " \"" + c.message + '"');
+        auto links = editor(*section);
+        links->choose(representative());
+        standIn.fail(linkProcedure(), QString::fromLatin1(c.code), QString::fromLatin1(c.message));
+        await(links->save(), kStandInFinishes);
+        ASSERT_TRUE(links->error().has_value());
+        EXPECT_EQ(*links->error() == duplicate, c.duplicate) << links->error()->toStdString();
+        restoreStandIn();
+    }
+}
 
 TEST_F(LinkEditorTest, ARetryKeepsItsOperationIdAndAChangedScopeGetsANewOne)
 {

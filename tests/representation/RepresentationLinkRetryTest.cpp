@@ -198,6 +198,69 @@ TEST_F(RepresentationLinkRetryTest, EverySaveLostStillLeavesOneLink)
     EXPECT_EQ(saves, 1);
 }
 
+// Lost after it was made, saved with other input that could not be settled,
+// then saved with the lost send's input again: while the link holds that
+// input it is saved and nothing more goes (a replacing send refused meanwhile
+// showed "not saved" over the link the editor had made); a link a colleague
+// rescoped since is replaced with the input as it was.
+TEST_F(RepresentationLinkRetryTest, TheLostSendsOwnInputAgainIsSavedWithoutAnotherSend)
+{
+    const auto initial = directory->representations;
+    for (const bool rescopedSince : {false, true}) {
+        SCOPED_TRACE(rescopedSince ? "rescoped by a colleague since" : "as the lost send made it");
+        directory->representations = initial;
+        ++directory->relationshipVersion;
+        const int savesBefore = saves;
+        const qsizetype callsBefore = linkCalls().size();
+        auto section = model(true);
+        await(section->load(false), kStandInFinishes);
+        auto links = editor(*section);
+        const EditorialIdentity theo = representative();
+        links->choose(theo);
+        ASSERT_TRUE(waitUntil([&links] { return links->canSave(); }, kStandInFinishes)) << "the agency choices load";
+        links->scope = QStringLiteral("Europe");
+        const quint64 dropping = standIn.addFault(StandIn::rpcMatch(linkProcedure()), localbackend::Fault::applyThenDrop());
+        await(links->save(), kStandInFinishes);
+        ASSERT_EQ(links->error(), QString::fromUtf8(WriteOutcome::kUnclearText));
+        standIn.removeFault(dropping);
+        if (appState().sessionGate() == TovelSessionGate::recovering)
+            await(appState().handleRecovered(), kStandInFinishes);
+
+        standIn.addFault(StandIn::rpcMatch(readProcedure()), localbackend::Fault::drop().persistent());
+        links->scope = QStringLiteral("Worldwide");
+        await(links->save(), kStandInFinishes);
+        ASSERT_EQ(links->error(), RepresentationLinkEditorModel::earlierUnsettledText());
+        standIn.clearFaults();
+        if (appState().sessionGate() == TovelSessionGate::recovering)
+            await(appState().handleRecovered(), kStandInFinishes);
+
+        if (rescopedSince)
+            colleagueRescopes(theo.name, QStringLiteral("Asia"));
+        // A send replacing the link as it was made is refused, as the guard would.
+        localbackend::RequestMatch replacing = StandIn::rpcMatch(linkProcedure());
+        replacing.where = [](const localbackend::HttpRequest &request) {
+            return request.jsonBody().toObject().value(QStringLiteral("p_details")).toObject().contains(QStringLiteral("replace_id"));
+        };
+        if (!rescopedSince)
+            standIn.addFault(replacing, localbackend::Fault::respond(write_fault_detail::postgrestError(
+                                            400, "22023", "Refused for the test.")).persistent());
+        links->scope = QStringLiteral("Europe");
+        await(links->save(), kStandInFinishes);
+        standIn.clearFaults();
+        EXPECT_EQ(saves, savesBefore + 1) << "saved, shown " << links->error().value_or(QString()).toStdString();
+        EXPECT_EQ(scopesOf(theo.name), QStringList{QStringLiteral("Europe")});
+        int replaced = 0;
+        for (const QJsonObject &call : linkCalls().mid(callsBefore)) {
+            const QJsonObject details = call.value(QStringLiteral("p_details")).toObject();
+            EXPECT_NE(details.value(QStringLiteral("scope")), QStringLiteral("Worldwide"));
+            replaced += details.contains(QStringLiteral("replace_id"));
+        }
+        EXPECT_EQ(replaced, rescopedSince ? 1 : 0) << "the link is replaced only when it no longer holds the input";
+        ASSERT_TRUE(section->record());
+        EXPECT_EQ(section->record()->links.size(), heldLinks().size());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Representation, RepresentationLinkRetryTest,
                          ::testing::Values(LinkRetryRow{"Made", true, false, false},
                                            LinkRetryRow{"NotMade", false, false, false},

@@ -18,6 +18,8 @@ QCoro::Task<void> RepresentationWalkStore::saveRescoped(WalkRandom &random)
     LinkPress press{QStringLiteral("the link saved again with other input"), m_unclearName, QString(), {}, step(), {},
                     true};
     if (replacing) {
+        // Another person: no earlier save made a link of theirs.
+        press.retry = false;
         press.what = QStringLiteral("the agent change saved again with another person");
         QAbstractButton *change = walkButton(*editor, QStringLiteral("Change person"));
         if (!change || !walkPress(change) || !editor)
@@ -33,8 +35,10 @@ QCoro::Task<void> RepresentationWalkStore::saveRescoped(WalkRandom &random)
         auto *scope = editor->findChild<QLineEdit *>(QStringLiteral("scope"));
         if (!scope)
             co_return;
+        // Other input as the service keeps it: a scope of blanks is the
+        // empty one the earlier save may have made.
         QString typed = walk_values::text(random, 120);
-        if (typed == scope->text())
+        if (typed.trimmed() == scope->text().trimmed())
             typed += QStringLiteral(" again");
         walkTypeInto(scope, typed);
         press.scope = scope->text();

@@ -32,7 +32,8 @@ struct LinkPress
     QUuid unlinked;
     int step = 0;
     ShownOutcome shown;
-    // Saved again from the editor with another scope after an unclear end.
+    // Saved again from the editor with another scope after an unclear end
+    // (the same person: the earlier save's link may stand).
     bool retry = false;
 };
 
@@ -563,8 +564,9 @@ private:
                               press.what + QStringLiteral(" shown saved, and the stand-in's scope is \"%1\", not \"%2\"")
                                                .arg(held->value("scope").toString(), press.scope));
             }
-        } else if (press.shown.kind == ShownOutcome::Kind::failure && press.retry && !press.scope.isEmpty()) {
-            // The earlier save of this editor may stand: only this scope is not made.
+        } else if (press.shown.kind == ShownOutcome::Kind::failure && press.retry) {
+            // The earlier save of this editor may stand: only this scope (an
+            // emptied one too) is not made.
             checks.expect(WalkRule::shownIsTrue, !held || !walkHoldsText(held->value("scope"), press.scope),
                           press.what + QStringLiteral(" of ") + press.name + QStringLiteral(" is on the stand-in, and shown ")
                               + press.shown.text);

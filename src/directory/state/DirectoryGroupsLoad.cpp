@@ -93,8 +93,10 @@ QCoro::Task<RowsAtVersion> membersStep(DirectoryService service, QString groupId
 
 bool isGroupNotFound(const std::exception_ptr &error)
 {
+    // The workspace functions raise "not found" with its code (P0002, or the
+    // 404 of a PT status), the same for another workspace's group as for none.
     const auto backend = failedWith<PostgrestError>(error);
-    return backend && backend->message() == QLatin1String("Group not found");
+    return backend && (backend->code() == QLatin1String("P0002") || backend->code() == QLatin1String("PT404"));
 }
 
 } // namespace directory_groups_detail

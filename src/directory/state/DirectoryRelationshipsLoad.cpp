@@ -19,9 +19,10 @@ namespace directory_relationships_detail {
 
 bool isMissingCheckpoint(const std::exception_ptr &error)
 {
+    // The call names one procedure: the service's "no such function" code
+    // is about it, whatever words its message uses.
     const auto backend = failedWith<PostgrestError>(error);
-    return backend && backend->code() == QLatin1String("PGRST202")
-           && backend->message().contains(QLatin1String(DirectoryState::kRelationshipCheckpointProcedure));
+    return backend && backend->code() == QLatin1String("PGRST202");
 }
 
 QString organisationsKey(const DirectoryAccess &access)

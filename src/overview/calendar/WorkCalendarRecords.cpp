@@ -94,12 +94,14 @@ QString WorkCalendarWeek::zoneId() const
 namespace {
 
 // The locale's pattern of a template is costly to find (ICU loads the locale's
-// whole calendar data for it), so each thread keeps its formatters by locale,
-// template and zone; the current locale is read on every call.
-const icu::SimpleDateFormat *formatterFor(const QString &localeName, const QString &skeleton, const QByteArray &zone)
+// whole calendar data for it), so each thread keeps its formatters by locale
+// and template; the current locale is read on every call. They word a wall
+// time handed to them as UTC: ICU reads a fixed offset or a machine zone given
+// as a rule as GMT, so Qt works out the zone's wall time.
+const icu::SimpleDateFormat *formatterFor(const QString &localeName, const QString &skeleton)
 {
     thread_local QHash<QString, std::shared_ptr<icu::SimpleDateFormat>> formatters;
-    const QString key = localeName + QChar(0x1F) + skeleton + QChar(0x1F) + QString::fromUtf8(zone);
+    const QString key = localeName + QChar(0x1F) + skeleton;
     if (const auto found = formatters.constFind(key); found != formatters.cend())
         return found->get();
     UErrorCode status = U_ZERO_ERROR;
@@ -115,7 +117,7 @@ const icu::SimpleDateFormat *formatterFor(const QString &localeName, const QStri
     auto formatter = std::make_shared<icu::SimpleDateFormat>(pattern, locale, status);
     if (U_FAILURE(status))
         return nullptr;
-    formatter->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.constData())));
+    formatter->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8("UTC")));
     formatters.insert(key, formatter);
     return formatter.get();
 }
@@ -124,11 +126,14 @@ const icu::SimpleDateFormat *formatterFor(const QString &localeName, const QStri
 
 QString WorkCalendarWeek::format(const QDateTime &instant, const QString &skeleton) const
 {
-    const icu::SimpleDateFormat *formatter = formatterFor(QLocale().name(), skeleton, zone.id());
+    const icu::SimpleDateFormat *formatter = formatterFor(QLocale().name(), skeleton);
     if (!formatter)
         return QString();
+    // The zone's wall clock (both instants of a fold read their one wall time).
+    const QDateTime wall = instant.toTimeZone(zone.isValid() ? zone : QTimeZone::utc());
+    const QDateTime asUtc(wall.date(), wall.time(), QTimeZone::utc());
     icu::UnicodeString text;
-    formatter->format(UDate(instant.toMSecsSinceEpoch()), text);
+    formatter->format(UDate(asUtc.toMSecsSinceEpoch()), text);
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 

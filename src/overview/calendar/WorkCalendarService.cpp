@@ -85,9 +85,16 @@ BackendHttp WorkCalendarService::client() const
 bool WorkCalendarService::isRefusal(const std::exception_ptr &error)
 {
     const auto refusal = failedWith<PostgrestError>(error);
-    // "tovel_access_denied" is an exact sentinel the backend's procedures raise, not free text.
-    return refusal
-           && (refusal->code() == QLatin1String("42501") || refusal->message() == QLatin1String("tovel_access_denied"));
+    // The service away (a 5xx, a time-out, a throttle) refuses nothing,
+    // whatever its body names.
+    if (!refusal || refusal->status() == 408 || refusal->status() == 429 || refusal->status() >= 500)
+        return false;
+    // "tovel_access_denied" is the rule word the procedures raise: the whole
+    // message, alone or before a colon, never a word inside free text.
+    const QLatin1String word("tovel_access_denied");
+    const QString text = refusal->message().trimmed();
+    return refusal->code() == QLatin1String("42501") || text == word
+           || (text.startsWith(word) && text.mid(word.size()).startsWith(QLatin1Char(':')));
 }
 
 QCoro::Task<WorkCalendarRead> WorkCalendarService::read(TovelCalendarRoute route, WorkCalendarSource source,

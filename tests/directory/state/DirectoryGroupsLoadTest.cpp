@@ -1,5 +1,8 @@
 #include "directory/state/DirectoryStateTestSupport.h"
 
+#include "localbackend/Fault.h"
+#include "localbackend/HttpResponse.h"
+
 namespace orvo::test {
 namespace {
 
@@ -132,15 +135,28 @@ TEST_F(GroupsLoadTest, AGroupTheBackendNoLongerFindsEmptiesItsMembers)
     await(store->loadGroupMembers(QStringLiteral("x")), kStandInFinishes);
     ASSERT_EQ(memberNames(), QStringList{QStringLiteral("In X")});
 
+    // Decided by the code, never by the message's words.
     struct Case
     {
+        int status;
+        const char *code;
         const char *message;
         bool keepsMembers;
     };
-    for (const Case &c : {Case{"network trouble", true}, Case{"Group not found", false}}) {
-        SCOPED_TRACE(c.message);
-        standIn.fail(pageProcedure(), QStringLiteral("P0002"), QString::fromLatin1(c.message));
+    for (const Case &c : {Case{500, "XX000", "Group not found", true}, Case{400, "P0001", "Group not found", true},
+                          Case{404, "P0002", "no group x in this workspace", false}, Case{404, "PT404", "gone", false}}) {
+        SCOPED_TRACE(std::string(c.code) + ' ' + c.message);
         await(store->loadGroupMembers(QStringLiteral("x")), kStandInFinishes);
+        ASSERT_EQ(memberNames(), QStringList{QStringLiteral("In X")});
+        standIn.addFault(StandIn::rpcMatch(pageProcedure()),
+                         localbackend::Fault::respond(localbackend::HttpResponse::json(
+                             c.status, QJsonObject{{QStringLiteral("code"), QString::fromLatin1(c.code)},
+                                                   {QStringLiteral("message"), QString::fromLatin1(c.message)},
+                                                   {QStringLiteral("details"), QJsonValue()},
+                                                   {QStringLiteral("hint"), QJsonValue()}}))
+                             .persistent());
+        await(store->loadGroupMembers(QStringLiteral("x")), kStandInFinishes);
+        standIn.clearFaults();
         EXPECT_EQ(store->selectedGroupMembers().isEmpty(), !c.keepsMembers);
         EXPECT_EQ(store->groupMembersError(), QStringLiteral("Group members could not be refreshed."));
         EXPECT_EQ(store->membersPhase(), Phase::failed);

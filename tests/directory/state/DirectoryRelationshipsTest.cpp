@@ -1,6 +1,8 @@
 #include "directory/state/DirectoryStateTestSupport.h"
 
 #include "editorial/EditorialService.h"
+#include "localbackend/Fault.h"
+#include "localbackend/HttpResponse.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -164,6 +166,23 @@ TEST_F(RelationshipsTest, WithoutTheCheckpointNothingIsKeptOnDisk)
     const PersonRepresentation read = await(store->representation(person(contact), false), kStandInFinishes);
     EXPECT_EQ(read.links.size(), 1);
     EXPECT_FALSE(cache().directoryScope(key(DirectoryState::representationKey(person(contact)))));
+}
+
+// The service's "no such function" is known by its code, whatever its
+// message says (a host words it in its own way).
+TEST_F(RelationshipsTest, AMissingCheckpointIsKnownByItsCodeAlone)
+{
+    standIn.addFault(StandIn::rpcMatch(checkpointProcedure()),
+                     localbackend::Fault::respond(localbackend::HttpResponse::json(
+                         404, QJsonObject{{QStringLiteral("code"), QStringLiteral("PGRST202")},
+                                          {QStringLiteral("message"), QStringLiteral("Function not in the schema cache")},
+                                          {QStringLiteral("details"), QJsonValue()},
+                                          {QStringLiteral("hint"), QJsonValue()}}))
+                         .persistent());
+    await(store->loadOrganisations(false), kStandInFinishes);
+    EXPECT_EQ(relationships->refreshes, 1) << "the organisations are read without it";
+    EXPECT_FALSE(store->relationshipVersion());
+    EXPECT_FALSE(cache().directoryScope(key(QStringLiteral("organisations"))));
 }
 
 TEST_F(RelationshipsTest, ADeniedRefreshRemovesTheOperatorsCopies)

@@ -6,9 +6,13 @@
 #include "platform/json/IsoDateTime.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/JsonReader.h"
+#include "tests/design/time/MachineZone.h"
 
 #include <QJsonObject>
 #include <QLocale>
+#include <QTimeZone>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -248,6 +252,51 @@ TEST_F(WorkCalendarRecordsTest, CaptionsAndLabelsFollowTheLocale)
     }
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     EXPECT_EQ(week.format(at("2025-12-29T21:05:00Z"), QStringLiteral("jm")), QStringLiteral("22:05"));
+}
+
+// A time is the week zone's wall time whatever the zone is called: a fixed
+// offset, or the machine's zone given as a rule (no tz database name), reads
+// as the named zone with that offset, never as GMT; both instants of a fold
+// read their one wall time, and midnight stays on its own day.
+TEST_F(WorkCalendarRecordsTest, TimesAreTheZonesWallTimeWhateverTheZoneIsCalled)
+{
+    struct Case
+    {
+        const char *what;
+        const char *instant;
+        QTimeZone zone;   // none: the machine's zone
+        const char *machine;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"named +05:30", "2026-12-19T20:00:00Z", QTimeZone("Asia/Kolkata"), nullptr, "Dec 20, 1:30\u202fAM"},
+        {"fixed +05:30", "2026-12-19T20:00:00Z", QTimeZone(19800), nullptr, "Dec 20, 1:30\u202fAM"},
+        {"machine rule +05:30", "2026-12-19T20:00:00Z", QTimeZone(), "<+0530>-5:30", "Dec 20, 1:30\u202fAM"},
+        {"machine rule with summer time", "2026-07-01T10:15:00Z", QTimeZone(), "CET-1CEST,M3.5.0,M10.5.0/3",
+         "Jul 1, 12:15\u202fPM"},
+        {"fixed -03:00 at midnight", "2026-12-20T03:00:00Z", QTimeZone(-10800), nullptr, "Dec 20, 12:00\u202fAM"},
+        {"the fold's first 02:30", "2025-10-26T00:30:00Z", QTimeZone("Europe/Paris"), nullptr, "Oct 26, 2:30\u202fAM"},
+        {"the fold's second 02:30", "2025-10-26T01:30:00Z", QTimeZone("Europe/Paris"), nullptr, "Oct 26, 2:30\u202fAM"},
+        {"the fold's second 02:30, by rule", "2025-10-26T01:30:00Z", QTimeZone(), "CET-1CEST,M3.5.0,M10.5.0/3",
+         "Oct 26, 2:30\u202fAM"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<MachineZone> machine;
+        if (c.machine)
+            machine.emplace(c.machine);
+        const QTimeZone weekZone = c.machine ? QTimeZone::systemTimeZone() : c.zone;
+        const WorkCalendarWeek week = isoWeekStart(at(c.instant), weekZone);
+        const QString shown = week.format(at(c.instant), QStringLiteral("MMMdjm"));
+        // ICU's own spaces are not the test's matter.
+        EXPECT_EQ(QString(shown).replace(QChar(0x202F), QLatin1Char(' ')),
+                  QString::fromUtf8(c.shown).replace(QChar(0x202F), QLatin1Char(' ')));
+    }
+    // A day's midnight in 24-hour words, and the week's caption, in a fixed offset.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    const WorkCalendarWeek week = isoWeekStart(at("2026-12-19T18:30:00Z"), QTimeZone(19800));
+    EXPECT_EQ(week.format(at("2026-12-19T18:30:00Z"), QStringLiteral("jm")), QStringLiteral("00:00"));
+    EXPECT_EQ(week.format(week.day(0), QStringLiteral("MMMd")), QStringLiteral("14 d\u00e9c."));
 }
 
 TEST_F(WorkCalendarRecordsTest, RoutesAndRowsDecodeStrictly)
