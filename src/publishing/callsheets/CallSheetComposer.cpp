@@ -55,6 +55,7 @@ void CallSheetState::openComposer(CallSheetDraft opened, SheetMode mode)
     m_matching.reset();
     showDiscardConfirm = false;
     m_openingDraft = draft;
+    m_keptBeside.reset();
     sheetMode = mode;
     m_unsettledSave.reset();
     emit changed();
@@ -87,6 +88,7 @@ QCoro::Task<void> CallSheetState::beginEdit(CallSheetRead sheet)
     saveError.reset();
     showDiscardConfirm = false;
     m_openingDraft = draft;
+    m_keptBeside.reset();
     sheetMode = SheetMode{Mode::edit, sheet.id};
     m_unsettledSave.reset();
     emit changed();

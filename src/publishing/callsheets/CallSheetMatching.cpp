@@ -64,6 +64,7 @@ QCoro::Task<void> CallSheetState::keepMatchingSheet(QUuid tenantId)
         // What was typed since stays, on the kept sheet, for the next save.
         sheetMode = SheetMode{Mode::edit, kept};
         m_openingDraft = chosen.sent;
+        m_keptBeside = kept;
     }
     if (!crewSaved)
         saveError = callsheet_writes::crewNotSavedText(*this, crewFailure);
@@ -72,6 +73,15 @@ QCoro::Task<void> CallSheetState::keepMatchingSheet(QUuid tenantId)
     co_await std::move(reloading);
     if (!self)
         co_return;
+    if (sheetMode && sheetMode->sheetId == kept && m_keptBeside == kept) {
+        // The composer shows the kept sheet as stored, with what was typed
+        // since the lost create over it: what its next save stores.
+        if (const std::optional<CallSheetRead> stored = sheetWithId(kept)) {
+            const CallSheetDraft storedDraft = callSheetDraftFromRead(*stored, {});
+            draft = callSheetEditOver(draft, chosen.sent, storedDraft);
+            m_openingDraft = callSheetEditOver(chosen.sent, chosen.sent, storedDraft);
+        }
+    }
     if (selectionKeptSince(selectionAtPress))
         select(kept);
     saving = false;

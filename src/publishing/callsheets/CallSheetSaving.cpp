@@ -127,7 +127,7 @@ QCoro::Task<void> updateOverStored(PublishingService calls, QUuid tenantId, QUui
                                    std::shared_ptr<CallSheetDraft> written,
                                    std::shared_ptr<std::optional<CallSheetUpdateResult>> updated,
                                    std::shared_ptr<std::exception_ptr> crewFailure,
-                                   std::shared_ptr<std::optional<qint64>> readRevision)
+                                   std::shared_ptr<std::optional<qint64>> readRevision, bool besideCrew)
 {
     *written = typed;
     std::optional<CallSheetRead> stored;
@@ -160,8 +160,10 @@ QCoro::Task<void> updateOverStored(PublishingService calls, QUuid tenantId, QUui
         written->team = callSheetTeamOverCrew(written->team, opened.team, storedCrew);
         written->representationBaseUpdatedAt = stored->updatedAt;
     }
-    // The team's sync goes over the crew as stored when it writes.
-    QCoro::Task<CallSheetUpdateResult> updating = calls.updateCallSheet(sheetId, *written, opened.team);
+    // The team's sync goes over the crew as stored when it writes; on a kept
+    // sheet that may be a colleague's, beside it.
+    QCoro::Task<CallSheetUpdateResult> updating = besideCrew ? calls.updateKeptCallSheet(sheetId, *written)
+                                                             : calls.updateCallSheet(sheetId, *written, opened.team);
     *updated = co_await std::move(updating);
     *crewFailure = (*updated)->teamFailure;
 }
@@ -270,10 +272,12 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
     auto readRevision = std::make_shared<std::optional<qint64>>();
     const CallSheetDraft opened = m_openingDraft.value_or(sent);
     const QList<CallSheetRecipientRead> openedCrew = crew;
+    const bool besideCrew = overStored && m_keptBeside && m_keptBeside == mode.sheetId;
     write.call = [=](CancelToken) {
         if (overStored)
             return callsheet_writes::keeping(updateOverStored(calls, tenantId, *mode.sheetId, sent, opened,
-                                                              openedCrew, written, updated, crewFailure, readRevision),
+                                                              openedCrew, written, updated, crewFailure, readRevision,
+                                                              besideCrew),
                                              box);
         return callsheet_writes::keeping(writeSheet(calls, submit, sent, mode.mode == Mode::create, mode.sheetId,
                                                     savedId, updated, crewFailure),
@@ -449,7 +453,8 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
                 openedTeam = opened.team;
             try {
                 QCoro::Task<void> syncing =
-                    calls.syncCallSheetTeam(**savedId, team.team, team.callTimesFollowSchedule, openedTeam);
+                    besideCrew ? calls.addCallSheetTeamBeside(**savedId, team.team, team.callTimesFollowSchedule)
+                               : calls.syncCallSheetTeam(**savedId, team.team, team.callTimesFollowSchedule, openedTeam);
                 co_await std::move(syncing);
             } catch (...) {
                 *crewFailure = std::current_exception();
@@ -464,6 +469,17 @@ QCoro::Task<bool> CallSheetState::save(QUuid tenantId, SheetMode mode)
         // on the saved sheet with the team typed, for the crew to be saved again.
         if (*savedId)
             sheetMode = SheetMode{Mode::edit, *savedId};
+        // The sheet's own fields are stored as written: the next save goes
+        // over them from there (a field typed back to what the composer first
+        // held is a change), and the team goes again as typed.
+        if (!submit && m_openingDraft) {
+            const CallSheetDraft typed = draft;
+            draft = sheetEditOverStored(typed, sent, *written);
+            draft.team = typed.team;
+            CallSheetDraft opening = *written;
+            opening.team = m_openingDraft->team;
+            m_openingDraft = opening;
+        }
         const QString crewText = isCallSheetCrewAnswerLost(*crewFailure)
             ? QString::fromLatin1(WriteOutcome::kUnclearText)
             : callsheet_writes::crewNotSavedText(*this, *crewFailure);

@@ -310,6 +310,10 @@ private:
     bool mayAuthor() const;
     TovelRequestDisposition classify(const std::exception_ptr &failure) const;
     std::optional<CallSheetDraft> m_openingDraft;
+    // The sheet kept for a lost new one while the composer stays on it with
+    // what was typed since: it may be a colleague's, so its saves put the
+    // team beside the crew there, never over it.
+    std::optional<QUuid> m_keptBeside;
     // The stored sheet's revision the composer opened on (none for a new sheet).
     std::optional<PublishingService> m_service;
     std::optional<QUuid> m_tenant;

@@ -200,6 +200,18 @@ QCoro::Task<CallSheetUpdateResult> PublishingService::updateCallSheet(QUuid id, 
 QCoro::Task<CallSheetUpdateResult> PublishingService::updateCallSheet(QUuid id, CallSheetDraft draft,
                                                                       std::optional<QList<CallSheetTeamRow>> openedTeam) const
 {
+    return updateSheetThenTeam(id, std::move(draft), std::move(openedTeam), false);
+}
+
+QCoro::Task<CallSheetUpdateResult> PublishingService::updateKeptCallSheet(QUuid id, CallSheetDraft draft) const
+{
+    return updateSheetThenTeam(id, std::move(draft), std::nullopt, true);
+}
+
+QCoro::Task<CallSheetUpdateResult> PublishingService::updateSheetThenTeam(QUuid id, CallSheetDraft draft,
+                                                                          std::optional<QList<CallSheetTeamRow>> openedTeam,
+                                                                          bool besideCrew) const
+{
     refuseUnreadLists(draft);
     const PublishingService service(m_connection);
     if (draft.hasRepresentedTeam()) {
@@ -218,7 +230,9 @@ QCoro::Task<CallSheetUpdateResult> PublishingService::updateCallSheet(QUuid id, 
     if (!rows.isEmpty())
         result = CallSheetUpdateResult{rows.first().placeTime, rows.first().behindCount.value_or(0), {}};
     try {
-        QCoro::Task<void> step = service.syncCallSheetTeam(id, copy.team, copy.callTimesFollowSchedule, openedTeam);
+        QCoro::Task<void> step = besideCrew
+                                     ? service.addCallSheetTeamBeside(id, copy.team, copy.callTimesFollowSchedule)
+                                     : service.syncCallSheetTeam(id, copy.team, copy.callTimesFollowSchedule, openedTeam);
         co_await std::move(step);
     } catch (...) {
         result.teamFailure = std::current_exception();

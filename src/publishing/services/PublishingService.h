@@ -231,6 +231,9 @@ public:
     // The team goes over the crew as stored when it is written (see syncCallSheetTeam).
     QCoro::Task<CallSheetUpdateResult> updateCallSheet(QUuid id, CallSheetDraft draft,
                                                        std::optional<QList<CallSheetTeamRow>> openedTeam) const;
+    // A kept sheet that may be a colleague's: its team goes on beside the
+    // crew there (see addCallSheetTeamBeside), never over it.
+    QCoro::Task<CallSheetUpdateResult> updateKeptCallSheet(QUuid id, CallSheetDraft draft) const;
     QCoro::Task<void> activateCallSheet(QUuid id) const;
     QCoro::Task<void> cancelCallSheet(QUuid id, std::optional<QString> reason) const;
     // Delivers the sheet into the Orvo ID of the member on one crew row.
@@ -257,6 +260,9 @@ public:
 
 private:
     explicit PublishingService(std::shared_ptr<const Connection> connection);
+    QCoro::Task<CallSheetUpdateResult> updateSheetThenTeam(QUuid id, CallSheetDraft draft,
+                                                           std::optional<QList<CallSheetTeamRow>> openedTeam,
+                                                           bool besideCrew) const;
 
     std::shared_ptr<const Connection> m_connection;
 };

@@ -136,7 +136,13 @@ public:
     {
         // (Another Story placed on the board a move's check reads.)
         return {{QStringLiteral("move-story"), [this](WalkRandom &r) { return colleagueMoves(r); }, {}, false,
-                 WalkColleagueRole::changesChecked}};
+                 WalkColleagueRole::changesChecked},
+                // Inside a lost placement: the colleague puts that Story in that slot themselves.
+                {QStringLiteral("place-equal"), [this](WalkRandom &) { return colleaguePlacesEqual(); }, {}, false,
+                 WalkColleagueRole::makesEqual, QStringLiteral("place"), QStringLiteral("mutate")},
+                // Inside it too: the slot it names removed, its Story back to Unassigned.
+                {QStringLiteral("remove-slot"), [this](WalkRandom &) { return colleagueRemovesSlot(); }, {}, false,
+                 WalkColleagueRole::deletes, QStringLiteral("place"), QStringLiteral("mutate")}};
     }
 
     std::vector<WalkRequest> requests() override
@@ -499,40 +505,15 @@ private:
         }
     }
 
-    // --- the colleague: straight into the stand-in ---
-    QCoro::Task<void> colleagueMoves(WalkRandom &random)
-    {
-        QJsonObject board = standInBoard();
-        QJsonArray assignments = board.value("assignments").toArray();
-        const QString storyId = kWalkStories.at(random.below(kWalkStories.size())).toLower();
-        // A free slot, or none.
-        QStringList free;
-        for (const QString &s : kWalkSlots) {
-            bool taken = false;
-            for (const QJsonValue &v : assignments)
-                taken = taken || v.toObject().value("slot_id").toString().compare(s, Qt::CaseInsensitive) == 0;
-            if (!taken)
-                free.append(s.toLower());
-        }
-        const QJsonValue target = free.isEmpty() || random.chance(30) ? QJsonValue() : QJsonValue(free.at(random.below(free.size())));
-        bool found = false;
-        for (int i = 0; i < assignments.size(); ++i) {
-            QJsonObject a = assignments.at(i).toObject();
-            if (a.value("id").toString().compare(storyId, Qt::CaseInsensitive) == 0) {
-                a.insert("slot_id", target);
-                assignments.replace(i, a);
-                found = true;
-            }
-        }
-        if (!found)
-            assignments.append(QJsonObject{{"id", storyId}, {"issue_id", kDeskIssueA}, {"is_cover", false}, {"slot_id", target}, {"position", 9}});
-        board.insert("assignments", assignments);
-        board.insert("revision", board.value("revision").toInteger() + 1);
-        m_data->boards.insert(kDeskIssueA, board);
-        m_colleague.push_back({storyId, target.isString() ? std::optional<QString>(target.toString()) : std::nullopt, step(),
-                               board.value("revision").toInteger()});
-        co_return;
-    }
+    // --- the colleague: straight into the stand-in (EditorialBoardWalkColleague.cpp) ---
+    QCoro::Task<void> colleagueMoves(WalkRandom &random);
+    // The placement the operator's request sends: its Story and slot (lower case).
+    std::optional<std::pair<QString, QString>> sentPlacement() const;
+    // The board's assignments with `story` put where `slot` says (empty: out
+    // of every slot), and the colleague's move kept for the rules.
+    void colleaguePuts(QJsonObject board, QJsonArray assignments, const QString &story, const std::optional<QString> &slot);
+    QCoro::Task<void> colleaguePlacesEqual();
+    QCoro::Task<void> colleagueRemovesSlot();
 
     void judge(const BoardPress &press, WalkChecks &checks)
     {
@@ -579,6 +560,8 @@ private:
     std::function<void()> m_load;
     std::vector<BoardPress> m_ended;
     std::vector<ColleagueMove> m_colleague;
+    // The slots the colleague removed (lower case).
+    QSet<QString> m_removedSlots;
     qint64 m_seenRevision = -1;
     std::unique_ptr<EditorialBoardNewIssueForm> m_newIssue;
     std::unique_ptr<EditorialPersistentBoard> m_page;

@@ -118,6 +118,88 @@ TEST_P(CallSheetKeptSheetCrewTest, TheOperatorsCrewGoesBesideTheColleaguesCrew)
     EXPECT_EQ(dee.at(0).value("phone_override").toString(), kKeptDeePhone);
 }
 
+// Typed after the lost create and before the keep: the composer stays on the
+// kept sheet, showing it as stored with what was typed since over it, and its
+// next save stores that. The team on it is still beside the colleague's crew
+// there (one slot may hold both persons): before, that save removed the
+// colleague's rows and the composer showed a weather note it did not save.
+TEST_P(CallSheetKeptSheetCrewTest, ASaveAfterTheKeepLeavesTheColleaguesCrew)
+{
+    reload();
+    store->beginCreate();
+    store->draft.productionTitle = kKeptTitle;
+    for (CallSheetTeamRow &row : store->draft.team) {
+        if (row.key == QLatin1String("photographer")) {
+            row.name = QStringLiteral("Dee");
+            row.email = kKeptDeeEmail;
+            row.phone = kKeptDeePhone;
+        }
+    }
+    QObject arrival;
+    QObject::connect(&standIn.backend(), &localbackend::LocalBackend::requestReceived, &arrival,
+                     [this](const localbackend::HttpRequest &request) {
+                         if (colleagueSheet.isEmpty() && StandIn::rpcMatch(kKeptCreate).matches(request))
+                             colleagueMakesEqual(request);
+                     });
+    standIn.addFault(StandIn::rpcMatch(kKeptCreate), localbackend::Fault::respond(localbackend::HttpResponse::json(
+                                                     504, QJsonObject{{"message", "Gateway time-out."}})));
+    EXPECT_FALSE(run(store->save(tenant(), *store->sheetMode)));
+    standIn.clearFaults();
+    ASSERT_TRUE(store->matchingSheetOffered());
+    // The colleague's own change of their sheet since, which the operator never typed over.
+    const QString weather = QStringLiteral("Colleague's forecast & wind");
+    for (QJsonObject &row : documents->callSheets) {
+        if (row.value("id").toString().toLower() == colleagueSheet)
+            row.insert("weather_note", weather);
+    }
+    publish();
+    const QString notes = QStringLiteral("Gate B & the loading dock");
+    store->draft.locationNotes = notes;
+    // Dee's phone typed again, and a talent named on a slot of its own.
+    const QString phone = QStringLiteral("+33 6 99 & 00");
+    for (CallSheetTeamRow &row : store->draft.team) {
+        if (row.key == QLatin1String("photographer"))
+            row.phone = phone;
+        if (row.key == QLatin1String("stylist"))
+            row.name = QStringLiteral("Eli");
+    }
+
+    run(store->keepMatchingSheet(tenant()));
+    ASSERT_TRUE(store->sheetMode) << "typed since: the composer stays on the kept sheet";
+    ASSERT_EQ(uuidText(*store->sheetMode->sheetId).toLower(), colleagueSheet);
+    // What the save will store is what the composer shows.
+    EXPECT_EQ(store->draft.weatherNote, weather);
+    EXPECT_EQ(store->draft.locationNotes, notes);
+    EXPECT_TRUE(run(store->save(tenant(), *store->sheetMode))) << store->saveError.value_or(QString()).toStdString();
+
+    const QJsonObject *sheet = nullptr;
+    for (const QJsonObject &row : documents->callSheets)
+        sheet = row.value("id").toString().toLower() == colleagueSheet ? &row : sheet;
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->value("location_notes").toString(), notes);
+    EXPECT_EQ(sheet->value("weather_note").toString(), weather);
+    EXPECT_TRUE(standIn.callsOf(kKeptRemove).isEmpty()) << "nothing is removed from a kept sheet";
+    const QList<QJsonObject> crew = activeCrewOf(colleagueSheet);
+    const auto colleague = std::find_if(crew.cbegin(), crew.cend(), [this](const QJsonObject &row) {
+        return row.value("id").toString() == colleagueRowId;
+    });
+    ASSERT_NE(colleague, crew.cend()) << "the colleague's row is still on the sheet";
+    // The phone is Dee's as typed last (the colleague's row when it is Dee's).
+    const QJsonObject after = GetParam().colleagueRowAfter;
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        if (it.key() != QLatin1String("phone_override"))
+            EXPECT_EQ(colleague->value(it.key()).toString(), it.value().toString()) << it.key().toStdString();
+    }
+    QList<QJsonObject> dee;
+    std::copy_if(crew.cbegin(), crew.cend(), std::back_inserter(dee),
+                 [](const QJsonObject &row) { return row.value("email").toString() == kKeptDeeEmail; });
+    ASSERT_EQ(dee.size(), 1);
+    EXPECT_EQ(dee.at(0).value("phone_override").toString(), phone);
+    EXPECT_TRUE(std::any_of(crew.cbegin(), crew.cend(), [](const QJsonObject &row) {
+        return row.value("full_name").toString() == QLatin1String("Eli") && row.value("role_key").toString() == "stylist";
+    }));
+}
+
 const QJsonObject kKeptCyRow{{"role_key", "stylist"},        {"slot_index", 1},
                          {"department", "styling"},      {"full_name", "Cy"},
                          {"email", "cy@example.test"},   {"personal_note", "Colleague's note"}};

@@ -366,6 +366,17 @@ QCoro::Task<void> CallSheetWalkStore::pressKeepMatching()
     kept.crewFailed = m_state.saveError.has_value();
     if (!m_state.sheetMode)
         kept.crew = std::move(typed);
+    // Left open on the kept sheet, the composer shows that sheet with what was
+    // typed since the lost create over it: a field it no longer shows as typed
+    // is no claim of the next save.
+    if (m_state.sheetMode && m_opened) {
+        QList<std::pair<QString, QString>> shown;
+        for (const auto &field : m_opened->fields) {
+            if (draftHolds({field}))
+                shown.append(field);
+        }
+        m_opened->fields = shown;
+    }
     kept.selected = m_state.selectedCallSheetId;
     kept.composerOpen = m_state.sheetMode && !m_state.sheetMode->sheetId;
     m_kept.push_back(kept);

@@ -211,6 +211,20 @@ QCoro::Task<void> CallSheetWalkStore::colleagueSheet(WalkRandom &r)
     co_return;
 }
 
+// The service's cap of rows and one more: a check that reads one page misses one.
+QCoro::Task<void> CallSheetWalkStore::colleagueFillsSheets()
+{
+    if (m_sheetsFilled)
+        co_return;
+    m_sheetsFilled = true;
+    for (int i = 0; i <= 1000; ++i) {
+        QJsonObject sheet = m_documents->sheetRow({{"production_title", QStringLiteral("Colleague's sheet %1").arg(i)}});
+        m_colleagueSheets.insert(sheet.value("id").toString().toLower());
+        m_documents->callSheets.append(sheet);
+    }
+    m_documents->publish();
+}
+
 QCoro::Task<void> CallSheetWalkStore::colleagueCreatesEqual(bool otherWeather)
 {
     if (!insideOf() || insideOf()->path != kCreate)

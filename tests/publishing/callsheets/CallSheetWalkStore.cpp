@@ -216,6 +216,9 @@ std::vector<WalkAction> CallSheetWalkStore::colleagueActions()
          WalkColleagueRole::deletes, QStringLiteral("edit-crew"), QStringLiteral("crew-update")},
         {QStringLiteral("unreadable-team"), [this](WalkRandom &) { return unreadableTeam(); },
          [this] { return !m_garbled; }},
+        // More sheets than one answer of the list carries, which a lost create's check reads.
+        {QStringLiteral("fill-sheets"), [this](WalkRandom &) { return colleagueFillsSheets(); },
+         [this] { return !m_sheetsFilled; }, false, WalkColleagueRole::fillsPastCap},
     };
 }
 

@@ -445,6 +445,7 @@ private:
     QCoro::Task<void> colleagueSheet(WalkRandom &r);
     // A sheet of every field the create sent, or (otherWeather) all but its weather note.
     QCoro::Task<void> colleagueCreatesEqual(bool otherWeather);
+    QCoro::Task<void> colleagueFillsSheets();
 
     QCoro::Task<void> colleagueCrew(WalkRandom &r);
     QCoro::Task<void> colleagueRemovesCrew();
@@ -516,6 +517,7 @@ private:
     QSet<QString> m_activeCrew;
     int m_createIntents = 0;
     bool m_garbled = false;
+    bool m_sheetsFilled = false;
     std::optional<Opened> m_opened;
     std::optional<Opened> m_openedCrew;
     // The step in which a save held past its own selected the sheet it made.

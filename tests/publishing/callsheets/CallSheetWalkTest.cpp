@@ -96,6 +96,27 @@ INSTANTIATE_TEST_SUITE_P(CallSheets, CallSheetWalkTest, ::testing::ValuesIn(walk
 
 // Faults the walk found, each as the trace that showed it.
 const NamedWalkTrace kCallSheetWalkCases[] = {
+    // A lost new sheet beside a colleague's sheet of its title, typed on and
+    // kept: the next save removed the colleague's crew row on the slot the
+    // operator's crew took, and the composer showed fields the kept sheet did
+    // not hold, which that save then did not store.
+    {"ASaveOnAKeptSheetLeavesTheColleaguesCrewAndShowsWhatItStores",
+     "seed 2857970128: op:edit-crew; op:add-crew-linked; op:edit-dietary; op:new-sheet; op:edit-dietary; "
+     "op:composer-new; net:AppliedThenCheckFails@crew-update; op:add-crew-linked; net:RefusedWithCode@cancel; "
+     "op:add-crew-linked; lost:create-titled@LostWhileAnotherChanges@create; op:new-sheet; op:save-again; "
+     "op:composer-save; changed:save-edited; colleague:fill-sheets; net:AppliedThen504@crew-add; "
+     "colleague:unreadable-team; colleague:remove-crew; op:composer-type; op:composer-type; op:composer-type; "
+     "net:release; op:save-again; op:composer-type; op:composer-type; op:save-twice"},
+    // A sheet saved with its crew's answer lost: the composer stayed on it
+    // measured against the fields as first opened, so a field then typed back
+    // to one of those was left to the stored sheet and never saved.
+    {"AFieldTypedAfterASaveWhoseCrewFailedIsSaved",
+     "seed 2857970128: op:edit-crew; op:add-crew-linked; op:edit-dietary; op:new-sheet; op:edit-dietary; "
+     "op:composer-new; net:AppliedThenCheckFails@crew-update; op:add-crew-linked; net:RefusedWithCode@cancel; "
+     "op:add-crew-linked; lost:create-titled@LostWhileAnotherChanges@create; op:new-sheet; op:save-again; "
+     "op:composer-save; changed:save-edited; colleague:fill-sheets; net:AppliedThen504@crew-add; "
+     "colleague:unreadable-team; colleague:edit-sheet; op:keep-matching; colleague:edit-sheet; colleague:remove-crew; "
+     "op:save-again; op:composer-type"},
     // A new sheet named a crew member, its answer lost, a colleague's sheet
     // of its title (with their own crew) made meanwhile and kept as the
     // operator's: the operator's crew went on by removing the colleague's.

@@ -142,43 +142,11 @@ std::vector<WalkAction> ShootWalkStore::operatorActions()
     return actions;
 }
 
-std::vector<WalkAction> ShootWalkStore::colleagueActions()
+std::vector<WalkAction> ShootWalkStore::changedRetries()
 {
-    return {{QStringLiteral("edit-shoot"),
-             [this](WalkRandom &r) -> QCoro::Task<void> {
-                 static const QStringList columns{QStringLiteral("note"), QStringLiteral("expected_material")};
-                 const QString column = columns.at(r.below(columns.size()));
-                 const QString value = QStringLiteral("Colleague ") + walk_values::name(r);
-                 QJsonObject *shoot = m_t.storedShoot();
-                 shoot->insert(column, value);
-                 shoot->insert("revision", shoot->value("revision").toInteger() + 1);
-                 for (Colleague &earlier : m_colleague) {
-                     if (earlier.column == column)
-                         earlier.superseded = true;
-                 }
-                 m_colleague.push_back({step(), column, value});
-                 co_return;
-             },
-             {}},
-            // The shoot's first day held, or planned again, on the Story's other screen.
-            {QStringLiteral("complete-day"), [this](WalkRandom &) { return colleagueDay(QStringLiteral("completed")); }, {}},
-            {QStringLiteral("reopen-day"), [this](WalkRandom &) { return colleagueDay(QStringLiteral("planned")); }, {}}};
-}
-
-QCoro::Task<void> ShootWalkStore::colleagueDay(QString state)
-{
-    QJsonObject *shoot = m_t.storedShoot();
-    QJsonArray days = shoot->value("days").toArray();
-    if (days.isEmpty())
-        co_return;
-    QJsonObject day = days.first().toObject();
-    if (day.value("state").toString() == state)
-        co_return;
-    day.insert("state", state);
-    day.insert("revision", day.value("revision").toInteger() + 1);
-    days.replace(0, day);
-    shoot->insert("days", days);
-    co_return;
+    return {{QStringLiteral("save-changed"), [this](WalkRandom &r) { return saveChanged(r); },
+             [this] { return editorOpen() && m_t.store->pending() && !m_t.store->conflict() && !m_t.store->busy(); },
+             false, WalkColleagueRole::change, QStringLiteral("new-shoot"), QStringLiteral("mutate")}};
 }
 
 std::vector<WalkControl> ShootWalkStore::controls()
@@ -229,8 +197,10 @@ ShownOutcome ShootWalkStore::shownOf(bool applied) const
 int ShootWalkStore::historyOf(const QString &action, qsizetype from, qsizetype to) const
 {
     int count = 0;
+    // The colleague's own operations are none of the operator's.
     for (qsizetype i = from; i < to && i < m_t.data->history.size(); ++i)
-        count += m_t.data->history.at(i).value("action").toString() == action;
+        count += m_t.data->history.at(i).value("action").toString() == action
+                 && m_t.data->history.at(i).value("actor_name").toString() != QLatin1String(kColleagueName);
     return count;
 }
 
@@ -369,6 +339,10 @@ QCoro::Task<void> ShootWalkStore::pressEditor(bool twice)
     press.action = m_editorAction;
     if (m_editorAction == QLatin1String("edit"))
         press.fields = m_editorFields;
+    if (m_editorAction == QLatin1String("create")) {
+        for (const auto &f : m_editorFields)
+            press.createdTitle = f.first == QLatin1String("title") ? f.second : press.createdTitle;
+    }
     press.historyFrom = m_t.data->history.size();
     const int generation = m_generation;
     const std::shared_ptr<bool> closed = m_editorClosed;
@@ -394,6 +368,34 @@ QCoro::Task<void> ShootWalkStore::pressEditor(bool twice)
     press.pendingAfter = store->pending().has_value();
     press.keychainWrote = press.keychainWrote && keychainWrites();
     m_presses.push_back(press);
+}
+
+QCoro::Task<void> ShootWalkStore::saveChanged(WalkRandom &r)
+{
+    m_operatorPressed = true;
+    ++m_pressesStarted;
+    const int pressedAt = step();
+    // Only a change found not made can be let go: checked first when not yet.
+    if (!m_t.store->checkedMissing()) {
+        QCoro::Task<void> checking = pressStrip("checkShootSave");
+        co_await std::move(checking);
+    }
+    if (step() != pressedAt || !editorOpen() || !stripButton("discardShootSave"))
+        co_return;
+    QCoro::Task<void> discarding = pressStrip("discardShootSave");
+    co_await std::move(discarding);
+    if (step() != pressedAt || !editorOpen() || m_t.store->pending())
+        co_return;
+    QLineEdit *title = m_editor->findChild<QLineEdit *>(QStringLiteral("shootTitle"));
+    if (!title || !title->isVisible() || !title->isEnabled())
+        co_return;
+    walkTypeInto(title, walk_values::name(r));
+    for (auto &f : m_editorFields) {
+        if (f.first == QLatin1String("title"))
+            f.second = title->text();
+    }
+    QCoro::Task<void> pressing = pressEditor(false);
+    co_await std::move(pressing);
 }
 
 QCoro::Task<void> ShootWalkStore::checkThenPressEditor()
@@ -482,6 +484,17 @@ void ShootWalkStore::held(const WalkView &view, WalkChecks &checks)
         checks.expect(WalkRule::shownIsTrue, !press.retryRefusedShownRetryable,
                       what + QStringLiteral(" sent again and refused by the service, and the strip says \"")
                           + m_t.store->notice().value_or(QString()) + QStringLiteral("\" with [ RETRY ] again"));
+        if (press.shown.kind == ShownOutcome::Kind::success && !press.createdTitle.isEmpty()) {
+            // Made by the operator, under their own operation: a colleague's
+            // equal shoot is no receipt of it.
+            bool own = false;
+            for (const QJsonObject &row : m_t.data->shoots)
+                own = own || (!m_knownShoots.contains(row.value("id").toString().toLower())
+                              && walkHoldsText(row.value("title"), press.createdTitle));
+            checks.expect(WalkRule::shownIsTrue, own,
+                          what + QStringLiteral(" shown saved, and no shoot of the operator's is titled \"")
+                              + press.createdTitle + QStringLiteral("\""));
+        }
         if (press.shown.kind == ShownOutcome::Kind::success) {
             for (const auto &[column, value] : press.fields) {
                 bool colleagueSince = false;

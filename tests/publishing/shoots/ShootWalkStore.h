@@ -71,6 +71,10 @@ public:
     {
         return {{QStringLiteral("editor-save"), QStringLiteral("mutate")}};
     }
+    // A save whose answer was lost, found not made, let go and typed again:
+    // the strip's [ DISCARD UNSAVED CHANGE ] (after its [ CHECK SAVE ] when
+    // not checked yet), the title changed in the editor still open, saved.
+    std::vector<WalkAction> changedRetries() override;
     void open() override;
     std::vector<WalkAction> operatorActions() override;
     std::vector<WalkAction> colleagueActions() override;
@@ -101,6 +105,8 @@ private:
         QString action;
         // The fields drawn: the shoot row's column and the value typed.
         WalkFields fields;
+        // A new shoot's title as typed: shown saved, a shoot of the operator's holds it.
+        QString createdTitle;
         qsizetype historyFrom = 0;
         qsizetype historyTo = 0;
         ShownOutcome shown;
@@ -126,6 +132,11 @@ private:
     bool editorOpen() const { return m_editor && !*m_editorClosed; }
     QCoro::Task<void> retry();
     QCoro::Task<void> colleagueDay(QString state);
+    QCoro::Task<void> colleagueCreatesEqual();
+    QCoro::Task<void> colleagueUnlinksMade();
+    QCoro::Task<void> colleagueOperation(WalkRandom &r);
+    QCoro::Task<void> saveChanged(WalkRandom &r);
+    static constexpr char kColleagueName[] = "Colleague Ines Faro";
     // The strip under the panel, on screen: its buttons pressed as the operator does.
     void showStrip();
     QAbstractButton *stripButton(const char *name) const;
@@ -148,6 +159,10 @@ private:
     // since shows nothing.
     int m_generation = 0;
     QSet<QString> m_knownShoots;
+    // The colleague's shoots equal to a create of the operator's, and the
+    // operator's taken off the Story by the colleague.
+    QSet<QString> m_colleagueShoots;
+    QSet<QString> m_unlinkedShoots;
     int m_createIntents = 0;
     std::vector<Press> m_presses;
     struct Colleague
