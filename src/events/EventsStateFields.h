@@ -4,6 +4,7 @@
 // EventsState::changed()), the records its operations answer and the
 // console's own sentences. EventsState is the only one that writes them.
 
+#include "events/EventSendFeedback.h"
 #include "events/records/EventContactSearch.h"
 #include "events/records/EventGuest.h"
 #include "events/records/EventParams.h"
@@ -165,7 +166,7 @@ struct EventsStateFields
     QList<LegacyEventInvitation> legacyInvitations;
     bool isLoadingLegacyInvitations = false;
     std::optional<QString> legacyInvitationsError;
-    std::optional<QString> legacySendFeedback;
+    std::optional<EventSendFeedback> legacySendFeedback;
     std::optional<QString> reminderMessage;
     bool reminderFailed = false;
     // An invitations' or save-the-date send that did not go through after the
@@ -177,7 +178,7 @@ struct EventsStateFields
     std::optional<StdEventState> stdState;
     QList<StdGuestSignal> stdGuestSignals;
     bool isUpdatingStdEnabled = false;
-    std::optional<QString> stdSendFeedback;
+    std::optional<EventSendFeedback> stdSendFeedback;
     std::optional<QString> stdError;
     std::optional<QString> stdMemberFeedback;
 
@@ -226,7 +227,7 @@ struct EventsStateFields
 
     // --- cancellation e-mails ---
     // Each cancelled event's notices' outcome, shown under that event only.
-    QHash<QUuid, QString> cancellationSendFeedback;
+    QHash<QUuid, EventSendFeedback> cancellationSendFeedback;
 
     // --- the sends and the save-the-date changes ---
     // What a send whose answer was lost says. Reminders are checked against

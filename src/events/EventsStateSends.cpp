@@ -50,15 +50,16 @@ public:
 };
 
 // The line under the send button once a send is through.
-QString legacySendText(const LegacySendRun &run)
+EventSendFeedback legacySendOutcome(const LegacySendRun &run)
 {
+    using Kind = EventSendFeedback::Kind;
     if (!run.sent)
-        return QString::number(run.created) + QStringLiteral(" created, 0 to send (all already sent)");
+        return {QString::number(run.created) + QStringLiteral(" created, 0 to send (all already sent)"), Kind::sent};
     const qint64 sent = run.sent->sent.value_or(0);
     const qint64 failed = run.sent->failed.value_or(0);
     if (failed < 1)
-        return counted(sent, "invitation") + QStringLiteral(" sent");
-    return QStringLiteral("%1 created, %2 sent, %3 failed").arg(run.created).arg(sent).arg(failed);
+        return {counted(sent, "invitation") + QStringLiteral(" sent"), Kind::sent};
+    return {QStringLiteral("%1 created, %2 sent, %3 failed").arg(run.created).arg(sent).arg(failed), Kind::partlyFailed};
 }
 
 } // namespace events_state_sends
@@ -201,7 +202,7 @@ QCoro::Task<void> EventsState::createAndSendLegacyInvitations(QUuid eventId)
             if (!self || !self->applies(asked))
                 co_return;
         }
-        self->legacySendFeedback = legacySendText(*run);
+        self->legacySendFeedback = legacySendOutcome(*run);
     };
     QCoro::Task<WriteResult<LegacySendRun>> running = runWrite(m_legacySend, std::move(write));
     const WriteResult<LegacySendRun> result = co_await std::move(running);
@@ -290,7 +291,8 @@ QCoro::Task<void> EventsState::sendCancellationEmails(QUuid eventId, std::option
     // Mails whose answer was lost may have gone out, and no read tells: they
     // are not sent again.
     if (m_unsettledCancellations.contains(eventId)) {
-        cancellationSendFeedback.insert(eventId, QString::fromUtf8(EventsState::kCancellationUnclearText));
+        cancellationSendFeedback.insert(
+            eventId, {QString::fromUtf8(EventsState::kCancellationUnclearText), EventSendFeedback::Kind::unclear});
         emit changed();
         co_return;
     }
@@ -311,7 +313,8 @@ QCoro::Task<void> EventsState::sendCancellationEmails(QUuid eventId, std::option
         // The guard's own refusal of the read is the send's refusal: its sentence says why.
         const std::optional<QString> guarded = guardRefusalText(readFailure);
         if (const std::optional<QString> text = failureText(readFailure); text && self)
-            cancellationSendFeedback.insert(eventId, QStringLiteral("Cancellation emails failed: ") + guarded.value_or(*text));
+            cancellationSendFeedback.insert(eventId, {QStringLiteral("Cancellation emails failed: ") + guarded.value_or(*text),
+                                                      EventSendFeedback::Kind::refused});
         if (self)
             finishCancellation(eventId);
         co_return;
@@ -340,10 +343,12 @@ QCoro::Task<void> EventsState::sendCancellationEmails(QUuid eventId, std::option
         if (!self || outcome.isApplied() || outcome.kind() == WriteOutcome::Kind::checking)
             return;
         diagnostic(u"Tovel8d", QStringLiteral("Cancellation email error: ") + outcome.message());
-        self->cancellationSendFeedback.insert(eventId, outcome.kind() == WriteOutcome::Kind::unclear
-                                                           ? QString::fromUtf8(EventsState::kCancellationUnclearText)
-                                                           : QStringLiteral("Cancellation emails failed: ")
-                                                               + outcome.message());
+        const bool unclear = outcome.kind() == WriteOutcome::Kind::unclear;
+        self->cancellationSendFeedback.insert(
+            eventId, unclear ? EventSendFeedback{QString::fromUtf8(EventsState::kCancellationUnclearText),
+                                                 EventSendFeedback::Kind::unclear}
+                             : EventSendFeedback{QStringLiteral("Cancellation emails failed: ") + outcome.message(),
+                                                 EventSendFeedback::Kind::refused});
     };
     write.after = [self, eventId](std::optional<SendCancellationResult> result) -> QCoro::Task<void> {
         if (!self || !result)
@@ -352,9 +357,11 @@ QCoro::Task<void> EventsState::sendCancellationEmails(QUuid eventId, std::option
         const qint64 failed = result->failed.value_or(0);
         if (failed > 0)
             self->cancellationSendFeedback.insert(
-                eventId, counted(sent, "cancellation email") + QStringLiteral(" sent, %1 failed").arg(failed));
+                eventId, {counted(sent, "cancellation email") + QStringLiteral(" sent, %1 failed").arg(failed),
+                          EventSendFeedback::Kind::partlyFailed});
         else if (sent > 0)
-            self->cancellationSendFeedback.insert(eventId, counted(sent, "cancellation email") + QStringLiteral(" sent"));
+            self->cancellationSendFeedback.insert(
+                eventId, {counted(sent, "cancellation email") + QStringLiteral(" sent"), EventSendFeedback::Kind::sent});
         co_return;
     };
     m_cancellationWrites.started();

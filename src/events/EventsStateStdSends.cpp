@@ -31,15 +31,16 @@ struct StdSendRun
     SendEventStdResult sent;
 };
 
-QString stdSendText(const SendEventStdResult &result)
+EventSendFeedback stdSendOutcome(const SendEventStdResult &result)
 {
+    using Kind = EventSendFeedback::Kind;
     const qint64 sent = result.sent.value_or(0);
     const qint64 failed = result.failed.value_or(0);
     if (sent == 0 && failed == 0)
-        return QStringLiteral("0 to send (all date-holds already emailed)");
+        return {QStringLiteral("0 to send (all date-holds already emailed)"), Kind::sent};
     if (failed < 1)
-        return send_kit::counted(sent, "save-the-date") + QStringLiteral(" sent");
-    return send_kit::counted(sent, "save-the-date") + QStringLiteral(" sent, %1 failed").arg(failed);
+        return {send_kit::counted(sent, "save-the-date") + QStringLiteral(" sent"), Kind::sent};
+    return {send_kit::counted(sent, "save-the-date") + QStringLiteral(" sent, %1 failed").arg(failed), Kind::partlyFailed};
 }
 
 // Whether the save-the-date's member side reads as live, for a switch
@@ -145,7 +146,8 @@ QCoro::Task<void> EventsState::sendStd(QUuid eventId)
         if (!self)
             co_return;
         // Found sent by the check, no count to give: it says it is done.
-        self->stdSendFeedback = run ? stdSendText(run->sent) : QStringLiteral("Save-the-Date sent to every date-hold");
+        self->stdSendFeedback = run ? stdSendOutcome(run->sent)
+                                    : EventSendFeedback{QStringLiteral("Save-the-Date sent to every date-hold")};
         emit self->changed();
         QCoro::Task<void> reloadState = self->loadSaveTheDate(eventId, true);
         co_await std::move(reloadState);

@@ -1,7 +1,7 @@
 // A failed Samples answer (a status and a body the service wrote): what the
 // desk takes it for.
 //   - any status and bytes: the failure's code is a plain word, never a
-//     companion token; 401 is the session's end, 408, 429 and 5xx are
+//     companion token ("orvo_vrw_" and more); 401 is the session's end, 408, 429 and 5xx are
 //     unclear and keep the request, any other 4xx is a definite answer that
 //     keeps it only while the service says the operation is in progress;
 //   - a generated error object: a 42501 code under a 4xx that is neither the
@@ -42,7 +42,10 @@ void judge(int status, const QByteArray &body, const SamplesFailure &failure)
     static const QRegularExpression word(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
     if (!word.match(code).hasMatch())
         oracleFailed("a plain word", what);
-    if (code.contains(QLatin1String("orvo_vrw")))
+    // A token is "orvo_vrw_" and at least one more character; a word merely
+    // starting alike ("orvo_vrwdetails") is none.
+    static const QRegularExpression token(QStringLiteral("orvo_vrw_[A-Za-z0-9_-]+"));
+    if (token.match(code).hasMatch())
         oracleFailed("no companion token in a code", what);
     if (code == QLatin1String("samples_not_installed"))
         return;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "design/table/PaintedTable.h"
+#include "support/Await.h"
+#include "support/StandIn.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -380,7 +382,10 @@ inline void runScreenRefreshRow(const ScreenRefreshRow &row)
         step();
         flushDeferredDeletions();
         ASSERT_NE(screen, nullptr);
-        EXPECT_TRUE(shows(*screen)) << "the change shows";
+        // The step's own read may be overtaken by one the screen starts
+        // itself: whichever answers last shows the change.
+        EXPECT_TRUE(waitUntil([&] { return screen && shows(*screen); }, kStandInFinishes)) << "the change shows";
+        ASSERT_NE(screen, nullptr);
         // The change shows in place: what it does not touch stays (a screen
         // built again loses nearly all its widgets).
         const auto rebuilt = std::count_if(there.cbegin(), there.cend(), [](const QPointer<QWidget> &w) { return w.isNull(); });

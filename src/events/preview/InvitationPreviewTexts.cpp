@@ -2,7 +2,6 @@
 
 #include "events/records/EventTimestamp.h"
 
-#include <QByteArray>
 #include <QStringList>
 #include <QTimeZone>
 
@@ -33,6 +32,19 @@ QString trimmed(const std::optional<QString> &text)
     return text ? text->trimmed() : QString();
 }
 
+// Qt works out the zone's reading and ICU, set to UTC, only words it: ICU
+// would read a fixed-offset or a rule-given zone as UTC (the patterns name
+// no zone).
+QString wordedIn(icu::DateFormat &format, const QDateTime &instant, const QTimeZone &zone)
+{
+    const QDateTime reading = instant.toTimeZone(zone.isValid() ? zone : QTimeZone::utc());
+    const QDateTime asUtc(reading.date(), reading.time(), QTimeZone::utc());
+    format.adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8("UTC")));
+    icu::UnicodeString out;
+    format.format(static_cast<UDate>(asUtc.toMSecsSinceEpoch()), out);
+    return qtText(out);
+}
+
 } // namespace preview_texts_detail
 
 using preview_texts_detail::trimmed;
@@ -40,20 +52,18 @@ using preview_texts_detail::trimmed;
 QString formatPattern(const QDateTime &instant, const QString &pattern, const std::optional<QString> &zoneId,
                       const QLocale &locale)
 {
-    // Qt knows the zone names of the system database; an unknown name falls
-    // back to the system zone rather than to ICU's "unknown" (GMT).
-    QByteArray zone = QTimeZone::systemTimeZoneId();
-    if (zoneId && QTimeZone(zoneId->toUtf8()).isValid())
-        zone = zoneId->toUtf8();
+    // An unknown name falls back to the system's zone, never to UTC.
+    QTimeZone zone = QTimeZone::systemTimeZone();
+    if (zoneId) {
+        if (const QTimeZone named(zoneId->toUtf8()); named.isValid())
+            zone = named;
+    }
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale icuLocale(locale.name().toLatin1().constData());
     icu::SimpleDateFormat format(preview_texts_detail::icuText(pattern), icuLocale, status);
     if (U_FAILURE(status))
         return QString();
-    format.adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.constData())));
-    icu::UnicodeString out;
-    format.format(static_cast<UDate>(instant.toMSecsSinceEpoch()), out);
-    return preview_texts_detail::qtText(out);
+    return preview_texts_detail::wordedIn(format, instant, zone);
 }
 
 QString formatLongDateShortTime(const QDateTime &instant, const QLocale &locale)
@@ -63,11 +73,7 @@ QString formatLongDateShortTime(const QDateTime &instant, const QLocale &locale)
         icu::DateFormat::createDateTimeInstance(icu::DateFormat::kLong, icu::DateFormat::kShort, icuLocale));
     if (!format)
         return QString();
-    const QByteArray zone = QTimeZone::systemTimeZoneId();
-    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.constData())));
-    icu::UnicodeString out;
-    format->format(static_cast<UDate>(instant.toMSecsSinceEpoch()), out);
-    return preview_texts_detail::qtText(out);
+    return preview_texts_detail::wordedIn(*format, instant, QTimeZone::systemTimeZone());
 }
 
 QString hostName(const EventRow &event, const QString &tenantName)

@@ -4,6 +4,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
+#include "events/EventSendFeedback.h"
 #include "events/records/EventTimestamp.h"
 
 #include <QDialog>
@@ -228,9 +229,18 @@ std::optional<QString> locationFact(const EventRow &event)
     return text;
 }
 
-DynamicColor outcomeColor(const QString &text)
+DynamicColor outcomeColor(const EventSendFeedback &feedback)
 {
-    return text.contains(QLatin1String("failed")) ? ec::alertRed() : ec::green();
+    switch (feedback.kind) {
+    case EventSendFeedback::Kind::sent:
+        return ec::green();
+    case EventSendFeedback::Kind::unclear:
+        return ec::amber();
+    case EventSendFeedback::Kind::partlyFailed:
+    case EventSendFeedback::Kind::refused:
+        break;
+    }
+    return ec::alertRed();
 }
 
 } // namespace orvo::event_texts

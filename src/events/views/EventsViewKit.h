@@ -16,6 +16,8 @@ class QTimeZone;
 
 namespace orvo {
 
+struct EventSendFeedback;
+
 // The events screens' colour roles as the design palette names them.
 namespace events_colors {
 inline DynamicColor background() { return palette::entry(palette::Name::canvas); }
@@ -71,7 +73,7 @@ std::optional<QString> dateFact(const EventRow &event);
 std::optional<QString> timeFact(const EventRow &event);
 std::optional<QString> locationFact(const EventRow &event);
 // Red when the outcome text says something failed, green otherwise.
-DynamicColor outcomeColor(const QString &text);
+DynamicColor outcomeColor(const EventSendFeedback &feedback);
 
 } // namespace event_texts
 

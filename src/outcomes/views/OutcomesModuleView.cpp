@@ -2,6 +2,7 @@
 
 #include "design/access/ConsoleKeys.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ShownNow.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
@@ -366,6 +367,11 @@ void OutcomesModuleView::sync()
         m_record = new OutcomeRecordView(*m_state, *summary, m_context.tenantName, std::move(draft), m_recordPlace);
         m_record->setImageCache(m_images);
         m_recordPlace->layout()->addWidget(m_record);
+        // Shown and placed on this turn: a layout shows a widget it takes
+        // only on a later one, and the frame between would draw the record
+        // folded to nothing.
+        m_record->show();
+        placeNowWithin(*m_recordPlace);
     }
 }
 

@@ -89,7 +89,7 @@ TEST_F(StdStoreFlowTest, SendingTheDateHoldThenToNewGuests)
     EXPECT_EQ(std_section::sendBody(inputs()), QStringLiteral("This will send the Save-the-Date email to 3 recipients."));
 
     await(store->sendStd(eventId), kStandInFinishes);
-    EXPECT_EQ(store->stdSendFeedback, QStringLiteral("3 save-the-dates sent"))
+    EXPECT_EQ(store->stdSendFeedback.value_or(EventSendFeedback{}).text, QStringLiteral("3 save-the-dates sent"))
         << store->stdError.value_or(QString()).toStdString();
     EXPECT_FALSE(store->isSendingStd());
     ASSERT_TRUE(std_section::isLegacySent(inputs()));
@@ -100,7 +100,7 @@ TEST_F(StdStoreFlowTest, SendingTheDateHoldThenToNewGuests)
 
     // A second send reaches only guests added since: none.
     await(store->sendStd(eventId), kStandInFinishes);
-    EXPECT_EQ(store->stdSendFeedback, QStringLiteral("0 to send (all date-holds already emailed)"));
+    EXPECT_EQ(store->stdSendFeedback.value_or(EventSendFeedback{}).text, QStringLiteral("0 to send (all date-holds already emailed)"));
 }
 
 TEST_F(StdStoreFlowTest, SendBlockedBySenderDomainShowsTheRefusal)

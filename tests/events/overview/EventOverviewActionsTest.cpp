@@ -89,7 +89,7 @@ TEST_F(OverviewActionsTest, CancellingSendsTheTrimmedReasonAndMailsTheInvitedGue
     const QList<QJsonObject> mails = cancellationMails();
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(QUuid(mails.first().value(QStringLiteral("event_id")).toString()), eventId);
-    EXPECT_EQ(store->cancellationSendFeedback.value(eventId), QStringLiteral("2 cancellation emails sent"));
+    EXPECT_EQ(store->cancellationSendFeedback.value(eventId).text, QStringLiteral("2 cancellation emails sent"));
 }
 
 TEST_F(OverviewActionsTest, AFailureShowsInTheTabAndLeavesTheEvent)

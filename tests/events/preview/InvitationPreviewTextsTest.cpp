@@ -1,5 +1,7 @@
 #include "events/preview/InvitationPreviewTexts.h"
 
+#include "design/time/MachineZone.h"
+
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -67,6 +69,57 @@ TEST(InvitationPreviewTexts, UnknownOrAbsentZoneIsTheSystems)
         + QLocale(QLocale::English).toString(local, QStringLiteral("h:mm AP"));
     for (const std::optional<QString> &zone : {std::optional<QString>(), std::optional<QString>("Not/AZone")})
         EXPECT_EQ(texts::whenText(eventAt(QStringLiteral("2026-03-06T18:00:00Z"), zone), kEnglish), expected);
+}
+
+// However the zone is given (a name, a fixed offset, the machine's zone as a
+// rule), the words are that zone's clock: never UTC's.
+TEST(InvitationPreviewTexts, TimesAreTheZonesClockHoweverTheZoneIsGiven)
+{
+    const struct
+    {
+        const char *what;
+        const char *machine;
+        std::optional<QString> zone;
+        QString startsAt;
+        std::optional<QString> endsAt;
+        QString when;
+    } cases[] = {
+        {"event zone named", "Europe/London", QStringLiteral("Asia/Kolkata"), "2026-03-06T18:00:00Z", std::nullopt,
+         "Friday, March 6" + dot() + "11:30 PM"},
+        {"event zone a fixed offset", "Europe/London", QStringLiteral("UTC+05:30"), "2026-03-06T18:00:00Z",
+         std::nullopt, "Friday, March 6" + dot() + "11:30 PM"},
+        {"no event zone, machine zone a rule", "<+0530>-5:30", std::nullopt, "2026-03-06T18:00:00Z", std::nullopt,
+         "Friday, March 6" + dot() + "11:30 PM"},
+        {"an unknown event zone, machine zone a rule", "<-0330>3:30", QStringLiteral("Not/AZone"),
+         "2026-03-07T02:00:00Z", std::nullopt, "Friday, March 6" + dot() + "10:30 PM"},
+        {"New York's fold, first and second 1:30", "Asia/Tokyo", QStringLiteral("America/New_York"),
+         "2026-11-01T05:30:00Z", QStringLiteral("2026-11-01T06:30:00Z"),
+         "Sunday, November 1" + dot() + "1:30 AM" + dash() + "1:30 AM"},
+        {"an end at midnight, the next day", "Asia/Tokyo", QStringLiteral("UTC+05:30"), "2026-03-06T16:30:00Z",
+         QStringLiteral("2026-03-06T18:30:00Z"), "Friday, March 6" + dot() + "10:00 PM" + dash() + "12:00 AM"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::MachineZone machine(c.machine);
+        EventRow event = eventAt(c.startsAt, c.zone);
+        event.endsAt = c.endsAt;
+        EXPECT_EQ(texts::whenText(event, kEnglish), c.when);
+    }
+    // The long style words the machine's clock, a rule-given one too: 13:00
+    // UTC reads as UTC's 18:30 does.
+    const QDateTime instant(QDate(2026, 3, 1), QTime(13, 0), QTimeZone::utc());
+    QString shown;
+    QString utcReading;
+    {
+        const test::MachineZone machine("<+0530>-5:30");
+        shown = texts::formatLongDateShortTime(instant, kEnglish);
+    }
+    {
+        const test::MachineZone machine("UTC");
+        utcReading = texts::formatLongDateShortTime(instant.addSecs(19800), kEnglish);
+    }
+    EXPECT_EQ(shown, utcReading);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("March 1, 2026"))) << shown.toStdString();
 }
 
 TEST(InvitationPreviewTexts, GermanLocaleWordsTheDate)

@@ -13,6 +13,20 @@
 namespace orvo::test {
 namespace {
 
+// The colour a send's line is drawn in: an outcome reads by its colour as much
+// as by its words.
+std::optional<palette::Name> inkOf(const EventDetailView &view, const char *name)
+{
+    const auto *label = view.findChild<QLabel *>(QString::fromLatin1(name));
+    if (!label)
+        return std::nullopt;
+    const QColor ink = label->palette().color(QPalette::WindowText);
+    for (const palette::Name role : {palette::Name::accent, palette::Name::danger, palette::Name::warning})
+        if (palette::entry(role).current() == ink)
+            return role;
+    return std::nullopt;
+}
+
 using localbackend::EventMailStandIn;
 
 class EventSendsViewTest : public SharingViewTest
@@ -129,13 +143,15 @@ TEST_F(EventSendsViewTest, InvitationSendOutcomesShowInTheSendRow)
         int failAt;
         const char *label;
         const char *text; // a prefix
+        palette::Name ink;
     };
     const Case cases[] = {
-        {"full", 3, 0, std::nullopt, 0, "sendFeedback", "3 invitations sent"},
-        {"some failed", 3, 1, std::nullopt, 0, "sendFeedback", "3 created, 2 sent, 1 failed"},
-        {"stopped part-way", 55, 0, EventMailStandIn::MailFailure::serverError, 2, "sendError", "50 sent, "},
+        {"full", 3, 0, std::nullopt, 0, "sendFeedback", "3 invitations sent", palette::Name::accent},
+        {"some failed", 3, 1, std::nullopt, 0, "sendFeedback", "3 created, 2 sent, 1 failed", palette::Name::danger},
+        {"stopped part-way", 55, 0, EventMailStandIn::MailFailure::serverError, 2, "sendError", "50 sent, ",
+         palette::Name::danger},
         {"blocked sender", 2, 0, EventMailStandIn::MailFailure::blockedSender, 1, "sendError",
-         EventMailStandIn::kBlockedSenderText},
+         EventMailStandIn::kBlockedSenderText, palette::Name::danger},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,6 +178,7 @@ TEST_F(EventSendsViewTest, InvitationSendOutcomesShowInTheSendRow)
         ASSERT_TRUE(waitUntil([&] { return !store->isSendingLegacyInvitations(); }, kStandInFinishes));
         const QString shown = view.textOf(QString::fromLatin1(c.label));
         EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.text))) << shown.toStdString();
+        EXPECT_EQ(inkOf(view, c.label), c.ink);
         if (QString::fromLatin1(c.label) == QLatin1String("sendError")) {
             EXPECT_EQ(view.textOf(QStringLiteral("sendFeedback")), QString());
         }
@@ -182,7 +199,7 @@ TEST_F(EventSendsViewTest, NewGuestsAreOfferedAfterTheFirstSend)
     addMailableGuests(eventId, 2);
     EventDetailView &view = showDetail(eventId);
     await(store->createAndSendLegacyInvitations(eventId), kStandInFinishes);
-    ASSERT_EQ(store->legacySendFeedback, QStringLiteral("2 invitations sent"));
+    ASSERT_EQ(store->legacySendFeedback.value_or(EventSendFeedback{}).text, QStringLiteral("2 invitations sent"));
     EXPECT_EQ(view.button(QStringLiteral("sendInvitations")), nullptr) << "everyone was mailed";
 
     addMailableGuests(eventId, 1);
@@ -303,12 +320,16 @@ TEST_F(EventSendsViewTest, CancellationNoticesShowUnderTheirOwnEventOnly)
         const char *body;
         int secondMailed;
         const char *firstLine; // a prefix
+        palette::Name firstInk;
     };
     const Case cases[] = {
-        {"refused", 200, R"({"success":false,"error":"Refused for the test."})", 1, "Cancellation emails failed: "},
-        {"unclear", 504, "{}", 0, EventsState::kCancellationUnclearText},
+        {"refused", 200, R"({"success":false,"error":"Refused for the test."})", 1, "Cancellation emails failed: ",
+         palette::Name::danger},
+        {"unclear", 504, "{}", 0, EventsState::kCancellationUnclearText, palette::Name::warning},
         {"sent", 200, R"({"success":true,"sent":2,"failed":0,"total":2,"message":"Notices sent"})", 1,
-         "2 cancellation emails sent"},
+         "2 cancellation emails sent", palette::Name::accent},
+        {"some failed", 200, R"({"success":true,"sent":1,"failed":1,"total":2,"message":"Notices sent"})", 1,
+         "1 cancellation email sent, 1 failed", palette::Name::danger},
     };
     const QString mailPath = QStringLiteral("/functions/v1/") + QString::fromLatin1(EventsService::kSendCancellationFunction);
     const QString busyText = QStringLiteral("SENDING CANCELLATION EMAILS...");
@@ -355,6 +376,7 @@ TEST_F(EventSendsViewTest, CancellationNoticesShowUnderTheirOwnEventOnly)
         open(first);
         const QString firstLine = view.textOf(QStringLiteral("cancellationFeedback"));
         EXPECT_TRUE(firstLine.startsWith(QString::fromUtf8(c.firstLine))) << firstLine.toStdString();
+        EXPECT_EQ(inkOf(view, "cancellationFeedback"), c.firstInk) << "the line's colour says what its words say";
         open(second);
         EXPECT_EQ(view.textOf(QStringLiteral("cancellationFeedback")), secondLine) << "the second's, again";
     }

@@ -222,7 +222,7 @@ TEST_F(EventsChangePerEventTest, AnotherEventsNoticesNeverHideThisOnesFailure)
         ASSERT_TRUE(waitUntil([&] { return held.has_value(); }));
         standIn.backend().removeRoute(route);
         await(store->setEventStatus(second, QStringLiteral("cancelled"), QStringLiteral("Storm")), kStandInFinishes);
-        EXPECT_EQ(store->cancellationSendFeedback.value(second), QStringLiteral("2 cancellation emails sent"));
+        EXPECT_EQ(store->cancellationSendFeedback.value(second).text, QStringLiteral("2 cancellation emails sent"));
         EXPECT_FALSE(store->cancellationSendFeedback.contains(first));
         EXPECT_TRUE(store->isSendingCancellationOf(first)) << "the first event's notices are still out";
         EXPECT_FALSE(store->isSendingCancellationOf(second));
@@ -233,12 +233,16 @@ TEST_F(EventsChangePerEventTest, AnotherEventsNoticesNeverHideThisOnesFailure)
             held->respond(localbackend::HttpResponse::text(200, R"({"success":false,"error":"Refused for the test."})",
                                                            "application/json"));
         ASSERT_TRUE(firstCancel.finish());
-        const QString firstLine = store->cancellationSendFeedback.value(first);
-        if (c.unclear)
-            EXPECT_EQ(firstLine, QString::fromUtf8(EventsState::kCancellationUnclearText));
-        else
-            EXPECT_TRUE(firstLine.startsWith(QStringLiteral("Cancellation emails failed: "))) << firstLine.toStdString();
-        EXPECT_EQ(store->cancellationSendFeedback.value(second), QStringLiteral("2 cancellation emails sent"))
+        const EventSendFeedback firstLine = store->cancellationSendFeedback.value(first);
+        if (c.unclear) {
+            EXPECT_EQ(firstLine.text, QString::fromUtf8(EventsState::kCancellationUnclearText));
+            EXPECT_EQ(firstLine.kind, EventSendFeedback::Kind::unclear);
+        } else {
+            EXPECT_TRUE(firstLine.text.startsWith(QStringLiteral("Cancellation emails failed: ")))
+                << firstLine.text.toStdString();
+            EXPECT_EQ(firstLine.kind, EventSendFeedback::Kind::refused);
+        }
+        EXPECT_EQ(store->cancellationSendFeedback.value(second).text, QStringLiteral("2 cancellation emails sent"))
             << "the second's stays with it";
         EXPECT_FALSE(store->isSendingCancellationOf(first));
     }
@@ -262,7 +266,7 @@ TEST_F(EventsChangePerEventTest, AnEventThatMailsNobodyLeavesNoNoticeSending)
     ASSERT_TRUE(waitUntil([&] { return held.has_value(); }));
     standIn.backend().removeRoute(route);
     await(store->setEventStatus(mailed, QStringLiteral("cancelled"), QStringLiteral("Venue flooded")), kStandInFinishes);
-    EXPECT_EQ(store->cancellationSendFeedback.value(mailed), QStringLiteral("2 cancellation emails sent"));
+    EXPECT_EQ(store->cancellationSendFeedback.value(mailed).text, QStringLiteral("2 cancellation emails sent"));
 
     held->respond(localbackend::HttpResponse::text(200, "[]", "application/json"));
     ASSERT_TRUE(quietCancel.finish());

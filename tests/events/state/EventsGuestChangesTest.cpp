@@ -93,10 +93,10 @@ TEST_F(EventsGuestChangesTest, SharesAndSaveTheDate)
     EXPECT_TRUE(store->shareError);
 
     await(store->sendStd(eventId), kStandInFinishes);
-    EXPECT_EQ(store->stdSendFeedback, QStringLiteral("2 save-the-dates sent")) << store->stdError.value_or(QString()).toStdString();
+    EXPECT_EQ(store->stdSendFeedback.value_or(EventSendFeedback{}).text, QStringLiteral("2 save-the-dates sent")) << store->stdError.value_or(QString()).toStdString();
     EXPECT_FALSE(store->isSendingStd());
     await(store->sendStd(eventId), kStandInFinishes);
-    EXPECT_EQ(store->stdSendFeedback, QStringLiteral("0 to send (all date-holds already emailed)"));
+    EXPECT_EQ(store->stdSendFeedback.value_or(EventSendFeedback{}).text, QStringLiteral("0 to send (all date-holds already emailed)"));
 
     EXPECT_TRUE(await(store->removeStdHero(eventId), kStandInFinishes));
     const QJsonObject heroCall = standIn.callsOf(QString::fromLatin1(EventsService::kSetStdHeroProcedure)).last();

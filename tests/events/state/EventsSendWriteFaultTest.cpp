@@ -47,7 +47,8 @@ protected:
         return ShownOutcome::failure(*store->reminderMessage);
     }
     // An outcome line under its own text: feedback on success, error else.
-    static ShownOutcome lineShown(const std::optional<QString> &error, const std::optional<QString> &feedback,
+    template<typename Feedback>
+    static ShownOutcome lineShown(const std::optional<QString> &error, const std::optional<Feedback> &feedback,
                                   const char *unclearText)
     {
         if (error) {
@@ -225,11 +226,17 @@ const std::vector<SendFaultRow> &EventsSendWriteFaultTest::rows()
                  const auto found = t.store->cancellationSendFeedback.constFind(s->event);
                  if (found == t.store->cancellationSendFeedback.cend())
                      return ShownOutcome();
-                 const QString &text = *found;
-                 if (text == QLatin1String(EventsState::kCancellationUnclearText))
+                 const QString &text = found->text;
+                 switch (found->kind) {
+                 case EventSendFeedback::Kind::unclear:
                      return ShownOutcome::unclear(text);
-                 return text.startsWith(QStringLiteral("Cancellation emails failed: ")) ? ShownOutcome::failure(text)
-                                                                                        : ShownOutcome::success();
+                 case EventSendFeedback::Kind::refused:
+                 case EventSendFeedback::Kind::partlyFailed:
+                     return ShownOutcome::failure(text);
+                 case EventSendFeedback::Kind::sent:
+                     break;
+                 }
+                 return ShownOutcome::success();
              };
              row.anotherChange = [&t, s] { t.anotherDeskRenames(s->event); };
              return row;

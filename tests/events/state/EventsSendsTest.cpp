@@ -37,7 +37,7 @@ TEST_F(EventsSendsTest, CancellingAnUnselectedEventMailsItsOwnInvitees)
     ASSERT_EQ(bodies.size(), 1);
     EXPECT_EQ(QUuid(bodies.first().value(QStringLiteral("event_id")).toString()), cancelled);
     EXPECT_EQ(bodies.first().value(QStringLiteral("cancellation_reason")).toString(), QStringLiteral("Venue flooded"));
-    EXPECT_EQ(store->cancellationSendFeedback.value(cancelled), QStringLiteral("2 cancellation emails sent"));
+    EXPECT_EQ(store->cancellationSendFeedback.value(cancelled).text, QStringLiteral("2 cancellation emails sent"));
     EXPECT_FALSE(store->cancellationSendFeedback.contains(shown));
     EXPECT_FALSE(store->isSendingCancellationOf(cancelled));
     EXPECT_EQ(store->selectedEventId, shown) << "the selection is not touched";
@@ -263,11 +263,11 @@ TEST_F(EventsSendsTest, LegacyInvitationsSendOnlyPendingOnes)
     openAndLoad(eventId);
     await(store->createAndSendLegacyInvitations(eventId), kStandInFinishes);
     ASSERT_TRUE(store->legacySendFeedback) << store->legacyInvitationsError.value_or(QString()).toStdString();
-    EXPECT_EQ(*store->legacySendFeedback, QStringLiteral("2 invitations sent"));
+    EXPECT_EQ(store->legacySendFeedback->text, QStringLiteral("2 invitations sent"));
     EXPECT_FALSE(store->isSendingLegacyInvitations());
 
     await(store->createAndSendLegacyInvitations(eventId), kStandInFinishes);
-    EXPECT_TRUE(store->legacySendFeedback->endsWith(QStringLiteral(" created, 0 to send (all already sent)")));
+    EXPECT_TRUE(store->legacySendFeedback->text.endsWith(QStringLiteral(" created, 0 to send (all already sent)")));
 }
 
 // The send picks from the invitations its own reload returned: a reload that
@@ -301,7 +301,7 @@ TEST_F(EventsSendsTest, LegacySendGoesAheadOnlyOnAReloadThatApplied)
         EXPECT_EQ(mail->mailsTo(QString::fromLatin1(EventsService::kSendEventInviteFunction), uuidText(id)), 0);
     EXPECT_FALSE(store->legacyInvitationsError);
     ASSERT_TRUE(store->legacySendFeedback);
-    EXPECT_TRUE(store->legacySendFeedback->endsWith(QStringLiteral(" created, 0 to send (all already sent)")));
+    EXPECT_TRUE(store->legacySendFeedback->text.endsWith(QStringLiteral(" created, 0 to send (all already sent)")));
 }
 
 // A send still out for one event neither blocks nor reports on the next
@@ -329,7 +329,7 @@ TEST_F(EventsSendsTest, LegacySendKeepsToItsEvent)
     EXPECT_FALSE(store->isSendingLegacyInvitations());
 
     await(store->createAndSendLegacyInvitations(second), kStandInFinishes);
-    EXPECT_EQ(store->legacySendFeedback, QStringLiteral("1 invitation sent"));
+    EXPECT_EQ(store->legacySendFeedback.value_or(EventSendFeedback{}).text, QStringLiteral("1 invitation sent"));
 }
 
 // The new-date e-mail's outcome has its own place, with its event: the

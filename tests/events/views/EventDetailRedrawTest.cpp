@@ -171,7 +171,7 @@ TEST_F(EventDetailRedrawTest, EachInputAPartShowsRedrawsIt)
          [&] { return detail->textOf(QStringLiteral("newDateFeedback")) == QLatin1String("NEW DATE SENT TO 1 GUEST"); }},
         {"the invitations' send word",
          [&] {
-             store->legacySendFeedback = QStringLiteral("SENT TO 1 GUEST");
+             store->legacySendFeedback = EventSendFeedback{QStringLiteral("SENT TO 1 GUEST")};
              store->publish();
          },
          [&] { return detail->textOf(QStringLiteral("sendFeedback")) == QLatin1String("SENT TO 1 GUEST"); }},
@@ -196,7 +196,7 @@ TEST_F(EventDetailRedrawTest, EachInputAPartShowsRedrawsIt)
          [&] { return detail->textOf(QStringLiteral("statusLine")).startsWith(QLatin1String("CANCELLED")); }},
         {"the cancellation notices' word",
          [&] {
-             store->cancellationSendFeedback.insert(shownId, QStringLiteral("CANCELLATION SENT TO 1 GUEST"));
+             store->cancellationSendFeedback.insert(shownId, EventSendFeedback{QStringLiteral("CANCELLATION SENT TO 1 GUEST")});
              store->publish();
          },
          [&] {

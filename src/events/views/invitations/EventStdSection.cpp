@@ -288,8 +288,8 @@ QWidget *EventStdSection::buildLegacyBlock(QWidget *parent)
         actions->addLayout(buttons);
     }
     if (m_state->stdSendFeedback) {
-        const QString text = *m_state->stdSendFeedback;
-        actions->addWidget(stdText(text, 9, false, event_texts::outcomeColor(text), block,
+        const EventSendFeedback &feedback = *m_state->stdSendFeedback;
+        actions->addWidget(stdText(feedback.text, 9, false, event_texts::outcomeColor(feedback), block,
                                    QStringLiteral("stdSendFeedback")),
                            0, Qt::AlignRight);
     }
@@ -356,8 +356,8 @@ QWidget *EventStdSection::buildMemberBlock(QWidget *parent)
         }
     }
     if (m_state->stdMemberFeedback) {
-        const QString text = *m_state->stdMemberFeedback;
-        actions->addWidget(stdText(text, 9, false, event_texts::outcomeColor(text), block,
+        // Said only once the switch is made.
+        actions->addWidget(stdText(*m_state->stdMemberFeedback, 9, false, ec::green(), block,
                                    QStringLiteral("stdMemberFeedback")),
                            0, Qt::AlignRight);
     }

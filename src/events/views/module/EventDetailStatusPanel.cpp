@@ -171,8 +171,7 @@ QWidget *EventDetailView::buildActionColumn(const EventRow &event, const event_s
                                              withTracking(monoFont(9), 0.2), ec::secondary(), column,
                                              QStringLiteral("cancellationFeedback")));
         } else if (feedback != m_state->cancellationSendFeedback.cend()) {
-            const QString text = *feedback;
-            statusRow->addWidget(themedLabel(text, withTracking(monoFont(9), 0.2), event_texts::outcomeColor(text),
+            statusRow->addWidget(themedLabel(feedback->text, withTracking(monoFont(9), 0.2), event_texts::outcomeColor(*feedback),
                                              column, QStringLiteral("cancellationFeedback")));
         }
     }

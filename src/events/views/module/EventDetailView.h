@@ -98,7 +98,7 @@ private:
         std::optional<QString> refusal; // the read-only or paused workspace's
         bool updatingWallet = false;
         bool sendingCancellation = false;
-        std::optional<QString> cancellationFeedback;
+        std::optional<EventSendFeedback> cancellationFeedback;
         std::optional<QString> changeOut;
         std::optional<QString> newDateMessage;
         bool newDateFailed = false;

@@ -428,8 +428,7 @@ QWidget *eventSendBlock(const event_sends::SendBlockShown &shown, EventSendSheet
         progress->addWidget(themedLabel(QStringLiteral("SENDING..."), small, ec::secondary(), block,
                                         QStringLiteral("sendFeedback")));
     } else if (shown.feedback) {
-        const QString text = *shown.feedback;
-        outcome(text, event_texts::outcomeColor(text), QStringLiteral("sendFeedback"));
+        outcome(shown.feedback->text, event_texts::outcomeColor(*shown.feedback), QStringLiteral("sendFeedback"));
     } else if (shown.error) {
         // A send that failed or stopped part-way says so here, where the
         // operator pressed it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "events/EventSendFeedback.h"
 #include "events/records/EventRow.h"
 
 #include <QObject>
@@ -46,7 +47,7 @@ struct SendBlockShown
     bool hasLegacyGuests = false;
     SendCounts counts;
     std::optional<QString> blocked; // the workspace's block
-    std::optional<QString> feedback;
+    std::optional<EventSendFeedback> feedback;
     std::optional<QString> error;
     bool operator==(const SendBlockShown &) const = default;
 };
