@@ -151,6 +151,8 @@ private:
     QSet<QString> m_pressed;
     // The colleague's additions.
     QSet<QString> m_colleagueAdded;
+    // The list filled past the service's cap by the colleague.
+    bool m_guestsFilled = false;
     // Steady: a row under the pointer stays there when the sheet says what happened.
     struct Moved
     {

@@ -10,6 +10,7 @@
 // and the session's moves.
 #include "events/walk/GuestListScreenWalk.h"
 #include "support/NamedWalkTrace.h"
+#include "localbackend/rest/RestService.h"
 
 #include <QLineEdit>
 
@@ -233,6 +234,21 @@ QCoro::Task<void> GuestListScreenWalkStore::sendInvitations()
 std::vector<WalkAction> GuestListScreenWalkStore::colleagueActions()
 {
     return {{QStringLiteral("review-contact"), [this](WalkRandom &) { return colleagueReviews(); }, {}},
+            // Another desk adds contacts of the workspace to the list until it
+            // is one past the service's cap on one answer: an add's check and
+            // the contact search's "already added" then read past one page.
+            {QStringLiteral("fill-guests"),
+             [this](WalkRandom &) -> QCoro::Task<void> {
+                 m_guestsFilled = true;
+                 const QString key = localbackend::EventsStandIn::key(uuidText(m_eventId));
+                 for (qsizetype n = m_t.events->legacyGuests.value(key).size(); n <= localbackend::kRpcAnswerRowCap; ++n) {
+                     const QString name = QStringLiteral("Anfield Colleague %1").arg(n, 4, 10, QLatin1Char('0'));
+                     m_t.addLegacyGuest(m_eventId, name);
+                     m_colleagueAdded.insert(name);
+                 }
+                 co_return;
+             },
+             [this] { return !m_guestsFilled; }, false, WalkColleagueRole::fillsPastCap},
             {QStringLiteral("add-contact"),
              [this](WalkRandom &r) -> QCoro::Task<void> {
                  const QList<QJsonObject> contacts = m_t.events->contacts;
