@@ -257,7 +257,9 @@ void installShares(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
                          return *found.refusal;
                      if (!found.event)
                          return rows({});
-                     return rows(store.shares.value(EventsStandIn::key(param(call, "p_event_id"))));
+                     // At most the hosted cap of rows an answer; callers page
+                     // with the call's limit and offset.
+                     return rows(answerPage(call, store.shares.value(EventsStandIn::key(param(call, "p_event_id")))));
                  });
     setProcedure(rest, d, QStringLiteral("orvo_tovel_revoke_guest_list_share"), {QStringLiteral("p_share_id")}, {},
                  [](EventsStandIn &store, const RpcCall &call) {

@@ -110,9 +110,10 @@ QCoro::Task<GuestListShare> EventsService::createGuestListShare(CreateGuestListS
 
 QCoro::Task<QList<GuestListShare>> EventsService::fetchGuestListShares(QUuid eventId, CancelToken token) const
 {
-    return events_call::unwrapped<QList<GuestListShare>>(
-        callProcedure(kListGuestListSharesProcedure, ListGuestListSharesParam{eventId}.toJson(), std::move(token)),
-        &events_call::rows<GuestListShare>);
+    // In pages of the backend's answer cap: an event may hold more links
+    // than one answer carries.
+    return events_call::allPagedRows<GuestListShare>(client(), kListGuestListSharesProcedure,
+                                                     ListGuestListSharesParam{eventId}.toJson(), std::move(token));
 }
 
 QCoro::Task<void> EventsService::revokeGuestListShare(QUuid shareId, CancelToken token) const
