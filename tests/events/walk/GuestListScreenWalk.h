@@ -153,6 +153,8 @@ private:
     QSet<QString> m_colleagueAdded;
     // The list filled past the service's cap by the colleague.
     bool m_guestsFilled = false;
+    // The workspace's groups filled past the service's cap by the colleague.
+    bool m_groupsFilled = false;
     // Steady: a row under the pointer stays there when the sheet says what happened.
     struct Moved
     {

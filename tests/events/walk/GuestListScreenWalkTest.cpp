@@ -249,6 +249,20 @@ std::vector<WalkAction> GuestListScreenWalkStore::colleagueActions()
                  co_return;
              },
              [this] { return !m_guestsFilled; }, false, WalkColleagueRole::fillsPastCap},
+            // ... and the workspace's groups past it: a lost save of the list
+            // as a group is then checked against more groups than one answer.
+            {QStringLiteral("fill-groups"),
+             [this](WalkRandom &) -> QCoro::Task<void> {
+                 m_groupsFilled = true;
+                 for (qsizetype n = m_t.events->allGroups().size(); n <= localbackend::kRpcAnswerRowCap; ++n)
+                     m_t.events->addGroup(QJsonObject{{"group_id", uuidText(QUuid::createUuid())},
+                                                      {"tenant_id", uuidText(m_t.events->tenant())},
+                                                      {"name", QStringLiteral("Desk group %1").arg(n, 4, 10, QLatin1Char('0'))},
+                                                      {"description", QJsonValue()},
+                                                      {"members", QJsonArray{}}});
+                 co_return;
+             },
+             [this] { return !m_groupsFilled; }, false, WalkColleagueRole::fillsPastCap},
             {QStringLiteral("add-contact"),
              [this](WalkRandom &r) -> QCoro::Task<void> {
                  const QList<QJsonObject> contacts = m_t.events->contacts;
@@ -579,6 +593,12 @@ const NamedWalkTrace kGuestListScreenTraces[] = {
     {"ASheetWhoseGuestLeftStopsAskingOnceTakenIn",
      "seed 1745: net:AppliedThenCheckFails@remove-legacy-guest; op:add-group; op:cancel-group; op:remove-guest; "
      "op:open-review-guest; session:back; op:add-to-directory"},
+    // The workspace's groups read in one answer: past the service's cap a
+    // lost save as a group was checked against the first thousand, missed
+    // the group it made and was shown not saved.
+    {"ALostGroupSavePastTheServicesCapIsFound",
+     "seed 1301161994: stale:reload@colleague:fill-groups@reload; op:open-add; op:close; "
+     "unclear:save-as-group@AppliedThen504@save-as-group"},
 };
 
 class GuestListScreenWalkTraceTest : public GuestListScreenWalkTest
