@@ -14,6 +14,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QMutex>
 #include <QSettings>
 #include <QTest>
@@ -356,6 +358,51 @@ TEST_F(GuestListCollabSheetTest, AReadOnlyWorkspaceOnlyLooks)
     EXPECT_EQ(standIn.callsOf(QString::fromLatin1(EventsService::kRevokeGuestListShareProcedure)).size(), revokes);
     sheet->createLink();
     EXPECT_EQ(standIn.callsOf(QString::fromLatin1(EventsService::kCreateGuestListShareProcedure)).size(), 1);
+}
+
+// An event with more links than one answer carries: every link is listed,
+// as painted rows of one list (no widget per link), and the keys reach the
+// last one, which the sheet scrolls into view.
+TEST_F(GuestListCollabSheetTest, EveryLinkPastOneAnswerIsAPaintedRowTheKeysReach)
+{
+    QList<QJsonObject> &shares = events->shares[localbackend::EventsStandIn::key(uuidText(eventId))];
+    constexpr int kLinks = 1001;
+    for (int n = 0; n < kLinks; ++n)
+        shares.append(QJsonObject{{"id", uuidText(QUuid::createUuid())},
+                                  {"share_token", QStringLiteral("gls_%1").arg(n)},
+                                  {"collaborator_name", QStringLiteral("Desk %1").arg(n)},
+                                  {"collaborator_email", QStringLiteral("desk%1@agency.example").arg(n)},
+                                  {"has_password", false},
+                                  {"status", "active"},
+                                  {"can_add_guests", true},
+                                  {"require_email_on_add", false},
+                                  {"show_existing_emails", false},
+                                  {"show_seating", false},
+                                  {"show_companions", true},
+                                  {"guest_count", n % 7},
+                                  {"created_at", "2030-01-01T10:00:00Z"}});
+    GuestListCollabSheet *sheet = openShareSheet(eventId);
+    ASSERT_TRUE(sheet);
+    CollabLinksList *list = sheet->linksList();
+    ASSERT_TRUE(waitUntil([&] { return list->linksModel()->rowCount() == kLinks; }, kStandInFinishes));
+    EXPECT_EQ(list->linksModel()->index(kLinks - 1).data(Qt::DisplayRole).toString(), QStringLiteral("Desk 1000"));
+    EXPECT_LT(sheet->findChildren<QAbstractButton *>().size(), 20) << "a widget per link";
+
+    auto *scroll = sheet->findChild<QScrollArea *>(QStringLiteral("sheetScroll"));
+    ASSERT_NE(scroll, nullptr);
+    // The sheet laid out to the list's height, as the operator sees it.
+    ASSERT_TRUE(waitUntil([&] { return scroll->widget()->height() > list->height(); }));
+    list->setFocus();
+    list->setCurrentIndex(list->linksModel()->index(0));
+    QTest::keyClick(list, Qt::Key_End);
+    ASSERT_EQ(list->currentIndex().row(), kLinks - 1);
+    const QRect last = list->visualRect(list->currentIndex());
+    const QPoint top = list->viewport()->mapTo(scroll->viewport(), last.topLeft());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(QRect(top, last.size())))
+        << "the row the keys moved to is out of view: " << top.y() << " in " << scroll->viewport()->height() << ", bar "
+        << scroll->verticalScrollBar()->value() << " of " << scroll->verticalScrollBar()->maximum();
+    EXPECT_EQ(list->currentIndex().data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Desk 1000, can add · +1s, 6 added"));
 }
 
 // The sheet shows only the shown event's links, never the ones of the event
