@@ -42,6 +42,9 @@ public:
     {
         return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput});
     }
+    // A changed retry waits for a save's unclear end on the open sheet
+    // first: seeds aim at it twice as often.
+    QStringList aimsAlso() const override { return {QStringLiteral("changed")}; }
     void open() override;
     std::vector<WalkAction> operatorActions() override;
     std::vector<WalkAction> colleagueActions() override;

@@ -10,6 +10,7 @@
 // and the session's moves.
 #include "events/walk/GuestListScreenWalk.h"
 #include "support/NamedWalkTrace.h"
+#include "design/confirm/OrvoRemovalSheet.h"
 #include "localbackend/rest/RestService.h"
 
 #include <QLineEdit>
@@ -85,6 +86,15 @@ std::vector<WalkAction> GuestListScreenWalkStore::operatorActions()
              co_return;
          },
          [this] { return groupSheet() != nullptr; }},
+        // A removal's question left up (the session paused under it):
+        // answered BACK, as the operator leaves it.
+        {QStringLiteral("removal-back"),
+         [this](WalkRandom &) -> QCoro::Task<void> {
+             if (auto *question = m_t.shownSheet() ? qobject_cast<OrvoRemovalSheet *>(m_t.shownSheet()->content()) : nullptr)
+                 press(question->backButton());
+             co_return;
+         },
+         [this] { return m_t.shownSheet() && qobject_cast<OrvoRemovalSheet *>(m_t.shownSheet()->content()); }},
         {QStringLiteral("open-review-guest"), [this](WalkRandom &) { return openReviewGuest(); }, noSheet},
         {QStringLiteral("add-to-directory"), [this](WalkRandom &) { return addToDirectory(); },
          [this] { return reviewSheet() && shown(reviewSheet(), QStringLiteral("guestAddToDirectory")); }},

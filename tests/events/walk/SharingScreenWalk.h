@@ -46,8 +46,9 @@ public:
     // meanwhile: its check must not take that change for the operator's.
     bool drawsUnappliedLoss() const override { return true; }
     // Its one read (the links) is few among its requests: seeds aim the
-    // colleague inside it.
-    QStringList aimsAlso() const override { return {QStringLiteral("inside:read")}; }
+    // colleague inside it. A changed retry waits for a create's unclear end
+    // on the open sheet first: seeds aim at it twice as often.
+    QStringList aimsAlso() const override { return {QStringLiteral("inside:read"), QStringLiteral("changed")}; }
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
