@@ -8,6 +8,7 @@
 #include "workspace/WriteOutcome.h"
 #include "platform/diagnostics/Diagnostics.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
@@ -392,7 +393,11 @@ TEST_F(GuestListCollabSheetTest, EveryLinkPastOneAnswerIsAPaintedRowTheKeysReach
     ASSERT_NE(scroll, nullptr);
     // The sheet laid out to the list's height, as the operator sees it.
     ASSERT_TRUE(waitUntil([&] { return scroll->widget()->height() > list->height(); }));
-    list->setFocus();
+    // Tab passes from the form to the list, one named stop for all its links.
+    sheet->showCompanionsToggle()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(sheet->showCompanionsToggle(), Qt::Key_Tab);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == list; })) << "the list is no stop of the keys";
+    EXPECT_EQ(list->accessibleName(), QStringLiteral("Links"));
     list->setCurrentIndex(list->linksModel()->index(0));
     QTest::keyClick(list, Qt::Key_End);
     ASSERT_EQ(list->currentIndex().row(), kLinks - 1);
