@@ -89,7 +89,7 @@ HttpResponse unauthorized()
 void installGroups(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
 {
     setProcedure(rest, d, QStringLiteral("orvo_console_list_groups"), {}, {},
-                 [](EventsStandIn &store, const RpcCall &) {
+                 [](EventsStandIn &store, const RpcCall &call) {
                      QList<QJsonObject> out;
                      for (const QJsonObject &group : store.allGroups()) {
                          if (!sameId(group.value(QStringLiteral("tenant_id")).toString(), lowerUuid(store.tenant())))
@@ -102,7 +102,9 @@ void installGroups(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
                          row.insert(QStringLiteral("description"), description.isUndefined() ? QJsonValue() : description);
                          out.append(row);
                      }
-                     return rows(out);
+                     // At most the hosted cap of rows an answer; callers page
+                     // with the call's limit and offset.
+                     return rows(answerPage(call, out));
                  });
     setProcedure(rest, d, QStringLiteral("orvo_console_add_group_to_event"),
                  {QStringLiteral("p_event_id"), QStringLiteral("p_group_id")}, {},
@@ -257,7 +259,9 @@ void installShares(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
                          return *found.refusal;
                      if (!found.event)
                          return rows({});
-                     return rows(store.shares.value(EventsStandIn::key(param(call, "p_event_id"))));
+                     // At most the hosted cap of rows an answer; callers page
+                     // with the call's limit and offset.
+                     return rows(answerPage(call, store.shares.value(EventsStandIn::key(param(call, "p_event_id")))));
                  });
     setProcedure(rest, d, QStringLiteral("orvo_tovel_revoke_guest_list_share"), {QStringLiteral("p_share_id")}, {},
                  [](EventsStandIn &store, const RpcCall &call) {

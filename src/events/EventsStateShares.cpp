@@ -3,7 +3,6 @@
 #include "workspace/WorkspaceStoreTasks.h"
 
 #include "events/EventsStateSendKit.h"
-#include "events/service/EventsCall.h"
 #include "events/service/EventsServiceErrors.h"
 #include "platform/json/UuidText.h"
 #include "workspace/WriteOutcome.h"
@@ -68,9 +67,8 @@ QCoro::Task<bool> shareCreatedCheck(EventsService calls, CreateGuestListSharePar
         }
         unowned->insert(share.id);
     }
-    // The list answers at most the service's cap and takes no offset: at the
-    // cap the link made may be past it, so nothing found is no "not made".
-    if (!unowned->isEmpty() || shares.size() >= events_call::kAnswerRowCap)
+    // Every link of the event is read, page by page: none found is "not made".
+    if (!unowned->isEmpty())
         throw WriteCheckCannotTell();
     co_return false;
 }

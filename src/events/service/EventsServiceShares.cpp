@@ -12,12 +12,14 @@ namespace events_service_shares_detail {
 
 using namespace events_service_records;
 
-QList<GroupSummary> groupSummaries(const QByteArray &body)
+// Free coroutine with by-value parameters: the service may go first.
+QCoro::Task<QList<GroupSummary>> groupSummaries(QCoro::Task<QList<GroupListRow>> reading)
 {
+    const QList<GroupListRow> rows = co_await std::move(reading);
     QList<GroupSummary> groups;
-    for (const GroupListRow &row : events_call::rows<GroupListRow>(body))
+    for (const GroupListRow &row : rows)
         groups.append(GroupSummary{row.groupId, row.name, row.description, row.memberCount});
-    return groups;
+    co_return groups;
 }
 
 // The counts of the first answer row. An answer without a row leaves the
@@ -60,8 +62,10 @@ using namespace events_service_shares_detail;
 
 QCoro::Task<QList<GroupSummary>> EventsService::fetchGroups(CancelToken token) const
 {
-    return events_call::unwrapped<QList<GroupSummary>>(
-        callProcedure(kListGroupsProcedure, QJsonObject(), std::move(token)), &groupSummaries);
+    // In pages of the backend's answer cap: a workspace may hold more groups
+    // than one answer carries.
+    return groupSummaries(
+        events_call::allPagedRows<GroupListRow>(client(), kListGroupsProcedure, QJsonObject(), std::move(token)));
 }
 
 QCoro::Task<AddGroupResult> EventsService::addGroupToEvent(QUuid eventId, QUuid groupId, CancelToken token) const
@@ -110,9 +114,10 @@ QCoro::Task<GuestListShare> EventsService::createGuestListShare(CreateGuestListS
 
 QCoro::Task<QList<GuestListShare>> EventsService::fetchGuestListShares(QUuid eventId, CancelToken token) const
 {
-    return events_call::unwrapped<QList<GuestListShare>>(
-        callProcedure(kListGuestListSharesProcedure, ListGuestListSharesParam{eventId}.toJson(), std::move(token)),
-        &events_call::rows<GuestListShare>);
+    // In pages of the backend's answer cap: an event may hold more links
+    // than one answer carries.
+    return events_call::allPagedRows<GuestListShare>(client(), kListGuestListSharesProcedure,
+                                                     ListGuestListSharesParam{eventId}.toJson(), std::move(token));
 }
 
 QCoro::Task<void> EventsService::revokeGuestListShare(QUuid shareId, CancelToken token) const

@@ -1,17 +1,22 @@
 #include "events/sharing/SharingTestSupport.h"
 
 #include "events/service/EventsService.h"
+#include "events/views/sharing/CollabLinksList.h"
 #include "events/views/sharing/SharingViewKit.h"
 #include "localbackend/Fault.h"
 #include "support/WriteFaultDetail.h"
 #include "workspace/WriteOutcome.h"
 #include "platform/diagnostics/Diagnostics.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QMutex>
 #include <QSettings>
 #include <QTest>
@@ -114,9 +119,10 @@ TEST_F(GuestListCollabSheetTest, CreatesALinkAndShowsItOnce)
     EXPECT_TRUE(sheet->nameField()->text().isEmpty());
     EXPECT_FALSE(sheet->createButton()->isEnabled());
     EXPECT_FALSE(sheet->canAddGuestsToggle()->isChecked()) << "the flags stay for the next link";
-    ASSERT_EQ(sheet->linkRows().size(), 1);
-    EXPECT_EQ(sharingTextIn(sheet->linkRows().first(), QStringLiteral("linkAccess")), QStringLiteral("READ-ONLY · SEATS · +1S"));
-    EXPECT_EQ(sharingTextIn(sheet->linkRows().first(), QStringLiteral("linkCount")), QStringLiteral("0"));
+    const CollabLinksModel *links = sheet->linksList()->linksModel();
+    ASSERT_EQ(links->rowCount(), 1);
+    EXPECT_EQ(links->index(0).data(CollabLinksModel::AccessRole).toString(), QStringLiteral("READ-ONLY · SEATS · +1S"));
+    EXPECT_EQ(links->index(0).data(CollabLinksModel::CountRole).toString(), QStringLiteral("0"));
 
     // A second link with an address and a password replaces the panel.
     createLink(*sheet, QStringLiteral("Studio Booker"), QStringLiteral(" booker@agency.example "),
@@ -130,8 +136,8 @@ TEST_F(GuestListCollabSheetTest, CreatesALinkAndShowsItOnce)
               QStringLiteral("Shown once — copy it now and share it separately from the link."));
     EXPECT_NE(sheet->button(QStringLiteral("emailTheLink")), nullptr);
     EXPECT_TRUE(sheet->passwordField()->text().isEmpty());
-    ASSERT_EQ(sheet->linkRows().size(), 2);
-    EXPECT_NE(sheet->linkRows().last()->findChild<QLabel *>(QStringLiteral("linkLock")), nullptr);
+    ASSERT_EQ(links->rowCount(), 2);
+    EXPECT_TRUE(links->index(1).data(CollabLinksModel::LockedRole).toBool());
 
     // Closing drops the panel and its password; reopening starts empty.
     sheet->button(QStringLiteral("done"))->click();
@@ -141,7 +147,7 @@ TEST_F(GuestListCollabSheetTest, CreatesALinkAndShowsItOnce)
     ASSERT_TRUE(sheet);
     EXPECT_FALSE(sheet->justCreated());
     EXPECT_EQ(sheet->textOf(QStringLiteral("createdPassword")), QString());
-    EXPECT_EQ(sheet->linkRows().size(), 2);
+    EXPECT_EQ(sheet->linksList()->linksModel()->rowCount(), 2);
 }
 
 // A refused create keeps what was typed and says why in red; the next share
@@ -229,32 +235,35 @@ TEST_F(GuestListCollabSheetTest, CopiesMailsAndRevokesLinks)
     ASSERT_TRUE(sheet);
     createLink(*sheet, QStringLiteral("Studio Booker"), QStringLiteral("booker@agency.example"), QString());
     createLink(*sheet, QStringLiteral("Second Desk"), QString(), QString());
-    ASSERT_EQ(sheet->linkRows().size(), 2);
-    QWidget *first = sheet->linkRows().first();
+    CollabLinksList *list = sheet->linksList();
+    ASSERT_EQ(list->linksModel()->rowCount(), 2);
     const GuestListShare booker = store->guestListShares.first();
+    using A = CollabLinkAction;
 
     // Copy: the link on the clipboard, "[ COPIED ]" on the row and the
     // panel's field of the same link only, cleared after a moment.
-    auto *copy = first->findChild<QAbstractButton *>(QStringLiteral("copyLink"));
-    ASSERT_TRUE(copy);
-    copy->click();
+    ASSERT_TRUE(pressLinkAction(*list, 0, A::copy));
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               QString::fromLatin1(kLinkBase) + QStringLiteral("/collab?t=") + booker.shareToken);
     EXPECT_EQ(sheet->copiedShareId(), booker.id);
-    EXPECT_EQ(sharingTextIn(sheet->linkRows().first(), QStringLiteral("copyLink")), QStringLiteral("[ COPIED ]"));
-    EXPECT_EQ(sharingTextIn(sheet->linkRows().last(), QStringLiteral("copyLink")), QStringLiteral("[ COPY LINK ]"));
+    EXPECT_EQ(list->actionLabel(0, A::copy), QStringLiteral("[ COPIED ]"));
+    EXPECT_EQ(list->actionLabel(1, A::copy), QStringLiteral("[ COPY LINK ]"));
     ASSERT_TRUE(waitUntil([&] { return !sheet->copiedShareId(); }, std::chrono::milliseconds(5000)));
-    EXPECT_EQ(sharingTextIn(sheet->linkRows().first(), QStringLiteral("copyLink")), QStringLiteral("[ COPY LINK ]"));
+    EXPECT_EQ(list->actionLabel(0, A::copy), QStringLiteral("[ COPY LINK ]"));
 
-    // E-mail: "[ SENDING… ]" and disabled while it runs; no reload after.
-    EXPECT_EQ(sheet->linkRows().last()->findChild<QAbstractButton *>(QStringLiteral("emailLink")), nullptr)
-        << "no address, no e-mail action";
+    // E-mail: "[ SENDING… ]" and off while it runs, painted and in the
+    // menu; no reload after.
+    EXPECT_FALSE(list->offered(1).contains(A::mail)) << "no address, no e-mail action";
     const qsizetype loads = standIn.callsOf(QString::fromLatin1(EventsService::kListGuestListSharesProcedure)).size();
-    sheet->linkRows().first()->findChild<QAbstractButton *>(QStringLiteral("emailLink"))->click();
+    ASSERT_TRUE(pressLinkAction(*list, 0, A::mail));
     EXPECT_EQ(sheet->sendingInviteId(), booker.id);
-    auto *sending = sheet->linkRows().first()->findChild<QAbstractButton *>(QStringLiteral("emailLink"));
-    EXPECT_EQ(sending->text(), QStringLiteral("[ SENDING… ]"));
-    EXPECT_FALSE(sending->isEnabled());
+    EXPECT_EQ(list->actionLabel(0, A::mail), QStringLiteral("[ SENDING… ]"));
+    EXPECT_FALSE(list->actionEnabled(0, A::mail));
+    list->openMenu(0);
+    EXPECT_FALSE(list->menuAction(A::mail)->isEnabled());
+    EXPECT_EQ(list->menuAction(A::mail)->text(), QStringLiteral("[ SENDING… ]"));
+    list->rowMenu()->hide();
+    EXPECT_FALSE(pressLinkAction(*list, 0, A::mail)) << "a second press while it is out sends nothing";
     ASSERT_TRUE(waitUntil([&] { return !sheet->sendingInviteId(); }, kStandInFinishes));
     EXPECT_FALSE(store->shareError);
     EXPECT_EQ(bodiesOf(EventsService::kGuestListShareMailFunction).size(), 1);
@@ -262,14 +271,14 @@ TEST_F(GuestListCollabSheetTest, CopiesMailsAndRevokesLinks)
 
     // A blocked sender: the service's own message, in the form.
     events->senderVerified = false;
-    sheet->linkRows().first()->findChild<QAbstractButton *>(QStringLiteral("emailLink"))->click();
+    ASSERT_TRUE(pressLinkAction(*list, 0, A::mail));
     ASSERT_TRUE(waitUntil([&] { return !sheet->sendingInviteId(); }, kStandInFinishes));
     EXPECT_EQ(sheet->textOf(QStringLiteral("shareError")),
               QStringLiteral("This workspace cannot send mail until its sending domain is verified."));
-    EXPECT_EQ(sharingTextIn(sheet->linkRows().first(), QStringLiteral("emailLink")), QStringLiteral("[ EMAIL LINK ]"));
+    EXPECT_EQ(list->actionLabel(0, A::mail), QStringLiteral("[ EMAIL LINK ]"));
 
     // Revoke: BACK changes nothing; REVOKE closes at once, then the row shows revoked.
-    sheet->linkRows().first()->findChild<QAbstractButton *>(QStringLiteral("revokeLink"))->click();
+    ASSERT_TRUE(pressLinkAction(*list, 0, A::revoke));
     ASSERT_TRUE(sheet->revokeSheet()->isShown());
     QWidget *confirm = sheet->revokeSheet()->content();
     EXPECT_EQ(sharingTextIn(confirm, QStringLiteral("confirmTitle")), QStringLiteral("REVOKE LINK"));
@@ -279,16 +288,23 @@ TEST_F(GuestListCollabSheetTest, CopiesMailsAndRevokesLinks)
     EXPECT_FALSE(sheet->revokeConfirm());
     EXPECT_TRUE(standIn.callsOf(QString::fromLatin1(EventsService::kRevokeGuestListShareProcedure)).isEmpty());
 
-    sheet->linkRows().first()->findChild<QAbstractButton *>(QStringLiteral("revokeLink"))->click();
+    // ... and from the keys: Return on the row opens its menu, which revokes.
+    list->setFocus();
+    list->setCurrentIndex(list->linksModel()->index(0));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return list->rowMenu()->isVisible(); }));
+    list->menuAction(A::revoke)->trigger();
+    list->rowMenu()->hide();
+    ASSERT_TRUE(waitUntil([&] { return sheet->revokeSheet()->isShown(); }, kStandInFinishes));
     sheet->revokeSheet()->content()->findChild<QAbstractButton *>(QStringLiteral("confirmAction"))->click();
     EXPECT_FALSE(sheet->revokeSheet()->isRequested()) << "closed before the backend answers";
     ASSERT_TRUE(waitUntil([&] { return !store->guestListShares.isEmpty()
                                       && store->guestListShares.first().status == QStringLiteral("revoked"); },
                           kStandInFinishes));
-    QWidget *revoked = sheet->linkRows().first();
-    EXPECT_EQ(sharingTextIn(revoked, QStringLiteral("tag")), QStringLiteral("REVOKED"));
-    EXPECT_TRUE(revoked->findChildren<QAbstractButton *>().isEmpty()) << "a revoked link has no actions";
-    EXPECT_NE(revoked->graphicsEffect(), nullptr);
+    EXPECT_TRUE(list->linksModel()->index(0).data(CollabLinksModel::RevokedRole).toBool());
+    EXPECT_TRUE(list->offered(0).isEmpty()) << "a revoked link has no actions";
+    list->openMenu(0);
+    EXPECT_FALSE(list->rowMenu()->isVisible()) << "nor a menu";
 }
 
 // Without an https address for the links nothing can be handed out: no
@@ -303,10 +319,11 @@ TEST_F(GuestListCollabSheetTest, WithoutAnHttpsBaseNoLinkIsHandedOut)
               QStringLiteral("No link address is configured for this console."));
     EXPECT_EQ(sheet->button(QStringLiteral("copyField")), nullptr);
     EXPECT_EQ(sheet->button(QStringLiteral("emailTheLink")), nullptr);
-    ASSERT_EQ(sheet->linkRows().size(), 1);
-    EXPECT_EQ(sheet->linkRows().first()->findChild<QAbstractButton *>(QStringLiteral("copyLink")), nullptr);
-    EXPECT_EQ(sheet->linkRows().first()->findChild<QAbstractButton *>(QStringLiteral("emailLink")), nullptr);
-    EXPECT_NE(sheet->linkRows().first()->findChild<QAbstractButton *>(QStringLiteral("revokeLink")), nullptr);
+    CollabLinksList *list = sheet->linksList();
+    ASSERT_EQ(list->linksModel()->rowCount(), 1);
+    EXPECT_EQ(list->offered(0), QList<CollabLinkAction>{CollabLinkAction::revoke});
+    EXPECT_TRUE(list->actionLabel(0, CollabLinkAction::copy).isEmpty());
+    EXPECT_TRUE(list->actionLabel(0, CollabLinkAction::mail).isEmpty());
 }
 
 // A read-only workspace sees and copies links but makes, mails and revokes
@@ -324,13 +341,73 @@ TEST_F(GuestListCollabSheetTest, AReadOnlyWorkspaceOnlyLooks)
     sheet->nameField()->setText(QStringLiteral("Another Desk"));
     EXPECT_FALSE(sheet->createButton()->isEnabled());
     EXPECT_EQ(sheet->createButton()->toolTip(), QStringLiteral("This workspace is read-only."));
-    ASSERT_EQ(sheet->linkRows().size(), 1);
-    QWidget *row = sheet->linkRows().first();
-    EXPECT_TRUE(row->findChild<QAbstractButton *>(QStringLiteral("copyLink"))->isEnabled());
-    EXPECT_FALSE(row->findChild<QAbstractButton *>(QStringLiteral("emailLink"))->isEnabled());
-    EXPECT_FALSE(row->findChild<QAbstractButton *>(QStringLiteral("revokeLink"))->isEnabled());
+    // Painted and in the menu alike, each change off says why.
+    CollabLinksList *list = sheet->linksList();
+    ASSERT_EQ(list->linksModel()->rowCount(), 1);
+    list->openMenu(0);
+    for (const CollabLinkAction action : {CollabLinkAction::mail, CollabLinkAction::revoke}) {
+        EXPECT_FALSE(list->actionEnabled(0, action));
+        EXPECT_FALSE(list->menuAction(action)->isEnabled());
+        EXPECT_EQ(list->actionToolTip(0, action), QStringLiteral("This workspace is read-only."));
+    }
+    EXPECT_TRUE(list->actionEnabled(0, CollabLinkAction::copy));
+    EXPECT_TRUE(list->menuAction(CollabLinkAction::copy)->isEnabled());
+    list->rowMenu()->hide();
+    const qsizetype revokes = standIn.callsOf(QString::fromLatin1(EventsService::kRevokeGuestListShareProcedure)).size();
+    EXPECT_FALSE(pressLinkAction(*list, 0, CollabLinkAction::revoke));
+    EXPECT_FALSE(sheet->revokeSheet()->isRequested());
+    EXPECT_EQ(standIn.callsOf(QString::fromLatin1(EventsService::kRevokeGuestListShareProcedure)).size(), revokes);
     sheet->createLink();
     EXPECT_EQ(standIn.callsOf(QString::fromLatin1(EventsService::kCreateGuestListShareProcedure)).size(), 1);
+}
+
+// An event with more links than one answer carries: every link is listed,
+// as painted rows of one list (no widget per link), and the keys reach the
+// last one, which the sheet scrolls into view.
+TEST_F(GuestListCollabSheetTest, EveryLinkPastOneAnswerIsAPaintedRowTheKeysReach)
+{
+    QList<QJsonObject> &shares = events->shares[localbackend::EventsStandIn::key(uuidText(eventId))];
+    constexpr int kLinks = 1001;
+    for (int n = 0; n < kLinks; ++n)
+        shares.append(QJsonObject{{"id", uuidText(QUuid::createUuid())},
+                                  {"share_token", QStringLiteral("gls_%1").arg(n)},
+                                  {"collaborator_name", QStringLiteral("Desk %1").arg(n)},
+                                  {"collaborator_email", QStringLiteral("desk%1@agency.example").arg(n)},
+                                  {"has_password", false},
+                                  {"status", "active"},
+                                  {"can_add_guests", true},
+                                  {"require_email_on_add", false},
+                                  {"show_existing_emails", false},
+                                  {"show_seating", false},
+                                  {"show_companions", true},
+                                  {"guest_count", n % 7},
+                                  {"created_at", "2030-01-01T10:00:00Z"}});
+    GuestListCollabSheet *sheet = openShareSheet(eventId);
+    ASSERT_TRUE(sheet);
+    CollabLinksList *list = sheet->linksList();
+    ASSERT_TRUE(waitUntil([&] { return list->linksModel()->rowCount() == kLinks; }, kStandInFinishes));
+    EXPECT_EQ(list->linksModel()->index(kLinks - 1).data(Qt::DisplayRole).toString(), QStringLiteral("Desk 1000"));
+    EXPECT_LT(sheet->findChildren<QAbstractButton *>().size(), 20) << "a widget per link";
+
+    auto *scroll = sheet->findChild<QScrollArea *>(QStringLiteral("sheetScroll"));
+    ASSERT_NE(scroll, nullptr);
+    // The sheet laid out to the list's height, as the operator sees it.
+    ASSERT_TRUE(waitUntil([&] { return scroll->widget()->height() > list->height(); }));
+    // Tab passes from the form to the list, one named stop for all its links.
+    sheet->showCompanionsToggle()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(sheet->showCompanionsToggle(), Qt::Key_Tab);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == list; })) << "the list is no stop of the keys";
+    EXPECT_EQ(list->accessibleName(), QStringLiteral("Links"));
+    list->setCurrentIndex(list->linksModel()->index(0));
+    QTest::keyClick(list, Qt::Key_End);
+    ASSERT_EQ(list->currentIndex().row(), kLinks - 1);
+    const QRect last = list->visualRect(list->currentIndex());
+    const QPoint top = list->viewport()->mapTo(scroll->viewport(), last.topLeft());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(QRect(top, last.size())))
+        << "the row the keys moved to is out of view: " << top.y() << " in " << scroll->viewport()->height() << ", bar "
+        << scroll->verticalScrollBar()->value() << " of " << scroll->verticalScrollBar()->maximum();
+    EXPECT_EQ(list->currentIndex().data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Desk 1000, can add · +1s, 6 added"));
 }
 
 // The sheet shows only the shown event's links, never the ones of the event

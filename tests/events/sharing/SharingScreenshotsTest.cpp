@@ -49,7 +49,7 @@ TEST_F(SharingScreenshotsTest, DemoSeasonDetailSharingAndSends)
         showDetail(dinner->id);
         GuestListCollabSheet *sheet = openShareSheet(dinner->id);
         ASSERT_TRUE(sheet);
-        EXPECT_FALSE(sheet->linkRows().isEmpty()) << "the demo dinner is shared already";
+        EXPECT_GT(sheet->linksList()->linksModel()->rowCount(), 0) << "the demo dinner is shared already";
         sheet->nameField()->setText(mode == QLatin1String("dark") ? QStringLiteral("Maison Ardent Production")
                                                                    : QStringLiteral("Atelier Nord Casting"));
         sheet->emailField()->setText(QStringLiteral("production@ardent.example"));

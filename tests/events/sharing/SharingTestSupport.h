@@ -5,6 +5,7 @@
 #include "design/sheet/SheetHost.h"
 #include "events/views/module/EventDetailView.h"
 #include "events/views/sharing/CollabLinks.h"
+#include "events/views/sharing/CollabLinksList.h"
 #include "events/views/sharing/EventSendBlock.h"
 #include "events/views/sharing/GuestListCollabSheet.h"
 #include "localbackend/functions/FunctionsService.h"
@@ -12,6 +13,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
+#include <QTest>
 #include <QtGlobal>
 
 #include <memory>
@@ -126,6 +128,22 @@ inline QString sharingTextIn(QWidget *content, const QString &objectName)
     if (auto *button = content->findChild<QAbstractButton *>(objectName))
         return button->text();
     return {};
+}
+
+// Clicks a link row's painted action where the pointer would; whether the
+// list took it (an action off or not offered does nothing).
+inline bool pressLinkAction(CollabLinksList &list, int row, CollabLinkAction action)
+{
+    const QRect at = list.actionRect(row, action);
+    if (at.isEmpty())
+        return false;
+    bool taken = false;
+    const QMetaObject::Connection watch = QObject::connect(
+        &list, &CollabLinksList::actionRequested, &list,
+        [&](CollabLinkAction requested, const GuestListShare &) { taken = taken || requested == action; });
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, at.center());
+    QObject::disconnect(watch);
+    return taken;
 }
 
 } // namespace orvo::test

@@ -118,10 +118,10 @@ TEST_F(EventsLinkCreateFoundTest, AColleaguesEqualLinkInsideALostAnswerIsNeverTa
     }
 }
 
-// The links' list answers at most the service's cap and takes no offset: a
-// lost create of an event holding that many links is never judged "not
-// made" from one answer (the link made may be past it), so no second link
-// goes out blind.
+// The links' list answers at most the service's cap on one answer: a lost
+// create of an event holding that many links is never judged "not made"
+// from one answer. Its check reads on past the cap and finds the link made
+// (past the first answer), offered to keep; no second link goes out blind.
 TEST_F(EventsLinkCreateFoundTest, ALostCreateIsNeverJudgedNotMadeAtTheCap)
 {
     const QUuid eventId = addEvent(QStringLiteral("Long Preview"));
@@ -151,8 +151,9 @@ TEST_F(EventsLinkCreateFoundTest, ALostCreateIsNeverJudgedNotMadeAtTheCap)
                      localbackend::Fault::applyThenRespond(write_fault_detail::postgrestError(504, "", "Gateway time-out.")));
     EXPECT_FALSE(await(store->createGuestListShare(params, eventId), kStandInFinishes));
     standIn.clearFaults();
-    EXPECT_EQ(store->shareError, std::optional<QString>(QString::fromUtf8(WriteOutcome::kUnclearText)))
-        << "the link made is past the one answer the check reads";
+    EXPECT_EQ(store->shareError, std::optional<QString>(QString::fromUtf8(WriteOutcome::kUnclearFoundText)))
+        << "the link made, past the first answer, is found";
+    EXPECT_EQ(store->shareCreateFoundUnowned(eventId, params.pCollaboratorName, params.pCollaboratorEmail), 1);
     if (appState().sessionGate() == TovelSessionGate::recovering)
         await(appState().handleRecovered(), kStandInFinishes);
     EXPECT_FALSE(await(store->createGuestListShare(params, eventId), kStandInFinishes));

@@ -62,6 +62,10 @@ public:
                        QStringLiteral("its writes set states of one event (its status, day, members' switch, hero) or "
                                       "send notices no read can tell: a colleague's equal change is the very state the "
                                       "operator's makes, no record of its own to tell apart")});
+        out.push_back({QStringLiteral("pastCap"),
+                       QStringLiteral("no check of its writes reads a list: a status, a move and a picture are read "
+                                      "back on the event's own row, the members' switch on its save-the-date state, "
+                                      "and a notice's lost answer has no read that tells")});
         return out;
     }
     QWidget *screen() override;
@@ -194,6 +198,7 @@ private:
     QCoro::Task<void> colleagueCancels(WalkRandom &random);
     QCoro::Task<void> colleagueMoves(WalkRandom &random);
     QCoro::Task<void> colleagueSetsHero(WalkRandom &random);
+    QCoro::Task<void> colleagueRemovesHero();
     QCoro::Task<void> colleagueSwitchesMembers();
     QString colleagueStamp() const;
 

@@ -80,6 +80,10 @@ std::vector<WalkAction> EventSendsScreenWalkStore::colleagueActions()
         // part of the save-the-date state its check reads, changes.
         {QStringLiteral("hero-meanwhile"), [this](WalkRandom &r) { return colleagueSetsHero(r); }, {}, false,
          WalkColleagueRole::changesChecked, QStringLiteral("std-members"), QStringLiteral("std-activate")},
+        // Inside a picture's save whose answer is lost: another desk takes
+        // the picture the save put in off the save-the-date again.
+        {QStringLiteral("hero-removed-meanwhile"), [this](WalkRandom &) { return colleagueRemovesHero(); }, {}, false,
+         WalkColleagueRole::deletes, QStringLiteral("std-hero"), QStringLiteral("std-hero")},
     };
 }
 
@@ -372,6 +376,17 @@ QCoro::Task<void> EventSendsScreenWalkStore::colleagueSetsHero(WalkRandom &rando
         row->insert(QStringLiteral("std_hero_image_path"), path);
     }
     // As the service stamps every change of the row.
+    row->insert(QStringLiteral("updated_at"), colleagueStamp());
+    m_events->publishEvents();
+    colleagueChanges(QStringLiteral("std_hero_image_path"), uuidText(m_scene.stdEvent));
+}
+
+QCoro::Task<void> EventSendsScreenWalkStore::colleagueRemovesHero()
+{
+    QJsonObject *row = m_events->event(uuidText(m_scene.stdEvent));
+    if (!row || row->value(QStringLiteral("std_hero_image_path")).isNull())
+        co_return;
+    row->insert(QStringLiteral("std_hero_image_path"), QJsonValue());
     row->insert(QStringLiteral("updated_at"), colleagueStamp());
     m_events->publishEvents();
     colleagueChanges(QStringLiteral("std_hero_image_path"), uuidText(m_scene.stdEvent));

@@ -42,6 +42,9 @@ public:
     {
         return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput});
     }
+    // A changed retry waits for a save's unclear end on the open sheet
+    // first: seeds aim at it twice as often.
+    QStringList aimsAlso() const override { return {QStringLiteral("changed")}; }
     void open() override;
     std::vector<WalkAction> operatorActions() override;
     std::vector<WalkAction> colleagueActions() override;
@@ -151,6 +154,10 @@ private:
     QSet<QString> m_pressed;
     // The colleague's additions.
     QSet<QString> m_colleagueAdded;
+    // The list filled past the service's cap by the colleague.
+    bool m_guestsFilled = false;
+    // The workspace's groups filled past the service's cap by the colleague.
+    bool m_groupsFilled = false;
     // Steady: a row under the pointer stays there when the sheet says what happened.
     struct Moved
     {

@@ -10,6 +10,7 @@
 // and the session's moves.
 #include "events/walk/GuestListScreenWalk.h"
 #include "support/NamedWalkTrace.h"
+#include "design/confirm/OrvoRemovalSheet.h"
 
 #include <QLineEdit>
 
@@ -84,6 +85,15 @@ std::vector<WalkAction> GuestListScreenWalkStore::operatorActions()
              co_return;
          },
          [this] { return groupSheet() != nullptr; }},
+        // A removal's question left up (the session paused under it):
+        // answered BACK, as the operator leaves it.
+        {QStringLiteral("removal-back"),
+         [this](WalkRandom &) -> QCoro::Task<void> {
+             if (auto *question = m_t.shownSheet() ? qobject_cast<OrvoRemovalSheet *>(m_t.shownSheet()->content()) : nullptr)
+                 press(question->backButton());
+             co_return;
+         },
+         [this] { return m_t.shownSheet() && qobject_cast<OrvoRemovalSheet *>(m_t.shownSheet()->content()); }},
         {QStringLiteral("open-review-guest"), [this](WalkRandom &) { return openReviewGuest(); }, noSheet},
         {QStringLiteral("add-to-directory"), [this](WalkRandom &) { return addToDirectory(); },
          [this] { return reviewSheet() && shown(reviewSheet(), QStringLiteral("guestAddToDirectory")); }},
@@ -228,94 +238,6 @@ QCoro::Task<void> GuestListScreenWalkStore::sendInvitations()
         co_return;
     QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this] { return !m_t.store->isSendingLegacyInvitations() && m_t.networkIdle(); });
     co_await std::move(waiting);
-}
-
-std::vector<WalkAction> GuestListScreenWalkStore::colleagueActions()
-{
-    return {{QStringLiteral("review-contact"), [this](WalkRandom &) { return colleagueReviews(); }, {}},
-            {QStringLiteral("add-contact"),
-             [this](WalkRandom &r) -> QCoro::Task<void> {
-                 const QList<QJsonObject> contacts = m_t.events->contacts;
-                 if (contacts.isEmpty())
-                     co_return;
-                 const QJsonObject contact = contacts.at(r.below(int(contacts.size())));
-                 const QString id = contact.value(QStringLiteral("id")).toString().toLower();
-                 if (guestContactIds().contains(id))
-                     co_return;
-                 localbackend::events_standin_detail::addLegacyContactGuest(*m_t.events, uuidText(m_eventId), contact,
-                                                                            std::nullopt);
-                 m_colleagueAdded.insert(contact.value(QStringLiteral("display_name")).toString());
-                 co_return;
-             },
-             {}},
-            {QStringLiteral("add-member"),
-             [this](WalkRandom &r) -> QCoro::Task<void> {
-                 const QList<QJsonObject> &members = m_t.members;
-                 if (members.isEmpty())
-                     co_return;
-                 const QJsonObject member = members.at(r.below(int(members.size())));
-                 if (guestMemberIds().contains(member.value(QStringLiteral("member_id")).toString().toLower()))
-                     co_return;
-                 localbackend::events_standin_detail::addMemberGuest(*m_t.events, uuidText(m_eventId), member);
-                 m_colleagueAdded.insert(member.value(QStringLiteral("display_name")).toString());
-                 co_return;
-             },
-             {}},
-            // Inside a guest's add whose answer is lost: another contact
-            // joins the roster its check reads.
-            {QStringLiteral("add-another-contact"),
-             [this](WalkRandom &r) -> QCoro::Task<void> {
-                 QString named;
-                 if (const localbackend::HttpRequest *inside = insideOf())
-                     named = inside->jsonBody().toObject().value(QStringLiteral("p_legacy_contact_id")).toString().toLower();
-                 QList<QJsonObject> others;
-                 for (const QJsonObject &contact : std::as_const(m_t.events->contacts)) {
-                     const QString id = contact.value(QStringLiteral("id")).toString().toLower();
-                     if (id != named && !guestContactIds().contains(id))
-                         others.append(contact);
-                 }
-                 if (others.isEmpty())
-                     co_return;
-                 const QJsonObject contact = others.at(r.below(int(others.size())));
-                 localbackend::events_standin_detail::addLegacyContactGuest(*m_t.events, uuidText(m_eventId), contact,
-                                                                            std::nullopt);
-                 m_colleagueAdded.insert(contact.value(QStringLiteral("display_name")).toString());
-                 co_return;
-             },
-             {}, false, WalkColleagueRole::changesChecked, QStringLiteral("add"), QStringLiteral("add-legacy-guest")},
-            // ... or the very contact it names, added by another desk.
-            {QStringLiteral("add-same-contact"),
-             [this](WalkRandom &) -> QCoro::Task<void> {
-                 const QString named = insideContact();
-                 if (named.isEmpty() || guestContactIds().contains(named))
-                     co_return;
-                 for (const QJsonObject &contact : std::as_const(m_t.events->contacts)) {
-                     if (contact.value(QStringLiteral("id")).toString().toLower() != named)
-                         continue;
-                     localbackend::events_standin_detail::addLegacyContactGuest(*m_t.events, uuidText(m_eventId), contact,
-                                                                                std::nullopt);
-                     m_colleagueAdded.insert(contact.value(QStringLiteral("display_name")).toString());
-                 }
-                 co_return;
-             },
-             {}, false, WalkColleagueRole::makesEqual, QStringLiteral("add"), QStringLiteral("add-legacy-guest")},
-            // ... or the guest it made, removed at once by another desk.
-            {QStringLiteral("remove-made"),
-             [this](WalkRandom &) -> QCoro::Task<void> {
-                 const QString named = insideContact();
-                 QList<QJsonObject> &guests = m_t.events->legacyGuests[localbackend::EventsStandIn::key(uuidText(m_eventId))];
-                 guests.removeIf([&](const QJsonObject &g) {
-                     return !named.isEmpty() && g.value(QStringLiteral("legacy_contact_id")).toString().toLower() == named;
-                 });
-                 co_return;
-             },
-             {}, false, WalkColleagueRole::deletes, QStringLiteral("add"), QStringLiteral("add-legacy-guest")}};
-}
-
-QString GuestListScreenWalkStore::insideContact() const
-{
-    const localbackend::HttpRequest *inside = insideOf();
-    return inside ? inside->jsonBody().toObject().value(QStringLiteral("p_legacy_contact_id")).toString().toLower() : QString();
 }
 
 std::vector<WalkControl> GuestListScreenWalkStore::controls()
@@ -563,6 +485,12 @@ const NamedWalkTrace kGuestListScreenTraces[] = {
     {"ASheetWhoseGuestLeftStopsAskingOnceTakenIn",
      "seed 1745: net:AppliedThenCheckFails@remove-legacy-guest; op:add-group; op:cancel-group; op:remove-guest; "
      "op:open-review-guest; session:back; op:add-to-directory"},
+    // The workspace's groups read in one answer: past the service's cap a
+    // lost save as a group was checked against the first thousand, missed
+    // the group it made and was shown not saved.
+    {"ALostGroupSavePastTheServicesCapIsFound",
+     "seed 1301161994: stale:reload@colleague:fill-groups@reload; op:open-add; op:close; "
+     "unclear:save-as-group@AppliedThen504@save-as-group"},
 };
 
 class GuestListScreenWalkTraceTest : public GuestListScreenWalkTest

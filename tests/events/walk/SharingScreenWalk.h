@@ -11,6 +11,7 @@
 
 #include "events/service/EventsService.h"
 #include "events/views/sharing/CollabLinks.h"
+#include "events/views/sharing/CollabLinksList.h"
 #include "events/views/sharing/GuestListCollabSheet.h"
 
 #include <QCryptographicHash>
@@ -19,6 +20,16 @@
 namespace orvo::test {
 
 inline QString sharingRpcPath(const char *procedure) { return QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(procedure); }
+
+// A link row's painted action clicked where the operator's pointer goes;
+// refused as any click is (hidden, behind a sheet). Whether it was clicked.
+inline bool clickLinkAction(CollabLinksList &list, int row, CollabLinkAction action)
+{
+    const QRect at = list.actionRect(row, action);
+    if (at.isEmpty())
+        return false;
+    return screen_walk::click(list.viewport(), at.center());
+}
 
 class SharingScreenWalkTest;
 
@@ -34,6 +45,10 @@ public:
     // A write's answer lost before it is made, a colleague's change landing
     // meanwhile: its check must not take that change for the operator's.
     bool drawsUnappliedLoss() const override { return true; }
+    // Its one read (the links) is few among its requests: seeds aim the
+    // colleague inside it. A changed retry waits for a create's unclear end
+    // on the open sheet first: seeds aim at it twice as often.
+    QStringList aimsAlso() const override { return {QStringLiteral("inside:read"), QStringLiteral("changed")}; }
     // What its walk is without leaves those moves nothing to act on.
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
@@ -102,6 +117,9 @@ private:
     QCoro::Task<void> typeLink(WalkRandom &r);
     QCoro::Task<void> createLink(bool twice, FoundRecordChoice choice = FoundRecordChoice::ask);
     bool foundChoiceOffered() const;
+    // A link offering the action pressed, its painted button or (now and
+    // then) its row's menu opened from the keys.
+    bool pressLink(CollabLinksList *list, WalkRandom &r, CollabLinkAction action);
     QCoro::Task<void> revoke(WalkRandom &r);
     QCoro::Task<void> emailLink(WalkRandom &r);
     bool retryOffered() const;
@@ -114,6 +132,8 @@ private:
     std::vector<CreatePress> m_creates;
     QHash<QString, QString> m_typed;
     QSet<QString> m_colleagueShares;
+    // The event's links filled past the service's cap by the colleague.
+    bool m_sharesFilled = false;
     // Names the operator asked another link of, beside an equal one, each
     // time: a link more each is theirs by choice.
     QHash<QString, int> m_anotherAsked;

@@ -2,6 +2,8 @@
 // colleague's moves, and what the stand-in holds judged against the screen.
 #include "events/walk/SharingScreenWalk.h"
 
+#include "localbackend/rest/RestService.h"
+
 namespace orvo::test {
 
 using namespace screen_walk;
@@ -77,6 +79,33 @@ std::vector<WalkAction> SharingScreenWalkStore::colleagueActions()
              m_t.events->shares[localbackend::EventsStandIn::key(uuidText(m_eventId))].append(share);
          },
          {}, false, WalkColleagueRole::makesEqual, QStringLiteral("create-link"), QStringLiteral("create-share")},
+        // Another desk makes links until the event holds one past the
+        // service's cap on one answer: a lost create's check then reads a
+        // list that may not hold the link it looks for.
+        {QStringLiteral("fill-links"),
+         [this](WalkRandom &) -> QCoro::Task<void> {
+             m_sharesFilled = true;
+             QList<QJsonObject> &shares = m_t.events->shares[localbackend::EventsStandIn::key(uuidText(m_eventId))];
+             for (qsizetype n = shares.size(); n <= localbackend::kRpcAnswerRowCap; ++n) {
+                 const QString id = uuidText(QUuid::createUuid());
+                 m_colleagueShares.insert(id.toLower());
+                 shares.append(QJsonObject{{"id", id},
+                                           {"share_token", QStringLiteral("gls_") + id.toLower()},
+                                           {"collaborator_name", QStringLiteral("Desk %1").arg(n, 4, 10, QLatin1Char('0'))},
+                                           {"collaborator_email", QJsonValue()},
+                                           {"has_password", false},
+                                           {"status", "active"},
+                                           {"can_add_guests", true},
+                                           {"require_email_on_add", false},
+                                           {"show_existing_emails", false},
+                                           {"show_seating", false},
+                                           {"show_companions", true},
+                                           {"guest_count", 0},
+                                           {"created_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
+             }
+             co_return;
+         },
+         [this] { return !m_sharesFilled; }, false, WalkColleagueRole::fillsPastCap},
         {QStringLiteral("make-link"),
          [this](WalkRandom &r) -> QCoro::Task<void> {
              const QString id = uuidText(QUuid::createUuid());

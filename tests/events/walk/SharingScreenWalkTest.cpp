@@ -3,6 +3,9 @@
 #include "events/walk/SharingScreenWalk.h"
 #include "support/NamedWalkTrace.h"
 
+#include <QAction>
+#include <QMenu>
+
 namespace orvo::test {
 
 using namespace screen_walk;
@@ -159,8 +162,10 @@ QCoro::Task<void> SharingScreenWalkStore::createLink(bool twice, FoundRecordChoi
     const QString error = m_t.store->shareError.value_or(QString());
     QWidget *panel = after ? after->findChild<QWidget *>(QStringLiteral("createdPanel")) : nullptr;
     // Beside an equal link that may be a colleague's, the sheet asks: unclear too.
+    // Beside several, it says how many and keeps none: unclear as well.
+    const QString severalFound = EventsState::equalFoundText(2).section(u':', 0, 0) + u':';
     const bool unclear = error == QLatin1String(WriteOutcome::kUnclearText) || error == QString::fromUtf8(WriteOutcome::kCheckingText)
-        || error == QString::fromUtf8(WriteOutcome::kUnclearFoundText);
+        || error == QString::fromUtf8(WriteOutcome::kUnclearFoundText) || error.startsWith(severalFound);
     press.shown = unclear                                           ? ShownOutcome::unclear(error)
         : !error.isEmpty()                                          ? ShownOutcome::failure(error)
         : panel && panel->isVisible() && nameField && nameField->text().isEmpty() ? ShownOutcome::success()
@@ -210,6 +215,31 @@ bool SharingScreenWalkStore::holdsPassword(const QJsonObject &share, const QStri
         && digest.mid(16) == QCryptographicHash::hash(salt + password.toUtf8(), QCryptographicHash::Sha256);
 }
 
+bool SharingScreenWalkStore::pressLink(CollabLinksList *list, WalkRandom &r, CollabLinkAction action)
+{
+    if (!list)
+        return false;
+    QList<int> rows;
+    for (int row = 0; row < list->linksModel()->rowCount(); ++row) {
+        if (list->offered(row).contains(action))
+            rows.append(row);
+    }
+    if (rows.isEmpty())
+        return false;
+    const int row = rows.at(r.below(int(rows.size())));
+    if (!r.chance(30))
+        return clickLinkAction(*list, row, action);
+    // From the keys: Return on the row opens its menu, and the item is picked.
+    list->setFocus();
+    list->setCurrentIndex(list->linksModel()->index(row));
+    if (!walkKey(list, Qt::Key_Return))
+        return false;
+    const bool picked = walkPick(list->menuAction(action), *list);
+    list->rowMenu()->hide();
+    runDeferredDeletions();
+    return picked;
+}
+
 QCoro::Task<void> SharingScreenWalkStore::revoke(WalkRandom &r)
 {
     // Watched: the press runs the deletions pending, and the wait the event
@@ -217,12 +247,7 @@ QCoro::Task<void> SharingScreenWalkStore::revoke(WalkRandom &r)
     QPointer<GuestListCollabSheet> open = sheet();
     if (!open)
         co_return;
-    QList<QAbstractButton *> revokes;
-    for (QAbstractButton *button : open->findChildren<QAbstractButton *>(QStringLiteral("revokeLink"))) {
-        if (button->isVisible())
-            revokes.append(button);
-    }
-    if (revokes.isEmpty() || !press(revokes.at(r.below(int(revokes.size())))))
+    if (!pressLink(open->linksList(), r, CollabLinkAction::revoke))
         co_return;
     // The confirmation's [ REVOKE ], waited for while it can still come:
     // the sheet is there and has asked its question.
@@ -250,12 +275,7 @@ QCoro::Task<void> SharingScreenWalkStore::emailLink(WalkRandom &r)
     GuestListCollabSheet *open = sheet();
     if (!open)
         co_return;
-    QList<QAbstractButton *> mails;
-    for (QAbstractButton *button : open->findChildren<QAbstractButton *>(QStringLiteral("emailLink"))) {
-        if (button->isVisible())
-            mails.append(button);
-    }
-    if (!mails.isEmpty() && press(mails.at(r.below(int(mails.size())))))
+    if (pressLink(open->linksList(), r, CollabLinkAction::mail))
         ++m_linePresses;
     QCoro::Task<void> waiting = untilOrHeld(m_t.standIn, [this] { return m_t.networkIdle(); });
     co_await std::move(waiting);
@@ -279,8 +299,31 @@ std::vector<WalkControl> SharingScreenWalkStore::controls()
     if (!open)
         return out;
     add(QStringLiteral("[ CREATE LINK ]"), [kept]() -> QWidget * { return kept ? kept->button(QStringLiteral("createLink")) : nullptr; });
-    add(QStringLiteral("[ REVOKE ]"), [kept]() -> QWidget * { return kept ? kept->button(QStringLiteral("revokeLink")) : nullptr; });
-    add(QStringLiteral("[ EMAIL LINK ]"), [kept]() -> QWidget * { return kept ? kept->button(QStringLiteral("emailLink")) : nullptr; });
+    // The first link's painted actions that offers them, found by its id
+    // each time (the list may be read again between).
+    CollabLinksList *list = open->linksList();
+    for (const CollabLinkAction action : {CollabLinkAction::revoke, CollabLinkAction::mail}) {
+        std::optional<QUuid> id;
+        for (int row = 0; row < list->linksModel()->rowCount() && !id; ++row) {
+            if (list->offered(row).contains(action))
+                id = list->linksModel()->shareAt(row).id;
+        }
+        if (!id || !list->isVisible())
+            continue;
+        const QPointer<CollabLinksList> watched = list;
+        const auto rowOf = [watched, id = *id]() -> int {
+            const std::optional<int> row = watched ? watched->linksModel()->rowOf(id) : std::nullopt;
+            return row.value_or(-1);
+        };
+        out.push_back({action == CollabLinkAction::revoke ? QStringLiteral("[ REVOKE ]") : QStringLiteral("[ EMAIL LINK ]"),
+                       [watched, rowOf, action] { return watched && watched->actionEnabled(rowOf(), action); },
+                       [watched, rowOf, action] { return watched ? watched->actionToolTip(rowOf(), action) : QStringLiteral("(gone)"); },
+                       [watched, rowOf, action]() -> QCoro::Task<void> {
+                           if (watched)
+                               clickLinkAction(*watched, rowOf(), action);
+                           co_return;
+                       }});
+    }
     return out;
 }
 
@@ -310,12 +353,14 @@ void SharingScreenWalkStore::settled(const WalkView &, WalkChecks &checks)
     int usable = 0;
     for (const QJsonObject &share : sharesHeld())
         usable += share.value(QStringLiteral("status")).toString() == QLatin1String("active") ? 1 : 0;
+    const CollabLinksList *list = open->linksList();
+    const int rows = list->linksModel()->rowCount();
     int revokes = 0;
-    for (QAbstractButton *button : open->findChildren<QAbstractButton *>(QStringLiteral("revokeLink")))
-        revokes += button->isVisibleTo(open) ? 1 : 0;
-    checks.expect(WalkRule::settles, open->linkRows().size() == sharesHeld().size() && revokes == usable,
+    for (int row = 0; row < rows; ++row)
+        revokes += list->offered(row).contains(CollabLinkAction::revoke) ? 1 : 0;
+    checks.expect(WalkRule::settles, rows == sharesHeld().size() && revokes == usable,
                   QStringLiteral("the sheet lists %1 links (%2 usable) where the stand-in holds %3 (%4 usable)")
-                      .arg(open->linkRows().size())
+                      .arg(rows)
                       .arg(revokes)
                       .arg(sharesHeld().size())
                       .arg(usable));
@@ -358,6 +403,10 @@ const NamedWalkTrace kSharingScreenTraces[] = {
      "inside:revoke@share-mail; op:email-link; op:close; net:AppliedThenCheckFails@revoke-share; colleague:revoke; "
      "op:create-link; net:GateRecovering@create-share; op:create-link; op:type-link; op:create-twice; session:back; "
      "op:email-link"},
+    // The links read in one answer: past the service's cap the sheet listed
+    // the first thousand only, and a lost create's check could not find the
+    // link it made.
+    {"EveryLinkPastTheServicesCapIsListed", "seed 6809613763: colleague:fill-links"},
 };
 
 class SharingScreenWalkTraceTest : public SharingScreenWalkTest

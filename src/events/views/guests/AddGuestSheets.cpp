@@ -207,6 +207,11 @@ using namespace add_guest_sheets_detail;
 
 // --- add contact ---
 
+bool AddContactSheet::isAdding() const
+{
+    return m_model->addingId().has_value();
+}
+
 AddContactSheet::AddContactSheet(EventsState &state, QUuid eventId, QWidget *parent)
     : GuestSearchSheet(QStringLiteral("addContactSheet"), QStringLiteral("ADD GUEST"), QStringLiteral("// SEARCH_CONTACTS"),
                        false, QStringLiteral("Search by name, email, or organization..."), QSize(540, 560), parent)
@@ -331,6 +336,11 @@ void AddContactSheet::sync()
 
 // --- add member ---
 
+bool AddGuestSheet::isAdding() const
+{
+    return m_model->addingMemberId().has_value();
+}
+
 AddGuestSheet::AddGuestSheet(EventsState &state, QUuid eventId, QWidget *parent)
     : GuestSearchSheet(QStringLiteral("addGuestSheet"), QStringLiteral("ADD ORVO MEMBER"),
                        QStringLiteral("// SEARCH_ORVO_MEMBERS"), false, QStringLiteral("Search by name or email..."),
@@ -380,6 +390,11 @@ void AddGuestSheet::sync()
 }
 
 // --- add legacy guest ---
+
+bool AddLegacyGuestSheet::isAdding() const
+{
+    return m_model->addingContactId().has_value();
+}
 
 AddLegacyGuestSheet::AddLegacyGuestSheet(EventsState &state, QUuid eventId, QWidget *parent)
     : GuestSearchSheet(QStringLiteral("addLegacyGuestSheet"), QStringLiteral("ADD LEGACY CONTACT"),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/sheet/SheetHost.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -29,13 +31,15 @@ class QuietSpinner;
 
 // The frame the three add sheets share: a header with title, subtitle and
 // close button, the search row, the message lines, the scrolling hits and
-// the "[ CLOSE ]" footer (Escape). Subclasses fill the hits.
-class GuestSearchSheet : public QWidget
+// the "[ CLOSE ]" footer (Escape). Subclasses fill the hits. While an add it
+// sent is out the sheet stays, whichever way out is tried, and says why.
+class GuestSearchSheet : public QWidget, public SheetLock
 {
     Q_OBJECT
 
 public:
     ~GuestSearchSheet() override;
+    bool refusesClose() const override { return isAdding(); }
     QLineEdit *searchField() const { return m_search; }
     QVBoxLayout *hitsColumn() const { return m_hits; }
     QScrollArea *hitsArea() const { return m_area; }
@@ -49,6 +53,8 @@ signals:
     void closeRequested();
 
 protected:
+    // An add this sheet sent has not ended yet.
+    virtual bool isAdding() const = 0;
     GuestSearchSheet(const QString &objectName, const QString &title, const QString &subtitle, bool amberSubtitle,
                      const QString &placeholder, QSize size, QWidget *parent);
     void setSearching(bool searching);
@@ -74,6 +80,8 @@ protected:
     QWidget *m_hitsHost = nullptr;
 
 private:
+    // Its own close symbol and [ CLOSE ]: refused as Escape is while an add is out.
+    void requestClose();
     QLineEdit *m_search = nullptr;
     QWidget *m_spinner = nullptr;
     QLabel *m_success = nullptr;
@@ -123,6 +131,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool isAdding() const override;
 
 private:
     void sync();
@@ -143,6 +152,9 @@ public:
     AddGuestSheet(EventsState &state, QUuid eventId, QWidget *parent = nullptr);
     AddMemberGuestModel *model() const { return m_model; }
 
+protected:
+    bool isAdding() const override;
+
 private:
     void sync();
 
@@ -158,6 +170,9 @@ class AddLegacyGuestSheet final : public GuestSearchSheet
 public:
     AddLegacyGuestSheet(EventsState &state, QUuid eventId, QWidget *parent = nullptr);
     AddLegacyGuestModel *model() const { return m_model; }
+
+protected:
+    bool isAdding() const override;
 
 private:
     void sync();

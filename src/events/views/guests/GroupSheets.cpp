@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,7 +129,7 @@ AddGroupSheet::AddGroupSheet(EventsState &state, QUuid eventId, QWidget *parent)
     QAbstractButton *close = nullptr;
     QWidget *header = guestSheetHeader(QStringLiteral("ADD GROUP"), QStringLiteral("// ADD_GROUP_TO_GUEST_LIST"),
                                        ec::green(), this, &close);
-    connect(close, &QAbstractButton::clicked, this, &AddGroupSheet::closeRequested);
+    connect(close, &QAbstractButton::clicked, this, &AddGroupSheet::requestClose);
     column->addWidget(header);
     column->addWidget(themedDivider(this));
 
@@ -150,7 +151,7 @@ AddGroupSheet::AddGroupSheet(EventsState &state, QUuid eventId, QWidget *parent)
     QHBoxLayout *footerRow = buttons.row;
     footerRow->setContentsMargins(24, 24, 24, 24);
     buttons.cancel->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(buttons.cancel, &QAbstractButton::clicked, this, &AddGroupSheet::closeRequested);
+    connect(buttons.cancel, &QAbstractButton::clicked, this, &AddGroupSheet::requestClose);
     m_spinner = guestSheetSpinner(footer);
     footerRow->addWidget(m_spinner);
     m_result = themedLabel(QString(), withTracking(monoFont(12, FontWeight::Bold), 0.2), ec::green(), footer,
@@ -300,7 +301,7 @@ SaveAsGroupSheet::SaveAsGroupSheet(EventsState &state, EventRow event, QWidget *
     column->setSpacing(24);
 
     const SheetHeader header = sheetHeader(QStringLiteral("// SAVE_AS_GROUP"), QStringLiteral("SAVE AS GROUP"), this);
-    connect(header.close, &QAbstractButton::clicked, this, &SaveAsGroupSheet::closeRequested);
+    connect(header.close, &QAbstractButton::clicked, this, &SaveAsGroupSheet::requestClose);
     column->addWidget(header.widget);
 
     auto *form = new QVBoxLayout;
@@ -351,7 +352,7 @@ SaveAsGroupSheet::SaveAsGroupSheet(EventsState &state, EventRow event, QWidget *
     const SheetButtonRow buttons = sheetButtonRow(this);
     QHBoxLayout *footer = buttons.row;
     buttons.cancel->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(buttons.cancel, &QAbstractButton::clicked, this, &SaveAsGroupSheet::closeRequested);
+    connect(buttons.cancel, &QAbstractButton::clicked, this, &SaveAsGroupSheet::requestClose);
     m_spinner = guestSheetSpinner(this);
     footer->addWidget(m_spinner);
     m_success = themedLabel(QString(), withTracking(monoFont(11, FontWeight::Bold), 0.2), ec::green(), this,
@@ -414,6 +415,43 @@ QString SaveAsGroupSheet::errorText() const
 QString SaveAsGroupSheet::successText() const
 {
     return m_success->isHidden() ? QString() : m_success->text();
+}
+
+// --- the locks ---
+
+namespace {
+
+// The sheet's own way out meets the one refusal every way out of a locked
+// sheet meets, through its host; on its own it only stays.
+bool groupSheetStays(QWidget &sheet, const SheetLock &lock)
+{
+    const auto *dialog = qobject_cast<const QDialog *>(sheet.window());
+    SheetHost *host = dialog ? SheetHost::of(*dialog) : nullptr;
+    return host ? host->refuseCloseIfLocked() : lock.refusesClose();
+}
+
+} // namespace
+
+bool AddGroupSheet::refusesClose() const
+{
+    return m_model->isAdding();
+}
+
+void AddGroupSheet::requestClose()
+{
+    if (!groupSheetStays(*this, *this))
+        emit closeRequested();
+}
+
+bool SaveAsGroupSheet::refusesClose() const
+{
+    return m_model->isSaving();
+}
+
+void SaveAsGroupSheet::requestClose()
+{
+    if (!groupSheetStays(*this, *this))
+        emit closeRequested();
 }
 
 } // namespace orvo

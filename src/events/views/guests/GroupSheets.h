@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/sheet/SheetHost.h"
 #include "events/records/EventRow.h"
 
 #include <QPointer>
@@ -18,12 +19,14 @@ class OrvoSegmentedControl;
 class SaveAsGroupModel;
 
 // Adds every member of one of the workspace's contact groups to the event.
-class AddGroupSheet final : public QWidget
+// While its add is out it stays, whichever way out is tried, and says why.
+class AddGroupSheet final : public QWidget, public SheetLock
 {
     Q_OBJECT
 
 public:
     AddGroupSheet(EventsState &state, QUuid eventId, QWidget *parent = nullptr);
+    bool refusesClose() const override;
     AddGroupModel *model() const { return m_model; }
     QAbstractButton *addButton() const { return m_add; }
     // The group rows shown (name, count), or the text standing in for them.
@@ -41,6 +44,8 @@ protected:
 
 private:
     void sync();
+    // Its close symbol and cancel: refused as Escape is while the add is out.
+    void requestClose();
 
     QPointer<EventsState> m_state;
     AddGroupModel *m_model = nullptr;
@@ -52,13 +57,15 @@ private:
     bool m_appeared = false;
 };
 
-// Saves the event's guest list as a contact group.
-class SaveAsGroupSheet final : public QWidget
+// Saves the event's guest list as a contact group. While its save is out it
+// stays, whichever way out is tried, and says why.
+class SaveAsGroupSheet final : public QWidget, public SheetLock
 {
     Q_OBJECT
 
 public:
     SaveAsGroupSheet(EventsState &state, EventRow event, QWidget *parent = nullptr);
+    bool refusesClose() const override;
     SaveAsGroupModel *model() const { return m_model; }
     QLineEdit *nameField() const { return m_name; }
     QLineEdit *descriptionField() const { return m_description; }
@@ -76,6 +83,8 @@ protected:
 
 private:
     void sync();
+    // Its close symbol and cancel: refused as Escape is while the save is out.
+    void requestClose();
 
     QPointer<EventsState> m_state;
     SaveAsGroupModel *m_model = nullptr;

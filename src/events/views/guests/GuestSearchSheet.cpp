@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 #include <QMouseEvent>
 #include <QHBoxLayout>
@@ -50,7 +51,7 @@ GuestSearchSheet::GuestSearchSheet(const QString &objectName, const QString &tit
 
     QAbstractButton *close = nullptr;
     QWidget *header = guestSheetHeader(title, subtitle, amberSubtitle ? ec::amber() : ec::green(), this, &close);
-    connect(close, &QAbstractButton::clicked, this, &GuestSearchSheet::closeRequested);
+    connect(close, &QAbstractButton::clicked, this, &GuestSearchSheet::requestClose);
     column->addWidget(header);
     column->addWidget(themedDivider(this));
 
@@ -143,9 +144,18 @@ GuestSearchSheet::GuestSearchSheet(const QString &objectName, const QString &tit
     auto *closeButton = new OrvoSecondaryButton(QStringLiteral("[ CLOSE ]"), footer);
     closeButton->setObjectName(QStringLiteral("closeSheet"));
     closeButton->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(closeButton, &QAbstractButton::clicked, this, &GuestSearchSheet::closeRequested);
+    connect(closeButton, &QAbstractButton::clicked, this, &GuestSearchSheet::requestClose);
     footerRow->addWidget(closeButton);
     column->addWidget(footer);
+}
+
+void GuestSearchSheet::requestClose()
+{
+    const auto *dialog = qobject_cast<const QDialog *>(window());
+    SheetHost *host = dialog ? SheetHost::of(*dialog) : nullptr;
+    if (host ? host->refuseCloseIfLocked() : refusesClose())
+        return;
+    emit closeRequested();
 }
 
 GuestSearchSheet::~GuestSearchSheet()

@@ -12,6 +12,7 @@
 #include "events/EventsState.h"
 #include "events/views/EventsViewKit.h"
 #include "events/views/sharing/CollabLinks.h"
+#include "events/views/sharing/CollabLinksList.h"
 #include "events/views/sharing/SharingViewKit.h"
 #include "workspace/WorkspaceWrites.h"
 #include "design/controls/EditorialPlainField.h"
@@ -120,7 +121,7 @@ GuestListCollabSheet::GuestListCollabSheet(EventsState &state, EventRow event, s
     column->addWidget(themedDivider(this));
 
     // Scrolling content.
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = m_scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("sheetScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -136,12 +137,7 @@ GuestListCollabSheet::GuestListCollabSheet(EventsState &state, EventRow event, s
     body->addLayout(m_createdHost);
     body->addWidget(buildForm(m_content));
     body->addWidget(themedDivider(m_content));
-    auto *links = new QWidget(m_content);
-    links->setObjectName(QStringLiteral("linksSection"));
-    m_linksHost = new QVBoxLayout(links);
-    m_linksHost->setContentsMargins(0, 0, 0, 0);
-    m_linksHost->setSpacing(8);
-    body->addWidget(links);
+    body->addWidget(buildLinks(m_content));
     body->addStretch(1);
     scroll->setWidget(m_content);
     column->addWidget(scroll, 1);
@@ -305,17 +301,6 @@ QAbstractButton *GuestListCollabSheet::button(const QString &objectName) const
     return nullptr;
 }
 
-QList<QWidget *> GuestListCollabSheet::linkRows() const
-{
-    QList<QWidget *> rows;
-    for (int i = 0; i < m_linksHost->count(); ++i) {
-        QWidget *widget = m_linksHost->itemAt(i)->widget();
-        if (widget && widget->objectName() == QLatin1String("linkRow"))
-            rows.append(widget);
-    }
-    return rows;
-}
-
 QString GuestListCollabSheet::linkText(const GuestListShare &share) const
 {
     return collab_links::collabLinkText(m_linkBase, share.shareToken);
@@ -406,109 +391,61 @@ QWidget *GuestListCollabSheet::copyField(const QString &text, QUuid shareId, QWi
     return line;
 }
 
-void GuestListCollabSheet::rebuildLinks()
+QWidget *GuestListCollabSheet::buildLinks(QWidget *parent)
 {
-    sharingClear(m_linksHost);
-    auto *header = new QWidget(m_content);
+    auto *links = new QWidget(parent);
+    links->setObjectName(QStringLiteral("linksSection"));
+    auto *column = new QVBoxLayout(links);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto *header = new QWidget(links);
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->addWidget(themedLabel(QStringLiteral("ACTIVE LINKS"), monoFont(11, FontWeight::Bold), ec::secondary(),
                                      header));
     headerRow->addStretch(1);
-    if (m_state->isLoadingShares) {
-        QProgressBar *spinner = busyBar(header);
-        spinner->setObjectName(QStringLiteral("sharesSpinner"));
-        spinner->setFixedSize(24, 6);
-        headerRow->addWidget(spinner);
-    }
-    m_linksHost->addWidget(header);
-    if (m_state->guestListShares.isEmpty() && !m_state->isLoadingShares) {
-        auto *empty = themedLabel(QStringLiteral("No links yet. Create one above to share this guest list."),
-                                  interFont(12), ec::mutedGrey(), m_content, QStringLiteral("noLinks"));
-        empty->setContentsMargins(0, 8, 0, 8);
-        m_linksHost->addWidget(empty);
-        return;
-    }
-    for (const GuestListShare &share : std::as_const(m_state->guestListShares))
-        m_linksHost->addWidget(linkRow(share, m_content));
+    QProgressBar *spinner = busyBar(header);
+    spinner->setObjectName(QStringLiteral("sharesSpinner"));
+    spinner->setFixedSize(24, 6);
+    headerRow->addWidget(spinner);
+    m_sharesSpinner = spinner;
+    column->addWidget(header);
+    m_noLinks = themedLabel(QStringLiteral("No links yet. Create one above to share this guest list."), interFont(12),
+                            ec::mutedGrey(), links, QStringLiteral("noLinks"));
+    m_noLinks->setContentsMargins(0, 8, 0, 8);
+    column->addWidget(m_noLinks);
+    m_links = new CollabLinksList(links);
+    column->addWidget(m_links);
+    connect(m_links, &CollabLinksList::actionRequested, this, [this](CollabLinkAction action, const GuestListShare &share) {
+        switch (action) {
+        case CollabLinkAction::copy:
+            copyLink(linkText(share), share.id);
+            break;
+        case CollabLinkAction::mail:
+            sendInvite(share);
+            break;
+        case CollabLinkAction::revoke:
+            askRevoke(share);
+            break;
+        }
+    });
+    // The sheet scrolls the list: the row the keys moved to comes into view.
+    connect(m_links, &CollabLinksList::keyedRow, this, [this](const QRect &rect) {
+        const QPoint top = m_links->viewport()->mapTo(m_content, rect.topLeft());
+        m_scroll->ensureVisible(top.x(), top.y() + rect.height() / 2, 0, rect.height() / 2 + 8);
+    });
+    return links;
 }
 
-QWidget *GuestListCollabSheet::linkRow(const GuestListShare &share, QWidget *parent)
+void GuestListCollabSheet::rebuildLinks()
 {
-    const bool usable = share.status == QLatin1String("active");
-    auto *card = new SharingCard(ec::surface(), SharingCard::Outline{ec::hairline(), 0.6}, 8, parent);
-    card->setObjectName(QStringLiteral("linkRow"));
-    card->setProperty("shareId", share.id);
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(4);
-
-    auto *main = new QHBoxLayout;
-    main->setSpacing(8);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto *titleLine = new QHBoxLayout;
-    titleLine->setSpacing(4);
-    // The collaborator's name or address, cut with "…" so the count and the actions stay in view.
-    titleLine->addWidget(new ElidedLabel(share.displayTitle(), interFont(13, FontWeight::Semibold), ec::ink(),
-                                         Qt::ElideRight, card, QStringLiteral("linkTitle")));
-    if (share.hasPassword) {
-        auto *lock = new QLabel(card);
-        lock->setObjectName(QStringLiteral("linkLock"));
-        lock->setToolTip(QStringLiteral("Protected by a password"));
-        setTintedSymbol(lock, QStringLiteral("lock"), 9, ec::mutedGrey());
-        titleLine->addWidget(lock);
-    }
-    if (!usable)
-        titleLine->addWidget(new SharingTag(QStringLiteral("REVOKED"), ec::alertRed(), card));
-    titleLine->addStretch(1);
-    texts->addLayout(titleLine);
-    texts->addWidget(themedLabel(sharing_texts::accessSummary(share), monoFont(9), ec::mutedGrey(), card,
-                                 QStringLiteral("linkAccess")));
-    main->addLayout(texts, 1);
-    auto *counter = new QVBoxLayout;
-    counter->setSpacing(0);
-    counter->addWidget(themedLabel(QString::number(share.guestCount), monoFont(13, FontWeight::Bold), ec::ink(), card,
-                                   QStringLiteral("linkCount")),
-                       0, Qt::AlignHCenter);
-    counter->addWidget(themedLabel(QStringLiteral("ADDED"), monoFont(8), ec::mutedGrey(), card), 0, Qt::AlignHCenter);
-    main->addLayout(counter);
-    column->addLayout(main);
-
-    if (usable) {
-        auto *actions = new QHBoxLayout;
-        actions->setSpacing(8);
-        const QString link = linkText(share);
-        // Without a link address there is nothing to copy or mail.
-        if (!link.isEmpty()) {
-            auto *copy = new OrvoSecondaryButton(
-                m_copiedShareId == share.id ? QStringLiteral("[ COPIED ]") : QStringLiteral("[ COPY LINK ]"), card);
-            copy->setObjectName(QStringLiteral("copyLink"));
-            connect(copy, &QAbstractButton::clicked, this, [this, link, id = share.id] { copyLink(link, id); });
-            actions->addWidget(copy);
-            if (share.collaboratorEmail) {
-                const bool sending = m_sendingInviteId == share.id;
-                auto *mail = new OrvoSecondaryButton(
-                    sending ? QStringLiteral("[ SENDING… ]") : QStringLiteral("[ EMAIL LINK ]"), card);
-                mail->setObjectName(QStringLiteral("emailLink"));
-                setWriteControlState(*mail, !sending, writeRefusal());
-                connect(mail, &QAbstractButton::clicked, this, [this, share] { sendInvite(share); });
-                actions->addWidget(mail);
-            }
-        }
-        actions->addStretch(1);
-        auto *revoke = new OrvoSecondaryButton(QStringLiteral("[ REVOKE ]"), card);
-        revoke->setObjectName(QStringLiteral("revokeLink"));
-        setWriteControlState(*revoke, true, writeRefusal());
-        connect(revoke, &QAbstractButton::clicked, this, [this, share] { askRevoke(share); });
-        actions->addWidget(revoke);
-        column->addLayout(actions);
-    } else {
-        auto *fade = new QGraphicsOpacityEffect(card);
-        fade->setOpacity(0.55);
-        card->setGraphicsEffect(fade);
-    }
-    return card;
+    const bool loading = m_state->isLoadingShares;
+    const bool empty = m_state->guestListShares.isEmpty();
+    m_sharesSpinner->setVisible(loading);
+    m_noLinks->setVisible(empty && !loading);
+    m_links->setShares(m_state->guestListShares);
+    m_links->setMarks({m_linkBase.has_value(), m_copiedShareId, m_sendingInviteId, writeRefusal()});
+    m_links->setVisible(!empty);
 }
 
 } // namespace orvo

@@ -17,17 +17,20 @@ class QCheckBox;
 class QDialog;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace orvo {
 
+class CollabLinksList;
 class SheetHost;
 class EventsState;
 
 // The sheet that shares an event's legacy guest list with people outside the
 // workspace: the panel of the link created last (its password shown once),
 // the form of a new link with its access flags, and every link of the event
-// with copy, e-mail and revoke. Everything it shows of the links is the
+// with copy, e-mail and revoke (a painted list: an event may hold a thousand
+// links). Everything it shows of the links is the
 // store's; the typed values, the shown-once password and the marks live
 // only as long as the sheet.
 //
@@ -75,8 +78,8 @@ public:
     // --- for checks: the shown widgets by object name ---
     QString textOf(const QString &objectName) const;
     QAbstractButton *button(const QString &objectName) const;
-    // The link cards in the store's order (each named "linkRow").
-    QList<QWidget *> linkRows() const;
+    // The links in the store's order, a painted row each.
+    CollabLinksList *linksList() const { return m_links; }
 
     // --- actions ---
     // After a lost create beside an equal link that may be a colleague's,
@@ -96,7 +99,7 @@ private:
     QWidget *buildForm(QWidget *parent);
     QWidget *fieldLabel(const QString &label, bool required, QWidget *control, QWidget *parent);
     QWidget *copyField(const QString &text, QUuid shareId, QWidget *parent);
-    QWidget *linkRow(const GuestListShare &share, QWidget *parent);
+    QWidget *buildLinks(QWidget *parent);
     QWidget *revokeConfirmation(QDialog &dialog);
     QString linkText(const GuestListShare &share) const;
 
@@ -121,7 +124,10 @@ private:
     QAbstractButton *m_makeAnother = nullptr;
     QLabel *m_error = nullptr;
     QVBoxLayout *m_createdHost = nullptr;
-    QVBoxLayout *m_linksHost = nullptr;
+    QWidget *m_sharesSpinner = nullptr;
+    QLabel *m_noLinks = nullptr;
+    CollabLinksList *m_links = nullptr;
+    QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;
 
     bool m_isCreating = false;
