@@ -316,7 +316,18 @@ public:
     // None once sent; else the failure's own text (the guest line may hold
     // other guests' words too).
     QCoro::Task<std::optional<QString>> sendRsvpConfirmation(QString inviteToken);
-    QCoro::Task<bool> addCompanion(QUuid eventId, QUuid legacyGuestId, QString name);
+    // A lost answer beside an equal companion new since the press stays
+    // unclear and asks (companionAddFoundUnowned); the press again with the
+    // operator's choice keeps that one as made or adds another.
+    QCoro::Task<bool> addCompanion(QUuid eventId, QUuid legacyGuestId, QString name,
+                                   FoundRecordChoice choice = FoundRecordChoice::ask);
+    qsizetype companionAddFoundUnowned(QUuid legacyGuestId, const QString &name) const;
+    // Before an add under another name: the guest's earlier adds left
+    // unclear, settled by the roster read again. `made`: the earlier name
+    // found on the guest (nothing new is sent; `proven` when it is that
+    // add's); `checked` false when it could not be read.
+    struct EarlierCompanionAdd { std::optional<QString> made; bool proven = false; bool checked = true; };
+    QCoro::Task<EarlierCompanionAdd> settleEarlierCompanionAdds(QUuid eventId, QUuid legacyGuestId, QString name);
     QCoro::Task<bool> removeCompanion(QUuid eventId, QUuid legacyGuestId, QUuid companionId);
     // Stores the dietary object of a legacy guest (no companion) or of one
     // of its companions and reloads the legacy guests; answers the failure's
