@@ -59,7 +59,7 @@ QCoro::Task<void> EventsGuestWalkStore::addCompanionChanged(WalkRandom &random)
     // and keeps the new name unsent.
     if (waitUntil([&] { return !sheet || !sheet->model().isSavingCompanion(); }, kScreenAppears)
         && sheet && chain < m_companionAdds.size()
-        && labelText(sheet.data(), QStringLiteral("guestSheetError")).contains(QLatin1String("was not sent; save it to add")))
+        && sheet->model().sheetError().value_or(QString()).contains(QLatin1String("was not sent; save it to add")))
         m_companionAdds.at(chain).closed = true;
 }
 

@@ -189,6 +189,13 @@ const NamedWalkTrace kFoundTraces[] = {
     // the operator's and said added. Now it stays unclear and asks.
     {"AColleaguesEqualCompanionIsNoReceipt",
      "seed 8785340268: op:reload; lost:add-same-companion@LostWhileAnotherChanges@add-companion; op:add-companion"},
+    // A lost add asked about a companion it could not prove was its own; a
+    // name typed over it was kept unsent, as the sheet said. The walk read
+    // the sheet's line before it was drawn again, so it judged the next
+    // save (one more, by the operator's say) as part of the same add.
+    {"ANameKeptUnsentAndSavedAgainIsOneMore",
+     "seed 3217602011: stale:reload@check-in-twice@reload; lost:add-other-companion@AppliedThen504@add-companion; "
+     "op:add-companion; changed:add-companion-renamed; changed:add-companion-renamed"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsGuests, EventsGuestWalkTraceTest, ::testing::ValuesIn(kFoundTraces),
