@@ -263,8 +263,11 @@ QCoro::Task<void> LegacyGuestDetailModel::addCompanion(FoundRecordChoice choice)
         emit changed();
         co_return;
     }
-    if (!state)
+    if (!state) {
+        m_savingCompanion = false;
+        emit changed();
         co_return;
+    }
     QCoro::Task<bool> call = state->addCompanion(m_event.id, m_guest.id, name, choice);
     const bool added = co_await std::move(call);
     if (!self)
