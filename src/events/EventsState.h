@@ -5,6 +5,7 @@
 #include "events/EventsStateFields.h"
 #include "events/EventsStateLinePresses.h"
 #include "events/EventsStateLoadBook.h"
+#include "events/EventsStateSendSlots.h"
 #include "events/EventsStateWriteMemory.h"
 #include "events/hero/InvitationMediaChange.h"
 #include "events/records/EventParams.h"
@@ -64,10 +65,12 @@ class TovelImageCache;
 // Split by job: the published fields and records (EventsStateFields.h), the
 // tickets and the order of loads (EventsStateLoadBook.h), the presses that
 // own the action lines (EventsStateLinePresses.h), what the writes remember
-// between presses (EventsStateWriteMemory.h), and here the operations and
+// between presses (EventsStateWriteMemory.h), the sends' slots
+// (EventsStateSendSlots.h), and here the operations and
 // the bookkeeping of slots and lines.
 class EventsState final : public WorkspaceStore,
                           public EventsStateFields,
+                          public EventsStateSendSlots,
                           private EventsStateLoadBook,
                           private EventsStateLinePresses,
                           private EventsStateWriteMemory
@@ -128,24 +131,9 @@ public:
     // The saves of the edit form: a lost answer is checked before a retry is sent.
     const WriteSlot &eventUpdateWrite() const noexcept { return m_eventUpdateWrite; }
 
-    // --- the busy flags and slots of the sends and changes (each kind its own) ---
-    bool isSendingLegacyInvitations() const noexcept { return m_legacySend.busy(); }
-    bool isUpdatingWalletEnabled() const noexcept { return m_walletWrite.busy(); }
     // A seating change that did not take or ended unclear is still reading
     // the layout again: what the editor draws is not the backend's yet.
     bool isSeatingChangeEnding() const { return m_seatingChangesEnding > 0; }
-    bool isSendingReminders() const noexcept { return m_reminderWrite.busy() || m_reminderPicking; }
-    bool isSendingStd() const noexcept { return m_stdSendWrite.busy(); }
-    bool isActivatingStdMembers() const noexcept { return m_stdMembersWrite.busy(); }
-    bool isSavingStdHero() const noexcept { return m_stdHeroWrite.busy(); }
-    const WriteSlot &reminderWrite() const noexcept { return m_reminderWrite; }
-    const WriteSlot &newDateWrite() const noexcept { return m_newDateWrite; }
-    // The cancellation notices: one slot per event, several events' notices out at once.
-    const EventWriteSlots &cancellationWrite() const noexcept { return m_cancellationWrites; }
-    bool isSendingCancellationOf(const QUuid &eventId) const { return m_cancellationWrites.of(eventId).busy(); }
-    const WriteSlot &stdSendWrite() const noexcept { return m_stdSendWrite; }
-    const WriteSlot &stdMembersWrite() const noexcept { return m_stdMembersWrite; }
-    const WriteSlot &stdHeroWrite() const noexcept { return m_stdHeroWrite; }
     // The reminder e-mails of `eventId` a batch answered as failed: a retry
     // mails only them.
     qsizetype reminderRetryCount(QUuid eventId) const { return m_reminderRetry.value(eventId).size(); }
@@ -328,7 +316,18 @@ public:
     // None once sent; else the failure's own text (the guest line may hold
     // other guests' words too).
     QCoro::Task<std::optional<QString>> sendRsvpConfirmation(QString inviteToken);
-    QCoro::Task<bool> addCompanion(QUuid eventId, QUuid legacyGuestId, QString name);
+    // A lost answer beside an equal companion new since the press stays
+    // unclear and asks (companionAddFoundUnowned); the press again with the
+    // operator's choice keeps that one as made or adds another.
+    QCoro::Task<bool> addCompanion(QUuid eventId, QUuid legacyGuestId, QString name,
+                                   FoundRecordChoice choice = FoundRecordChoice::ask);
+    qsizetype companionAddFoundUnowned(QUuid legacyGuestId, const QString &name) const;
+    // Before an add under another name: the guest's earlier adds left
+    // unclear, settled by the roster read again. `made`: the earlier name
+    // found on the guest (nothing new is sent; `proven` when it is that
+    // add's); `checked` false when it could not be read.
+    struct EarlierCompanionAdd { std::optional<QString> made; bool proven = false; bool checked = true; };
+    QCoro::Task<EarlierCompanionAdd> settleEarlierCompanionAdds(QUuid eventId, QUuid legacyGuestId, QString name);
     QCoro::Task<bool> removeCompanion(QUuid eventId, QUuid legacyGuestId, QUuid companionId);
     // Stores the dietary object of a legacy guest (no companion) or of one
     // of its companions and reloads the legacy guests; answers the failure's
@@ -506,21 +505,10 @@ private:
     GroupsRefresh m_directoryGroupsRefresh;
     EventWriteSlots m_eventChanges;
     WriteSlot m_eventUpdateWrite;
-    // The legacy invitations' create-and-send of the event shown.
-    WriteSlot m_legacySend;
-    WriteSlot m_walletWrite;
     // By share (the event for a new one): another share's change never hides a refusal.
     EventWriteSlots m_shareWrites;
 
-    // --- the sends and the save-the-date changes ---
-    WriteSlot m_reminderWrite;
-    WriteSlot m_newDateWrite;
-    EventWriteSlots m_cancellationWrites;
-    WriteSlot m_stdSendWrite;
-    WriteSlot m_stdMembersWrite;
-    WriteSlot m_stdHeroWrite;
-    // A reminder run reads whom to mail before its first send.
-    bool m_reminderPicking = false;
+    // --- the sends and the save-the-date changes (their slots: EventsStateSendSlots) ---
     struct ReminderRun;
     // One run of the bulk reminders: the e-mails to `ids`, then (with
     // `pushes`) the members' reminder the backend picks.

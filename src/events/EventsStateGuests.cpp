@@ -37,13 +37,16 @@ bool hasLegacyContactGuest(const QList<LegacyEventGuest> &rows, const QUuid &con
                        [&](const LegacyEventGuest &row) { return row.legacyContactId == contactId; });
 }
 
-qsizetype companionsNamed(const LegacyEventGuest *guest, const QString &name)
+QSet<QUuid> companionIdsNamed(const LegacyEventGuest *guest, const QString &name)
 {
+    QSet<QUuid> ids;
     if (!guest)
-        return 0;
-    const QList<LegacyCompanion> companions = guest->decodedCompanions();
-    return std::count_if(companions.cbegin(), companions.cend(),
-                         [&](const LegacyCompanion &companion) { return companion.name == name; });
+        return ids;
+    for (const LegacyCompanion &companion : guest->decodedCompanions()) {
+        if (companion.name == name)
+            ids.insert(companion.id);
+    }
+    return ids;
 }
 
 // An address as the backend keeps it for comparing: trimmed, none when blank.
@@ -410,15 +413,29 @@ QCoro::Task<std::optional<QString>> EventsState::sendRsvpConfirmation(QString in
     co_return result.outcome.message();
 }
 
-QCoro::Task<bool> EventsState::addCompanion(QUuid eventId, QUuid legacyGuestId, QString name)
+qsizetype EventsState::companionAddFoundUnowned(QUuid legacyGuestId, const QString &name) const
+{
+    const auto open = m_companionAddsOpen.constFind(guestWriteKey("addCompanion", legacyGuestId) + u':' + name);
+    return open != m_companionAddsOpen.cend() ? open->unowned.size() : 0;
+}
+
+QCoro::Task<bool> EventsState::addCompanion(QUuid eventId, QUuid legacyGuestId, QString name, FoundRecordChoice choice)
 {
     const EventsService calls = service();
     const QString key = guestWriteKey("addCompanion", legacyGuestId) + u':' + name;
-    // The count to compare with is the one before the first try: a retry of
-    // a lost "+1" finds the companion that try made.
-    if (!m_companionsBefore.contains(key))
-        m_companionsBefore.insert(key, companionsNamed(legacyGuestIn(legacyGuests, legacyGuestId), name));
-    const qsizetype before = m_companionsBefore.value(key);
+    // The companions to compare with are those before the first try: a
+    // retry of a lost "+1" finds the companion that try made.
+    if (!m_companionAddsOpen.contains(key))
+        m_companionAddsOpen.insert(key, {companionIdsNamed(legacyGuestIn(legacyGuests, legacyGuestId), name), {}, {}});
+    CompanionAddOpen &open = m_companionAddsOpen[key];
+    // The operator's word on an equal companion the last check could not
+    // prove was this add's: taken as made, or left beside a new one.
+    if (choice == FoundRecordChoice::keepFound && open.unowned.size() == 1)
+        open.owned.unite(open.unowned);
+    else if (choice == FoundRecordChoice::makeAnother)
+        open.before.unite(open.unowned);
+    const CompanionAddOpen known = open;
+    auto unowned = std::make_shared<QSet<QUuid>>();
     Write<TovelCompanionMutationResult> write;
     write.call = [calls, legacyGuestId, name](CancelToken token) {
         return calls.addLegacyCompanion(legacyGuestId, name, std::move(token));
@@ -428,9 +445,26 @@ QCoro::Task<bool> EventsState::addCompanion(QUuid eventId, QUuid legacyGuestId, 
             return std::nullopt;
         return WriteOutcome::refused(answer.outMessage.value_or(QStringLiteral("Could not add companion.")));
     };
-    write.confirm = legacyGuestsHold(calls, eventId, [legacyGuestId, name, before](const QList<LegacyEventGuest> &rows) {
-        return companionsNamed(legacyGuestIn(rows, legacyGuestId), name) > before;
-    });
+    // A companion of the name new since the first try proves nothing by
+    // itself: another desk may have added an equal one.
+    const RosterReadBack holds =
+        legacyGuestsHold(calls, eventId, [legacyGuestId, name, known, unowned](const QList<LegacyEventGuest> &rows) {
+            unowned->clear();
+            for (const QUuid &id : companionIdsNamed(legacyGuestIn(rows, legacyGuestId), name)) {
+                if (known.owned.contains(id))
+                    return true;
+                if (!known.before.contains(id))
+                    unowned->insert(id);
+            }
+            return false;
+        });
+    write.confirm = [holds, unowned](CancelToken token) -> QCoro::Task<bool> {
+        QCoro::Task<bool> reading = holds(std::move(token));
+        const bool made = co_await std::move(reading);
+        if (!made && !unowned->isEmpty())
+            throw WriteCheckCannotTell();
+        co_return made;
+    };
     write.key = key;
     write.after = [self = QPointer<EventsState>(this), eventId](std::optional<TovelCompanionMutationResult>) {
         return self ? self->loadLegacyGuests(eventId) : guestsNothingToDo();
@@ -440,9 +474,69 @@ QCoro::Task<bool> EventsState::addCompanion(QUuid eventId, QUuid legacyGuestId, 
         runRosterWrite(RosterWrite::addCompanion, eventId, &EventsState::legacyGuestActionError, std::move(write), 0,
                        legacyGuestId);
     const WriteResult<TovelCompanionMutationResult> result = co_await std::move(running);
-    if (self && !result.outcome.isUnsettled())
-        m_companionsBefore.remove(key);
+    if (!self)
+        co_return false;
+    if (!result.outcome.isUnsettled()) {
+        m_companionAddsOpen.remove(key);
+    } else {
+        m_companionAddsOpen[key].unowned = *unowned;
+        // Unclear beside an equal companion nobody can prove is this one:
+        // the sheet says so and asks.
+        if (!unowned->isEmpty() && result.landed) {
+            rewordOnGuestLine(&EventsState::legacyGuestActionError, legacyGuestId, equalFoundText(unowned->size()));
+            emit changed();
+        }
+    }
     co_return result.outcome.isApplied();
+}
+
+QCoro::Task<EventsState::EarlierCompanionAdd> EventsState::settleEarlierCompanionAdds(QUuid eventId, QUuid legacyGuestId,
+                                                                                     QString name)
+{
+    // A name changed after a lost answer is a retry of the same "+1": the
+    // earlier one may have been made, and sending the new name too would
+    // give the guest two.
+    const QString prefix = guestWriteKey("addCompanion", legacyGuestId) + u':';
+    const QString own = prefix + name;
+    QStringList earlier;
+    for (auto it = m_companionAddsOpen.cbegin(); it != m_companionAddsOpen.cend(); ++it) {
+        if (it.key().startsWith(prefix) && it.key() != own && !m_writeKeysOut.contains(it.key()))
+            earlier.append(it.key());
+    }
+    if (earlier.isEmpty())
+        co_return EarlierCompanionAdd{};
+    auto self = QPointer<EventsState>(this);
+    QCoro::Task<QList<LegacyEventGuest>> reading = service().fetchLegacyGuests(eventId);
+    std::optional<QList<LegacyEventGuest>> rows;
+    try {
+        rows = co_await std::move(reading);
+    } catch (...) {
+    }
+    if (!self)
+        co_return EarlierCompanionAdd{};
+    if (!rows)
+        co_return EarlierCompanionAdd{std::nullopt, false, false};
+    // Settled here either way: found, the name typed since waits for the
+    // operator's press; not found, it goes out in its place.
+    EarlierCompanionAdd found;
+    for (const QString &key : std::as_const(earlier)) {
+        const auto open = m_companionAddsOpen.constFind(key);
+        if (open == m_companionAddsOpen.cend())
+            continue;
+        const QString earlierName = key.mid(prefix.size());
+        for (const QUuid &id : companionIdsNamed(legacyGuestIn(*rows, legacyGuestId), earlierName)) {
+            if (open->before.contains(id))
+                continue;
+            found.made = earlierName;
+            found.proven = found.proven || open->owned.contains(id);
+        }
+        m_companionAddsOpen.remove(key);
+    }
+    if (found.made) {
+        QCoro::Task<void> reload = loadLegacyGuests(eventId);
+        co_await std::move(reload);
+    }
+    co_return found;
 }
 
 QCoro::Task<bool> EventsState::removeCompanion(QUuid eventId, QUuid legacyGuestId, QUuid companionId)

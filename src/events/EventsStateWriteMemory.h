@@ -63,9 +63,18 @@ struct EventsStateWriteMemory
         bool wasCancelled = false;
     };
     QHash<QString, StatusReceipt> m_statusReceipts;
-    // How many companions of that name a guest had when its "+1" was first
-    // sent, by the write's key, until the write is settled.
-    QHash<QString, qsizetype> m_companionsBefore;
+    // A "+1" whose end is still open, by the write's key, until it is
+    // settled: the guest's companions of that name when it was first sent,
+    // those the operator kept as the one made, and those its last check
+    // found new that nothing proves are this add's (a colleague's may be
+    // equal: a companion has no author).
+    struct CompanionAddOpen
+    {
+        QSet<QUuid> before;
+        QSet<QUuid> owned;
+        QSet<QUuid> unowned;
+    };
+    QHash<QString, CompanionAddOpen> m_companionAddsOpen;
     // The groups that held a save's name when it was first sent, by the
     // write's key, until the save is settled.
     QHash<QString, QSet<QUuid>> m_groupsNamedBefore;

@@ -240,8 +240,10 @@ protected:
 };
 
 // A "+1" whose answer is lost after the backend made the companion: the
-// check finds it, or, when the check fails too, the natural retry checks
-// first and never makes a second one.
+// check finds a companion of the name, which nothing proves is the
+// operator's (a companion has no author), so it asks and the operator keeps
+// it; or, when the check fails too, the natural retry checks first and asks
+// the same. Never a second one.
 TEST_F(EventsRosterWritesTest, ALostCompanionAnswerNeverMakesASecondCompanion)
 {
     struct Case
@@ -273,10 +275,15 @@ TEST_F(EventsRosterWritesTest, ALostCompanionAnswerNeverMakesASecondCompanion)
             // the operator taps "+1" again.
             await(appState().handleRecovered(), kStandInFinishes);
             ASSERT_EQ(appState().sessionGate(), TovelSessionGate::open);
-            EXPECT_TRUE(await(store->addCompanion(eventId, guestId, QStringLiteral("Plus One")), kStandInFinishes));
+            EXPECT_FALSE(await(store->addCompanion(eventId, guestId, QStringLiteral("Plus One")), kStandInFinishes));
         } else {
-            EXPECT_TRUE(first);
+            EXPECT_FALSE(first);
         }
+        EXPECT_EQ(store->legacyGuestActionError, std::optional<QString>(EventsState::equalFoundText(1)));
+        EXPECT_EQ(store->companionAddFoundUnowned(guestId, QStringLiteral("Plus One")), 1);
+        EXPECT_EQ(callCount(EventsService::kAddLegacyCompanionProcedure), sent + 1) << "asking sends nothing";
+        EXPECT_TRUE(await(store->addCompanion(eventId, guestId, QStringLiteral("Plus One"), FoundRecordChoice::keepFound),
+                          kStandInFinishes));
         EXPECT_EQ(companionsOnTheBackend(guestId), 1) << "never a second companion";
         EXPECT_EQ(callCount(EventsService::kAddLegacyCompanionProcedure), sent + 1);
         EXPECT_FALSE(store->legacyGuestActionError) << store->legacyGuestActionError.value_or(QString()).toStdString();

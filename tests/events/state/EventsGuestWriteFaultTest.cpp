@@ -344,6 +344,20 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              t.elsewhere(row, eventId, &EventsState::legacyGuestActionError);
              row.anotherChange = [&t, guestId] { t.colleagueNotesDietary(guestId); };
              row.checkRead = StandIn::rpcMatch(QStringLiteral("orvo_tovel_get_event_legacy_guests"));
+             // A lost add's check finds a new companion of the name that
+             // nothing proves is the operator's: the retry is pressed again,
+             // and the sheet's question answered as the operator who added it does.
+             row.retry = [&t, eventId, guestId]() -> QCoro::Task<void> {
+                 const QString name = QStringLiteral("Plus One");
+                 const bool asked = t.store->companionAddFoundUnowned(*guestId, name) > 0;
+                 QCoro::Task<bool> again =
+                     t.store->addCompanion(*eventId, *guestId, name, asked ? FoundRecordChoice::keepFound : FoundRecordChoice::ask);
+                 co_await std::move(again);
+                 if (!asked && t.store->companionAddFoundUnowned(*guestId, name) > 0) {
+                     QCoro::Task<bool> kept = t.store->addCompanion(*eventId, *guestId, name, FoundRecordChoice::keepFound);
+                     co_await std::move(kept);
+                 }
+             };
              return row;
          }},
         {"RemoveCompanion",

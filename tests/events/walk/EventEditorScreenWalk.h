@@ -159,6 +159,9 @@ public:
 
     QString name() const override { return QStringLiteral("event-editor"); }
     // What its walk is without leaves those moves nothing to act on.
+    // Only the two mails answer a "no" inside a success, two of its nine
+    // writes: its seeds aim at the error without success.
+    QStringList aimsAlso() const override { return {QStringLiteral("net:ErrorWithoutSuccess")}; }
     std::vector<WalkMoveLeftOut> movesLeftOut() const override { return walkMovesLeftOutFor({WalkLacks::keptInput}); }
     // The event opened from its row, its read held, then signed out of.
     std::vector<WalkMidRead> closesMidRead() override

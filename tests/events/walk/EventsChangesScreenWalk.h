@@ -71,6 +71,9 @@ public:
     // What its walk is without leaves those moves nothing to act on.
     // Its changes take no typed input (a status, a switch, archive, restore,
     // delete): nothing to change before a retry, nor a field for a draft.
+    // A blip is one session move of seven, drawn only while writes are
+    // not blocked: its seeds aim at it.
+    QStringList aimsAlso() const override { return {QStringLiteral("session:blip")}; }
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
         std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::keptInput});

@@ -30,6 +30,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSet>
 
 #include <algorithm>
 #include <memory>
@@ -110,6 +111,20 @@ public:
     {
         return walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput});
     }
+    // A companion's add, a check-in and a dietary save whose answer is lost
+    // as they go: never shown made unless the stand-in holds them.
+    std::vector<std::pair<QString, QString>> unclearSends() const override
+    {
+        return {{QStringLiteral("add-companion"), QStringLiteral("add-companion")},
+                {QStringLiteral("check-in"), QStringLiteral("legacy-check-in")},
+                {QStringLiteral("dietary"), QStringLiteral("dietary")}};
+    }
+    // A companion's add left unclear, another name typed in the same field
+    // and saved: the sheet's one add makes one companion.
+    std::vector<WalkAction> changedRetries() override;
+    // Its two reads are few among eleven requests: the colleague inside one
+    // of them is aimed at.
+    QStringList aimsAlso() const override { return {QStringLiteral("inside:read")}; }
 
     void open() override;
     std::vector<WalkAction> operatorActions() override;
@@ -124,7 +139,6 @@ public:
 private:
     // --- the stand-in ---
     QJsonObject standInRow(const QUuid &legacyGuest) const;
-    int companionsNamed(const QUuid &legacyGuest, const QString &name) const;
     const LegacyEventGuest *shownGuest(const QUuid &id) const;
     bool anyCompanionShown() const;
     std::optional<QString> latestPressWord(const std::optional<QString> &line) const;
@@ -169,6 +183,9 @@ private:
     QCoro::Task<void> memberRsvp(WalkRandom &random);
     QCoro::Task<void> addCompanion(WalkRandom &random, bool twice);
     QCoro::Task<void> typeCompanionOnly(WalkRandom &random);
+    // Another name typed over the one of an add left unclear, and saved.
+    QCoro::Task<void> addCompanionChanged(WalkRandom &random);
+    bool companionRetryOffered() const;
     // [ ADD +1 ] when the name's field is not open yet, and the name typed
     // over what it held; answers the field (null: none reached).
     QLineEdit *typeCompanion(QPointer<LegacyGuestDetailSheet> sheet, const QString &name);
@@ -181,6 +198,14 @@ private:
 
     // --- the colleague: straight into the stand-in ---
     QCoro::Task<void> colleagueSets(WalkRandom &random, QString column);
+    // Inside the operator's add of a companion: the same name added to the
+    // same guest, another companion added beside, or the named one removed.
+    QCoro::Task<void> colleagueAddsNamed(bool sameName);
+    QCoro::Task<void> colleagueRemovesNamed();
+    // Another desk adds guests until the roster is one past the service's cap.
+    QCoro::Task<void> colleagueFillsRoster();
+    // Companions named so on the guest that no colleague added.
+    int operatorsCompanionsNamed(const QUuid &legacyGuest, const QString &name) const;
     bool colleagueChanged(const QString &guest, const QString &column, int since) const;
 
     // --- the rules ---
@@ -205,6 +230,21 @@ private:
     // The answers turned in the dietary editor open on a sheet, since it
     // opened: one kept open through a refusal sends them all again.
     QPointer<LegacyGuestDetailSheet> m_dietarySheet;
+    // One companion add and the retries typed over it on its sheet (each a
+    // name of its own): at most one of them is made.
+    struct CompanionAdd
+    {
+        QUuid guest;
+        QPointer<LegacyGuestDetailSheet> sheet;
+        QStringList names;
+        // The sheet said an earlier name was found added and the one typed
+        // since not sent: a save from here is one more, by the operator's say.
+        bool closed = false;
+    };
+    std::vector<CompanionAdd> m_companionAdds;
+    // The companions the colleague added, by id (lower case).
+    QSet<QString> m_colleagueCompanions;
+    bool m_rosterFilled = false;
     QStringList m_dietaryTurned;
     int m_writeGeneration = 0;
     int m_sessionEnds = 0;

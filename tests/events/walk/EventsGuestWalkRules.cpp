@@ -63,16 +63,6 @@ std::vector<WalkAction> EventsGuestWalkStore::operatorActions()
     };
 }
 
-std::vector<WalkAction> EventsGuestWalkStore::colleagueActions()
-{
-    return {
-        {QStringLiteral("rsvp"), [this](WalkRandom &r) { return colleagueSets(r, QStringLiteral("rsvp_status")); }, {}},
-        {QStringLiteral("check-in"), [this](WalkRandom &r) { return colleagueSets(r, QStringLiteral("is_checked_in")); }, {}},
-        {QStringLiteral("dietary"), [this](WalkRandom &r) { return colleagueSets(r, QStringLiteral("dietary_preferences")); }, {}},
-        {QStringLiteral("companion"), [this](WalkRandom &r) { return colleagueSets(r, QStringLiteral("companions")); }, {}},
-    };
-}
-
 std::vector<WalkRequest> EventsGuestWalkStore::requests()
 {
     using S = EventsService;
@@ -129,12 +119,27 @@ void EventsGuestWalkStore::held(const WalkView &view, WalkChecks &checks)
     for (GuestOutcome &outcome : m_ended)
         judge(outcome, checks);
     m_ended.clear();
-    // Once: a companion the operator named is there at most once.
+    // Once: a companion the operator named is there at most once (an equal
+    // one the colleague added is theirs), and one add with the names typed
+    // over it after a lost answer makes at most one companion.
     for (const QString &name : m_companionNames) {
         int count = 0;
         for (const QUuid &guest : m_roster.legacyGuests)
-            count += companionsNamed(guest, name);
+            count += operatorsCompanionsNamed(guest, name);
         checks.expect(WalkRule::once, count <= 1, QStringLiteral("the companion \"%1\" was added %2 times").arg(name).arg(count));
+    }
+    for (const CompanionAdd &add : m_companionAdds) {
+        if (add.names.size() < 2)
+            continue;
+        QStringList made;
+        for (const QString &name : add.names) {
+            if (operatorsCompanionsNamed(add.guest, name) > 0)
+                made.append(name);
+        }
+        checks.expect(WalkRule::once, made.size() <= 1,
+                      QStringLiteral("one companion's add, its name changed after a lost answer, made %1: %2")
+                          .arg(made.size())
+                          .arg(made.join(QStringLiteral(", "))));
     }
 }
 
@@ -214,14 +219,6 @@ QJsonObject EventsGuestWalkStore::standInRow(const QUuid &legacyGuest) const
     return at.row ? *at.row : QJsonObject();
 }
 
-int EventsGuestWalkStore::companionsNamed(const QUuid &legacyGuest, const QString &name) const
-{
-    int count = 0;
-    for (const QJsonValue &c : standInRow(legacyGuest).value("companions").toArray())
-        count += c.toObject().value("name").toString() == name.trimmed() ? 1 : 0;
-    return count;
-}
-
 const LegacyEventGuest *EventsGuestWalkStore::shownGuest(const QUuid &id) const
 {
     for (const LegacyEventGuest &guest : m_store.legacyGuests) {
@@ -287,6 +284,20 @@ void EventsGuestWalkStore::judge(const GuestOutcome &outcome, WalkChecks &checks
         // A failure the stand-in answered with a success would be a receipt shown as a failure.
         checks.expect(WalkRule::shownIsTrue, outcome.holds ? !outcome.holds() : !applied(outcome),
                       outcome.what + QStringLiteral(" was applied, and shown ") + shown);
+    }
+    // A companion shown added is one the operator's add made, not an equal
+    // one another desk added meanwhile.
+    if (outcome.shown.kind == ShownOutcome::Kind::success && outcome.procedure.endsWith(QLatin1String(
+            EventsService::kAddLegacyCompanionProcedure))) {
+        bool made = false;
+        for (const WalkLedger::Answered &a : ledger().answered) {
+            made = made
+                || (a.path == outcome.procedure && a.status >= 200 && a.status < 300
+                    && a.body.value(QStringLiteral("p_name")).toString().trimmed() == outcome.value.toString()
+                    && a.body.value(outcome.guestField).toString().compare(outcome.guest, Qt::CaseInsensitive) == 0);
+        }
+        checks.expect(WalkRule::shownIsTrue, made,
+                      outcome.what + QStringLiteral(" shown added, and no add of the operator's reached the stand-in"));
     }
     if (outcome.shown.kind != ShownOutcome::Kind::success || outcome.column.isEmpty())
         return;

@@ -141,6 +141,11 @@ QCoro::Task<void> EventsGuestWalkStore::pressing(GuestOutcome outcome, EventsSta
     outcome.shown = shownFromErrorText(*said);
     if (!outcome.unclearText.isEmpty() && *said == outcome.unclearText)
         outcome.shown = ShownOutcome::unclear(outcome.unclearText);
+    // Equal records nothing proves are the operator's: the question is no end.
+    for (qsizetype equal = 1; *said && equal <= 4; ++equal) {
+        if (**said == EventsState::equalFoundText(equal))
+            outcome.shown = ShownOutcome::unclear(**said);
+    }
     m_ended.push_back(outcome);
 }
 
@@ -411,9 +416,10 @@ QCoro::Task<void> EventsGuestWalkStore::addCompanion(WalkRandom &random, bool tw
     // What the one-line field holds of it, sent without the blanks around it.
     const QString name = field->text().trimmed();
     m_companionNames.append(name);
+    m_companionAdds.push_back({guest, sheet, {name}});
     GuestOutcome outcome = guestOutcome(QStringLiteral("companion \"") + name + u'"', guestWalkRpcPath(EventsService::kAddLegacyCompanionProcedure),
                                         QStringLiteral("p_legacy_guest_id"), uuidText(guest), QString(), name);
-    outcome.holds = [this, guest, name] { return companionsNamed(guest, name) > 0; };
+    outcome.holds = [this, guest, name] { return operatorsCompanionsNamed(guest, name) > 0; };
     QAbstractButton *save = shown(sheet.data(), QStringLiteral("guestCompanionSave"));
     const auto pressSave = [save, twice] { return twice ? walkPressTwice(save) > 0 : press(save); };
     QCoro::Task<void> running = pressing(std::move(outcome), EventsState::RosterWrite::addCompanion, pressSave,

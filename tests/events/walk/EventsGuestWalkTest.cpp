@@ -178,6 +178,24 @@ const NamedWalkTrace kFoundTraces[] = {
      "keychain:failsAfterReceipt/remove; op:check-in-twice; op:vip; net:release; inside:check-in@remove-companion; "
      "session:recovering; op:check-in; op:check-in; op:member-rsvp; keychain:refusing; session:back; op:add-companion; "
      "op:add-companion; op:check-in-twice; stale:reload@remove-companion; op:dietary"},
+    // A companion's add whose answer was lost (made), another name typed in
+    // its field and saved: the second name was sent as a new add, and the
+    // guest had both. The press now settles the earlier add first.
+    {"ACompanionRenamedAfterALostAddIsNoSecondCompanion",
+     "seed 5712092778: unclear:check-in@AppliedThen504@legacy-check-in; "
+     "unclear:add-companion@AppliedThenCheckFails@add-companion; session:back; changed:add-companion-renamed"},
+    // A companion's add whose answer was lost before it was made, another
+    // desk adding one of the same name meanwhile: the check took theirs for
+    // the operator's and said added. Now it stays unclear and asks.
+    {"AColleaguesEqualCompanionIsNoReceipt",
+     "seed 8785340268: op:reload; lost:add-same-companion@LostWhileAnotherChanges@add-companion; op:add-companion"},
+    // A lost add asked about a companion it could not prove was its own; a
+    // name typed over it was kept unsent, as the sheet said. The walk read
+    // the sheet's line before it was drawn again, so it judged the next
+    // save (one more, by the operator's say) as part of the same add.
+    {"ANameKeptUnsentAndSavedAgainIsOneMore",
+     "seed 3217602011: stale:reload@check-in-twice@reload; lost:add-other-companion@AppliedThen504@add-companion; "
+     "op:add-companion; changed:add-companion-renamed; changed:add-companion-renamed"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsGuests, EventsGuestWalkTraceTest, ::testing::ValuesIn(kFoundTraces),

@@ -86,6 +86,9 @@ public:
     // The plan's changes take no typed input (lock, share, a table's
     // delete, a layout made): nothing to change before a retry, nor a field
     // for a draft.
+    // Its one read of the layout is few among its writes: the colleague
+    // inside it is aimed at.
+    QStringList aimsAlso() const override { return {QStringLiteral("inside:read")}; }
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
         std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::keptInput, WalkLacks::saysNo});

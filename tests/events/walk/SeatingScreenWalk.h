@@ -90,6 +90,9 @@ public:
         return {{QStringLiteral("unassign"), QStringLiteral("unassign-seat")}, {QStringLiteral("move"), QStringLiteral("move-seat")}};
     }
     // What its walk is without leaves those moves nothing to act on.
+    // Only the seat mail answers a "no" inside a success, one of its six
+    // writes: its seeds aim at that "no".
+    QStringList aimsAlso() const override { return {QStringLiteral("net:SaysNo")}; }
     std::vector<WalkMoveLeftOut> movesLeftOut() const override
     {
         std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::screen, WalkLacks::keptInput});

@@ -219,12 +219,27 @@ QString LegacyGuestDetailModel::trimmedCompanionName(const QString &name)
     return name.mid(start, end - start);
 }
 
+QString LegacyGuestDetailModel::companionAddedBeforeText(const QString &earlier, bool proven, const QString &typed)
+{
+    const QString found = proven ? QStringLiteral("\u201C%1\u201D was added: its answer had been lost.")
+                                 : QStringLiteral("\u201C%1\u201D is on the guest now, and it may be another desk\u2019s.");
+    return found.arg(earlier)
+        + QStringLiteral(" \u201C%1\u201D was not sent; save it to add one more companion.").arg(typed);
+}
+
+qsizetype LegacyGuestDetailModel::companionFoundUnowned() const
+{
+    if (!m_state || !m_addingCompanion || m_savingCompanion)
+        return 0;
+    return m_state->companionAddFoundUnowned(m_guest.id, trimmedCompanionName(m_newCompanionName));
+}
+
 bool LegacyGuestDetailModel::canSaveCompanion() const
 {
     return !m_savingCompanion && !trimmedCompanionName(m_newCompanionName).isEmpty();
 }
 
-QCoro::Task<void> LegacyGuestDetailModel::addCompanion()
+QCoro::Task<void> LegacyGuestDetailModel::addCompanion(FoundRecordChoice choice)
 {
     QPointer<LegacyGuestDetailModel> self(this);
     QPointer<EventsState> state = m_state;
@@ -234,7 +249,26 @@ QCoro::Task<void> LegacyGuestDetailModel::addCompanion()
     m_savingCompanion = true;
     setError(std::nullopt);
     emit changed();
-    QCoro::Task<bool> call = state->addCompanion(m_event.id, m_guest.id, name);
+    // An earlier add of another name whose answer was lost is settled
+    // first: found made, the name typed since stays for the operator to
+    // send as one more, or not.
+    QCoro::Task<EventsState::EarlierCompanionAdd> settling = state->settleEarlierCompanionAdds(m_event.id, m_guest.id, name);
+    const EventsState::EarlierCompanionAdd earlier = co_await std::move(settling);
+    if (!self)
+        co_return;
+    if (earlier.made || !earlier.checked) {
+        m_savingCompanion = false;
+        setError(earlier.made ? companionAddedBeforeText(*earlier.made, earlier.proven, name)
+                              : QString::fromLatin1(WriteOutcome::kUnclearText));
+        emit changed();
+        co_return;
+    }
+    if (!state) {
+        m_savingCompanion = false;
+        emit changed();
+        co_return;
+    }
+    QCoro::Task<bool> call = state->addCompanion(m_event.id, m_guest.id, name, choice);
     const bool added = co_await std::move(call);
     if (!self)
         co_return;

@@ -2,6 +2,7 @@
 
 #include "events/records/EventRow.h"
 #include "events/records/LegacyEventGuest.h"
+#include "workspace/FoundRecordChoice.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -75,7 +76,11 @@ public:
     void cancelAddCompanion();
     void setNewCompanionName(const QString &name) { m_newCompanionName = name; }
     bool canSaveCompanion() const;
-    QCoro::Task<void> addCompanion();
+    // `choice`: the operator's word on an equal companion a lost add's
+    // check found and could not prove was this add's.
+    QCoro::Task<void> addCompanion(FoundRecordChoice choice = FoundRecordChoice::ask);
+    // How many such companions the name typed has (0: nothing to ask).
+    qsizetype companionFoundUnowned() const;
     const std::optional<QUuid> &hoveredCompanionId() const { return m_hovered; }
     void setHoveredCompanion(std::optional<QUuid> companionId);
     const std::optional<QUuid> &companionPendingRemoval() const { return m_pendingRemoval; }
@@ -86,6 +91,8 @@ public:
 
     // The name trimmed as the add sends it: space separators and tabs, never line breaks.
     static QString trimmedCompanionName(const QString &name);
+    // Said when an earlier add found made kept the name typed since unsent.
+    static QString companionAddedBeforeText(const QString &earlier, bool proven, const QString &typed);
 
 signals:
     void changed();

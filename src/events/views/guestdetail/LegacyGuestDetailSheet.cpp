@@ -430,6 +430,29 @@ QWidget *LegacyGuestDetailSheet::buildCompanionsSection(QWidget *parent)
         row->addWidget(save);
         row->addWidget(cancel);
         column->addLayout(row);
+        // A lost add beside an equal companion nothing proves is this one's:
+        // the operator says whether it is theirs (beside one only) or adds another.
+        if (const qsizetype found = m_model->companionFoundUnowned(); found > 0) {
+            auto *choice = new QHBoxLayout();
+            choice->setSpacing(8);
+            choice->addStretch(1);
+            if (found == 1) {
+                auto *keep = new CaptionButton(QStringLiteral("[ KEEP IT ]"), 9, gc::green(), section);
+                keep->setObjectName(QStringLiteral("guestCompanionKeepFound"));
+                keep->setAccessibleName(QStringLiteral("Keep the companion found as the one added"));
+                setWriteControlState(*keep, true, refusal());
+                connect(keep, &QAbstractButton::clicked, this, [this] { run(m_model->addCompanion(FoundRecordChoice::keepFound)); });
+                choice->addWidget(keep);
+            }
+            auto *another = new CaptionButton(QStringLiteral("[ ADD ANOTHER ]"), 9, gc::blue(), section);
+            another->setObjectName(QStringLiteral("guestCompanionAddAnother"));
+            another->setAccessibleName(QStringLiteral("Add another companion of this name"));
+            setWriteControlState(*another, true, refusal());
+            connect(another, &QAbstractButton::clicked, this,
+                    [this] { run(m_model->addCompanion(FoundRecordChoice::makeAnother)); });
+            choice->addWidget(another);
+            column->addLayout(choice);
+        }
     }
     if (!companions.isEmpty()) {
         auto *list = new GuestCard(section, false);
