@@ -127,8 +127,10 @@ public:
     // first: the held answer must not bring back what that one replaced.
     bool drawsNewerReads() const override { return true; }
     // Its five reads are few among its writes: its seeds aim at the
-    // colleague inside one, which the draw alone seldom reaches.
-    QStringList aimsAlso() const override { return {QStringLiteral("inside:read")}; }
+    // colleague inside one, which the draw alone seldom reaches. Most of its
+    // steps are presses, so a cover's way back seldom comes before one: its
+    // seeds aim at a cover and its way back together too.
+    QStringList aimsAlso() const override { return {QStringLiteral("inside:read"), QStringLiteral("cover")}; }
     // The operator's name, its save's answer lost, typed over and saved again.
     std::vector<WalkAction> changedRetries() override
     {

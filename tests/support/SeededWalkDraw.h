@@ -11,6 +11,8 @@
 #include "support/SeededWalkCensus.h"
 #include "support/SeededWalkKnown.h"
 #include "support/SeededWalkMoves.h"
+#include "appstate/AppState.h"
+#include "backend/TovelSessionGate.h"
 
 #include <QString>
 #include <QStringList>
@@ -193,8 +195,10 @@ protected:
         add(f.keychain && f.foreign, QStringLiteral("keychain:foreign"));
         for (const QString &read : f.readNames)
             add(true, QStringLiteral("late:") + read);
-        for (const QString &fault : m_store.aimsAlso())
-            add(f.writes, fault);
+        for (const QString &also : m_store.aimsAlso())
+            // A store naming a cover has a screen, though it may show only
+            // on some of its pages.
+            add(also == QLatin1String("cover") || f.writes, also);
         return moves;
     }
 
@@ -221,6 +225,10 @@ protected:
             const std::uint64_t index =
                 (std::uint64_t(aimsPerSeed) * (seed - 1) + std::uint64_t(j) + turn) % std::uint64_t(aimable.size());
             plan.aims.push_back({aimable.at(qsizetype(index)), random.below(room), false});
+        }
+        if (walkVerbose()) {
+            for (const Aim &aim : plan.aims)
+                std::cout << "  aims at " << aim.move.toStdString() << " from step " << aim.from << std::endl;
         }
         return plan;
     }
@@ -322,6 +330,21 @@ protected:
             if (fits.empty())
                 return std::nullopt;
             return done(move + u'@' + fits.at(std::size_t(random.below(int(fits.size()))))->name);
+        }
+        if (move == QLatin1String("cover")) {
+            // One of the shell's covers, then the way back at once: the
+            // screen as the cover came up held against the screen after it,
+            // no press of the operator's between them.
+            const TovelSessionGate gate = m_context.app.sessionGate();
+            if (gate == TovelSessionGate::signInRequired || gate == TovelSessionGate::storageUnavailable)
+                return done(QStringLiteral("session:back"));
+            if (blocked)
+                return QStringLiteral("session:back");
+            // Once the store's screen is up (some show only on a page of theirs).
+            if (!m_store.screen() || !screenInReach())
+                return std::nullopt;
+            return !movesLeftOut(QStringLiteral("session:storage")) && random.chance(50) ? QStringLiteral("session:storage")
+                                                                                       : QStringLiteral("session:signInRequired");
         }
         if (move == QLatin1String("inside:read")) {
             // The colleague as one of the store's reads is answered: named in

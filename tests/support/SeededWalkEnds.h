@@ -52,6 +52,7 @@ protected:
         judgeDoneStaysDone(*screen, texts, checks);
         judgeSummaries(*screen, texts, checks);
         judgeRefusals(*screen, checks);
+        judgeGateOpen(*screen, checks);
         report(checks);
     }
 
@@ -239,6 +240,47 @@ protected:
                                            : QString()));
         }
         m_refusalsJudged = m_met.size();
+    }
+
+    // Rule 6 while nothing blocks writes: the session live, the workspace
+    // writable, every module right granted (the walk withdraws none), no
+    // control is off saying the gate's or a right's sentence. A control off
+    // for its own reason (an empty field, nothing chosen, a send under way)
+    // says another.
+    void judgeGateOpen(const QWidget &screen, WalkChecks &checks)
+    {
+        // A console session that still counts itself paused is rule 6's
+        // to judge once it says so; this one judges the areas' own gates,
+        // on a workspace open to a signed-in operator.
+        if (writesBlocked() || m_signedOut || !m_context.app.hasSignedInSession() || !m_context.app.phase().isReady()
+            || workspaceWriteRefusal(&m_context.app) == WorkspaceWriteRefusal::sessionPaused)
+            return;
+        const QStringList notWrites = m_store.notWriteControls();
+        const QPointer<const QWidget> window = screen.window();
+        const auto offByTheGate = [&] {
+            QStringList found;
+            if (!window)
+                return found;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            for (const QAbstractButton *button : read_only_detail::shownButtons(*window)) {
+                const QString caption = writeControlCaption(*button);
+                // A notice drawn as a button says the sentence as its caption.
+                if (button->isEnabled() || notWrites.contains(button->objectName()) || notWrites.contains(caption)
+                    || !gateOrRightSentence(caption).isEmpty())
+                    continue;
+                const QString said = gateOrRightSentence(shownToolTip(*button) + u'\n' + button->accessibleDescription());
+                if (!said.isEmpty())
+                    found.append(QStringLiteral("the screen's \"%1\" (%2) is off saying \"%3\" while nothing blocks writes")
+                                     .arg(caption, button->objectName(), said));
+            }
+            return found;
+        };
+        // The way back reaches the controls on the console's own turns.
+        waitUntil([&] { return writesBlocked() || offByTheGate().isEmpty(); }, kWalkFocusReturns);
+        if (writesBlocked() || m_signedOut)
+            return;
+        for (const QString &what : offByTheGate())
+            checks.fail(WalkRule::saysWhy, what);
     }
 
     // ---- the reads the store's screen made that no request of it names

@@ -215,7 +215,11 @@ protected:
         endReadFaults();
         if (m_membershipReadOnly)
             setMembershipReadOnly(false);
-        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+        // The connection back opens the guard to a console holding a session
+        // only: one nobody is signed in to refuses data calls, as its own
+        // access reading leaves the guard.
+        ReadOnlyGuardURLProtocol::setSessionState(m_context.app.hasSignedInSession() ? TovelBackendSessionState::active
+                                                                                    : TovelBackendSessionState::none);
         // A session move meets held-back answers as any step does: one that
         // waits for such an answer stays in flight (the sign-in reads the
         // workspace's row too).

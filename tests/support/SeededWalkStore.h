@@ -396,7 +396,10 @@ public:
     // Faults of the kit (`net:<fault>`, census names) the store's seeds aim
     // at besides the rare moves, for a fault that fits only few of its
     // writes (a "no" only one of them answers) and so is rarely drawn;
-    // "inside:read" aims at the colleague inside one of the store's reads.
+    // "inside:read" aims at the colleague inside one of the store's reads;
+    // "cover" at one of the shell's covers with the way back straight after
+    // (the screen before it compared with the screen after), for a store
+    // whose steps between the two seldom leave the screen as it was.
     virtual QStringList aimsAlso() const { return {}; }
 
     // ---- the rules on what the screen says (SeededWalkShown.h)

@@ -46,6 +46,19 @@ inline bool saysWriteBlock(const QString &text, WriteBlock block)
            || text.contains(QStringLiteral("Orvo can't be reached.")) || text.contains(QStringLiteral("Sign in again to continue."));
 }
 
+// The part of a control's words that says the gate or a right keeps it off
+// ("…is read-only", the paused session's sentence, "…can read … but not
+// change it", "… write access required"); empty when none does.
+inline QString gateOrRightSentence(const QString &words)
+{
+    for (const QString &line : words.split(QRegularExpression(QStringLiteral("[\\n]|(?<=[.!])\\s+")), Qt::SkipEmptyParts)) {
+        if (saysWriteBlock(line, WriteBlock::readOnlyWorkspace) || saysWriteBlock(line, WriteBlock::sessionPaused)
+            || saysWriteBlock(line, WriteBlock::moduleRight) || line.contains(QStringLiteral("access required"), Qt::CaseInsensitive))
+            return line.trimmed();
+    }
+    return {};
+}
+
 // What hovering the control shows: its tooltip, or (a help event goes up to
 // the parent while none answers it) the nearest one of the parts it sits in.
 inline QString shownToolTip(const QWidget &control)

@@ -53,6 +53,13 @@ public:
     }
     // A read held while the other console saves, a newer one landing first.
     bool drawsNewerReads() const override { return true; }
+    // The Overview shown again, its layout's read held, then left and come
+    // back to again (or signed out of) before that answer lands on it.
+    std::vector<WalkMidRead> closesMidRead() override
+    {
+        return {{QStringLiteral("load"), QStringLiteral("get"), QStringLiteral("load")},
+                {QStringLiteral("load"), QStringLiteral("get"), QStringLiteral("session:signOut")}};
+    }
     // Done's save, its answer unclear as it goes.
     std::vector<std::pair<QString, QString>> unclearSends() const override
     {

@@ -76,6 +76,10 @@ protected:
     // A walk of `steps` drawn steps of the seed, by a store of that name.
     WalkResult drawn(std::uint64_t seed, int steps, const char *name = "toy-notes")
     {
+        // A walk that signed out leaves the console so: the next one walks
+        // a workspace signed in to again.
+        if (!states.state().phase().isReady())
+            session = &workspace.open();
         screen = std::make_unique<ToyNoteScreen>(runs.manager().client(), states.state(), runs.keychain,
                                                  ToyNoteScreen::Faults{});
         store = std::make_unique<ToyNoteWalkStore>(notes, *screen);
@@ -135,6 +139,9 @@ const ScreenRuleCase kScreenRuleCases[] = {
      {.refusalWithoutReason = true}, WalkRule::refusalSaysWhy, "shows none of its reasons"},
     {"ARefusalsReasonIsSaidOnlyUnderTheSheetItWasPressedFrom", "seed 1: net:RefusedWithCode@save; op:type; op:save",
      {.refusalUnderTheSheet = true}, WalkRule::refusalSaysWhy, "shows none of its reasons", {.editsOnASheet = true}},
+    {"ASaveIsOffSayingARightWhileEveryRightIsGranted", "seed 1: op:type",
+     {.offByAGrantedRight = true}, WalkRule::saysWhy, "is off saying \"Your role can read the notes but not change them.\"",
+     {.offUntilTyped = true}},
     {"TheSelectionIsGoneOnceTheSignInScreenLifts", "seed 1: op:select; session:signInRequired; session:back",
      {.coverDropsTheSelection = true}, WalkRule::steady, "the way back from under the shell's cover",
      {.cover = true}},
@@ -219,6 +226,20 @@ TEST_F(SeededWalkSelfTest, EveryFifthSeedSignsOut)
     EXPECT_TRUE(fifth.ok()) << fifth.report();
     EXPECT_TRUE(tenth.ok()) << tenth.report();
     EXPECT_EQ(runs.keychain.delay().count(), 0) << "the walk's end puts the keychain back";
+}
+
+// A walk begun on a console an earlier walk signed out of (the guard put
+// back as that walk found it): the way back from a cover leaves the guard
+// shut, as the console's own access reading does with nobody signed in, and
+// no control is judged as if writes could go.
+TEST_F(SeededWalkSelfTest, TheWayBackOpensNoGuardForASignedOutConsole)
+{
+    const WalkResult out = walk(QStringLiteral("seed 1: op:type; session:signOut"), {});
+    ASSERT_TRUE(out.ok()) << out.report();
+    ASSERT_FALSE(states.state().hasSignedInSession());
+    screen.reset();
+    const WalkResult after = walk(QStringLiteral("seed 1: session:signInRequired; session:back"), {});
+    EXPECT_TRUE(after.ok()) << after.report();
 }
 
 // Consecutive seeds aim in turn at the rare moves the store offers: a few

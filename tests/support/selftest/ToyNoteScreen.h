@@ -56,6 +56,10 @@ public:
         bool editsOnASheet = false;
         // ... and a refusal's reason said on the page under it.
         bool refusalUnderTheSheet = false;
+        // The save off until a note is typed, saying so.
+        bool offUntilTyped = false;
+        // The save off with a right's sentence while the right is granted.
+        bool offByAGrantedRight = false;
         // The sign-in screen over the window, and the selection gone under it.
         bool coverDropsTheSelection = false;
         // The screen's own sign-in cover, following the gate (for the walk's
@@ -102,8 +106,10 @@ public:
         }
         connect(m_save, &QAbstractButton::clicked, this, [this] { m_app.runDetached(save()); });
         connect(m_editor, &QLineEdit::textEdited, this, [this](const QString &text) { m_app.runDetached(keepDraft(text)); });
+        connect(m_editor, &QLineEdit::textChanged, this, [this] { followGate(); });
         followWorkspaceWrites(&m_app, this, [this] { followGate(); });
         connect(&m_app, &AppState::phaseChanged, this, [this] {
+            followGate();
             const AppPhase::Kind phase = m_app.phase().kind;
             if ((phase == AppPhase::Kind::signingOut || phase == AppPhase::Kind::unauthenticated)
                 && !m_faults.draftOutlivesTheSignOut) {
@@ -203,6 +209,16 @@ private:
             m_cover->raise();
         }
         const std::optional<WorkspaceWriteRefusal> refused = workspaceWriteRefusal(&m_app);
+        if (!refused && m_faults.offByAGrantedRight) {
+            m_save->setEnabled(false);
+            m_save->setToolTip(QStringLiteral("Your role can read the notes but not change them."));
+            return;
+        }
+        if (!refused && m_faults.offUntilTyped && m_editor->text().trimmed().isEmpty()) {
+            m_save->setEnabled(false);
+            m_save->setToolTip(QStringLiteral("Type a note to save it."));
+            return;
+        }
         m_save->setEnabled(!refused || m_faults.saveStaysOnWhenBlocked);
         m_save->setToolTip(refused ? workspaceWriteRefusalText(*refused) : QString());
     }
