@@ -1,5 +1,10 @@
 #include "support/StandIn.h"
 
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <set>
+
 #include "platform/net/QtHttpTransport.h"
 #include "platform/net/QtTls.h"
 #include "support/ServedRequests.h"
@@ -454,6 +459,33 @@ bool StandIn::waitForAnswered(quint64 requestId, std::chrono::milliseconds timeo
             const QList<localbackend::LocalBackend::HandledAnswer> answered = m_backend->handledAnswers();
             return std::any_of(answered.cbegin(), answered.cend(),
                                [requestId](const auto &answer) { return answer.requestId == requestId; });
+        },
+        timeout);
+}
+
+bool StandIn::waitForReadsAnswered(std::chrono::milliseconds calm, std::chrono::milliseconds timeout) const
+{
+    QElapsedTimer still;
+    still.start();
+    qsizetype seen = -1;
+    return waitUntil(
+        [&] {
+            const QList<localbackend::HttpRequest> log = requests();
+            const QList<localbackend::LocalBackend::HandledAnswer> handled = m_backend->handledAnswers();
+            std::set<quint64> answered;
+            for (const auto &answer : handled)
+                answered.insert(answer.requestId);
+            // Answers older than the kept ones went out of the log.
+            const quint64 oldest = answered.empty() ? 0 : *answered.begin();
+            const bool open = std::any_of(log.cbegin(), log.cend(), [&](const localbackend::HttpRequest &request) {
+                return !request.webSocketUpgrade && request.id >= oldest && !answered.count(request.id);
+            });
+            if (open || log.size() != seen) {
+                seen = log.size();
+                still.restart();
+                return false;
+            }
+            return still.elapsed() >= calm.count();
         },
         timeout);
 }

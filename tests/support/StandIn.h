@@ -147,6 +147,11 @@ public:
     // have lost or delayed the answer): what a late answer could change is
     // then on its way, and a later answer over the same client comes after it.
     bool waitForAnswered(quint64 requestId, std::chrono::milliseconds timeout = kStandInFinishes) const;
+    // Waits until every request taken (a WebSocket's upgrade aside) is
+    // answered and none came for `calm`: a screen whose reads fill it in has
+    // had its answers. A suspended request keeps it waiting.
+    bool waitForReadsAnswered(std::chrono::milliseconds calm = std::chrono::milliseconds(300),
+                              std::chrono::milliseconds timeout = kStandInFinishes) const;
 
     // --- the request log, oldest first (WebSocket handshakes included) ---
     QList<localbackend::HttpRequest> requests() const;

@@ -71,7 +71,9 @@ KeyboardRow moduleRow(KeyboardConsole &console, TovelModule module, QStringList 
                        kStandInFinishes))
             return nullptr;
         // Its sections fill in as their reads answer.
-        pauseFor(std::chrono::milliseconds(400));
+        if (!console.standIn().waitForReadsAnswered())
+            return nullptr;
+        QCoreApplication::processEvents();
         return shell.window();
     };
     // What the shell's chrome is called.
@@ -142,7 +144,10 @@ QWidget *openFirstContact(KeyboardConsole &console)
     };
     if (!waitUntil([&] { return named("Close inspector"); }, kStandInFinishes))
         return nullptr;
-    pauseFor(std::chrono::milliseconds(500));
+    // The record's sections fill in as their reads answer.
+    if (!console.standIn().waitForReadsAnswered())
+        return nullptr;
+    QCoreApplication::processEvents();
     return shell.window();
 }
 
