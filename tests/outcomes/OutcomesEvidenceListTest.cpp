@@ -24,7 +24,8 @@ protected:
     {
         await(store->selectEvent(shown), kStandInFinishes);
         EXPECT_TRUE(store->summary());
-        auto *layout = new QVBoxLayout(&window);
+        // One record at a time: a case of a table puts its own in the last one's place.
+        auto *layout = window.layout() ? window.layout() : new QVBoxLayout(&window);
         auto *record = new OutcomeRecordView(*store, *store->summary(), std::nullopt, {}, &window);
         layout->addWidget(record);
         window.resize(900, 700);
@@ -68,6 +69,42 @@ TEST_F(OutcomesEvidenceListTest, AFullAnswerIsOneViewAndItsLastRowIsReachedByThe
     ASSERT_TRUE(record->sheet());
     EXPECT_EQ(record->sheet()->kind, OutcomeRecordView::SheetKind::edit);
     EXPECT_EQ(record->sheet()->item.id, lastItem.id) << "the menu acts on the row the keys are on";
+}
+
+// A reload brings a full answer while the record is shown, and the
+// operator's End is already waiting when the rows arrive: the page has
+// grown to the rows and brings the last into view (it stopped at its old
+// end, for good), whether the list was showing or the empty panel was.
+TEST_F(OutcomesEvidenceListTest, AKeyWaitingAsAFullAnswerArrivesReachesItsLastRow)
+{
+    for (const bool listShown : {true, false}) {
+        SCOPED_TRACE(listShown ? "the list showing" : "the empty panel showing");
+        const EventRow event = eventWithGuests(listShown ? 0 : 1);
+        if (listShown)
+            evidenceRow(event.id, QStringLiteral("Cutting #0000"));
+        OutcomeRecordView *record = openRecord(event);
+        OutcomesEvidenceList *list = record->evidenceList();
+        ASSERT_TRUE(waitUntil([&] { return list->isVisible() == listShown; }, kStandInFinishes));
+        for (qsizetype i = listShown ? 1 : 0; i < OutcomesService::kAnswerRowCap; ++i)
+            evidenceRow(event.id, QStringLiteral("Cutting #%1").arg(i, 4, 10, QLatin1Char('0')));
+        // Queued at the rows' arrival, the key comes before the layouts' own turns.
+        const QMetaObject::Connection pressed = QObject::connect(list->model(), &QAbstractItemModel::modelReset, list, [list] {
+            if (list->model()->rowCount() != OutcomesService::kAnswerRowCap)
+                return;
+            list->setFocus(Qt::TabFocusReason);
+            list->setCurrentIndex(list->model()->index(0, 0));
+            QTest::keyClick(list, Qt::Key_End);
+        }, Qt::QueuedConnection);
+        await(store->loadEvidence(event.id), kStandInFinishes);
+        ASSERT_TRUE(waitUntil([&] { return list->currentIndex().row() == OutcomesService::kAnswerRowCap - 1; },
+                              kStandInFinishes));
+        QObject::disconnect(pressed);
+        const QRect last = list->visualRect(list->currentIndex());
+        EXPECT_TRUE(waitUntil([&] { return list->viewport()->visibleRegion().intersects(last); }, kStandInFinishes))
+            << "the page stands at " << record->verticalScrollBar()->value() << " of "
+            << record->verticalScrollBar()->maximum();
+        delete record;
+    }
 }
 
 TEST_F(OutcomesEvidenceListTest, ARowsButtonsAndMenuOfferOnlyWhatItsItemHolds)

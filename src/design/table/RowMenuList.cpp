@@ -1,5 +1,7 @@
 #include "design/table/RowMenuList.h"
 
+#include "design/kit/ShownNow.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 
@@ -25,11 +27,25 @@ RowMenuList::RowMenuList(QWidget *parent)
 
 void RowMenuList::fitHeightToRows(int rowHeight)
 {
-    setFixedHeight(std::max(0, model() ? model()->rowCount() : 0) * rowHeight);
+    const int height = std::max(0, model() ? model()->rowCount() : 0) * rowHeight;
+    if (minimumHeight() == height && maximumHeight() == height)
+        return;
+    const bool grows = height > minimumHeight();
+    setFixedHeight(height);
+    // A page growing round the list takes its height at once: a key pressed
+    // next scrolls to a row the page already reaches. A shrink stays with the
+    // layouts' own turns, so what replaces the rows (a panel, a bar) is
+    // placed with it and a scroll near the end is not pulled up between.
+    if (grows)
+        placeNow(*this);
 }
 
 void RowMenuList::keyPressEvent(QKeyEvent *event)
 {
+    // The rows stand where the page shows them before a key moves along
+    // them: a list just shown or grown may not be placed yet, and its own
+    // view would scroll instead of the page.
+    placeNow(*this);
     const bool opens = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space
                        || event->key() == Qt::Key_Menu
                        || (event->key() == Qt::Key_F10 && event->modifiers().testFlag(Qt::ShiftModifier));
