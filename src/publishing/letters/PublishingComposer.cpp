@@ -134,11 +134,10 @@ void PublishingState::openComposer(LORSheetMode mode, std::optional<LORDraft> dr
     emit changed();
 }
 
-QCoro::Task<std::optional<std::optional<QUuid>>> PublishingState::settleEarlierIssue(TenantContext context, LORDraft draft)
+QCoro::Task<bool> PublishingState::settleEarlierIssue(TenantContext context, LORDraft draft)
 {
-    using Settled = std::optional<std::optional<QUuid>>;
     if (!m_pendingIssue || m_pendingIssue->composer != m_composerSerial || m_pendingIssue->draft == draft)
-        co_return Settled(std::optional<QUuid>());
+        co_return true;
     const PublishingPendingIssue pending = *m_pendingIssue;
     auto matches = std::make_shared<QList<QUuid>>();
     QPointer<PublishingState> self(this);
@@ -153,11 +152,11 @@ QCoro::Task<std::optional<std::optional<QUuid>>> PublishingState::settleEarlierI
     if (self && !matches->isEmpty())
         m_matchingLetters = *matches;
     if (!self || !made)
-        co_return std::nullopt;
+        co_return false;
     if (m_pendingIssue && m_pendingIssue->key == pending.key)
         m_pendingIssue.reset();
     // Not made: this press issues what is typed now.
-    co_return Settled(std::optional<QUuid>());
+    co_return true;
 }
 
 void PublishingState::beginNewLetter(const TenantContext &context)
@@ -269,7 +268,7 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
             co_return false;
         }
     }
-    bool issuing = std::holds_alternative<LORSheetMode::Issue>(mode.mode);
+    const bool issuing = std::holds_alternative<LORSheetMode::Issue>(mode.mode);
     QPointer<PublishingState> self(this);
     if (issuing && !m_letters.canIssue && m_letters.letterAccessFailed) {
         // The right could not be read last time (a lost connection): the
@@ -307,23 +306,19 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
 
     if (issuing && !contextualSubmit) {
         // This composer's last issue ended unclear and its draft was edited
-        // since: that issue is settled before anything goes out. Made, this
-        // press amends the letter it made (one composer, one letter).
-        QCoro::Task<std::optional<std::optional<QUuid>>> settling = settleEarlierIssue(context, m_composer.draft);
-        const std::optional<std::optional<QUuid>> earlier = co_await std::move(settling);
+        // since: that issue is settled before anything goes out. Found made,
+        // the letter is offered (keep it, with what was typed since, or issue
+        // another): one composer, one letter.
+        QCoro::Task<bool> settling = settleEarlierIssue(context, m_composer.draft);
+        const bool settled = co_await std::move(settling);
         if (!self)
             co_return false;
-        if (!earlier) {
+        if (!settled) {
             m_composer.issueError =
                 QString::fromUtf8(matchingLetterOffered() ? kMatchingLetterText : kIssueUnclearUnreadText);
             m_composer.issuing = false;
             emit changed();
             co_return false;
-        }
-        if (*earlier) {
-            mode = LORSheetMode::amend(**earlier);
-            sheetMode = mode;
-            issuing = false;
         }
     }
 
