@@ -424,6 +424,8 @@ private:
     PublishingSubarea m_subarea = PublishingSubarea::documents;
     PublishingDocumentKind m_documentKind = PublishingDocumentKind::letters;
     std::optional<EditorialAccess> m_editorialAccess;
+    // The workspace's first access answer has picked the sub-area.
+    bool m_subareaLanded = false;
     qint64 m_accessGeneration = 0;
     // A failed access read was logged; the next success ends the run.
     bool m_accessFailureLogged = false;
