@@ -75,7 +75,8 @@ QCoro::Task<bool> composerFindIssued(PublishingService calls, QUuid tenant, Publ
 // of an amendment whose answer was lost.
 QCoro::Task<bool> composerFindAmended(PublishingService calls, QUuid tenant, QUuid id, LORDraft draft,
                                       std::shared_ptr<std::optional<QUuid>> recipientSent,
-                                      std::shared_ptr<std::optional<QUuid>> found)
+                                      std::shared_ptr<std::optional<QUuid>> found,
+                                      publishing_writes::LettersSeenGone seenGone)
 {
     // No bearer resolved: the amendment itself was never sent.
     if (!*recipientSent)
@@ -84,7 +85,8 @@ QCoro::Task<bool> composerFindAmended(PublishingService calls, QUuid tenant, QUu
     QCoro::Task<bool> reading = publishing_writes::letterIsNow(
         calls, tenant, id, [recipient, draft](const std::optional<VerifyCredential> &letter) {
             return letter && PublishingService::letterHoldsUpdate(*letter, recipient, draft);
-        });
+        },
+        std::move(seenGone));
     const bool made = co_await std::move(reading);
     if (made)
         *found = id;
@@ -331,8 +333,9 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
         const PublishingPendingAmend earlier = *m_pendingAmend;
         std::optional<bool> made;
         try {
-            QCoro::Task<bool> reading = composerFindAmended(service(), context.tenantId, earlier.letterId, earlier.draft,
-                                                            earlier.recipient, std::make_shared<std::optional<QUuid>>());
+            QCoro::Task<bool> reading =
+                composerFindAmended(service(), context.tenantId, earlier.letterId, earlier.draft, earlier.recipient,
+                                    std::make_shared<std::optional<QUuid>>(), m_lettersSeenGone);
             made = co_await std::move(reading);
         } catch (...) {
         }
@@ -377,8 +380,9 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
             }
             recipientSent = m_pendingAmend->recipient;
             write.key = m_pendingAmend->key;
-            write.confirm = [calls, tenant = context.tenantId, id = amend->id, draft, recipientSent, found](CancelToken) {
-                return composerFindAmended(calls, tenant, id, draft, recipientSent, found);
+            write.confirm = [calls, tenant = context.tenantId, id = amend->id, draft, recipientSent, found,
+                             gone = m_lettersSeenGone](CancelToken) {
+                return composerFindAmended(calls, tenant, id, draft, recipientSent, found, gone);
             };
         }
         write.call = [self, calls, mode, draft, box, stage, recipientSent](CancelToken) {

@@ -438,6 +438,8 @@ private:
     PublishingStationery m_stationery;
     PublishingBearerSearch m_bearer;
     std::optional<PublishingPendingIssue> m_pendingIssue;
+    // The letters a lost write's check found gone (publishing_writes::letterIsNow).
+    std::shared_ptr<QSet<QUuid>> m_lettersSeenGone = std::make_shared<QSet<QUuid>>();
     // The matching letters the choice waits on (matchingLetterOffered), newest first.
     QList<QUuid> m_matchingLetters;
     // Composers opened so far: an issue is pressed again from its own one.

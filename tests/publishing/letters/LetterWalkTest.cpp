@@ -237,6 +237,17 @@ const NamedWalkTrace kLetterWalkCases[] = {
     // letters.
     {"AnIssueRetriedUnderAnotherTitleMakesOneLetter",
      "seed 6160702941: unclear:new-letter@AppliedThenCheckFails@issue; session:back; changed:submit-retitled"},
+    // An amendment made, its answer lost, and the letter deleted by a
+    // colleague before its check: the check read the letter's absence as
+    // "not made" and the composer said the change was not saved.
+    {"AnAmendmentMadeBeforeAColleagueDeletesTheLetterIsNotToldUnsaved",
+     "seed 9463604484: op:build-pdf; op:archive-toggle; keychain:ok; stale:reload@new-letter@reload; op:archive-toggle; "
+     "op:save-letterhead; lost:delete-letter@AppliedThen504@update; op:amend-letter"},
+    // The letter deleted inside a withdrawal, then sent: the send's check
+    // found it gone and could not tell, and nothing could settle it since.
+    {"ASendToALetterFoundGoneIsSettledByThePressAgain",
+     "seed 8391305338: inside:delete-letter@revoke; colleague:edit-letter; op:withdraw; session:storage; session:back; "
+     "net:Late@letters-read; op:send-letter; stale:reload@amend-letter@reload"},
     {"AnActivationsRefusalIsNotHiddenBehindTheComposer",
      "seed 8373070214: net:RefusedWithCode@holding; session:readOnly; session:back; stale:reload@activate-letter; "
      "op:amend-letter"},
