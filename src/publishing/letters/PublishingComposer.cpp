@@ -246,13 +246,16 @@ bool PublishingState::stillSelecting(const QUuid &id) const
 
 void PublishingState::selectAfterWrite(const QUuid &id)
 {
+    // A letter the list does not hold (its read after the receipt failed)
+    // is not selected: the row the operator is on stays until a read that
+    // lists it, which does not move them either.
     for (const VerifyCredential &letter : m_letters.credentials) {
         if (letter.id == id) {
             m_letters.segment = letter.segment();
-            break;
+            selectCredential(id);
+            return;
         }
     }
-    selectCredential(id);
 }
 
 QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mode)

@@ -248,6 +248,22 @@ const NamedWalkTrace kLetterWalkCases[] = {
     {"ASendToALetterFoundGoneIsSettledByThePressAgain",
      "seed 8391305338: inside:delete-letter@revoke; colleague:edit-letter; op:withdraw; session:storage; session:back; "
      "net:Late@letters-read; op:send-letter; stale:reload@amend-letter@reload"},
+    // A new letter issued while its list could not be read: the store
+    // selected a letter the list did not hold, and the next reload moved the
+    // operator off the row they were on.
+    {"ANewLetterIssuedWhileTheListCannotBeReadLeavesTheOperatorsRow",
+     "seed 2728443182: net:ReadFails@letters-read; op:new-letter; op:reload"},
+    // A send refused with a code and no error text: it said only "The
+    // letter could not be sent.", not why.
+    {"ASendRefusedAfterTheStoragePanelSaysWhy",
+     "seed 6838801592: stale:reload@amend-letter; session:storage; net:RefusedWithCode@send; session:back; "
+     "op:new-letter; op:send-letter"},
+    // A lost issue found made, KEEP THAT LETTER pressed with a title typed
+    // since: the store amends the kept letter, but the composer kept the
+    // mode it was built with and its next press issued a second letter.
+    {"AKeptLetterAmendedWithWhatWasTypedSinceMakesNoOtherLetter",
+     "seed 6625756657: net:AppliedThenCheckFails@update; unclear:new-letter@AppliedThenCheckFails@issue; session:back; "
+     "changed:submit-retitled; op:keep-matching"},
     {"AnActivationsRefusalIsNotHiddenBehindTheComposer",
      "seed 8373070214: net:RefusedWithCode@holding; session:readOnly; session:back; stale:reload@activate-letter; "
      "op:amend-letter"},
