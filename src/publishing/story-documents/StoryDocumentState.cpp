@@ -358,10 +358,13 @@ void StoryDocumentState::closeEditor()
 {
     m_draftTimer.stop();
     // An unreadable copy goes only by the operator's confirmed discard.
+    // Delisted only once the item is gone: one the keychain kept (it failed
+    // a removal) stays listed, so the sign-out's erase still finds it.
     if (m_scope && !m_journalBlocked) {
-        m_journal.discard(*m_scope);
         if (m_tenant && m_actor && m_listedScopes.removeAll(*m_scope) > 0)
-            m_journal.delist(EditorialJournal::documentsIndexKey(*m_tenant, *m_actor), *m_scope);
+            m_journal.discardDelisted(EditorialJournal::documentsIndexKey(*m_tenant, *m_actor), *m_scope);
+        else
+            m_journal.discard(*m_scope);
     }
     m_editor.reset();
     m_journalRecord.reset();

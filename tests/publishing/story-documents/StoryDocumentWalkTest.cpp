@@ -35,6 +35,13 @@ INSTANTIATE_TEST_SUITE_P(StoryDocuments, StoryDocumentWalkTest, ::testing::Value
 
 // What the walk found, each as the trace that showed it.
 const NamedWalkTrace kStoryDocumentWalkCases[] = {
+    // The Story closed with its letter's copy kept: the keychain failed the
+    // copy's removal once, the documents index let go of it all the same,
+    // and the sign-out from the sign-in screen, erasing what the index
+    // lists, left it behind.
+    {"TheSignOutFromTheSignInScreenErasesTheStorysDocumentsInput",
+     "seed 6496659734: keychain:failsAfterReceipt/remove; op:open-letter; stale:refresh@close-story@refresh; "
+     "session:signInRequired; session:signOut"},
     // A letter's title typed key by key as the server ends the session:
     // signed in again, what reached the field while it was on the screen is
     // the composer's again, and issued by the way back it is the title the
