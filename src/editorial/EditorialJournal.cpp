@@ -384,6 +384,19 @@ QCoro::Task<void> runDiscardListed(KeychainStore &keychain, Queues queues, QStri
     co_await std::move(remove);
 }
 
+// The item removed as the sign-out's erase does, then taken out of the
+// index only once it is gone: one the keychain kept stays listed, so the
+// sign-out's erase still finds it.
+QCoro::Task<void> runDiscardDelisted(KeychainStore &keychain, Queues queues, QString index, QString key)
+{
+    QCoro::Task<bool> remove = runRemove(keychain, queues, key, false, kKeychainEraseAttempts);
+    const bool removed = co_await std::move(remove);
+    if (!removed)
+        co_return;
+    QCoro::Task<void> delisting = runDelist(runIndex(keychain, queues, std::move(index), std::move(key), false));
+    co_await std::move(delisting);
+}
+
 QString journalKeyPrefix(const QUuid &tenantId, const QUuid &actorId)
 {
     return uuidText(tenantId) + QLatin1Char(':') + uuidText(actorId);
@@ -521,6 +534,11 @@ QCoro::Task<void> EditorialJournal::writeListed(QString index, QByteArray data, 
 QCoro::Task<void> EditorialJournal::delist(QString index, QString key)
 {
     return ejd::runDelist(ejd::runIndex(m_keychain, m_queues, std::move(index), std::move(key), false));
+}
+
+QCoro::Task<void> EditorialJournal::discardDelisted(QString index, QString key)
+{
+    return ejd::runDiscardDelisted(m_keychain, m_queues, std::move(index), std::move(key));
 }
 
 QCoro::Task<void> EditorialJournal::discardListed(QString index)

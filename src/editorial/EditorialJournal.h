@@ -98,6 +98,9 @@ public:
     // Takes the key out of the index whatever happens (a stale entry only
     // costs removing an absent item later).
     QCoro::Task<void> delist(QString index, QString key);
+    // Removes the item as erase does, and takes it out of the index only once
+    // it is gone: an item the keychain kept stays listed for the sign-out.
+    QCoro::Task<void> discardDelisted(QString index, QString key);
     // Removes every item the index lists, then the index, each as erase
     // does; an item still held keeps the index, for the next sign-out.
     QCoro::Task<void> discardListed(QString index);

@@ -374,14 +374,6 @@ AreaRegistration publishingRegistration()
         };
         live.appeared = accessTask;
         live.availabilityChanged = accessTask;
-        live.gateChanged = [publishing, state] {
-            // Back to the default route: the access answered after signing in
-            // again picks the sub-area. The page shown stays meanwhile, since
-            // switching it would drop the sheets open on it with what was typed.
-            const TovelSessionGate gate = state->sessionGate();
-            if (gate == TovelSessionGate::signInRequired || gate == TovelSessionGate::storageUnavailable)
-                publishing->explicitPublishingDestination = false;
-        };
         live.startLive = [callSheets, canOpen](AreaLiveStart why) {
             if (why == AreaLiveStart::gateOpened && canOpen())
                 callSheets->reload();

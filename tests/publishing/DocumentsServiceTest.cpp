@@ -368,8 +368,10 @@ TEST_F(DocumentsServiceTest, SendOutcomes)
          QStringLiteral("send_in_progress"), 409, QStringLiteral("Busy.")},
         {"409 with a code but no error", 409, R"({"success":false,"code":"x"})", QStringLiteral("x"), 409,
          QStringLiteral("The letter could not be sent.")},
+        // No text of its own: the console's sentence for its code says why, never the object's words.
         {"409 with an error object", 409, R"({"error":{"code":"sender_domain_unverified","message":"No."}})",
-         QStringLiteral("sender_domain_unverified"), 409, QStringLiteral("The letter could not be sent.")},
+         QStringLiteral("sender_domain_unverified"), 409,
+         backend_failure_text::forCode(QStringLiteral("sender_domain_unverified")).value_or(QString())},
         {"500 html", 500, "<html>oops</html>", std::nullopt, 500, QStringLiteral("The letter could not be sent.")},
     };
     for (const Case &c : cases) {

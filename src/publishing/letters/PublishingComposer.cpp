@@ -75,7 +75,8 @@ QCoro::Task<bool> composerFindIssued(PublishingService calls, QUuid tenant, Publ
 // of an amendment whose answer was lost.
 QCoro::Task<bool> composerFindAmended(PublishingService calls, QUuid tenant, QUuid id, LORDraft draft,
                                       std::shared_ptr<std::optional<QUuid>> recipientSent,
-                                      std::shared_ptr<std::optional<QUuid>> found)
+                                      std::shared_ptr<std::optional<QUuid>> found,
+                                      publishing_writes::LettersSeenGone seenGone)
 {
     // No bearer resolved: the amendment itself was never sent.
     if (!*recipientSent)
@@ -84,7 +85,8 @@ QCoro::Task<bool> composerFindAmended(PublishingService calls, QUuid tenant, QUu
     QCoro::Task<bool> reading = publishing_writes::letterIsNow(
         calls, tenant, id, [recipient, draft](const std::optional<VerifyCredential> &letter) {
             return letter && PublishingService::letterHoldsUpdate(*letter, recipient, draft);
-        });
+        },
+        std::move(seenGone));
     const bool made = co_await std::move(reading);
     if (made)
         *found = id;
@@ -134,11 +136,10 @@ void PublishingState::openComposer(LORSheetMode mode, std::optional<LORDraft> dr
     emit changed();
 }
 
-QCoro::Task<std::optional<std::optional<QUuid>>> PublishingState::settleEarlierIssue(TenantContext context, LORDraft draft)
+QCoro::Task<bool> PublishingState::settleEarlierIssue(TenantContext context, LORDraft draft)
 {
-    using Settled = std::optional<std::optional<QUuid>>;
     if (!m_pendingIssue || m_pendingIssue->composer != m_composerSerial || m_pendingIssue->draft == draft)
-        co_return Settled(std::optional<QUuid>());
+        co_return true;
     const PublishingPendingIssue pending = *m_pendingIssue;
     auto matches = std::make_shared<QList<QUuid>>();
     QPointer<PublishingState> self(this);
@@ -153,11 +154,11 @@ QCoro::Task<std::optional<std::optional<QUuid>>> PublishingState::settleEarlierI
     if (self && !matches->isEmpty())
         m_matchingLetters = *matches;
     if (!self || !made)
-        co_return std::nullopt;
+        co_return false;
     if (m_pendingIssue && m_pendingIssue->key == pending.key)
         m_pendingIssue.reset();
     // Not made: this press issues what is typed now.
-    co_return Settled(std::optional<QUuid>());
+    co_return true;
 }
 
 void PublishingState::beginNewLetter(const TenantContext &context)
@@ -245,13 +246,16 @@ bool PublishingState::stillSelecting(const QUuid &id) const
 
 void PublishingState::selectAfterWrite(const QUuid &id)
 {
+    // A letter the list does not hold (its read after the receipt failed)
+    // is not selected: the row the operator is on stays until a read that
+    // lists it, which does not move them either.
     for (const VerifyCredential &letter : m_letters.credentials) {
         if (letter.id == id) {
             m_letters.segment = letter.segment();
-            break;
+            selectCredential(id);
+            return;
         }
     }
-    selectCredential(id);
 }
 
 QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mode)
@@ -269,7 +273,7 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
             co_return false;
         }
     }
-    bool issuing = std::holds_alternative<LORSheetMode::Issue>(mode.mode);
+    const bool issuing = std::holds_alternative<LORSheetMode::Issue>(mode.mode);
     QPointer<PublishingState> self(this);
     if (issuing && !m_letters.canIssue && m_letters.letterAccessFailed) {
         // The right could not be read last time (a lost connection): the
@@ -307,23 +311,19 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
 
     if (issuing && !contextualSubmit) {
         // This composer's last issue ended unclear and its draft was edited
-        // since: that issue is settled before anything goes out. Made, this
-        // press amends the letter it made (one composer, one letter).
-        QCoro::Task<std::optional<std::optional<QUuid>>> settling = settleEarlierIssue(context, m_composer.draft);
-        const std::optional<std::optional<QUuid>> earlier = co_await std::move(settling);
+        // since: that issue is settled before anything goes out. Found made,
+        // the letter is offered (keep it, with what was typed since, or issue
+        // another): one composer, one letter.
+        QCoro::Task<bool> settling = settleEarlierIssue(context, m_composer.draft);
+        const bool settled = co_await std::move(settling);
         if (!self)
             co_return false;
-        if (!earlier) {
+        if (!settled) {
             m_composer.issueError =
                 QString::fromUtf8(matchingLetterOffered() ? kMatchingLetterText : kIssueUnclearUnreadText);
             m_composer.issuing = false;
             emit changed();
             co_return false;
-        }
-        if (*earlier) {
-            mode = LORSheetMode::amend(**earlier);
-            sheetMode = mode;
-            issuing = false;
         }
     }
 
@@ -336,8 +336,9 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
         const PublishingPendingAmend earlier = *m_pendingAmend;
         std::optional<bool> made;
         try {
-            QCoro::Task<bool> reading = composerFindAmended(service(), context.tenantId, earlier.letterId, earlier.draft,
-                                                            earlier.recipient, std::make_shared<std::optional<QUuid>>());
+            QCoro::Task<bool> reading =
+                composerFindAmended(service(), context.tenantId, earlier.letterId, earlier.draft, earlier.recipient,
+                                    std::make_shared<std::optional<QUuid>>(), m_lettersSeenGone);
             made = co_await std::move(reading);
         } catch (...) {
         }
@@ -382,8 +383,9 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
             }
             recipientSent = m_pendingAmend->recipient;
             write.key = m_pendingAmend->key;
-            write.confirm = [calls, tenant = context.tenantId, id = amend->id, draft, recipientSent, found](CancelToken) {
-                return composerFindAmended(calls, tenant, id, draft, recipientSent, found);
+            write.confirm = [calls, tenant = context.tenantId, id = amend->id, draft, recipientSent, found,
+                             gone = m_lettersSeenGone](CancelToken) {
+                return composerFindAmended(calls, tenant, id, draft, recipientSent, found, gone);
             };
         }
         write.call = [self, calls, mode, draft, box, stage, recipientSent](CancelToken) {

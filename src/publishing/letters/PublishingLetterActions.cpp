@@ -78,7 +78,8 @@ QString sentNoticeText(const LetterDelivery &delivered)
 // read cannot tell.
 std::function<QCoro::Task<bool>(CancelToken)> letterSentSince(PublishingService calls, QUuid tenant, QUuid id,
                                                                std::optional<QString> before,
-                                                               std::shared_ptr<LetterSendCheck> checked)
+                                                               std::shared_ptr<LetterSendCheck> checked,
+                                                               publishing_writes::LettersSeenGone seenGone)
 {
     publishing_writes::LetterNowTest test = [before, checked](const std::optional<VerifyCredential> &now) {
         checked->foundNotSent = false;
@@ -93,7 +94,9 @@ std::function<QCoro::Task<bool>(CancelToken)> letterSentSince(PublishingService 
         checked->delivered.from = now->deliveredFrom.value_or(QString());
         return true;
     };
-    return [calls, tenant, id, test](CancelToken) { return publishing_writes::letterIsNow(calls, tenant, id, test); };
+    return [calls, tenant, id, test, seenGone](CancelToken) {
+        return publishing_writes::letterIsNow(calls, tenant, id, test, seenGone);
+    };
 }
 
 QString letterSendKeyName(const QUuid &tenant, const QUuid &letter)
@@ -117,9 +120,9 @@ using publishing_writes::LetterNowTest;
 using publishing_writes::letterIsNow;
 
 std::function<QCoro::Task<bool>(CancelToken)> letterConfirm(PublishingService calls, QUuid tenant, QUuid id,
-                                                            LetterNowTest test)
+                                                            LetterNowTest test, publishing_writes::LettersSeenGone seenGone)
 {
-    return [calls, tenant, id, test](CancelToken) { return letterIsNow(calls, tenant, id, test); };
+    return [calls, tenant, id, test, seenGone](CancelToken) { return letterIsNow(calls, tenant, id, test, seenGone); };
 }
 
 // The text of a filing or delivery that did not say it worked.
@@ -206,7 +209,7 @@ QCoro::Task<void> PublishingState::fileLetter(TenantContext context, std::shared
     const auto box = std::make_shared<std::exception_ptr>();
     Write<void> write;
     write.call = [calls = service(), id, box, run](CancelToken) { return run->call(calls, id, box); };
-    write.confirm = letterConfirm(service(), context.tenantId, id, run->settled);
+    write.confirm = letterConfirm(service(), context.tenantId, id, run->settled, m_lettersSeenGone);
     write.key = run->key + u':' + id.toString(QUuid::WithoutBraces);
     write.after = [self, context, id, run](std::optional<std::monostate>) -> QCoro::Task<void> {
         if (!self)
@@ -301,7 +304,8 @@ QCoro::Task<void> PublishingState::activate(VerifyCredential letter, TenantConte
     Write<void> write;
     write.call = [calls = service(), id, box](CancelToken) { return keepingFailure(calls.activateHolding(id), box); };
     write.confirm = letterConfirm(service(), context.tenantId, id,
-                                  [](const std::optional<VerifyCredential> &now) { return now && now->heldInOrvoId; });
+                                  [](const std::optional<VerifyCredential> &now) { return now && now->heldInOrvoId; },
+                                  m_lettersSeenGone);
     write.key = QStringLiteral("activate:") + id.toString(QUuid::WithoutBraces);
     write.after = [self, context, letter](std::optional<std::monostate>) -> QCoro::Task<void> {
         if (!self)
@@ -383,7 +387,7 @@ QCoro::Task<void> PublishingState::send(VerifyCredential letter, TenantContext c
     const auto checked = std::make_shared<LetterSendCheck>();
     const auto delivered = std::make_shared<LetterDelivery>();
     const QUuid id = letter.id;
-    const auto confirm = letterSentSince(service(), context.tenantId, id, kept.deliveredBefore, checked);
+    const auto confirm = letterSentSince(service(), context.tenantId, id, kept.deliveredBefore, checked, m_lettersSeenGone);
     Write<void> write;
     write.call = [calls = service(), id, sendKey = kept.key, box, checked, delivered,
                   check = checkFirst ? confirm : nullptr](CancelToken token) -> QCoro::Task<void> {

@@ -3,6 +3,7 @@
 #include "platform/backend/BackendError.h"
 #include "editorial/EditorialFailure.h"
 #include "publishing/services/PublishingErrors.h"
+#include "workspace/WriteOutcome.h"
 
 namespace orvo::publishing_writes {
 
@@ -19,7 +20,8 @@ QCoro::Task<void> keepingFailure(QCoro::Task<void> running, FailureBox box)
     rethrowForWriteRules(failure);
 }
 
-QCoro::Task<bool> letterIsNow(PublishingService calls, QUuid tenant, QUuid id, LetterNowTest test)
+QCoro::Task<bool> letterIsNow(PublishingService calls, QUuid tenant, QUuid id, LetterNowTest test,
+                              LettersSeenGone seenGone)
 {
     QCoro::Task<QList<VerifyCredential>> reading = calls.loadCredentials(tenant);
     const QList<VerifyCredential> letters = co_await std::move(reading);
@@ -28,7 +30,14 @@ QCoro::Task<bool> letterIsNow(PublishingService calls, QUuid tenant, QUuid id, L
         if (letter.id == id)
             found = letter;
     }
-    co_return test(found);
+    // A letter gone since proves only a deletion: a change to it may have
+    // been made before a colleague deleted it.
+    const bool passes = test(found);
+    if (!found && !passes && seenGone && !seenGone->contains(id)) {
+        seenGone->insert(id);
+        throw WriteCheckCannotTell();
+    }
+    co_return passes;
 }
 
 void rethrowForWriteRules(const std::exception_ptr &failure)

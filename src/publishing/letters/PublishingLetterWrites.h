@@ -6,6 +6,7 @@
 #include "publishing/records/LetterRecords.h"
 #include "publishing/services/PublishingService.h"
 
+#include <QSet>
 #include <QUuid>
 
 #include <QCoro/QCoroTask>
@@ -30,9 +31,17 @@ template <typename T>
 QCoro::Task<T> keepingFailure(QCoro::Task<T> running, FailureBox box);
 
 // Whether the letter (none when it is gone) now passes `test` on the
-// backend: the check of a letter write whose answer was lost.
+// backend: the check of a letter write whose answer was lost. With
+// `seenGone`, a letter gone that fails `test` cannot tell the first time
+// (WriteCheckCannotTell: the change may have been made before a colleague
+// deleted it); found gone again, before a press sends it anew, it is not
+// made: nothing more can be learnt, and sent again it cannot apply (the
+// service says why). Without, a letter gone is not made (a build, done
+// again with no harm).
 using LetterNowTest = std::function<bool(const std::optional<VerifyCredential> &)>;
-QCoro::Task<bool> letterIsNow(PublishingService calls, QUuid tenant, QUuid id, LetterNowTest test);
+using LettersSeenGone = std::shared_ptr<QSet<QUuid>>;
+QCoro::Task<bool> letterIsNow(PublishingService calls, QUuid tenant, QUuid id, LetterNowTest test,
+                              LettersSeenGone seenGone = nullptr);
 
 // Rethrows the failure as the write rules should see it.
 [[noreturn]] void rethrowForWriteRules(const std::exception_ptr &failure);

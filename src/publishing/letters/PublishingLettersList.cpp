@@ -290,7 +290,7 @@ void PublishingState::openLetterhead(TenantContext context)
 void PublishingState::openLetterheadOverComposer(TenantContext context)
 {
     if (sheetMode && !m_composer.issuing) {
-        m_composerUnderLetterhead = HeldComposer{*sheetMode, m_composer.draft, m_composer.sheetOpeningDraft};
+        m_composerUnderLetterhead = HeldComposer{*sheetMode, m_composer.draft, m_composer.sheetOpeningDraft, m_composerSerial};
         closeSheet();
         // A composer that cannot close (a Story's) stays as it is.
         if (sheetMode)
@@ -306,6 +306,7 @@ void PublishingState::closeLetterhead()
         // Back to the letter as it was typed, still unsaved.
         openComposer(held->mode, held->draft);
         m_composer.sheetOpeningDraft = held->openingDraft;
+        m_composerSerial = held->serial;
     }
     emit changed();
 }

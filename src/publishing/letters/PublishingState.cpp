@@ -52,6 +52,7 @@ void PublishingState::adoptTenant(QUuid tenantId)
     m_accessLoad.cancel();
     m_editorialAccess.reset();
     explicitPublishingDestination = false;
+    m_subareaLanded = false;
     m_subarea = PublishingSubarea::documents;
     m_letters.hasLoaded = false;
     m_letters.credentials.clear();
@@ -128,11 +129,15 @@ void PublishingState::applyEditorialAccess(qint64 generation, std::optional<QUui
             m_desk.reset(true, false);
     }
     m_editorialAccess = std::move(access);
-    if (!explicitPublishingDestination) {
+    // The workspace's first answer picks where the module opens, unless a
+    // page was asked for. Later answers leave the operator where they are
+    // (an unchanged access, a sign-in again), unless the desk they are on
+    // can no longer be read.
+    if (!m_subareaLanded && !explicitPublishingDestination)
         m_subarea = defaultSubarea();
-    } else if (m_subarea == PublishingSubarea::editorialDesk && !m_editorialAccess->canRead) {
+    m_subareaLanded = true;
+    if (m_subarea == PublishingSubarea::editorialDesk && !m_editorialAccess->canRead)
         m_subarea = PublishingSubarea::documents;
-    }
     emit changed();
 }
 

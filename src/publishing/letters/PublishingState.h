@@ -406,9 +406,9 @@ private:
     // load started meanwhile never answers for it).
     QCoro::Task<bool> readLetters(TenantContext context, bool afterReceipt);
     // The same composer's issue left unclear, pressed again with another
-    // draft: settled first. Answers the letter it made (none: not made), or
-    // nothing when it still cannot be told.
-    QCoro::Task<std::optional<std::optional<QUuid>>> settleEarlierIssue(TenantContext context, LORDraft draft);
+    // draft: settled first. True when not made (this press may issue);
+    // false while it cannot be told or a matching letter is offered.
+    QCoro::Task<bool> settleEarlierIssue(TenantContext context, LORDraft draft);
     QCoro::Task<void> fileLetter(TenantContext context, std::shared_ptr<const LetterFilingRun> run);
     QCoro::Task<void> writeStationery(TenantContext context, std::shared_ptr<const StationeryWriteRun> run);
     QCoro::Task<void> renderSetupCallSheet(QUuid tenant, QString footer, bool debounce, qint64 generation,
@@ -424,6 +424,8 @@ private:
     PublishingSubarea m_subarea = PublishingSubarea::documents;
     PublishingDocumentKind m_documentKind = PublishingDocumentKind::letters;
     std::optional<EditorialAccess> m_editorialAccess;
+    // The workspace's first access answer has picked the sub-area.
+    bool m_subareaLanded = false;
     qint64 m_accessGeneration = 0;
     // A failed access read was logged; the next success ends the run.
     bool m_accessFailureLogged = false;
@@ -436,6 +438,8 @@ private:
     PublishingStationery m_stationery;
     PublishingBearerSearch m_bearer;
     std::optional<PublishingPendingIssue> m_pendingIssue;
+    // The letters a lost write's check found gone (publishing_writes::letterIsNow).
+    std::shared_ptr<QSet<QUuid>> m_lettersSeenGone = std::make_shared<QSet<QUuid>>();
     // The matching letters the choice waits on (matchingLetterOffered), newest first.
     QList<QUuid> m_matchingLetters;
     // Composers opened so far: an issue is pressed again from its own one.
@@ -448,6 +452,9 @@ private:
         LORSheetMode mode;
         LORDraft draft;
         std::optional<LORDraft> openingDraft;
+        // Its count (m_composerSerial): back from the letterhead it is the
+        // same composer, whose unclear issue is settled as before.
+        int serial = 0;
     };
     std::optional<HeldComposer> m_composerUnderLetterhead;
     PublishingSetupPreview m_setupPreview;

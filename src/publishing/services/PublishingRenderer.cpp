@@ -1,6 +1,7 @@
 // The document renderer, the letter mail function and the stored documents.
 #include "publishing/services/PublishingService.h"
 
+#include "backend/BackendFailureText.h"
 #include "backend/SupabaseManager.h"
 #include "platform/backend/AnswerRefusal.h"
 #include "platform/backend/BackendError.h"
@@ -267,9 +268,12 @@ QCoro::Task<LetterDelivery> PublishingService::sendCredential(QUuid id, QUuid se
         const QJsonObject refusal = QJsonDocument::fromJson(e.body()).object();
         const QString code = refusalCodeOf(refusal);
         logStage(QStringLiteral("send"), e.status(), code);
+        // Without an error text of its own, the console's sentence for its
+        // code says why (a refusal with a code and no text said only the fallback).
         const QJsonValue error = refusal.value(QStringLiteral("error"));
         throw LetterSendRefusal(code.isEmpty() ? std::nullopt : std::optional<QString>(code), e.status(),
-                                error.isString() ? error.toString() : fallback);
+                                error.isString() ? error.toString()
+                                                 : backend_failure_text::forCode(code).value_or(fallback));
     }
     // A 2xx body without "success" is an unknown outcome: the decoding failure passes on.
     const MailAnswer answer = wire::decodeObject<MailAnswer>(parseJson(response.body));

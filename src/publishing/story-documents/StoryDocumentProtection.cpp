@@ -46,9 +46,13 @@ QCoro::Task<void> StoryDocumentState::protectInput()
     try {
         QCoro::Task<void> writing = writeJournal();
         co_await std::move(writing);
-    } catch (...) {
         if (self)
+            m_protectionFailed = false;
+    } catch (...) {
+        if (self) {
+            m_protectionFailed = true;
             setNotice(kStoryDocumentsUnprotected);
+        }
     }
 }
 
@@ -97,6 +101,8 @@ QCoro::Task<void> StoryDocumentState::eraseForSignOut()
     const QList<std::pair<QUuid, QUuid>> operators = std::exchange(m_boundOperators, {});
     const QStringList scopes = std::exchange(m_boundScopes, {});
     m_listedScopes.clear();
+    m_unprotectedEditor.reset();
+    m_protectionFailed = false;
     if (operators.isEmpty())
         co_return;
     // Nothing more is protected for the session that ends: a late answer,

@@ -92,10 +92,18 @@ QCoro::Task<void> StoryDocumentState::bind(std::optional<QUuid> tenant, std::opt
     const bool showAgain = tenant && actor && m_shownBeforeUnbinding == ShownBinding{*tenant, *actor, story};
     if (tenant && actor)
         m_shownBeforeUnbinding.reset();
+    std::optional<StoryDocumentEditor> heldBack;
+    if (tenant && actor) {
+        if (showAgain && m_unprotectedEditor && m_unprotectedEditor->binding == ShownBinding{*tenant, *actor, story})
+            heldBack = m_unprotectedEditor->editor;
+        m_unprotectedEditor.reset();
+    }
     QPointer<StoryDocumentState> self(this);
     QCoro::Task<bool> leaving = leaveBinding();
     if (!co_await std::move(leaving))
         co_return;
+    if (m_shownBeforeUnbinding && m_editor && m_protectionFailed)
+        m_unprotectedEditor = HeldEditor{*m_shownBeforeUnbinding, *m_editor};
     const qint64 epoch = m_epoch;
     m_tenant = tenant;
     m_actor = actor;
@@ -123,11 +131,12 @@ QCoro::Task<void> StoryDocumentState::bind(std::optional<QUuid> tenant, std::opt
     if (!m_boundScopes.contains(*m_scope))
         m_boundScopes.append(*m_scope);
     emit changed();
-    QCoro::Task<void> reading = readJournal(epoch, showAgain);
+    QCoro::Task<void> reading = readJournal(epoch, showAgain, std::move(heldBack));
     co_await std::move(reading);
 }
 
-QCoro::Task<void> StoryDocumentState::readJournal(qint64 epoch, bool showAgain)
+QCoro::Task<void> StoryDocumentState::readJournal(qint64 epoch, bool showAgain,
+                                                 std::optional<StoryDocumentEditor> heldBack)
 {
     QPointer<StoryDocumentState> self(this);
     try {
@@ -167,8 +176,14 @@ QCoro::Task<void> StoryDocumentState::readJournal(qint64 epoch, bool showAgain)
         m_notice = kStoryDocumentsUnreadableJournal;
         m_phase = EditorialLoad::failed;
     }
+    // Newer than the copy read: what was typed after the keychain refused it.
+    const bool tookBack = heldBack && !m_journalBlocked;
+    if (tookBack)
+        m_editor = std::move(heldBack);
     installComposerHooks();
     emit changed();
+    if (tookBack)
+        scheduleProtection();
     if (m_editor && m_editor->saved && !m_editor->isLetter()) {
         QCoro::Task<void> closing = closeSavedSheet(epoch);
         co_await std::move(closing);
@@ -358,10 +373,13 @@ void StoryDocumentState::closeEditor()
 {
     m_draftTimer.stop();
     // An unreadable copy goes only by the operator's confirmed discard.
+    // Delisted only once the item is gone: one the keychain kept (it failed
+    // a removal) stays listed, so the sign-out's erase still finds it.
     if (m_scope && !m_journalBlocked) {
-        m_journal.discard(*m_scope);
         if (m_tenant && m_actor && m_listedScopes.removeAll(*m_scope) > 0)
-            m_journal.delist(EditorialJournal::documentsIndexKey(*m_tenant, *m_actor), *m_scope);
+            m_journal.discardDelisted(EditorialJournal::documentsIndexKey(*m_tenant, *m_actor), *m_scope);
+        else
+            m_journal.discard(*m_scope);
     }
     m_editor.reset();
     m_journalRecord.reset();

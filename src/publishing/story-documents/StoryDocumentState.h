@@ -176,7 +176,8 @@ private:
     // Reads the binding's journal item into the editor, or blocks the Story.
     // `showAgain`: the composer that was on screen when the session was lost
     // comes back once its input is read.
-    QCoro::Task<void> readJournal(qint64 epoch, bool showAgain = false);
+    QCoro::Task<void> readJournal(qint64 epoch, bool showAgain = false,
+                                  std::optional<StoryDocumentEditor> heldBack = std::nullopt);
     // Removes the binding's journal item; true when it is gone and the
     // binding still holds. A failure goes to the notice.
     QCoro::Task<bool> removeJournalItem(qint64 epoch);
@@ -218,6 +219,16 @@ private:
         bool operator==(const ShownBinding &) const = default;
     };
     std::optional<ShownBinding> m_shownBeforeUnbinding;
+    // That composer's input when its last copy could not be written (the
+    // keychain refused it): binding it again takes it back over the older
+    // copy the journal holds, so nothing typed is lost with the session.
+    struct HeldEditor
+    {
+        ShownBinding binding;
+        StoryDocumentEditor editor;
+    };
+    std::optional<HeldEditor> m_unprotectedEditor;
+    bool m_protectionFailed = false;
     // How often the sign-out reads an index that did not answer.
     static constexpr int kSignOutReads = 3;
     // What the store was bound to since it was made, for the sign-out.

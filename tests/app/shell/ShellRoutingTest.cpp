@@ -294,9 +294,8 @@ TEST_F(ShellTest, TeardownAndRestartFollowTheGate)
     s.setSessionGate(TovelSessionGate::signInRequired);
     EXPECT_FALSE(session.hasLiveWork());
     EXPECT_GT(desk.epoch(), epoch) << "a sign-in asked for resets the desk";
-    // Back to the default route, the page shown kept: its sheets hold what was typed.
+    // The page shown kept: its sheets hold what was typed.
     EXPECT_EQ(shell.publishingState().subarea(), PublishingSubarea::editorialDesk);
-    EXPECT_FALSE(shell.publishingState().explicitPublishingDestination);
 }
 
 struct CalendarCase

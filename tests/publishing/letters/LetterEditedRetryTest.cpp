@@ -23,10 +23,13 @@ TEST_F(PublishingStateTest, AnEditedRetryOfALostSaveLeavesOneLetterAsEdited)
         const char *what;
         bool amending;   // an amendment of a letter issued before, else a new letter
         bool checkReads; // the lost save's own check reads the letters (else it fails once)
+        bool viaLetterhead = false; // the composer held under the letterhead and back before the edit
     } cases[] = {
         // The check finds the letter made, which may be a colleague's: the operator keeps it.
         {"an issue whose check finds the letter", false, true},
         {"an issue whose check could not read", false, false},
+        // Still the same composer and letter: the earlier issue is settled as before.
+        {"an issue whose check could not read, the letterhead opened over it", false, false, true},
         {"an amendment whose check could not read", true, false},
     };
     for (const auto &c : cases) {
@@ -59,6 +62,13 @@ TEST_F(PublishingStateTest, AnEditedRetryOfALostSaveLeavesOneLetterAsEdited)
         if (unread)
             standIn.removeFault(unread);
         ASSERT_TRUE(store->sheetMode) << "the typed letter stays";
+        if (c.viaLetterhead) {
+            store->openLetterheadOverComposer(context());
+            ASSERT_TRUE(store->holdsComposerForLetterhead());
+            ASSERT_TRUE(waitUntil([&] { return !store->stationery().loading; }, kStandInFinishes));
+            store->closeLetterhead();
+            ASSERT_TRUE(store->sheetMode) << "back to the letter as typed";
+        }
 
         store->editDraft([](LORDraft &d) {
             d.projectTitle = QStringLiteral("Silk");

@@ -20,10 +20,11 @@ QCoro::Task<void> LetterWalkStore::colleagueLetter(WalkRandom &r)
         if (row.value("id").toString().toLower() == lower(m_heldId)) {
             row.insert(column, value);
             row.insert("updated_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+            m_documents->publish();
+            m_book.colleague(step(), kLetter, lower(m_heldId), column, value);
         }
     }
-    m_documents->publish();
-    m_book.colleague(step(), kLetter, lower(m_heldId), column, value);
+    // (None once the colleague deleted it.)
     co_return;
 }
 
@@ -86,6 +87,33 @@ QCoro::Task<void> LetterWalkStore::colleagueFillsLetters()
         m_documents->letters.append(letter);
     }
     m_documents->publish();
+}
+
+// Inside a write that names a letter (an amendment, a filing): that letter
+// deleted by the colleague, as the stand-in held it just before noted.
+QCoro::Task<void> LetterWalkStore::colleagueDeletesLetter()
+{
+    if (!insideOf() || insideOf()->path == kIssuePath)
+        co_return;
+    const QString id = insideOf()->jsonBody().toObject().value("p_credential_id").toString().toLower();
+    for (qsizetype i = 0; i < m_documents->letters.size(); ++i) {
+        if (m_documents->letters.at(i).value("id").toString().toLower() != id)
+            continue;
+        m_lastSeen.insert(id, m_documents->letters.at(i));
+        m_colleagueDeleted.insert(id);
+        m_documents->letters.removeAt(i);
+        m_documents->publish();
+        co_return;
+    }
+}
+
+const QJsonObject *LetterWalkStore::rowAsLastHeld(const QString &id) const
+{
+    if (const QJsonObject *row = rowWithId(id))
+        return row;
+    const auto seen = m_lastSeen.constFind(id.toLower());
+    const bool deleted = deletedByOperator(id) || m_colleagueDeleted.contains(id.toLower());
+    return seen != m_lastSeen.cend() && deleted ? &*seen : nullptr;
 }
 
 void LetterWalkStore::noteIssuedShown(int pressStep)

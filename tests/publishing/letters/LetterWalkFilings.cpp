@@ -111,7 +111,7 @@ void LetterWalkStore::checkFilings(WalkChecks &checks)
                 || (a.status >= 200 && a.status < 300 && a.path == paths.value(filing.kind)
                     && a.body.value("p_credential_id").toString().toLower() == lower(filing.letter));
         }
-        const QJsonObject *row = rowWithId(lower(filing.letter));
+        const QJsonObject *row = filing.kind == K::remove ? rowWithId(lower(filing.letter)) : rowAsLastHeld(lower(filing.letter));
         const auto set = [row](const char *column) {
             return row && !row->value(QLatin1String(column)).isNull() && !row->value(QLatin1String(column)).isUndefined();
         };

@@ -178,6 +178,9 @@ public:
              WalkColleagueRole::changesChecked, QStringLiteral("new-letter"), QStringLiteral("issue")},
             {QStringLiteral("issue-equal"), [this](WalkRandom &) { return colleagueIssuesEqual(); }, {}, false,
              WalkColleagueRole::makesEqual, QStringLiteral("new-letter"), QStringLiteral("issue")},
+            // Inside an amendment (or a filing): the letter it names deleted, before its check.
+            {QStringLiteral("delete-letter"), [this](WalkRandom &) { return colleagueDeletesLetter(); }, {}, false,
+             WalkColleagueRole::deletes, QStringLiteral("amend-letter"), QStringLiteral("update")},
             // More letters than one answer of the list carries, which a lost issue's check reads.
             {QStringLiteral("fill-letters"), [this](WalkRandom &) { return colleagueFillsLetters(); },
              [this] { return !m_lettersFilled; }, false, WalkColleagueRole::fillsPastCap}};
@@ -226,16 +229,9 @@ public:
         checkNotColleagues(checks);
         checks.expect(WalkRule::once, made <= m_issueIntents,
                       QStringLiteral("%1 letters made for %2 new letters started").arg(made).arg(m_issueIntents));
-        // A letter the operator deleted since is judged as it last stood:
-        // what a press showed saved is not undone by the operator's own delete.
         for (const QJsonObject &row : m_documents->letters)
             m_lastSeen.insert(row.value("id").toString().toLower(), row);
-        m_book.check(ledger(), [this](const QString &, const QString &id) {
-            if (const QJsonObject *row = rowWithId(id))
-                return row;
-            const auto seen = m_lastSeen.constFind(id.toLower());
-            return seen != m_lastSeen.cend() && deletedByOperator(id) ? &*seen : nullptr;
-        }, checks);
+        m_book.check(ledger(), [this](const QString &, const QString &id) { return rowAsLastHeld(id); }, checks);
         checkFilings(checks);
         m_composer.check(checks);
         m_composer.checkDraft(checks, m_shell.covered());
@@ -342,6 +338,9 @@ private:
 
     // Whether a delete of the operator's of that letter was made at the stand-in.
     bool deletedByOperator(const QString &id) const;
+    // The letter's row; one the operator or the colleague deleted since as it
+    // last stood: what a press showed saved is not undone by a later delete.
+    const QJsonObject *rowAsLastHeld(const QString &id) const;
 
     const QJsonObject *rowWithId(const QString &id) const
     {
@@ -548,13 +547,14 @@ private:
 
     void checkFilings(WalkChecks &checks);
 
-    // Another operator's change of a field of the held letter, straight into the stand-in.
     // The colleague's change of the held letter, straight into the stand-in.
     QCoro::Task<void> colleagueLetter(WalkRandom &r);
     // Inside the operator's issue: an equal letter of the colleague's, no receipt of theirs.
     QCoro::Task<void> colleagueIssuesEqual(bool otherWording = false);
     QCoro::Task<void> colleagueFillsLetters();
+    QCoro::Task<void> colleagueDeletesLetter();
     QSet<QString> m_colleagueLetters;
+    QSet<QString> m_colleagueDeleted;
     // A new letter shown issued: the letter it selects (the one it names) is never the colleague's.
     void noteIssuedShown(int pressStep);
     void checkNotColleagues(WalkChecks &checks);

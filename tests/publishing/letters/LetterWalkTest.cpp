@@ -237,6 +237,33 @@ const NamedWalkTrace kLetterWalkCases[] = {
     // letters.
     {"AnIssueRetriedUnderAnotherTitleMakesOneLetter",
      "seed 6160702941: unclear:new-letter@AppliedThenCheckFails@issue; session:back; changed:submit-retitled"},
+    // An amendment made, its answer lost, and the letter deleted by a
+    // colleague before its check: the check read the letter's absence as
+    // "not made" and the composer said the change was not saved.
+    {"AnAmendmentMadeBeforeAColleagueDeletesTheLetterIsNotToldUnsaved",
+     "seed 9463604484: op:build-pdf; op:archive-toggle; keychain:ok; stale:reload@new-letter@reload; op:archive-toggle; "
+     "op:save-letterhead; lost:delete-letter@AppliedThen504@update; op:amend-letter"},
+    // The letter deleted inside a withdrawal, then sent: the send's check
+    // found it gone and could not tell, and nothing could settle it since.
+    {"ASendToALetterFoundGoneIsSettledByThePressAgain",
+     "seed 8391305338: inside:delete-letter@revoke; colleague:edit-letter; op:withdraw; session:storage; session:back; "
+     "net:Late@letters-read; op:send-letter; stale:reload@amend-letter@reload"},
+    // A new letter issued while its list could not be read: the store
+    // selected a letter the list did not hold, and the next reload moved the
+    // operator off the row they were on.
+    {"ANewLetterIssuedWhileTheListCannotBeReadLeavesTheOperatorsRow",
+     "seed 2728443182: net:ReadFails@letters-read; op:new-letter; op:reload"},
+    // A send refused with a code and no error text: it said only "The
+    // letter could not be sent.", not why.
+    {"ASendRefusedAfterTheStoragePanelSaysWhy",
+     "seed 6838801592: stale:reload@amend-letter; session:storage; net:RefusedWithCode@send; session:back; "
+     "op:new-letter; op:send-letter"},
+    // A lost issue found made, KEEP THAT LETTER pressed with a title typed
+    // since: the store amends the kept letter, but the composer kept the
+    // mode it was built with and its next press issued a second letter.
+    {"AKeptLetterAmendedWithWhatWasTypedSinceMakesNoOtherLetter",
+     "seed 6625756657: net:AppliedThenCheckFails@update; unclear:new-letter@AppliedThenCheckFails@issue; session:back; "
+     "changed:submit-retitled; op:keep-matching"},
     {"AnActivationsRefusalIsNotHiddenBehindTheComposer",
      "seed 8373070214: net:RefusedWithCode@holding; session:readOnly; session:back; stale:reload@activate-letter; "
      "op:amend-letter"},

@@ -390,4 +390,17 @@ QCoro::Task<void> StoryWalkStore::colleagueMakesEqualStory()
     m_colleagueStories.insert(id);
 }
 
+QCoro::Task<void> StoryWalkStore::colleagueArchivesNewStory()
+{
+    const QString title = m_storyTitle.trimmed();
+    for (QJsonObject &row : m_data->stories) {
+        if (title.isEmpty() || row.value("title").toString() != title || row.value("archived").toBool()
+            || m_colleagueStories.contains(row.value("id").toString()))
+            continue;
+        row.insert(QStringLiteral("archived"), true);
+        row.insert(QStringLiteral("revision"), row.value("revision").toInteger() + 1);
+        co_return;
+    }
+}
+
 } // namespace orvo::test::story_walk

@@ -52,6 +52,10 @@ std::vector<WalkAction> StoryWalkStore::colleagueActions()
         // Story of the same title is no receipt of the operator's.
         {QStringLiteral("equal-story"), [this](WalkRandom &) { return colleagueMakesEqualStory(); }, {}, false,
          WalkColleagueRole::makesEqual, QStringLiteral("create"), QStringLiteral("mutate")},
+        // ... or, once the create is made and before its check, the Story it
+        // made archived by the colleague (the desk deletes no Story).
+        {QStringLiteral("archive-new-story"), [this](WalkRandom &) { return colleagueArchivesNewStory(); }, {}, false,
+         WalkColleagueRole::deletes, QStringLiteral("create"), QStringLiteral("mutate")},
         {QStringLiteral("book"), [this](WalkRandom &r) { return colleagueBooks(r); }, {}},
         {QStringLiteral("change-route"), [this](WalkRandom &r) { return colleagueChangesRoute(r); }, {}},
     };
@@ -245,7 +249,13 @@ void StoryWalkStore::judge(const StoryPress &press, WalkChecks &checks)
     const bool create = press.action == QLatin1String("story_create");
     const QString what = create ? QStringLiteral("the new Story \"%1\"").arg(press.title)
                                 : QStringLiteral("the output \"%1\"").arg(press.title);
-    const int made = create ? storiesTitled(m_data->stories, press.title) : storiesTitled(m_data->outputs, press.title);
+    // A colleague's Story of the same title is not the operator's.
+    QList<QJsonObject> operators;
+    for (const QJsonObject &row : std::as_const(m_data->stories)) {
+        if (!m_colleagueStories.contains(row.value("id").toString()))
+            operators.append(row);
+    }
+    const int made = create ? storiesTitled(operators, press.title) : storiesTitled(m_data->outputs, press.title);
     if (press.shown.kind == ShownOutcome::Kind::success) {
         const bool overwritten = !create && m_colleagueOutput >= press.step;
         checks.expect(WalkRule::shownIsTrue, made == 1 || overwritten, what + QStringLiteral(" shown saved, and not on the stand-in"));

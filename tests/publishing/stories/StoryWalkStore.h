@@ -426,6 +426,8 @@ private:
     QCoro::Task<void> colleagueEditsStory(WalkRandom &random);
     // A Story of the colleague's titled as the new Story the operator sends.
     QCoro::Task<void> colleagueMakesEqualStory();
+    // The new Story the operator's create made, archived by the colleague.
+    QCoro::Task<void> colleagueArchivesNewStory();
     QSet<QString> m_colleagueStories;
 
     // --- the held check of one press ---

@@ -83,6 +83,10 @@ TEST_P(StoryWalkTraceTest, Holds)
 }
 
 const NamedWalkTrace kFoundTraces[] = {
+    // A colleague's Story of the title a new Story sends, made as the
+    // create arrives: the operator's Story was judged among the two.
+    {"AColleaguesStoryOfTheSameTitleIsNotCountedAsTheOperators",
+     "seed 6914867936: op:new-story; inside:equal-story@mutate; op:create"},
     // A commission's decision lost, then its RETRY on the review sheet
     // refused with a code: the change ended and its reason went to the desk
     // under the sheet, the sheet saying nothing.

@@ -349,7 +349,34 @@ std::vector<WalkAction> StoryDocumentWalkStore::colleagueActions()
         // and must not take the colleague's move for the operator's.
         {QStringLiteral("people-while-checked"), [this](WalkRandom &r) { return changePeople(r); }, {}, false,
          WalkColleagueRole::changesChecked, QStringLiteral("save-sheet"), QStringLiteral("save")},
+        // ... inside the letter's issue, once it is made and before its
+        // check: the letter deleted on the Documents page, and with it its
+        // place among the Story's documents.
+        {QStringLiteral("delete-letter"), [this](WalkRandom &) { return colleagueDeletesLetter(); }, {}, false,
+         WalkColleagueRole::deletes, QStringLiteral("issue"), QStringLiteral("save")},
     };
+}
+
+QCoro::Task<void> StoryDocumentWalkStore::colleagueDeletesLetter()
+{
+    if (!insideOf() || insideOf()->path != kSave)
+        co_return;
+    const QString operation = insideOf()->jsonBody().toObject().value("p_operation_id").toString().toLower();
+    const QJsonObject made = m_t.docs->results.value(operation);
+    const QString id = made.value("document_id").toString();
+    if (id.isEmpty() || made.value("kind").toString() != QLatin1String("lor"))
+        co_return;
+    QList<QJsonObject> &letters = m_t.documents().letters;
+    letters.removeIf([&id](const QJsonObject &row) { return localbackend::procedure_kit::sameId(row.value("id").toString(), id); });
+    for (QJsonObject &story : m_t.docs->stories) {
+        QJsonArray links = story.value("documents").toArray();
+        for (qsizetype i = links.size() - 1; i >= 0; --i) {
+            if (localbackend::procedure_kit::sameId(links.at(i).toObject().value("document_id").toString(), id))
+                links.removeAt(i);
+        }
+        story.insert(QStringLiteral("documents"), links);
+    }
+    m_t.documents().publish();
 }
 
 QCoro::Task<void> StoryDocumentWalkStore::changePeople(WalkRandom &r)

@@ -59,6 +59,9 @@ public:
         std::vector<WalkMoveLeftOut> out = walkMovesLeftOutFor({WalkLacks::saysNo});
         out.push_back({QStringLiteral("pastCap"), QStringLiteral("a lost save's check reads the operation's own result "
                                                                  "by its id, no list")});
+        out.push_back({QStringLiteral("lost:equal"),
+                       QStringLiteral("a lost save's check reads the operation's own result by its id, never a "
+                                      "document by its fields: a colleague's equal letter or sheet is not what it reads")});
         return out;
     }
     // The letter's issue pressed under a lost answer: the page's review
@@ -150,6 +153,8 @@ private:
     QCoro::Task<void> saveEdited(WalkRandom &r);
     // The colleague's change of the Story's people (its document context).
     QCoro::Task<void> changePeople(WalkRandom &r);
+    // The letter the operator's lost issue made, deleted by the colleague.
+    QCoro::Task<void> colleagueDeletesLetter();
     // The call sheet's first draft's title as its field took it, until
     // judged once the session's move is over.
     std::optional<QString> m_sheetDraft;

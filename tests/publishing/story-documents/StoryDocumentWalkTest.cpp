@@ -35,6 +35,22 @@ INSTANTIATE_TEST_SUITE_P(StoryDocuments, StoryDocumentWalkTest, ::testing::Value
 
 // What the walk found, each as the trace that showed it.
 const NamedWalkTrace kStoryDocumentWalkCases[] = {
+    // A call sheet's title typed while the keychain refused its copy, then
+    // the storage panel and back: the composer came back with the older
+    // copy the journal held, and what was typed was gone.
+    {"WhatWasTypedWhileItsCopyWasRefusedComesBackAfterTheStoragePanel",
+     "seed 2888992251: op:reopen-story; net:Late@prepare; op:reopen-story; keychain:failsAfterReceipt/read; op:open-sheet; "
+     "net:release; op:reopen-story; stale:refresh@colleague:people-while-checked; colleague:edit-sheet; op:open-draft; "
+     "keychain:refusing; net:AppliedThenReadFails@save; net:ReadFails@sheets-read; colleague:edit-sheet; "
+     "inside:people-while-checked@save; op:type-sheet; colleague:people-while-checked; op:save-sheet; op:save-sheet; "
+     "op:type-sheet; session:storage; keychain:failsAfterReceipt/remove"},
+    // The Story closed with its letter's copy kept: the keychain failed the
+    // copy's removal once, the documents index let go of it all the same,
+    // and the sign-out from the sign-in screen, erasing what the index
+    // lists, left it behind.
+    {"TheSignOutFromTheSignInScreenErasesTheStorysDocumentsInput",
+     "seed 6496659734: keychain:failsAfterReceipt/remove; op:open-letter; stale:refresh@close-story@refresh; "
+     "session:signInRequired; session:signOut"},
     // A letter's title typed key by key as the server ends the session:
     // signed in again, what reached the field while it was on the screen is
     // the composer's again, and issued by the way back it is the title the

@@ -118,7 +118,9 @@ LetterComposer::LetterComposer(PublishingState &state, TenantContext context, Ap
     connect(m_discardButton, &QAbstractButton::clicked, this, [this] { m_state.closeSheet(); });
     connect(m_primary, &QAbstractButton::clicked, this, [this] {
         QPointer<PublishingState> store(&m_state);
-        QCoro::connect(m_state.submit(m_context, m_mode), store.data(), [](bool) {});
+        // The store's mode at the press: a kept matching letter turns this
+        // composer into its amendment.
+        QCoro::connect(m_state.submit(m_context, m_state.sheetMode.value_or(m_mode)), store.data(), [](bool) {});
     });
     // Placed before CANCEL, shown only while the choice waits.
     m_keepMatching = new OrvoSecondaryButton(QStringLiteral("[ KEEP THAT LETTER ]"), this);
@@ -300,6 +302,14 @@ void LetterComposer::refresh()
 {
     const PublishingComposer &composer = m_state.composer();
     const LORDraft &draft = composer.draft;
+    if (m_state.sheetMode && *m_state.sheetMode != m_mode) {
+        // Kept as the matching letter's amendment: this composer says so.
+        m_mode = *m_state.sheetMode;
+        const bool amending = std::holds_alternative<LORSheetMode::Amend>(m_mode.mode);
+        m_title->setText(amending ? QStringLiteral("AMEND LETTER OF RESPONSIBILITY")
+                                  : QStringLiteral("ISSUE LETTER OF RESPONSIBILITY"));
+        m_circulationNotice->setVisible(amending);
+    }
     const bool amend = std::holds_alternative<LORSheetMode::Amend>(m_mode.mode);
     for (LORLabeledField *field : std::as_const(m_fields)) {
         for (const TextField &spec : textFields()) {
