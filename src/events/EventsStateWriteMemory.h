@@ -89,6 +89,9 @@ struct EventsStateWriteMemory
         // create's, and those the operator took as the one made.
         QSet<QUuid> unowned;
         QSet<QUuid> owned;
+        // An earlier press's link, made with another password, whose revoke
+        // did not go through: revoked before the next press makes one.
+        std::optional<QUuid> revokeFirst;
     };
     QHash<QString, ShareCreateOpen> m_shareCreatesOpen;
     // A save-the-date picture change the session cut off (its outcome
