@@ -383,9 +383,11 @@ public:
     void moveSeatingElementLocally(QUuid elementId, double x, double y);
     // Creates a table, stage or row, turns it when `rotation` is not 0 and
     // reloads the layout. Refused (false, no request) while another create
-    // runs. A create whose answer is lost or unreadable may have been
-    // applied: the layout is reloaded and the failure shown.
-    QCoro::Task<bool> createSeatingElement(CreateElementParam params, double rotation);
+    // runs. A lost answer may have been applied: the layout is reloaded and
+    // the failure shown, or beside an equal new element, asked (FoundUnowned).
+    QCoro::Task<bool> createSeatingElement(CreateElementParam params, double rotation,
+                                           FoundRecordChoice choice = FoundRecordChoice::ask);
+    qsizetype seatingCreateFoundUnowned(const CreateElementParam &params) const;
 
     // --- guest, door and seating writes ---
     // Each kind's writes, a slot per record (the guest, contact or group;

@@ -37,13 +37,22 @@ bool hasLegacyContactGuest(const QList<LegacyEventGuest> &rows, const QUuid &con
                        [&](const LegacyEventGuest &row) { return row.legacyContactId == contactId; });
 }
 
+// A companion's name as the backend keeps it: trimmed of every blank. A
+// lost add's check and its retry compare this, or a name typed with blanks
+// would be judged not made and sent again.
+QString companionNameKept(const QString &name)
+{
+    return name.trimmed();
+}
+
 QSet<QUuid> companionIdsNamed(const LegacyEventGuest *guest, const QString &name)
 {
     QSet<QUuid> ids;
     if (!guest)
         return ids;
+    const QString kept = companionNameKept(name);
     for (const LegacyCompanion &companion : guest->decodedCompanions()) {
-        if (companion.name == name)
+        if (companionNameKept(companion.name) == kept)
             ids.insert(companion.id);
     }
     return ids;
@@ -415,13 +424,15 @@ QCoro::Task<std::optional<QString>> EventsState::sendRsvpConfirmation(QString in
 
 qsizetype EventsState::companionAddFoundUnowned(QUuid legacyGuestId, const QString &name) const
 {
-    const auto open = m_companionAddsOpen.constFind(guestWriteKey("addCompanion", legacyGuestId) + u':' + name);
+    const auto open =
+        m_companionAddsOpen.constFind(guestWriteKey("addCompanion", legacyGuestId) + u':' + companionNameKept(name));
     return open != m_companionAddsOpen.cend() ? open->unowned.size() : 0;
 }
 
 QCoro::Task<bool> EventsState::addCompanion(QUuid eventId, QUuid legacyGuestId, QString name, FoundRecordChoice choice)
 {
     const EventsService calls = service();
+    name = companionNameKept(name);
     const QString key = guestWriteKey("addCompanion", legacyGuestId) + u':' + name;
     // The companions to compare with are those before the first try: a
     // retry of a lost "+1" finds the companion that try made.
@@ -497,7 +508,7 @@ QCoro::Task<EventsState::EarlierCompanionAdd> EventsState::settleEarlierCompanio
     // earlier one may have been made, and sending the new name too would
     // give the guest two.
     const QString prefix = guestWriteKey("addCompanion", legacyGuestId) + u':';
-    const QString own = prefix + name;
+    const QString own = prefix + companionNameKept(name);
     QStringList earlier;
     for (auto it = m_companionAddsOpen.cbegin(); it != m_companionAddsOpen.cend(); ++it) {
         if (it.key().startsWith(prefix) && it.key() != own && !m_writeKeysOut.contains(it.key()))

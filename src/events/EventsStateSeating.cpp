@@ -88,8 +88,20 @@ bool seatingGuestSeated(const std::optional<SeatingLayout> &layout, const QUuid 
                        [&](const SeatingAssignment &a) { return a.guestId == guestId || a.legacyCompanionId == guestId; });
 }
 
+// The write's key of a new element: the same element asked again (its
+// retry) goes under it, and is looked for beside what its first attempt saw.
+QString seatingCreateKey(const CreateElementParam &params)
+{
+    const QMap<QString, double> position = params.pPosition.value_or(QMap<QString, double>());
+    return QStringLiteral("createElement:") + uuidText(params.pEventId) + u':' + params.pElementType + u':'
+        + params.pLabel + u':' + QString::number(params.pCapacity) + u':'
+        + QString::number(position.value(QStringLiteral("x"))) + u':'
+        + QString::number(position.value(QStringLiteral("y")));
+}
+
 // The element is the one asked for: its type, label and seats, and its
-// place when one was sent (another desk's new element is no receipt).
+// place when one was sent (an equal element alone proves nothing: it may be
+// another desk's).
 bool seatingElementIsAsked(const SeatingElement &element, const CreateElementParam &params)
 {
     if (element.elementType != params.pElementType || element.label.value_or(QString()) != params.pLabel
@@ -242,7 +254,13 @@ QCoro::Task<EventsState::SeatingEditOutcome> EventsState::saveSeatingEdit(
     co_return SeatingEditOutcome{result.outcome, result.answer, result.landed, press};
 }
 
-QCoro::Task<bool> EventsState::createSeatingElement(CreateElementParam params, double rotation)
+qsizetype EventsState::seatingCreateFoundUnowned(const CreateElementParam &params) const
+{
+    const auto open = m_seatingCreatesOpen.constFind(seatingCreateKey(params));
+    return open != m_seatingCreatesOpen.cend() ? open->unowned.size() : 0;
+}
+
+QCoro::Task<bool> EventsState::createSeatingElement(CreateElementParam params, double rotation, FoundRecordChoice choice)
 {
     auto self = QPointer<EventsState>(this);
     if (isCreatingSeatingElement)
@@ -252,34 +270,50 @@ QCoro::Task<bool> EventsState::createSeatingElement(CreateElementParam params, d
     isCreatingSeatingElement = true;
     emit changed();
     const EventsService calls = service();
-    // A lost answer: the element is the new one of its type the layout read
-    // back holds beside those shown now.
-    // The same element asked again (its retry) goes under the same key, and
-    // is looked for beside what its first attempt saw.
-    const QString key = QStringLiteral("createElement:") + uuidText(eventId) + u':' + params.pElementType + u':'
-                        + params.pLabel + u':' + QString::number(params.pCapacity) + u':'
-                        + QString::number(position.value(QStringLiteral("x"))) + u':'
-                        + QString::number(position.value(QStringLiteral("y")));
-    const QSet<QUuid> before = m_seatingCreatesBefore.contains(key)
-        ? m_seatingCreatesBefore.value(key)
-        : (shownEventId() == eventId ? seatingElementIds(seatingLayout) : QSet<QUuid>());
-    m_seatingCreatesBefore.insert(key, before);
+    const QString key = seatingCreateKey(params);
+    if (!m_seatingCreatesOpen.contains(key)) {
+        const QSet<QUuid> shown = shownEventId() == eventId ? seatingElementIds(seatingLayout) : QSet<QUuid>();
+        m_seatingCreatesOpen.insert(key, {shown, {}, {}});
+    }
+    SeatingCreateOpen &open = m_seatingCreatesOpen[key];
+    // The operator's word on an equal element the last check could not prove
+    // was this create's: taken as made (beside one only), or left beside a
+    // new one.
+    if (choice == FoundRecordChoice::keepFound && open.unowned.size() == 1)
+        open.owned.unite(open.unowned);
+    else if (choice == FoundRecordChoice::makeAnother)
+        open.before.unite(open.unowned);
+    const SeatingCreateOpen known = open;
     auto found = std::make_shared<std::optional<QUuid>>();
+    auto unowned = std::make_shared<QSet<QUuid>>();
     Write<CreateElementResult> write;
     write.key = key;
     write.call = [calls, params](CancelToken token) { return calls.createElement(params, std::move(token)); };
-    write.confirm = seatingHolds(calls, eventId,
-                                 [before, found, params](const std::optional<SeatingLayout> &layout) {
-                                     if (!layout || !layout->elements)
-                                         return false;
-                                     for (const SeatingElement &element : *layout->elements) {
-                                         if (!before.contains(element.id) && seatingElementIsAsked(element, params)) {
-                                             *found = element.id;
-                                             return true;
-                                         }
-                                     }
-                                     return false;
-                                 });
+    const auto holds = seatingHolds(calls, eventId,
+                                    [known, found, unowned, params](const std::optional<SeatingLayout> &layout) {
+                                        unowned->clear();
+                                        if (!layout || !layout->elements)
+                                            return false;
+                                        for (const SeatingElement &element : *layout->elements) {
+                                            if (known.before.contains(element.id)
+                                                || !seatingElementIsAsked(element, params))
+                                                continue;
+                                            if (known.owned.contains(element.id)) {
+                                                *found = element.id;
+                                                unowned->clear();
+                                                return true;
+                                            }
+                                            unowned->insert(element.id);
+                                        }
+                                        return false;
+                                    });
+    write.confirm = [holds, unowned](CancelToken token) -> QCoro::Task<bool> {
+        QCoro::Task<bool> reading = holds(std::move(token));
+        const bool made = co_await std::move(reading);
+        if (!made && !unowned->isEmpty())
+            throw WriteCheckCannotTell();
+        co_return made;
+    };
     quint64 press = 0;
     QCoro::Task<WriteResult<CreateElementResult>> running =
         runSeatingWrite(RosterWrite::createElement, eventId, std::move(write), &press);
@@ -287,10 +321,17 @@ QCoro::Task<bool> EventsState::createSeatingElement(CreateElementParam params, d
     if (!self)
         co_return result.outcome.isApplied();
     if (!result.outcome.isUnsettled())
-        m_seatingCreatesBefore.remove(key);
+        m_seatingCreatesOpen.remove(key);
+    else
+        m_seatingCreatesOpen[key].unowned = *unowned;
     if (!result.outcome.isApplied()) {
-        // runSeatingWrite read the layout again: it shows what the backend holds.
+        // runSeatingWrite read the layout again: it shows what the backend
+        // holds. Unclear beside an equal element nobody can prove is this
+        // one: the line says so and asks.
         isCreatingSeatingElement = false;
+        if (result.outcome.isUnsettled() && !unowned->isEmpty() && result.landed
+            && ownsLine(&EventsState::seatingError, press))
+            seatingError = equalFoundText(unowned->size());
         emit changed();
         co_return false;
     }

@@ -73,6 +73,15 @@ QCoro::Task<bool> shareCreatedCheck(EventsService calls, CreateGuestListSharePar
     co_return false;
 }
 
+// The revoke of a link whose token was never shown (nor mailed).
+EventsState::Write<void> unshownLinkRevoke(EventsService calls, QUuid shareId)
+{
+    EventsState::Write<void> revoke;
+    revoke.call = [calls, shareId](CancelToken token) { return calls.revokeGuestListShare(shareId, std::move(token)); };
+    revoke.key = QStringLiteral("share-revoke:") + uuidText(shareId);
+    return revoke;
+}
+
 QString shareCreateKey(QUuid eventId, const QString &name, const std::optional<QString> &email)
 {
     return QStringLiteral("share:") + uuidText(eventId) + u':' + shareFolded(name) + u':' + shareFolded(email);
@@ -110,6 +119,16 @@ QCoro::Task<std::optional<GuestListShare>> EventsState::createGuestListShare(Cre
     // is made.
     const QByteArray password = QCryptographicHash::hash(
         (params.pPassword ? QStringLiteral("1") + *params.pPassword : QStringLiteral("0")).toUtf8(), QCryptographicHash::Sha256);
+    // An earlier press's link, made with another password, whose revoke
+    // was refused: it goes first, or the link made now would be a second.
+    if (const auto open = m_shareCreatesOpen.constFind(key); open != m_shareCreatesOpen.cend() && open->revokeFirst) {
+        const QUuid standing = *open->revokeFirst;
+        QCoro::Task<WriteResult<void>> revoking = changeShare(standing, unshownLinkRevoke(calls, standing));
+        const WriteResult<void> revoked = co_await std::move(revoking);
+        if (!self || !revoked.outcome.isApplied())
+            co_return std::nullopt;
+        m_shareCreatesOpen.remove(key);
+    }
     std::optional<QByteArray> earlierPassword;
     if (const auto open = m_shareCreatesOpen.constFind(key); open != m_shareCreatesOpen.cend()) {
         if (!open->password.isEmpty())
@@ -118,7 +137,7 @@ QCoro::Task<std::optional<GuestListShare>> EventsState::createGuestListShare(Cre
         QSet<QUuid> listed;
         for (const GuestListShare &share : std::as_const(guestListShares))
             listed.insert(share.id);
-        m_shareCreatesOpen.insert(key, {listed, {}, {}, {}});
+        m_shareCreatesOpen.insert(key, {listed, {}, {}, {}, {}});
     }
     ShareCreateOpen &open = m_shareCreatesOpen[key];
     // The operator's word on the equal links the last check could not prove
@@ -168,14 +187,16 @@ QCoro::Task<std::optional<GuestListShare>> EventsState::createGuestListShare(Cre
     if (*sent || !earlierPassword || *earlierPassword == password || !self)
         co_return *found;
     // The link found is the earlier press's, made with another password.
-    Write<void> revoke;
     const QUuid madeId = (*found)->id;
-    revoke.call = [calls, madeId](CancelToken token) { return calls.revokeGuestListShare(madeId, std::move(token)); };
-    revoke.key = QStringLiteral("share-revoke:") + uuidText(madeId);
-    QCoro::Task<WriteResult<void>> revoking = changeShare(madeId, std::move(revoke));
+    QCoro::Task<WriteResult<void>> revoking = changeShare(madeId, unshownLinkRevoke(calls, madeId));
     const WriteResult<void> revoked = co_await std::move(revoking);
-    if (!self || !revoked.outcome.isApplied())
+    if (!self)
         co_return std::nullopt;
+    if (!revoked.outcome.isApplied()) {
+        // The earlier link stands (or may): the next press revokes it first.
+        m_shareCreatesOpen[key].revokeFirst = madeId;
+        co_return std::nullopt;
+    }
     QCoro::Task<std::optional<GuestListShare>> making = createGuestListShare(std::move(params), eventId);
     const std::optional<GuestListShare> made = co_await std::move(making);
     co_return made;

@@ -20,9 +20,19 @@ namespace orvo {
 
 struct EventsStateWriteMemory
 {
-    // By key: the elements a new element's first attempt saw, which its
-    // retries after a lost answer look beside (a reload since may list it).
-    QHash<QString, QSet<QUuid>> m_seatingCreatesBefore;
+    // A new element's create whose end is still open, by the write's key:
+    // the elements its first attempt saw, which its retries after a lost
+    // answer look beside (a reload since may list it), those the operator
+    // kept as the one made, and equal ones new since that nothing proves
+    // are this create's (an element has no author: another desk's identical
+    // table may be one).
+    struct SeatingCreateOpen
+    {
+        QSet<QUuid> before;
+        QSet<QUuid> owned;
+        QSet<QUuid> unowned;
+    };
+    QHash<QString, SeatingCreateOpen> m_seatingCreatesOpen;
     // Reminder e-mails answered as failed, by event.
     QHash<QUuid, QList<QUuid>> m_reminderRetry;
     // Events whose cancellation mails may have gone out unanswered.
@@ -89,6 +99,9 @@ struct EventsStateWriteMemory
         // create's, and those the operator took as the one made.
         QSet<QUuid> unowned;
         QSet<QUuid> owned;
+        // An earlier press's link, made with another password, whose revoke
+        // did not go through: revoked before the next press makes one.
+        std::optional<QUuid> revokeFirst;
     };
     QHash<QString, ShareCreateOpen> m_shareCreatesOpen;
     // A save-the-date picture change the session cut off (its outcome

@@ -103,7 +103,9 @@ TEST_F(SeatingEditorModelTest, TwoPressesNeverCreateTwoTables)
 
 // The backend creates the element but its answer cannot be read (first) or
 // is lost at a gateway (second). Either way the layout read back holds the
-// new element: it is shown, no failure is, and nothing is sent twice.
+// new element: it is shown, and nothing is sent twice. An element has no
+// author (another desk's may be equal), so the line asks; kept, it is the
+// one placed and no failure is shown.
 TEST_F(SeatingEditorModelTest, AnUnreadableOrLostCreateAnswerIsCheckedOnTheLayoutAndNotRepeated)
 {
     seatedEvent(QStringLiteral("dinner"), QStringLiteral("dinner"));
@@ -137,8 +139,15 @@ TEST_F(SeatingEditorModelTest, AnUnreadableOrLostCreateAnswerIsCheckedOnTheLayou
         EXPECT_EQ(applied, 1);
         EXPECT_GT(callCount(EventsService::kSeatingLayoutProcedure), reads) << "the layout was read again";
         EXPECT_EQ(model->elements().size(), before + 1) << "the element the backend made is shown";
-        EXPECT_FALSE(store->seatingError) << store->seatingError.value_or(QString()).toStdString();
+        EXPECT_EQ(store->seatingError, std::optional<QString>(EventsState::equalFoundText(1)));
+        EXPECT_EQ(model->createFoundUnowned(), 1);
         EXPECT_FALSE(store->isCreatingSeatingElement);
+
+        run(model->answerCreateFound(FoundRecordChoice::keepFound));
+        EXPECT_EQ(applied, 1) << "kept, nothing is sent again";
+        EXPECT_EQ(model->elements().size(), before + 1);
+        EXPECT_FALSE(store->seatingError) << store->seatingError.value_or(QString()).toStdString();
+        EXPECT_EQ(model->createFoundUnowned(), 0);
     }
 }
 

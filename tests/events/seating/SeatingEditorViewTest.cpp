@@ -11,11 +11,13 @@
 #include "events/views/seating/SeatingEditorView.h"
 #include "events/views/seating/SeatingToolkitBar.h"
 #include "events/service/EventsService.h"
+#include "localbackend/Fault.h"
 #include "localbackend/RequestMatch.h"
 #include "support/ScreenRefresh.h"
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QJsonArray>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QDialog>
@@ -98,6 +100,79 @@ TEST_F(SeatingEditorViewTest, ErrorStateAndErrorRow)
     ASSERT_TRUE(waitUntil([&] { return !view.textOf(QStringLiteral("seatingErrorText")).isEmpty(); }, kStandInFinishes));
     EXPECT_EQ(view.mainArea(), QStringLiteral("canvas"));
     EXPECT_TRUE(seatingButton(view, QStringLiteral("seatingErrorRetry")));
+}
+
+// A table placed while its answer is lost, another desk placing one equal in
+// every field sent as the check reads: the error row asks, keep that one
+// offered beside one equal table only, and the answer pressed is taken.
+TEST_F(SeatingEditorViewTest, ALostPlaceBesideAnEqualTableAsksAndTheAnswerIsTaken)
+{
+    const struct
+    {
+        const char *what;
+        bool applied; // the operator's table was made before its answer was lost
+        const char *pressed;
+        qsizetype tablesAfter;
+        qsizetype createsSent;
+    } cases[] = {
+        {"never made: kept", false, "seatingCreateKeepFound", 1, 1},
+        {"made beside the other desk's: another", true, "seatingCreateMakeAnother", 3, 2},
+    };
+    const QString create = QString::fromLatin1(EventsService::kCreateElementProcedure);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QUuid eventId = seatedEvent(QStringLiteral("dinner"), QStringLiteral("dinner"));
+        SeatingEditorView view(*store, *store->selectedEvent);
+        view.resize(1200, 760);
+        view.show();
+        ASSERT_TRUE(waitUntil([&] { return view.mainArea() == QStringLiteral("canvas"); }, kStandInFinishes));
+        const qsizetype sentBefore = standIn.rpcRequests(create).size();
+        standIn.addFault(StandIn::rpcMatch(create),
+                         c.applied ? localbackend::Fault::applyThenRespond(localbackend::Fault::status(504).response)
+                                   : localbackend::Fault::status(504));
+        standIn.suspendNext(QString::fromLatin1(EventsService::kSeatingLayoutProcedure));
+        QCoro::connect(view.model().addElement(QStringLiteral("round_table")), &view, [] {});
+        ASSERT_TRUE(standIn.waitForSuspended());
+        // The other desk's table, equal to the one sent.
+        const QJsonObject sent = standIn.rpcRequests(create).last().jsonBody().toObject();
+        QJsonObject &layout = events->layouts[localbackend::EventsStandIn::key(uuidText(eventId))];
+        QJsonArray elements = layout.value(QStringLiteral("elements")).toArray();
+        const QJsonObject at = sent.value(QStringLiteral("p_position")).toObject();
+        elements.append(QJsonObject{{"id", uuidText(QUuid::createUuid()).toLower()},
+                                    {"element_type", sent.value(QStringLiteral("p_element_type"))},
+                                    {"label", sent.value(QStringLiteral("p_label"))},
+                                    {"capacity", sent.value(QStringLiteral("p_capacity"))},
+                                    {"position_x", at.value(QStringLiteral("x"))},
+                                    {"position_y", at.value(QStringLiteral("y"))},
+                                    {"rotation", 0.0},
+                                    {"seats", QJsonArray()}});
+        layout.insert(QStringLiteral("elements"), elements);
+        layout.insert(QStringLiteral("layout_version"), layout.value(QStringLiteral("layout_version")).toInteger() + 1);
+        standIn.releaseSuspended();
+        ASSERT_TRUE(waitUntil([&] { return seatingButton(view, QStringLiteral("seatingCreateMakeAnother")); }, kStandInFinishes));
+        standIn.clearFaults();
+        if (appState().sessionGate() == TovelSessionGate::recovering)
+            await(appState().handleRecovered(), kStandInFinishes);
+        EXPECT_EQ(view.textOf(QStringLiteral("seatingErrorText")), EventsState::equalFoundText(c.applied ? 2 : 1));
+        EXPECT_EQ(seatingButton(view, QStringLiteral("seatingCreateKeepFound")) != nullptr, !c.applied)
+            << "keep is offered beside one equal table only";
+        ASSERT_TRUE(waitUntil([&] { return seatingButton(view, QString::fromLatin1(c.pressed))
+                                        && seatingButton(view, QString::fromLatin1(c.pressed))->isEnabled(); },
+                              kStandInFinishes));
+        QAbstractButton *answer = seatingButton(view, QString::fromLatin1(c.pressed));
+        EXPECT_FALSE(answer->accessibleName().isEmpty());
+        answer->click();
+        ASSERT_TRUE(waitUntil([&] { return !seatingButton(view, QStringLiteral("seatingCreateMakeAnother"))
+                                        && !store->isCreatingSeatingElement; },
+                              kStandInFinishes));
+        EXPECT_FALSE(store->seatingError) << store->seatingError.value_or(QString()).toStdString();
+        EXPECT_EQ(events->layouts[localbackend::EventsStandIn::key(uuidText(eventId))]
+                      .value(QStringLiteral("elements"))
+                      .toArray()
+                      .size(),
+                  c.tablesAfter);
+        EXPECT_EQ(standIn.rpcRequests(create).size() - sentBefore, c.createsSent);
+    }
 }
 
 // The share badge's capsule follows a theme chosen while the editor is open.

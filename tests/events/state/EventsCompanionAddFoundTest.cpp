@@ -114,6 +114,43 @@ TEST_F(EventsCompanionAddFoundTest, AColleaguesEqualCompanionInsideALostAnswerIs
     }
 }
 
+// A "+1" made but its answer lost, its name sent with blanks the service
+// trims as it keeps it: the check reads the name as kept, so the companion
+// made is found (and, with no author, asked about) rather than judged not
+// made, which would have the press again make a second one.
+TEST_F(EventsCompanionAddFoundTest, ALostAddOfANameTypedWithBlanksIsFoundAsTheServiceKeepsIt)
+{
+    const struct
+    {
+        const char *what;
+        QString typed;
+    } cases[] = {
+        {"spaces around", QStringLiteral("  Plus One  ")},
+        {"a tab before", QStringLiteral("\tPlus One")},
+        {"a line break after", QStringLiteral("Plus One\n")},
+        {"a line separator after", QStringLiteral("Plus One\u2028")},
+    };
+    const QString add = QString::fromLatin1(EventsService::kAddLegacyCompanionProcedure);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QUuid eventId = companionEvent();
+        const QUuid guestId = addLegacyGuest(eventId, QStringLiteral("Dora Host"));
+        openAndLoad(eventId);
+        const qsizetype sentBefore = standIn.rpcRequests(add).size();
+        standIn.addFault(StandIn::rpcMatch(add), lostAnswer(true));
+        EXPECT_FALSE(await(store->addCompanion(eventId, guestId, c.typed), kStandInFinishes));
+        standIn.clearFaults();
+        backIfRecovering();
+        EXPECT_EQ(store->legacyGuestActionError, std::optional<QString>(EventsState::equalFoundText(1)));
+        EXPECT_EQ(store->companionAddFoundUnowned(guestId, c.typed), 1);
+
+        EXPECT_TRUE(await(store->addCompanion(eventId, guestId, c.typed, FoundRecordChoice::keepFound), kStandInFinishes))
+            << store->legacyGuestActionError.value_or(QString()).toStdString();
+        EXPECT_EQ(companionNames(guestId), QStringList{QStringLiteral("Plus One")});
+        EXPECT_EQ(standIn.rpcRequests(add).size() - sentBefore, 1) << "the companion found is kept, none sent again";
+    }
+}
+
 // A "+1" left unclear, then another name typed and saved: the earlier add is
 // settled first, found made, and the new name is not sent on top of it; not
 // made, the new name goes out alone.

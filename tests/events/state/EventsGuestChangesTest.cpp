@@ -108,7 +108,8 @@ TEST_F(EventsGuestChangesTest, SharesAndSaveTheDate)
 // collaborator with another password (or none): the earlier create is
 // settled first (the link it made taken as the operator's), and the one
 // link left holds the password of the press shown made, never the earlier
-// one (nor none where one was typed).
+// one (nor none where one was typed). The earlier link's revoke refused, the
+// press says so and makes nothing; pressed again, it revokes that link first.
 TEST_F(EventsGuestChangesTest, ALostLinkPressedAgainWithAnotherPasswordHoldsTheNewOne)
 {
     const struct
@@ -117,11 +118,14 @@ TEST_F(EventsGuestChangesTest, ALostLinkPressedAgainWithAnotherPasswordHoldsTheN
         bool applied; // the first create was made before its answer was lost
         std::optional<QString> first;
         std::optional<QString> second;
+        bool revokeRefused = false; // the earlier link's revoke refused once
     } cases[] = {
         {"made without one, then one typed", true, std::nullopt, QStringLiteral("Sesame")},
         {"made with one, then another", true, QStringLiteral("Sesame"), QStringLiteral("Thistle")},
         {"made with one, then cleared", true, QStringLiteral("Sesame"), std::nullopt},
         {"never made, then one typed", false, std::nullopt, QStringLiteral("Sesame")},
+        {"made with one, then another, its revoke refused once", true, QStringLiteral("Sesame"),
+         QStringLiteral("Thistle"), true},
     };
     const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
     openAndLoad(eventId);
@@ -148,13 +152,25 @@ TEST_F(EventsGuestChangesTest, ALostLinkPressedAgainWithAnotherPasswordHoldsTheN
             await(appState().handleRecovered(), kStandInFinishes);
 
         params.pPassword = c.second;
+        const qsizetype sentBefore = standIn.rpcRequests(create).size();
         std::optional<GuestListShare> made = await(store->createGuestListShare(params, eventId), kStandInFinishes);
         if (c.applied) {
             // The link the first press made is new and equal, and nothing
             // proves it is not a colleague's: the press asks first.
             EXPECT_FALSE(made);
             EXPECT_EQ(store->shareError, std::optional<QString>(QString::fromUtf8(WriteOutcome::kUnclearFoundText)));
-            made = await(store->createGuestListShare(params, eventId, FoundRecordChoice::keepFound), kStandInFinishes);
+            if (c.revokeRefused) {
+                standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(EventsService::kRevokeGuestListShareProcedure)),
+                                 localbackend::Fault::respond(write_fault_detail::postgrestError(400, "P0001", "The link is in use.")));
+                EXPECT_FALSE(await(store->createGuestListShare(params, eventId, FoundRecordChoice::keepFound),
+                                   kStandInFinishes));
+                EXPECT_TRUE(store->shareError) << "the refused revoke is said";
+                EXPECT_EQ(standIn.rpcRequests(create).size(), sentBefore) << "nothing made beside the earlier link";
+                standIn.clearFaults();
+                made = await(store->createGuestListShare(params, eventId), kStandInFinishes);
+            } else {
+                made = await(store->createGuestListShare(params, eventId, FoundRecordChoice::keepFound), kStandInFinishes);
+            }
         }
         ASSERT_TRUE(made) << store->shareError.value_or(QString()).toStdString();
         std::vector<QJsonObject> active;

@@ -121,13 +121,27 @@ const std::vector<SeatingFaultFixture::Entry> &SeatingFaultFixture::seatingRows(
              WriteFaultRow row;
              row.request = rpc(EventsService::kCreateElementProcedure);
              row.prepare = dinnerOpen(t, state, false);
-             row.start = [&t, state] {
+             const auto stage = [&t, state] {
                  CreateElementParam params;
                  params.pEventId = state->dinner.eventId;
                  params.pLayoutVersion = t.store->seatingLayout ? t.store->seatingLayout->layoutVersion.value_or(0) : 0;
                  params.pElementType = QStringLiteral("stage");
                  params.pLabel = QStringLiteral("STAGE");
-                 return ended(t.store->createSeatingElement(params, 0));
+                 return params;
+             };
+             row.start = [&t, stage] { return ended(t.store->createSeatingElement(stage(), 0)); };
+             // A lost create's check finds a new stage that nothing proves is
+             // the operator's: the retry is pressed again, and the question
+             // answered as the operator who placed it does.
+             row.retry = [&t, stage]() -> QCoro::Task<void> {
+                 const bool asked = t.store->seatingCreateFoundUnowned(stage()) > 0;
+                 QCoro::Task<bool> again =
+                     t.store->createSeatingElement(stage(), 0, asked ? FoundRecordChoice::keepFound : FoundRecordChoice::ask);
+                 co_await std::move(again);
+                 if (!asked && t.store->seatingCreateFoundUnowned(stage()) > 0) {
+                     QCoro::Task<bool> kept = t.store->createSeatingElement(stage(), 0, FoundRecordChoice::keepFound);
+                     co_await std::move(kept);
+                 }
              };
              row.applied = [&t, state] {
                  int count = 0;

@@ -362,6 +362,10 @@ private:
     QCoro::Task<void> pressSeatingTool(const QString &tool);
 
     QCoro::Task<void> addTable(WalkRandom &random);
+    // The error row's answer to a lost table's create beside an equal one
+    // found: kept as the one placed, or another placed (`another`).
+    QCoro::Task<void> answerFoundTable(bool another);
+    bool foundTableOffered(const QString &button) const;
 
     QCoro::Task<void> capacity(WalkRandom &random);
 
@@ -433,6 +437,9 @@ private:
 
     // Another desk seats a guest who waits, or unseats one.
     QCoro::Task<void> colleagueSeats(WalkRandom &random);
+    // Inside a table's create: another desk places one equal to it in every
+    // field sent.
+    QCoro::Task<void> colleaguePlacesEqualTable();
 
     // Another desk reminds a guest who has not answered: the mail goes out
     // and the invitation carries the mark.
@@ -482,6 +489,7 @@ private:
     bool m_eventsFilled = false;
     std::vector<std::pair<QString, int>> m_colleagueEventChanges;
     int m_tablesPressed = 0;
+    int m_colleagueTables = 0;
     QList<QUuid> m_invitees;
     int m_colleagueSeatedAt = -1;
     QMap<QString, int> m_sendGeneration;

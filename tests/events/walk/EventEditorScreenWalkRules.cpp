@@ -34,6 +34,10 @@ std::vector<WalkAction> EventsEditorWalkStore::operatorActions()
                  && formSheets()->editForm() == m_edit->form;
          }},
         {QStringLiteral("add-table"), [this](WalkRandom &r) { return addTable(r); }, onEvent},
+        {QStringLiteral("keep-table"), [this](WalkRandom &) { return answerFoundTable(false); },
+         [this] { return foundTableOffered(QStringLiteral("seatingCreateKeepFound")); }},
+        {QStringLiteral("another-table"), [this](WalkRandom &) { return answerFoundTable(true); },
+         [this] { return foundTableOffered(QStringLiteral("seatingCreateMakeAnother")); }},
         {QStringLiteral("capacity"), [this](WalkRandom &r) { return capacity(r); }, onEvent},
         {QStringLiteral("send-invitations"), [this](WalkRandom &) { return sendInvitations(false); }, onEvent},
         {QStringLiteral("send-invitations-twice"), [this](WalkRandom &) { return sendInvitations(true); }, onEvent},
@@ -67,6 +71,8 @@ std::vector<WalkAction> EventsEditorWalkStore::colleagueActions()
         {QStringLiteral("fill-events"), [this](WalkRandom &) { return colleagueFillsEvents(); },
          [this] { return !m_eventsFilled; }, false, WalkColleagueRole::fillsPastCap},
         {QStringLiteral("seat"), [this](WalkRandom &r) { return colleagueSeats(r); }, {}},
+        {QStringLiteral("place-equal-table"), [this](WalkRandom &) { return colleaguePlacesEqualTable(); }, {}, false,
+         WalkColleagueRole::makesEqual, QStringLiteral("add-table"), QStringLiteral("create-element")},
         {QStringLiteral("invitee"), [this](WalkRandom &) { return colleagueAddsInvitee(); }, {}},
         {QStringLiteral("remind"), [this](WalkRandom &r) { return colleagueReminds(r); }, {}},
         // Inside an edit whose answer is lost: a field the operator left

@@ -100,6 +100,45 @@ QCoro::Task<void> EventsEditorWalkStore::addTable(WalkRandom &)
     co_await std::move(pressing);
 }
 
+bool EventsEditorWalkStore::foundTableOffered(const QString &button) const
+{
+    SeatingEditorView *view = seatingEditor();
+    return view && screen_walk::shown(view, button) != nullptr;
+}
+
+QCoro::Task<void> EventsEditorWalkStore::answerFoundTable(bool another)
+{
+    if (another)
+        ++m_tablesPressed;
+    QCoro::Task<void> pressing =
+        pressSeatingTool(another ? QStringLiteral("seatingCreateMakeAnother") : QStringLiteral("seatingCreateKeepFound"));
+    co_await std::move(pressing);
+}
+
+QCoro::Task<void> EventsEditorWalkStore::colleaguePlacesEqualTable()
+{
+    const localbackend::HttpRequest *inside = insideOf();
+    const QString key = localbackend::EventsStandIn::key(uuidText(m_scene.eventId));
+    if (!inside || !inside->path.endsWith(QLatin1String(EventsService::kCreateElementProcedure))
+        || !m_events->layouts.contains(key))
+        co_return;
+    const QJsonObject sent = inside->jsonBody().toObject();
+    const QJsonObject at = sent.value(QStringLiteral("p_position")).toObject();
+    QJsonObject &row = m_events->layouts[key];
+    QJsonArray elements = row.value(QStringLiteral("elements")).toArray();
+    elements.append(QJsonObject{{"id", uuidText(QUuid::createUuid()).toLower()},
+                                {"element_type", sent.value(QStringLiteral("p_element_type"))},
+                                {"label", sent.value(QStringLiteral("p_label"))},
+                                {"capacity", sent.value(QStringLiteral("p_capacity"))},
+                                {"position_x", at.value(QStringLiteral("x"))},
+                                {"position_y", at.value(QStringLiteral("y"))},
+                                {"rotation", 0.0},
+                                {"seats", QJsonArray()}});
+    row.insert(QStringLiteral("elements"), elements);
+    row.insert(QStringLiteral("layout_version"), row.value(QStringLiteral("layout_version")).toInteger() + 1);
+    ++m_colleagueTables;
+}
+
 // A table picked on the canvas, then the inspector's "CAP +" or "CAP −".
 QCoro::Task<void> EventsEditorWalkStore::capacity(WalkRandom &random)
 {
@@ -133,8 +172,11 @@ void EventsEditorWalkStore::checkSeatedOnce(WalkChecks &checks) const
     for (auto it = seatsOf.cbegin(); it != seatsOf.cend(); ++it)
         checks.expect(WalkRule::once, it.value() <= 1, QStringLiteral("a guest sits on %1 seats").arg(it.value()));
     // One table per press: the scene's table and those pressed for.
-    checks.expect(WalkRule::once, tablesHeld() <= 1 + m_tablesPressed,
-                  QStringLiteral("%1 tables are held after %2 presses of the toolkit's table").arg(tablesHeld()).arg(m_tablesPressed));
+    checks.expect(WalkRule::once, tablesHeld() <= 1 + m_tablesPressed + m_colleagueTables,
+                  QStringLiteral("%1 tables are held after %2 presses of the toolkit's table and %3 of another desk's")
+                      .arg(tablesHeld())
+                      .arg(m_tablesPressed)
+                      .arg(m_colleagueTables));
 }
 
 QCoro::Task<void> EventsEditorWalkStore::colleagueSeats(WalkRandom &random)

@@ -310,6 +310,13 @@ const NamedWalkTrace kEditorTraces[] = {
     {"RemindersOfALeftEventAreSaid",
      "seed 5121123895: session:paused; net:Late@legacy-invitations; session:back; op:send-reminders-twice; "
      "net:RefusedWithCode@invite-mail; op:send-std; net:release; op:create"},
+    // A table placed while its answer is lost, another desk placing an equal
+    // one inside it: the check took theirs for the operator's receipt. Now
+    // the plan asks, and either answer leaves one table per press.
+    {"ALostTableBesideAnEqualOneAsksAndKeeps",
+     "seed 6083800045: lost:place-equal-table@LostWhileAnotherChanges@create-element; op:add-table; op:keep-table"},
+    {"ALostTableBesideAnEqualOneAsksAndMakesAnother",
+     "seed 6083800045: lost:place-equal-table@AppliedThen504@create-element; op:add-table; op:another-table"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EventsEditor, EventsEditorWalkTraceTest, ::testing::ValuesIn(kEditorTraces),

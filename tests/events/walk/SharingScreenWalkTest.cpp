@@ -407,6 +407,17 @@ const NamedWalkTrace kSharingScreenTraces[] = {
     // the first thousand only, and a lost create's check could not find the
     // link it made.
     {"EveryLinkPastTheServicesCapIsListed", "seed 6809613763: colleague:fill-links"},
+    // A link made under a lost answer, its revoke refused and the input
+    // changed: kept as found, then pressed again, it made a second link.
+    {"ALinkKeptAsFoundIsMadeOnce",
+     "seed 6594017853: colleague:revoke-made; keychain:failsAfterReceipt/write; op:open-share; held:revoke@revoke-share; "
+     "op:type-link; unclear:create-link@AppliedThenTimedOut@create-share; net:RefusedWithCode@revoke-share; "
+     "changed:create-edited; op:keep-found; op:create-twice"},
+    // A link made under a lost answer beside an equal link a colleague made
+    // as the create arrived.
+    {"ALinkMadeBesideAnEqualOneIsShownAsItIs",
+     "seed 8289995935: inside:make-equal-link@create-share; op:open-share; op:revoke; op:type-link; op:type-link; "
+     "unclear:create-link@AppliedThen504@create-share"},
 };
 
 class SharingScreenWalkTraceTest : public SharingScreenWalkTest

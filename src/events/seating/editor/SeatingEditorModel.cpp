@@ -423,7 +423,25 @@ QCoro::Task<void> SeatingEditorModel::place(NewElement element)
         params.pPosition = QMap<QString, double>{{QStringLiteral("x"), element.position->x()},
                                                  {QStringLiteral("y"), element.position->y()}};
     params.pMetadata = element.metadata;
+    m_lastCreate = std::pair{params, element.rotation};
     co_await m_state->createSeatingElement(std::move(params), element.rotation);
+}
+
+qsizetype SeatingEditorModel::createFoundUnowned() const
+{
+    if (!m_state || !m_lastCreate || m_state->isCreatingSeatingElement)
+        return 0;
+    return m_state->seatingCreateFoundUnowned(m_lastCreate->first);
+}
+
+QCoro::Task<void> SeatingEditorModel::answerCreateFound(FoundRecordChoice choice)
+{
+    if (!m_state || !m_lastCreate || !layout() || !layout()->layoutVersion || m_state->isCreatingSeatingElement)
+        co_return;
+    // Sent on the layout as it is now: the check's read has moved it on.
+    CreateElementParam params = m_lastCreate->first;
+    params.pLayoutVersion = *layout()->layoutVersion;
+    co_await m_state->createSeatingElement(std::move(params), m_lastCreate->second, choice);
 }
 
 // --- viewport ---

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace orvo {
 
@@ -168,6 +169,12 @@ public:
     // Scrolls the canvas (kept inside the document); nothing without one.
     void scrollTo(QPointF origin, bool animated);
 
+    // A lost create beside equal elements new since, nothing proving one is
+    // this create's: how many, and the operator's word on them (kept as the
+    // one made, or another made beside them).
+    qsizetype createFoundUnowned() const;
+    QCoro::Task<void> answerCreateFound(FoundRecordChoice choice);
+
 signals:
     void changed();
     void zoomChanged(double zoom);
@@ -190,6 +197,8 @@ private:
     bool m_hasRestored = false;
     bool m_isRestoring = false;
     seating::SeatingDrag m_drag;
+    // The last element sent, its turn too: what a found element's answer re-sends.
+    std::optional<std::pair<CreateElementParam, double>> m_lastCreate;
 };
 
 } // namespace orvo

@@ -164,6 +164,32 @@ void SeatingEditorView::rebuildHeader()
     header->show();
 }
 
+// Beside an equal element a lost create's check found, nothing proving it
+// is the operator's: keep it as the one placed (beside one only), or place
+// another.
+void SeatingEditorView::addCreateFoundChoice(QHBoxLayout &line, QWidget &row)
+{
+    const qsizetype found = m_model->createFoundUnowned();
+    if (found == 0)
+        return;
+    const auto offer = [&](const QString &caption, const QString &name, const QString &accessible,
+                           FoundRecordChoice choice) {
+        auto *button = new OrvoCompactButton(caption, OrvoCompactButton::Kind::secondary, &row);
+        button->setObjectName(name);
+        button->setAccessibleName(accessible);
+        // A change: refused with the workspace's reason.
+        seatingFollowRefusal(*button, seatingWriteRefusal(m_state));
+        connect(button, &QAbstractButton::clicked, this,
+                [this, choice] { QCoro::connect(m_model->answerCreateFound(choice), m_model, [] {}); });
+        line.addWidget(button);
+    };
+    if (found == 1)
+        offer(QStringLiteral("[ KEEP THAT ONE ]"), QStringLiteral("seatingCreateKeepFound"),
+              QStringLiteral("Keep the element found as the one placed"), FoundRecordChoice::keepFound);
+    offer(QStringLiteral("[ MAKE ANOTHER ]"), QStringLiteral("seatingCreateMakeAnother"),
+          QStringLiteral("Place another element beside the one found"), FoundRecordChoice::makeAnother);
+}
+
 void SeatingEditorView::rebuildRows()
 {
     const bool hasLayout = m_model->hasLayout();
@@ -172,7 +198,7 @@ void SeatingEditorView::rebuildRows()
                                                                               : QStringLiteral("\x1e"),
                                     m_state->hasSeatEmailRetry(m_model->event().id) ? QStringLiteral("retry")
                                                                                     : QString(),
-                                    seatingWriteRefusal(m_state)}
+                                    seatingWriteRefusal(m_state), QString::number(m_model->createFoundUnowned())}
                             .join(QChar(0x1f));
     if (m_rows && key == m_rowsKey)
         return;
@@ -192,6 +218,7 @@ void SeatingEditorView::rebuildRows()
                                  QStringLiteral("seatingErrorText"));
         text->setWordWrap(true);
         line->addWidget(text, 1);
+        addCreateFoundChoice(*line, *error);
         auto *retry = new OrvoCompactButton(QStringLiteral("[ RETRY ]"), OrvoCompactButton::Kind::secondary, error);
         retry->setObjectName(QStringLiteral("seatingErrorRetry"));
         connect(retry, &QAbstractButton::clicked, this, [this] {

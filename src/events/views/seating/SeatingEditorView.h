@@ -9,7 +9,7 @@
 #include <optional>
 
 class QAbstractButton;
-
+class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
@@ -65,6 +65,7 @@ private:
     void sync();
     void rebuildHeader();
     void rebuildRows();
+    void addCreateFoundChoice(QHBoxLayout &line, QWidget &row);
     void rebuildPanel();
     void placeOverlays();
     QWidget *buildErrorState(const QString &message);
