@@ -467,8 +467,16 @@ void SamplesWalkStore::checkScreens(const WalkView &view, WalkChecks &checks)
 // search should have hidden.
 void SamplesWalkStore::checkListSearches(WalkChecks &checks)
 {
-    const auto holds = [](const QStringList &words, const QString &search) {
-        return words.join(QLatin1Char(' ')).contains(search, Qt::CaseInsensitive);
+    // In any letter case, an accent matching its bare letter as the lists' folding does.
+    const auto bare = [](const QString &text) {
+        QString out;
+        for (const QChar c : text.normalized(QString::NormalizationForm_KD))
+            if (c.category() != QChar::Mark_NonSpacing)
+                out.append(c);
+        return out;
+    };
+    const auto holds = [&](const QStringList &words, const QString &search) {
+        return bare(words.join(QLatin1Char(' '))).contains(bare(search), Qt::CaseInsensitive);
     };
     const auto expectListed = [&](const char *list, const QString &search, const QString &id, bool held) {
         checks.expect(WalkRule::shownIsTrue, held,
@@ -481,6 +489,17 @@ void SamplesWalkStore::checkListSearches(WalkChecks &checks)
             const QString id = uuidText(request.requestId);
             if (!search.isEmpty() && requests->requestList()->rowOf(id))
                 expectListed("requests", search, id, holds({request.brief.value_or(QString()), id}, search));
+        }
+    }
+    if (SamplesInventoryView *inventory = m_screens.inventory(); inventory && inventory->isVisible() && m_desk.stock().value()) {
+        const QString search = m_screens.inventorySearchTyped();
+        for (const SamplesStockUnit &unit : *m_desk.stock().value()) {
+            const QString id = uuidText(unit.unitId);
+            if (!search.isEmpty() && inventory->model()->rowOfId(id))
+                expectListed("inventory", search, unit.pieceName + QStringLiteral(" (") + id + u')',
+                             holds({unit.pieceName, unit.brandName, unit.collectionName,
+                                    unit.agencyReference.value_or(QString()), unit.size.value_or(QString())},
+                                   search));
         }
     }
     if (SamplesLoansView *loans = m_screens.loans(); loans && loans->isVisible() && m_desk.loans().value()) {

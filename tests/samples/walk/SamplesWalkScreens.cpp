@@ -431,6 +431,13 @@ bool SamplesWalkScreens::typeSearch(const QString &text)
     return search && type(search->field(), text);
 }
 
+QString SamplesWalkScreens::inventorySearchTyped() const
+{
+    SamplesInventoryView *view = inventory();
+    auto *search = view ? view->findChild<DeskSearchToolbar *>(QStringLiteral("inventorySearch")) : nullptr;
+    return search ? search->field()->text().trimmed() : QString();
+}
+
 namespace {
 
 DeskSearchToolbar *listSearchBar(const SamplesWalkScreens &screens, SamplesArea area)

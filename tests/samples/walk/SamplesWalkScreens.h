@@ -125,6 +125,7 @@ public:
     }
     // The inventory's search field, typed key by key.
     bool typeSearch(const QString &text);
+    QString inventorySearchTyped() const;
     // The search field of the requests' or the loans' list, typed key by
     // key; listSearch is what it holds (trimmed, as the operator reads it).
     bool typeListSearch(SamplesArea area, const QString &text);
