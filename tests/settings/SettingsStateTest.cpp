@@ -223,6 +223,40 @@ TEST_F(SettingsStateTest, AnOpenContactEditorKeepsItsAddressThroughAnotherRead)
     EXPECT_EQ(store().editedContactEmail(), QStringLiteral("later@orvo-tovel.test"));
 }
 
+// Records read for one domain are that domain's: the profile read again
+// with another (a colleague saved it) takes them away, whether their DMARC
+// check came or its read failed.
+TEST_F(SettingsStateTest, TheRecordsOfTheDomainBeforeGoWhenTheProfileBringsAnother)
+{
+    const RequestMatch domainFunction =
+        RequestMatch::exact(QStringLiteral("POST"), QStringLiteral("/functions/v1/orvo-resend-domain"));
+    const struct
+    {
+        const char *what;
+        bool dmarcFails;
+    } rows[] = {{"with their DMARC check", false}, {"whose DMARC check failed", true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        patchTenantRow({{"sender_domain", "studio.orvo-tovel.test"}, {"resend_domain_id", "dom_demo_7f3a"},
+                        {"domain_status", "pending"}});
+        run(store().loadProfile(true));
+        if (row.dmarcFails) {
+            // The status read passes; the DMARC check after it answers 503.
+            standIn.addFault(domainFunction, Fault::delay(std::chrono::milliseconds(0)));
+            standIn.addFault(domainFunction, Fault::status(503));
+        }
+        run(store().loadDnsRecords());
+        ASSERT_FALSE(store().dnsRecords().isEmpty());
+        ASSERT_EQ(store().dmarcCheck().has_value(), !row.dmarcFails);
+        patchTenantRow({{"sender_domain", "news.orvo-tovel.test"}});
+        run(store().loadProfile(true));
+        ASSERT_EQ(store().profile()->senderDomain, QStringLiteral("news.orvo-tovel.test")) << "the read landed";
+        EXPECT_TRUE(store().dnsRecords().isEmpty()) << "no record of the domain before";
+        EXPECT_FALSE(store().dmarcCheck());
+        standIn.clearFaults();
+    }
+}
+
 TEST_F(SettingsStateTest, ARemovalWhoseClearFailedOnlyClearsOnTheRetry)
 {
     run(store().loadProfile(true));

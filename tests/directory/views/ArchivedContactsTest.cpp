@@ -121,6 +121,33 @@ TEST_F(ArchivedContactsTest, FiveHundredAnswersAskToNarrow)
     }
 }
 
+// On one sheet the ask follows each answer: a search that narrows the list
+// under five hundred takes it away, clearing the search brings it back.
+TEST_F(ArchivedContactsTest, TheAskToNarrowFollowsEachAnswer)
+{
+    archived.clear();
+    for (int i = 0; i < 500; ++i)
+        archived.append(directoryViewsLegacy(QStringLiteral("P%1").arg(i)));
+    auto view = open();
+    ASSERT_TRUE(loaded(*view));
+    struct Read
+    {
+        const char *query;
+        qsizetype listed;
+        bool asks;
+    };
+    const Read reads[] = {{"P1", 111, false}, {"", 500, true}, {"P49", 11, false}};
+    for (const Read &read : reads) {
+        SCOPED_TRACE(read.query);
+        const qsizetype sent = queries.size();
+        view->setQuery(QString::fromLatin1(read.query));
+        ASSERT_TRUE(waitUntil([&] { return queries.size() > sent && view->contacts().has_value(); },
+                              std::chrono::seconds(5)));
+        EXPECT_EQ(view->contacts()->size(), read.listed);
+        EXPECT_EQ(view->limitLabel()->isVisibleTo(view.get()), read.asks);
+    }
+}
+
 TEST_F(ArchivedContactsTest, RestoresOneAtATimeAndReloads)
 {
     auto view = open();

@@ -430,6 +430,8 @@ private:
     QCoro::Task<void> memberTwice(WalkRandom &random);
 
     QCoro::Task<void> memberRetry();
+    // An upgrade, a downgrade or a disconnect from the member's row menu in the book.
+    QCoro::Task<void> memberFromMenu(WalkRandom &random);
 
     static QString memberKey(ActionPress::Kind kind, const QString &member);
     void endMember(ActionPress &press, bool result, std::optional<QString> error);

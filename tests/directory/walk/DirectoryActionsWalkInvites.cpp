@@ -545,6 +545,9 @@ void DirectoryActionsWalkStore::judgeBatch(const ActionPress &press, const QStri
                 invite = &row;
         }
         if (line.isEmpty() || line.contains(QStringLiteral("could not be sent"))) {
+            // Gone since the press: the colleague's deletion, not the batch's doing.
+            if (!invite && m_inviteDeletedAt >= press.step)
+                continue;
             if (!invite) {
                 checks.fail(WalkRule::shownIsTrue, who + QStringLiteral(" shown invited, and no invite of it is held"));
                 continue;

@@ -193,6 +193,55 @@ QCoro::Task<void> DirectoryActionsWalkStore::memberAction(ActionPress::Kind kind
     endMember(*press, !error, error);
 }
 
+QCoro::Task<void> DirectoryActionsWalkStore::memberFromMenu(WalkRandom &random)
+{
+    if (m_screens.shownSheet())
+        co_return;
+    const QString member = random.pick(kWalkMembers);
+    ContactsView *contacts = contactsPage();
+    if (!contacts || !contacts->table())
+        co_return;
+    std::optional<int> row;
+    for (int at = 0; at < contacts->model()->rowCount() && !row; ++at) {
+        const UnifiedContact &listed = contacts->model()->contact(at);
+        if (listed.orvoMember && listed.orvoMember->memberId.compare(member, Qt::CaseInsensitive) == 0)
+            row = at;
+    }
+    if (!row || !walkClickRow(*contacts->table()->listView(), *row))
+        co_return;
+    // The menu the row's right click opens, built as the list builds it.
+    std::unique_ptr<QMenu> menu(contacts->contactMenu(*row, contacts));
+    const std::pair<const char *, ActionPress::Kind> items[] = {{"Request Direct Upgrade", ActionPress::Kind::upgrade},
+                                                                {"Downgrade to Confirmed", ActionPress::Kind::downgrade},
+                                                                {"Disconnect", ActionPress::Kind::disconnect}};
+    std::vector<std::pair<QAction *, ActionPress::Kind>> offered;
+    for (QAction *action : menu->actions()) {
+        for (const auto &[caption, kind] : items) {
+            if (action->objectName() == QLatin1String(caption) && action->isEnabled())
+                offered.emplace_back(action, kind);
+        }
+    }
+    if (offered.empty())
+        co_return;
+    const auto [action, kind] = offered.at(std::size_t(random.below(int(offered.size()))));
+    auto press = beginMember(kind, member, QStringLiteral(" from the book's row menu"));
+    m_lastMemberPress = std::make_pair(kind, member);
+    if (!walkPick(action, *contacts->table()->listView())) {
+        closePress(*press);
+        co_return;
+    }
+    DirectoryScreenState &screen = DirectoryScreenState::of(m_store);
+    const std::shared_ptr<bool> alive = m_alive;
+    QCoro::Task<void> waiting = DirectoryWalkScreens::until(
+        [alive, this, &screen] { return !*alive || (!screen.actionInProgress() && !m_store.actionInProgress()); });
+    co_await std::move(waiting);
+    if (!*alive)
+        co_return;
+    // The book's notice says what failed; none is done.
+    const std::optional<QString> error = screen.actionError();
+    endMember(*press, !error, error);
+}
+
 QAbstractButton *DirectoryActionsWalkStore::confirmDisconnectButton()
 {
     SheetHost *sheet = m_screens.shownSheet();

@@ -142,6 +142,7 @@ std::vector<WalkAction> DirectoryActionsWalkStore::operatorActions()
         // The last member action that did not show done, pressed again on the page.
         {QStringLiteral("member-retry"), [this](WalkRandom &) { return memberRetry(); },
          [this] { return m_lastMemberPress && offers(m_lastMemberPress->first); }},
+        {QStringLiteral("member-from-menu"), [this](WalkRandom &r) { return memberFromMenu(r); }, {}},
         {QStringLiteral("leave-and-back"), [this](WalkRandom &) -> QCoro::Task<void> {
              m_screens.leaveAndComeBack();
              co_return;

@@ -203,6 +203,11 @@ const NamedWalkTrace kFoundActionsTraces[] = {
     // check passed over the revoked invite and showed it not saved.
     {"ALostIssueRevokedSinceIsNotShownNotSaved",
      "seed 2150: op:delete-invite; held:revoke-invite@issue; net:AppliedThen504@issue; op:invite-contacts"},
+    // Not a fault of the store: the colleague deleted a batch's invite while
+    // its e-mail went out; the walk took it gone for one shown invited and
+    // never made.
+    {"ABatchInviteDeletedSinceIsNotShownNeverMade",
+     "seed 1: lost:delete-invite@LostWhileAnotherChanges@invite-mail; op:invite-contacts"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DirectoryActions, DirectoryActionsWalkTraceTest, ::testing::ValuesIn(kFoundActionsTraces),

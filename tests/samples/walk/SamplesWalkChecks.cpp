@@ -12,6 +12,7 @@
 #include "samples/views/SamplesOfferSheet.h"
 #include "samples/views/inventory/SamplesInventoryModel.h"
 #include "samples/views/inventory/SamplesInventoryView.h"
+#include "samples/views/loans/SamplesLoansView.h"
 #include "samples/views/requests/SamplesRequestsView.h"
 
 #include <QAbstractButton>
@@ -60,6 +61,7 @@ void SamplesWalkStore::held(const WalkView &view, WalkChecks &checks)
         checkOutcome(outcome, checks);
     }
     checkScreens(view, checks);
+    checkListSearches(checks);
 }
 
 // Shown is true and input kept, for one write that ended.
@@ -455,6 +457,62 @@ void SamplesWalkStore::checkScreens(const WalkView &view, WalkChecks &checks)
                 checks.expect(WalkRule::shownIsTrue, custody == u"in_stock",
                               QStringLiteral("the offer sheet offers \"%1\", which is out on a loan").arg(units->itemText(i)));
             }
+        }
+    }
+}
+
+// The text searched is what the operator typed in the list's field, and a
+// record's words are the brief, the id and, for a loan, its units' pieces,
+// brands, collections and sizes: any row shown without the text is a row the
+// search should have hidden.
+void SamplesWalkStore::checkListSearches(WalkChecks &checks)
+{
+    // In any letter case, an accent matching its bare letter as the lists' folding does.
+    const auto bare = [](const QString &text) {
+        QString out;
+        for (const QChar c : text.normalized(QString::NormalizationForm_KD))
+            if (c.category() != QChar::Mark_NonSpacing)
+                out.append(c);
+        return out;
+    };
+    const auto holds = [&](const QStringList &words, const QString &search) {
+        return bare(words.join(QLatin1Char(' '))).contains(bare(search), Qt::CaseInsensitive);
+    };
+    const auto expectListed = [&](const char *list, const QString &search, const QString &id, bool held) {
+        checks.expect(WalkRule::shownIsTrue, held,
+                      QStringLiteral("the %1 list searched for \"%2\" shows %3, which holds no such text")
+                          .arg(QLatin1String(list), search, id));
+    };
+    if (SamplesRequestsView *requests = m_screens.requests(); requests && requests->isVisible() && m_desk.requests().value()) {
+        const QString search = m_screens.listSearch(SamplesArea::requests);
+        for (const SamplesRequestSummary &request : *m_desk.requests().value()) {
+            const QString id = uuidText(request.requestId);
+            if (!search.isEmpty() && requests->requestList()->rowOf(id))
+                expectListed("requests", search, id, holds({request.brief.value_or(QString()), id}, search));
+        }
+    }
+    if (SamplesInventoryView *inventory = m_screens.inventory(); inventory && inventory->isVisible() && m_desk.stock().value()) {
+        const QString search = m_screens.inventorySearchTyped();
+        for (const SamplesStockUnit &unit : *m_desk.stock().value()) {
+            const QString id = uuidText(unit.unitId);
+            if (!search.isEmpty() && inventory->model()->rowOfId(id))
+                expectListed("inventory", search, unit.pieceName + QStringLiteral(" (") + id + u')',
+                             holds({unit.pieceName, unit.brandName, unit.collectionName,
+                                    unit.agencyReference.value_or(QString()), unit.size.value_or(QString())},
+                                   search));
+        }
+    }
+    if (SamplesLoansView *loans = m_screens.loans(); loans && loans->isVisible() && m_desk.loans().value()) {
+        const QString search = m_screens.listSearch(SamplesArea::loans);
+        for (const SamplesLoan &loan : *m_desk.loans().value()) {
+            const QString id = uuidText(loan.loanId);
+            if (search.isEmpty() || !loans->loanList()->rowOf(id))
+                continue;
+            QStringList words{loan.brief.value_or(QString()), id};
+            for (const SamplesLoanUnit &unit : loan.units)
+                words << unit.pieceName.value_or(QString()) << unit.brandName.value_or(QString())
+                      << unit.collectionName.value_or(QString()) << unit.size.value_or(QString());
+            expectListed("loans", search, id, holds(words, search));
         }
     }
 }

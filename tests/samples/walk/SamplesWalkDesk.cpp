@@ -21,6 +21,8 @@
 #include <QPointer>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace orvo::test {
 
 using namespace samples_walk;
@@ -404,6 +406,44 @@ QCoro::Task<void> SamplesWalkStore::clickLoan(WalkRandom &r)
     const QUuid loanId = loans->at(draw % loans->size()).loanId;
     if (m_screens.clickLoan(loanId) && m_desk.selectedLoan() == loanId)
         m_loanChoice = LoanChoice{loanId, step()};
+}
+
+QCoro::Task<void> SamplesWalkStore::searchList(WalkRandom &r, SamplesArea area)
+{
+    const int kind = r.below(100);
+    QStringList words;
+    if (area == SamplesArea::requests && m_desk.requests().value()) {
+        for (const SamplesRequestSummary &request : *m_desk.requests().value())
+            words << request.brief.value_or(QString());
+    } else if (area == SamplesArea::loans && m_desk.loans().value()) {
+        for (const SamplesLoan &loan : *m_desk.loans().value()) {
+            words << loan.brief.value_or(QString());
+            for (const SamplesLoanUnit &unit : loan.units)
+                words << unit.pieceName.value_or(QString());
+        }
+    }
+    words.removeAll(QString());
+    QString text;
+    if (kind < 55 && !words.isEmpty()) {
+        const QString word = words.at(r.below(int(words.size())));
+        const qsizetype from = word.size() > 4 ? r.below(int(word.size() / 2)) : 0;
+        text = word.mid(from, std::max<qsizetype>(3, word.size() / 2));
+        if (r.chance(30))
+            text = text.toUpper();
+    } else if (kind < 75) {
+        text = QStringLiteral("no such project %1").arg(++m_serial);
+    } else if (kind < 85) {
+        text = QStringLiteral("  ");
+    }
+    QCoro::Task<bool> leaving = leaveSheet();
+    if (!co_await std::move(leaving))
+        co_return;
+    QCoro::Task<bool> going = m_screens.goTo(area);
+    if (!co_await std::move(going))
+        co_return;
+    m_screens.typeListSearch(area, text);
+    QCoro::Task<void> settling = m_screens.settle();
+    co_await std::move(settling);
 }
 
 } // namespace orvo::test

@@ -431,6 +431,37 @@ bool SamplesWalkScreens::typeSearch(const QString &text)
     return search && type(search->field(), text);
 }
 
+QString SamplesWalkScreens::inventorySearchTyped() const
+{
+    SamplesInventoryView *view = inventory();
+    auto *search = view ? view->findChild<DeskSearchToolbar *>(QStringLiteral("inventorySearch")) : nullptr;
+    return search ? search->field()->text().trimmed() : QString();
+}
+
+namespace {
+
+DeskSearchToolbar *listSearchBar(const SamplesWalkScreens &screens, SamplesArea area)
+{
+    QWidget *view = area == SamplesArea::requests ? static_cast<QWidget *>(screens.requests())
+                  : area == SamplesArea::loans    ? static_cast<QWidget *>(screens.loans())
+                                                  : nullptr;
+    return view ? view->findChild<DeskSearchToolbar *>() : nullptr;
+}
+
+} // namespace
+
+bool SamplesWalkScreens::typeListSearch(SamplesArea area, const QString &text)
+{
+    DeskSearchToolbar *search = listSearchBar(*this, area);
+    return search && type(search->field(), text);
+}
+
+QString SamplesWalkScreens::listSearch(SamplesArea area) const
+{
+    DeskSearchToolbar *search = listSearchBar(*this, area);
+    return search ? search->field()->text().trimmed() : QString();
+}
+
 QCoro::Task<bool> SamplesWalkScreens::openRequest(QUuid requestId)
 {
     QCoro::Task<bool> going = goTo(SamplesArea::requests);

@@ -125,6 +125,11 @@ public:
     }
     // The inventory's search field, typed key by key.
     bool typeSearch(const QString &text);
+    QString inventorySearchTyped() const;
+    // The search field of the requests' or the loans' list, typed key by
+    // key; listSearch is what it holds (trimmed, as the operator reads it).
+    bool typeListSearch(SamplesArea area, const QString &text);
+    QString listSearch(SamplesArea area) const;
 
     // Requests: the request's row clicked; true once its review pane shows it.
     QCoro::Task<bool> openRequest(QUuid requestId);

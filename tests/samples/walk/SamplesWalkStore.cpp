@@ -167,6 +167,8 @@ std::vector<WalkAction> SamplesWalkStore::operatorActions()
     add(F::loans, "move-again", [this](WalkRandom &) { return moveAgain(); },
         [this] { return !m_desk.busy() && m_desk.movement() && m_desk.movement()->sent; });
     add(F::loans, "click-loan", [this](WalkRandom &r) { return clickLoan(r); }, {});
+    add(F::requests, "search-requests", [this](WalkRandom &r) { return searchList(r, SamplesArea::requests); }, {});
+    add(F::loans, "search-loans", [this](WalkRandom &r) { return searchList(r, SamplesArea::loans); }, {});
     // The Overview's samples widget (OverviewSamplesWidget) opens a loan on
     // the desk: no screen of Samples does, and no board of the walk's
     // workspace holds that widget.

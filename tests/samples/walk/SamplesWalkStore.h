@@ -3,7 +3,7 @@
 // The Samples desk in the seeded walk (see support/SeededWalk.h), pressed
 // through its screens in the console's shell (SamplesWalkScreens): the item
 // sheet's edits, images and added units, the collection sheet's renames, the
-// create, access and import sheets, the inventory's search, the requests'
+// create, access and import sheets, the inventory's, the requests' and the loans' searches, the requests'
 // decisions, alternative offers and replies, the loans' movements; the same
 // press twice, Escape or the window's close mid-send, switching records
 // mid-write, leaving and coming back, resizing. A store step stays only for
@@ -263,6 +263,9 @@ private:
     QCoro::Task<void> moveAgain();
     QCoro::Task<void> openLoanElsewhere(WalkRandom &r);
     QCoro::Task<void> clickLoan(WalkRandom &r);
+    // The requests' or the loans' search typed: part of a record's brief or
+    // of a loan's piece, nonsense, blanks, or cleared.
+    QCoro::Task<void> searchList(WalkRandom &r, SamplesArea area);
     QCoro::Task<void> noticeRetry();
     QCoro::Task<void> closeSheet(WalkRandom &r);
 
@@ -318,6 +321,8 @@ private:
     // What the screens say against what the stand-in holds, controls that
     // cannot act saying why, and what stays put through late answers.
     void checkScreens(const WalkView &view, WalkChecks &checks);
+    // Shown is true: a searched list shows only records that hold the text.
+    void checkListSearches(WalkChecks &checks);
     bool quiet(const WalkView &view) const;
 
     // --- the colleague, straight into the stand-in (SamplesWalkColleague.cpp) ---

@@ -442,6 +442,33 @@ TEST_F(SendingDomainsViewTest, TheFrameShowsTheStaleNoticeOrTheFailurePanel)
     EXPECT_GT(profileReads(), reads);
 }
 
+// A workspace with nothing loaded nor cached (one the stand-in does not
+// hold): while its first read is out the page shows the spinner's panel,
+// never the page without a profile; the read's end takes the panel away.
+TEST_F(SendingDomainsViewTest, AFirstReadShowsTheLoadingPanelWhileItIsOut)
+{
+    const quint64 held = standIn.addFault(profileRead(), Fault::suspend());
+    m_context = session->context();
+    m_context.tenantId = QUuid::createUuid();
+    store().adoptContext(m_context);
+    ProfileInputs inputs;
+    inputs.state = &store();
+    inputs.appState = &session->appState();
+    inputs.context = [this] { return m_context; };
+    shown = std::make_unique<ProfileView>(std::move(inputs));
+    shown->show();
+    ASSERT_TRUE(standIn.waitForSuspended());
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(store().profile().has_value());
+    EXPECT_EQ(shown->body(), ProfileView::Body::loading);
+    EXPECT_FALSE(visible("sendingDomainSection"));
+    standIn.removeFault(held);
+    standIn.releaseSuspended();
+    EXPECT_TRUE(waitUntil([&] { return !store().profileLoading(); }, kStandInFinishes));
+    QCoreApplication::processEvents();
+    EXPECT_NE(shown->body(), ProfileView::Body::loading);
+}
+
 TEST_F(SendingDomainsViewTest, OnlyExactlyOwnerOrAdminReadsTheProfile)
 {
     const struct

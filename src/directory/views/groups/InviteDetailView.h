@@ -50,6 +50,7 @@ public:
     QLabel *feedbackLine() const { return m_feedback; }
     QLabel *failureLine() const { return m_failureLine; }
     QLabel *resendProgress() const { return m_resendProgress; }
+    QLabel *revokeProgress() const { return m_revokeProgress; }
     SheetHost *deleteSheet() const { return m_deleteSheet; }
 
     void resend();

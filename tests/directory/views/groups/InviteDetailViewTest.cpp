@@ -88,7 +88,9 @@ TEST_F(InvitesViewsTest, AnAnswerLandsOnTheDetailBuiltAgainMeanwhile)
          [](InviteDetailView &page) { return page.resendProgress() != nullptr; },
          [](InviteDetailView &page) { return page.feedbackLine(); }, QStringLiteral("Failed to resend")},
         {"a refused revoke", "orvo_console_revoke_member_invite", true, [](InviteDetailView &page) { page.revoke(); },
-         [](InviteDetailView &page) { return page.revokeButton() == nullptr && !page.deleteButton()->isEnabled(); },
+         [](InviteDetailView &page) {
+             return page.revokeProgress() != nullptr && page.revokeButton() == nullptr && !page.deleteButton()->isEnabled();
+         },
          [](InviteDetailView &page) { return page.failureLine(); }, QString()},
     };
     addInvite(QStringLiteral("i1"), QStringLiteral("ana@x.test"), QStringLiteral("Ana Ruiz"));
@@ -117,11 +119,15 @@ TEST_F(InvitesViewsTest, AnAnswerLandsOnTheDetailBuiltAgainMeanwhile)
             EXPECT_FALSE(row.line(again)->text().isEmpty());
         else
             EXPECT_EQ(row.line(again)->text(), row.text);
+        EXPECT_EQ(again.resendProgress(), nullptr) << "nothing says it runs once it ended";
+        EXPECT_EQ(again.revokeProgress(), nullptr);
 
         InviteDetailView other(*store, QStringLiteral("i2"));
         other.show();
         EXPECT_EQ(other.feedbackLine(), nullptr) << "never on another invite";
         EXPECT_EQ(other.failureLine(), nullptr);
+        EXPECT_EQ(other.resendProgress(), nullptr);
+        EXPECT_EQ(other.revokeProgress(), nullptr);
         localbackend::DirectoryStandIn::install(standIn.backend(), directory);
     }
 }
