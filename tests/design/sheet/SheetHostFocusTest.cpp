@@ -263,17 +263,30 @@ TEST(SheetHostTest, TheKeysStayInsideASheetWhenTheWindowUnderItIsActivated)
 // once its screen turns it on again, or once the screen built one in its place
 // (same class and names), also when the control the window's activation put
 // the keys on turns off meanwhile (the keys on none is no move of the
-// operator's); a move the operator made meanwhile stands.
+// operator's), and again when the screen's own reload turns it off and on
+// after it had them back (a slow machine answers late); a move the operator
+// made meanwhile stands, as do keys typed where the console pushed them.
 TEST(SheetHostTest, TheControlTheOperatorWasInHasTheKeysOnceItIsBack)
 {
-    enum class Meanwhile { turnedOnLater, builtAnew, parkedTurnedOff, parkedPushedOn, operatorMoved };
-    for (const Meanwhile meanwhile : {Meanwhile::turnedOnLater, Meanwhile::builtAnew, Meanwhile::parkedTurnedOff,
-                                      Meanwhile::parkedPushedOn, Meanwhile::operatorMoved}) {
-        SCOPED_TRACE(meanwhile == Meanwhile::turnedOnLater     ? "turned on a moment later"
-                     : meanwhile == Meanwhile::builtAnew       ? "built anew in its place"
-                     : meanwhile == Meanwhile::parkedTurnedOff ? "the control the keys were parked on turned off first"
-                     : meanwhile == Meanwhile::parkedPushedOn  ? "the keys pushed on from where they were parked"
-                                                               : "the operator moved first");
+    enum class Meanwhile {
+        turnedOnLater,
+        builtAnew,
+        parkedTurnedOff,
+        parkedPushedOn,
+        offAgainAfterGivenBack,
+        operatorMoved,
+        typedWherePushed
+    };
+    for (const Meanwhile meanwhile :
+         {Meanwhile::turnedOnLater, Meanwhile::builtAnew, Meanwhile::parkedTurnedOff, Meanwhile::parkedPushedOn,
+          Meanwhile::offAgainAfterGivenBack, Meanwhile::operatorMoved, Meanwhile::typedWherePushed}) {
+        SCOPED_TRACE(meanwhile == Meanwhile::turnedOnLater            ? "turned on a moment later"
+                     : meanwhile == Meanwhile::builtAnew              ? "built anew in its place"
+                     : meanwhile == Meanwhile::parkedTurnedOff        ? "the control the keys were parked on turned off first"
+                     : meanwhile == Meanwhile::parkedPushedOn         ? "the keys pushed on from where they were parked"
+                     : meanwhile == Meanwhile::offAgainAfterGivenBack ? "turned off and on again once given back"
+                     : meanwhile == Meanwhile::operatorMoved          ? "the operator moved first"
+                                                                      : "the operator typed where the keys were pushed");
         QWidget host;
         host.show();
         SheetHostTestGate gate;
@@ -334,13 +347,29 @@ TEST(SheetHostTest, TheControlTheOperatorWasInHasTheKeysOnceItIsBack)
             second->setEnabled(true);
             break;
         }
+        case Meanwhile::offAgainAfterGivenBack:
+            second->setEnabled(true);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == second; }));
+            second->setEnabled(false);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() && QApplication::focusWidget() != second; }));
+            second->setEnabled(true);
+            break;
         case Meanwhile::operatorMoved:
             expected = QApplication::focusWidget() == first ? third : first;
             expected->setFocus(Qt::TabFocusReason);
             break;
+        case Meanwhile::typedWherePushed:
+            second->setEnabled(true);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == second; }));
+            second->setEnabled(false);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() && QApplication::focusWidget() != second; }));
+            expected = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            ASSERT_TRUE(expected);
+            QTest::keyClick(expected, Qt::Key_Y);
+            break;
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == expected; }));
-        if (meanwhile == Meanwhile::operatorMoved) {
+        if (meanwhile == Meanwhile::operatorMoved || meanwhile == Meanwhile::typedWherePushed) {
             second->setEnabled(true);
             EXPECT_FALSE(QTest::qWaitFor([&] { return QApplication::focusWidget() != expected; }, 500))
                 << "the operator's move stands";
