@@ -46,9 +46,13 @@ QCoro::Task<void> StoryDocumentState::protectInput()
     try {
         QCoro::Task<void> writing = writeJournal();
         co_await std::move(writing);
-    } catch (...) {
         if (self)
+            m_protectionFailed = false;
+    } catch (...) {
+        if (self) {
+            m_protectionFailed = true;
             setNotice(kStoryDocumentsUnprotected);
+        }
     }
 }
 
@@ -111,6 +115,8 @@ QCoro::Task<void> StoryDocumentState::eraseForSignOut()
     m_checkedMissing = false;
     m_contextReview.reset();
     m_shownBeforeUnbinding.reset();
+    m_unprotected.reset();
+    m_protectionFailed = false;
     m_journalBlocked = false;
     m_journalUnopened = false;
     m_saveSlot.reset();

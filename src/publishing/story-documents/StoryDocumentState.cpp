@@ -97,6 +97,11 @@ QCoro::Task<void> StoryDocumentState::bind(std::optional<QUuid> tenant, std::opt
     if (!co_await std::move(leaving))
         co_return;
     const qint64 epoch = m_epoch;
+    // The keychain refused the input just protected: it stays in memory for
+    // this binding, or nothing would hold it once the editor goes.
+    if (m_editor && m_protectionFailed && m_tenant && m_actor && m_story)
+        m_unprotected = UnprotectedInput{ShownBinding{*m_tenant, *m_actor, *m_story}, *m_editor, m_journalRecord};
+    m_protectionFailed = false;
     m_tenant = tenant;
     m_actor = actor;
     m_story = story;
@@ -149,6 +154,15 @@ QCoro::Task<void> StoryDocumentState::readJournal(qint64 epoch, bool showAgain)
                 m_editor = std::move(editor);
                 m_journalRecord = record.id;
             }
+        }
+        // Input the keychain did not take when this binding was left is newer
+        // than any copy it holds: it comes back, and is protected again.
+        if (m_unprotected && m_tenant && m_actor && m_story
+            && m_unprotected->binding == ShownBinding{*m_tenant, *m_actor, *m_story}) {
+            m_editor = std::move(m_unprotected->editor);
+            m_journalRecord = m_unprotected->record;
+            m_unprotected.reset();
+            scheduleProtection();
         }
     } catch (const EditorialFailure &) {
         if (!self || epoch != m_epoch)

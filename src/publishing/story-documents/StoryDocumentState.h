@@ -218,6 +218,18 @@ private:
         bool operator==(const ShownBinding &) const = default;
     };
     std::optional<ShownBinding> m_shownBeforeUnbinding;
+    // The input of a binding left while the keychain would not take it: the
+    // only copy there is, given back when the same operator is bound to the
+    // Story again (the sign-out drops it).
+    struct UnprotectedInput
+    {
+        ShownBinding binding;
+        StoryDocumentEditor editor;
+        std::optional<QUuid> record;
+    };
+    std::optional<UnprotectedInput> m_unprotected;
+    // The editor's last protection failed: the keychain holds an older copy or none.
+    bool m_protectionFailed = false;
     // How often the sign-out reads an index that did not answer.
     static constexpr int kSignOutReads = 3;
     // What the store was bound to since it was made, for the sign-out.
