@@ -118,7 +118,10 @@ LetterComposer::LetterComposer(PublishingState &state, TenantContext context, Ap
     connect(m_discardButton, &QAbstractButton::clicked, this, [this] { m_state.closeSheet(); });
     connect(m_primary, &QAbstractButton::clicked, this, [this] {
         QPointer<PublishingState> store(&m_state);
-        QCoro::connect(m_state.submit(m_context, m_mode), store.data(), [](bool) {});
+        // The store's mode, not the one this composer opened with: a letter
+        // it kept or found made since is amended by the press, never issued
+        // a second time.
+        QCoro::connect(m_state.submit(m_context, m_state.sheetMode.value_or(m_mode)), store.data(), [](bool) {});
     });
     // Placed before CANCEL, shown only while the choice waits.
     m_keepMatching = new OrvoSecondaryButton(QStringLiteral("[ KEEP THAT LETTER ]"), this);
