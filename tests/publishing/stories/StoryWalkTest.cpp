@@ -192,8 +192,7 @@ const NamedWalkTrace kFoundTraces[] = {
     // operator's right read again, the Story sheet's fields kept saying the
     // role could not change the desk, as nothing else they follow had moved.
     {"TheSheetsFieldsSayTheRightReadAgain",
-     "seed 4519064415: keychain:failsAfterReceipt/remove; op:new-story; op:create-twice; session:readOnly; "
-     "stale:reload@colleague:equal-story@reload"},
+     "seed 4519064415: keychain:failsAfterReceipt/remove; op:new-story; op:create; session:readOnly; op:reload"},
     // An output's save met a colleague's change, then read-only: the
     // output sheet's [ APPLY MY CHANGES ] went off without saying why.
     {"TheOutputSheetsApplySaysWhyItIsOff",
