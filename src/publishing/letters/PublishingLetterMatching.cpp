@@ -46,13 +46,17 @@ QCoro::Task<void> PublishingState::keepMatchingLetter(TenantContext context)
         resetBearerSearch();
     }
     m_composer.issuing = true;
-    emit changed();
+    // The kept letter is chosen as the operator presses: a list read that
+    // answers late then moves nothing, and leaves a letter the operator
+    // chose meanwhile chosen.
+    selectAfterWrite(kept);
     QPointer<PublishingState> self(this);
     QCoro::Task<void> reloading = loadLetters(context, true);
     co_await std::move(reloading);
     if (!self)
         co_return;
-    selectAfterWrite(kept);
+    if (stillSelecting(kept))
+        selectAfterWrite(kept);
     m_composer.issuing = false;
     emit changed();
     if (typedSince && sheetMode) {

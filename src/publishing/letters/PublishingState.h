@@ -349,6 +349,13 @@ public:
     // the composer's issue is off and says so. None: it may be pressed.
     const std::optional<QString> &contextualSaveHeld() const noexcept { return m_contextualSaveHeld; }
     void holdContextualSave(std::optional<QString> reason);
+    // That store's save, settled outside the composer (its host's retry), was
+    // refused: the composer says why instead of what it said last.
+    void sayContextualRefusal(QString reason)
+    {
+        m_composer.issueError = std::move(reason);
+        emit changed();
+    }
 
     // --- the bearer ---
     const PublishingBearerSearch &bearerSearch() const noexcept { return m_bearer; }

@@ -27,6 +27,11 @@ public:
     QCoro::Task<std::optional<CallSheetDraft>> openStored(QUuid sheetId, QUuid tenantId) override;
     void install(StoryDocumentSheetHooks hooks) override;
     void holdSave(std::optional<QString> reason) override { m_store->holdContextualSave(std::move(reason)); }
+    void sayRefused(const QString &reason) override
+    {
+        m_store->saveError = reason;
+        emit m_store->changed();
+    }
     bool composerOpen() const override { return m_store->sheetMode.has_value(); }
     void closeComposer() override { m_store->closeComposer(); }
 

@@ -49,6 +49,9 @@ public:
     // Why the composer's issue cannot act now (the store's last save is
     // unsettled), said on it; none: it may act again.
     virtual void holdSave(std::optional<QString> reason) = 0;
+    // The store's save, settled from outside the composer (the host's retry),
+    // was refused: the composer says why instead of what it last said.
+    virtual void sayRefused(const QString &reason) = 0;
 
     // What the document host shows: the composer is open, the letterhead
     // sheet is raised, a PDF is being rendered.

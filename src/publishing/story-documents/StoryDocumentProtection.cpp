@@ -101,8 +101,6 @@ QCoro::Task<void> StoryDocumentState::eraseForSignOut()
     const QList<std::pair<QUuid, QUuid>> operators = std::exchange(m_boundOperators, {});
     const QStringList scopes = std::exchange(m_boundScopes, {});
     m_listedScopes.clear();
-    m_unprotectedEditor.reset();
-    m_protectionFailed = false;
     if (operators.isEmpty())
         co_return;
     // Nothing more is protected for the session that ends: a late answer,
@@ -117,6 +115,8 @@ QCoro::Task<void> StoryDocumentState::eraseForSignOut()
     m_checkedMissing = false;
     m_contextReview.reset();
     m_shownBeforeUnbinding.reset();
+    m_unprotected.reset();
+    m_protectionFailed = false;
     m_journalBlocked = false;
     m_journalUnopened = false;
     m_saveSlot.reset();

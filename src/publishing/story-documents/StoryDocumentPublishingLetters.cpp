@@ -98,6 +98,11 @@ void StoryDocumentPublishingLetters::holdSave(std::optional<QString> reason)
     m_state->holdContextualSave(std::move(reason));
 }
 
+void StoryDocumentPublishingLetters::sayRefused(const QString &reason)
+{
+    m_state->sayContextualRefusal(reason);
+}
+
 bool StoryDocumentPublishingLetters::composerOpen() const
 {
     return m_state->sheetMode.has_value();

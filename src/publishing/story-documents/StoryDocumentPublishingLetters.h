@@ -38,6 +38,7 @@ public:
     QCoro::Task<bool> render(QUuid letterId, QUuid tenantId) override;
     void install(StoryDocumentLetterHooks hooks) override;
     void holdSave(std::optional<QString> reason) override;
+    void sayRefused(const QString &reason) override;
     bool composerOpen() const override;
     bool stationeryShown() const override;
     bool rendering() const override;

@@ -155,6 +155,10 @@ QCoro::Task<void> StoryDocumentState::endRefusedSave(qint64 epoch, QString messa
     QPointer<StoryDocumentState> self(this);
     m_editor->operation.reset();
     m_checkedMissing = false;
+    if (m_editor->isLetter())
+        m_letters.sayRefused(message);
+    else
+        m_sheets.sayRefused(message);
     setNotice(std::move(message));
     try {
         QCoro::Task<void> writing = writeJournal();

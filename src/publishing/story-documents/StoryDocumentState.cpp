@@ -92,19 +92,16 @@ QCoro::Task<void> StoryDocumentState::bind(std::optional<QUuid> tenant, std::opt
     const bool showAgain = tenant && actor && m_shownBeforeUnbinding == ShownBinding{*tenant, *actor, story};
     if (tenant && actor)
         m_shownBeforeUnbinding.reset();
-    std::optional<StoryDocumentEditor> heldBack;
-    if (tenant && actor) {
-        if (showAgain && m_unprotectedEditor && m_unprotectedEditor->binding == ShownBinding{*tenant, *actor, story})
-            heldBack = m_unprotectedEditor->editor;
-        m_unprotectedEditor.reset();
-    }
     QPointer<StoryDocumentState> self(this);
     QCoro::Task<bool> leaving = leaveBinding();
     if (!co_await std::move(leaving))
         co_return;
-    if (m_shownBeforeUnbinding && m_editor && m_protectionFailed)
-        m_unprotectedEditor = HeldEditor{*m_shownBeforeUnbinding, *m_editor};
     const qint64 epoch = m_epoch;
+    // The keychain refused the input just protected: it stays in memory for
+    // this binding, or nothing would hold it once the editor goes.
+    if (m_editor && m_protectionFailed && m_tenant && m_actor && m_story)
+        m_unprotected = UnprotectedInput{ShownBinding{*m_tenant, *m_actor, *m_story}, *m_editor, m_journalRecord};
+    m_protectionFailed = false;
     m_tenant = tenant;
     m_actor = actor;
     m_story = story;
@@ -131,12 +128,11 @@ QCoro::Task<void> StoryDocumentState::bind(std::optional<QUuid> tenant, std::opt
     if (!m_boundScopes.contains(*m_scope))
         m_boundScopes.append(*m_scope);
     emit changed();
-    QCoro::Task<void> reading = readJournal(epoch, showAgain, std::move(heldBack));
+    QCoro::Task<void> reading = readJournal(epoch, showAgain);
     co_await std::move(reading);
 }
 
-QCoro::Task<void> StoryDocumentState::readJournal(qint64 epoch, bool showAgain,
-                                                 std::optional<StoryDocumentEditor> heldBack)
+QCoro::Task<void> StoryDocumentState::readJournal(qint64 epoch, bool showAgain)
 {
     QPointer<StoryDocumentState> self(this);
     try {
@@ -159,6 +155,15 @@ QCoro::Task<void> StoryDocumentState::readJournal(qint64 epoch, bool showAgain,
                 m_journalRecord = record.id;
             }
         }
+        // Input the keychain did not take when this binding was left is newer
+        // than any copy it holds: it comes back, and is protected again.
+        if (m_unprotected && m_tenant && m_actor && m_story
+            && m_unprotected->binding == ShownBinding{*m_tenant, *m_actor, *m_story}) {
+            m_editor = std::move(m_unprotected->editor);
+            m_journalRecord = m_unprotected->record;
+            m_unprotected.reset();
+            scheduleProtection();
+        }
     } catch (const EditorialFailure &) {
         if (!self || epoch != m_epoch)
             co_return;
@@ -176,14 +181,8 @@ QCoro::Task<void> StoryDocumentState::readJournal(qint64 epoch, bool showAgain,
         m_notice = kStoryDocumentsUnreadableJournal;
         m_phase = EditorialLoad::failed;
     }
-    // Newer than the copy read: what was typed after the keychain refused it.
-    const bool tookBack = heldBack && !m_journalBlocked;
-    if (tookBack)
-        m_editor = std::move(heldBack);
     installComposerHooks();
     emit changed();
-    if (tookBack)
-        scheduleProtection();
     if (m_editor && m_editor->saved && !m_editor->isLetter()) {
         QCoro::Task<void> closing = closeSavedSheet(epoch);
         co_await std::move(closing);

@@ -176,8 +176,7 @@ private:
     // Reads the binding's journal item into the editor, or blocks the Story.
     // `showAgain`: the composer that was on screen when the session was lost
     // comes back once its input is read.
-    QCoro::Task<void> readJournal(qint64 epoch, bool showAgain = false,
-                                  std::optional<StoryDocumentEditor> heldBack = std::nullopt);
+    QCoro::Task<void> readJournal(qint64 epoch, bool showAgain = false);
     // Removes the binding's journal item; true when it is gone and the
     // binding still holds. A failure goes to the notice.
     QCoro::Task<bool> removeJournalItem(qint64 epoch);
@@ -219,15 +218,17 @@ private:
         bool operator==(const ShownBinding &) const = default;
     };
     std::optional<ShownBinding> m_shownBeforeUnbinding;
-    // That composer's input when its last copy could not be written (the
-    // keychain refused it): binding it again takes it back over the older
-    // copy the journal holds, so nothing typed is lost with the session.
-    struct HeldEditor
+    // The input of a binding left while the keychain would not take it: the
+    // only copy there is, given back when the same operator is bound to the
+    // Story again (the sign-out drops it).
+    struct UnprotectedInput
     {
         ShownBinding binding;
         StoryDocumentEditor editor;
+        std::optional<QUuid> record;
     };
-    std::optional<HeldEditor> m_unprotectedEditor;
+    std::optional<UnprotectedInput> m_unprotected;
+    // The editor's last protection failed: the keychain holds an older copy or none.
     bool m_protectionFailed = false;
     // How often the sign-out reads an index that did not answer.
     static constexpr int kSignOutReads = 3;

@@ -15,6 +15,7 @@
 #include "publishing/letters/views/LetterLivePreview.h"
 #include "publishing/letters/views/LetterTexts.h"
 #include "support/Await.h"
+#include "localbackend/Fault.h"
 #include "support/ShownAsTyped.h"
 #include "support/ThemeScreenshots.h"
 #include "workspace/WorkspaceWrites.h"
@@ -134,6 +135,45 @@ TEST_F(LetterComposerTest, ALetterIssuedPastItsValidityIsListedAsExpired)
     EXPECT_EQ(stale.publicState(), CredentialPublicState::active) << "valid through its last day";
     stale.publicStateRaw = QStringLiteral("revoked");
     EXPECT_EQ(stale.publicState(), CredentialPublicState::revoked);
+}
+
+// A lost issue found made by the next press, edited since, and kept while
+// the letters cannot be read: what was typed waits on the kept letter, and
+// the composer's next press amends it, never issuing a second letter.
+TEST_F(LetterComposerTest, AKeptLetterIsAmendedByTheNextPressNeverIssuedAgain)
+{
+    const QString issue = QStringLiteral("orvo_verify_issue_credential");
+    const QString amend = QStringLiteral("orvo_verify_update_credential");
+    const localbackend::RequestMatch lettersRead =
+        localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read"));
+    LetterComposer &sheet = open();
+    store->editDraft([](LORDraft &d) { d = validDraft(); });
+    const qsizetype lettersBefore = documents->letters.size();
+    const quint64 lost = standIn.addFault(StandIn::rpcMatch(issue), localbackend::Fault::applyThenDrop());
+    const quint64 unread = standIn.addFault(lettersRead, localbackend::Fault::status(503).persistent());
+    sheet.primaryButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !store->composer().issuing; }, kStandInFinishes));
+    standIn.removeFault(lost);
+    standIn.removeFault(unread);
+    typeInto("projectTitle", QStringLiteral("Silk"));
+    sheet.primaryButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !store->composer().issuing && store->matchingLetterOffered(); }, kStandInFinishes));
+
+    const quint64 stillUnread = standIn.addFault(lettersRead, localbackend::Fault::status(503).persistent());
+    sheet.keepMatchingButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !store->composer().issuing; }, kStandInFinishes));
+    standIn.removeFault(stillUnread);
+    ASSERT_TRUE(store->sheetMode && std::holds_alternative<LORSheetMode::Amend>(store->sheetMode->mode))
+        << "the typed title waits on the kept letter";
+    ASSERT_EQ(standIn.rpcRequests(amend).size(), 0);
+
+    sheet.primaryButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !store->composer().issuing && standIn.rpcRequests(amend).size() == 1; },
+                          kStandInFinishes))
+        << store->composer().issueError.value_or(QString()).toStdString();
+    EXPECT_EQ(standIn.rpcRequests(issue).size(), 1) << "one composer, one letter issued";
+    ASSERT_EQ(documents->letters.size(), lettersBefore + 1);
+    EXPECT_EQ(documents->letters.last().value(QStringLiteral("project_title")).toString(), QStringLiteral("Silk"));
 }
 
 // [ LETTERHEAD ] takes the operator to the letterhead sheet without losing the

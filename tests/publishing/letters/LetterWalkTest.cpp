@@ -267,6 +267,14 @@ const NamedWalkTrace kLetterWalkCases[] = {
     {"AnActivationsRefusalIsNotHiddenBehindTheComposer",
      "seed 8373070214: net:RefusedWithCode@holding; session:readOnly; session:back; stale:reload@activate-letter; "
      "op:amend-letter"},
+    // A lost issue found made, retried under another title and kept, its
+    // list read held and the session paused: the kept letter was chosen only
+    // once that read landed, taking the list off the letter it stood on, and
+    // the amendment the pause refused left the composer issuing, so its next
+    // press made a second letter.
+    {"AKeptLetterIsChosenAsItIsKeptAndAmendedOnce",
+     "seed 5889840777: unclear:new-letter@AppliedThenCheckFails@issue; session:back; changed:submit-retitled; "
+     "net:Late@letters-read; op:keep-matching; session:paused; stale:reload@archive-toggle"},
 };
 
 class LetterWalkCaseTest : public LetterWalkTest

@@ -192,6 +192,11 @@ const NamedWalkTrace kFoundTraces[] = {
     // read-only: the page's rows (role, consideration, selection, booking)
     // and its [ + PERSON ] went off without saying why on themselves.
     {"TheTeamPageSaysWhyItsControlsAreOff", "seed 18: op:booking-review; session:readOnly"},
+    // Back from a read-only workspace with a change still to check: the
+    // operator's right read again, the Story sheet's fields kept saying the
+    // role could not change the desk, as nothing else they follow had moved.
+    {"TheSheetsFieldsSayTheRightReadAgain",
+     "seed 4519064415: keychain:failsAfterReceipt/remove; op:new-story; op:create; session:readOnly; op:reload"},
     // An output's save met a colleague's change, then read-only: the
     // output sheet's [ APPLY MY CHANGES ] went off without saying why.
     {"TheOutputSheetsApplySaysWhyItIsOff",

@@ -38,6 +38,8 @@ struct PendingSaveCase
     QAbstractButton *(*primary)(QWidget *composer);
     // A field of it the operator types in.
     QLineEdit *(*field)(QWidget *composer);
+    // What it says of its last save.
+    QString (*status)(QWidget *composer);
     friend void PrintTo(const PendingSaveCase &c, std::ostream *out) { *out << c.name; }
 };
 
@@ -58,6 +60,18 @@ QLineEdit *letterTitle(QWidget *composer)
     auto *letter = qobject_cast<LetterComposer *>(composer);
     LORLabeledField *field = letter ? letter->field(QStringLiteral("projectTitle")) : nullptr;
     return field ? field->field() : nullptr;
+}
+
+QString letterStatus(QWidget *composer)
+{
+    auto *letter = qobject_cast<LetterComposer *>(composer);
+    return letter ? letter->statusText() : QString();
+}
+
+QString sheetStatus(QWidget *composer)
+{
+    auto *sheet = qobject_cast<CallSheetComposerView *>(composer);
+    return sheet ? sheet->statusText() : QString();
 }
 
 QLineEdit *sheetTitle(QWidget *composer)
@@ -195,11 +209,24 @@ TEST_P(StoryDocumentPendingSaveTest, ThePrimaryIsOffWithItsReasonUntilTheCheckSe
     QCoreApplication::processEvents();
     EXPECT_TRUE(title->isEnabled());
     EXPECT_TRUE(taken->hasFocus()) << "the composer took back a focus the operator had moved";
+
+    // Lost again, checked missing, and its retry from the page refused: the
+    // composer says the refusal, not the lost answer it said before.
+    ASSERT_TRUE(loseTheSave());
+    ASSERT_NO_THROW(await(real->checkSave(), kStandInFinishes));
+    ASSERT_TRUE(real->checkedMissing()) << real->notice().value_or(QString()).toStdString();
+    refuse(StoryDocumentState::kSaveProcedure, 400, QStringLiteral("23514"), QStringLiteral("Refused for the test."));
+    ASSERT_NO_THROW(await(real->retrySave(), kStandInFinishes));
+    standIn.clearFaults();
+    ASSERT_TRUE(real->editor() && !real->editor()->operation) << "the refusal ended the save";
+    ASSERT_TRUE(real->notice());
+    EXPECT_TRUE(waitUntil([&] { return c.status(host->composer()) == *real->notice(); }, kStandInFinishes))
+        << "the composer says " << c.status(host->composer()).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Composers, StoryDocumentPendingSaveTest,
-                         ::testing::Values(PendingSaveCase{"Letter", "lor", letterIssue, letterTitle},
-                                           PendingSaveCase{"CallSheet", "sheet", sheetSave, sheetTitle}),
+                         ::testing::Values(PendingSaveCase{"Letter", "lor", letterIssue, letterTitle, letterStatus},
+                                           PendingSaveCase{"CallSheet", "sheet", sheetSave, sheetTitle, sheetStatus}),
                          [](const ::testing::TestParamInfo<PendingSaveCase> &param) { return std::string(param.param.name); });
 
 } // namespace

@@ -87,5 +87,38 @@ TEST_F(StoryDocumentsTest, SigningOutErasesAWriteStillOutAfterTheStoreCloses)
     EXPECT_FALSE(keychain.inner.item(EditorialJournal::service(), EditorialJournal::documentsIndexKey(tenant(), kDocsActor)));
 }
 
+// Input typed while the keychain refuses every write, the sign-in then lost:
+// the keychain holds an older copy, or none, so the store keeps what was
+// typed and gives it back to the same operator signed in again, writing it
+// once the keychain takes it; a sign-out in between ends it.
+TEST_F(StoryDocumentsTest, InputTheKeychainRefusedOutlivesALostSignInButNotASignOut)
+{
+    store->followSignOut();
+    editingLetter();
+    const QString typed = QStringLiteral("Typed & refused");
+    letters.typed.projectTitle = typed;
+    keychain.inner.setWritesRefused(true);
+    ASSERT_NO_THROW(await(store->bind(std::nullopt, std::nullopt, kDocsStory), kStandInFinishes));
+    ASSERT_NE(journalEditor()->letter->projectTitle, typed) << "the keychain took none of it";
+
+    keychain.inner.setWritesRefused(false);
+    bind();
+    ASSERT_TRUE(store->editor() && store->editor()->letter);
+    EXPECT_EQ(store->editor()->letter->projectTitle, typed) << "signed in again, the input typed is back";
+    EXPECT_TRUE(waitUntil([&] { return journalEditor() && journalEditor()->letter->projectTitle == typed; },
+                          kStandInFinishes))
+        << "and written once the keychain takes it";
+
+    ASSERT_NO_THROW(await(store->resume(), kStandInFinishes));
+    letters.typed.projectTitle = QStringLiteral("Typed & refused again");
+    keychain.inner.setWritesRefused(true);
+    ASSERT_NO_THROW(await(store->bind(std::nullopt, std::nullopt, kDocsStory), kStandInFinishes));
+    keychain.inner.setWritesRefused(false);
+    ASSERT_NO_THROW(await(appState().signOut(), kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return !journal() && EditorialJournal::callsInFlight() == 0; }, kStandInFinishes));
+    bind();
+    EXPECT_FALSE(store->editor()) << "the sign-out ends what the store kept";
+}
+
 } // namespace
 } // namespace orvo::test

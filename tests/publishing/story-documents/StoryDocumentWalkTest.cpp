@@ -76,6 +76,18 @@ const NamedWalkTrace kStoryDocumentWalkCases[] = {
     // the documents' editor is let go until the sign-in is back, and the
     // composer's store holds the title meanwhile.
     {"AFirstDraftOutlivesTheSessionsEnd", "seed 7572922866: session:readOnly; op:open-sheet; session:ended"},
+    // A new letter's title typed as the server ended the session while the
+    // keychain refused every write: nothing held the draft once the sign-in
+    // was lost, and back from it the letter was gone.
+    // A call sheet's save lost before it was made, checked missing, and its
+    // retry from the page refused with a code: the composer kept saying the
+    // save may have been made, the refusal's reason only on the page.
+    {"ARefusedRetrySaysWhyOnTheComposer",
+     "seed 3683693708: net:ServerErrorNotApplied@save; op:open-sheet; session:back; op:check; "
+     "net:RefusedWithCode@save; op:retry-same"},
+    {"AFirstDraftTheKeychainRefusedOutlivesTheSessionsEnd",
+     "seed 9721217786: net:LostThenCheckFails@save; op:open-letter; session:blip; op:check; keychain:refusing; "
+     "op:retry-same; session:ended"},
     // A letter's issue lost before it was made, then the session ended: the
     // way back pressed nothing while the Story read its held letter back
     // from the keychain, and ended with the issue still unclear.

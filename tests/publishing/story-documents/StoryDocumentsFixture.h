@@ -106,6 +106,7 @@ public:
 
     void install(StoryDocumentLetterHooks installed) override { hooks = std::move(installed); }
     void holdSave(std::optional<QString> reason) override { held = std::move(reason); }
+    void sayRefused(const QString &reason) override { refused = reason; }
     bool composerOpen() const override { return shownMode.has_value(); }
     bool stationeryShown() const override { return stationery; }
     bool rendering() const override { return renderingNow; }
@@ -120,6 +121,7 @@ public:
     LORDraft typed;
     StoryDocumentLetterHooks hooks;
     std::optional<QString> held;
+    std::optional<QString> refused;
     std::optional<LORSheetMode> shownMode;
     bool shownRestored = false;
     int presented = 0;
@@ -168,6 +170,7 @@ public:
     }
     void install(StoryDocumentSheetHooks installed) override { hooks = std::move(installed); }
     void holdSave(std::optional<QString> reason) override { held = std::move(reason); }
+    void sayRefused(const QString &reason) override { refused = reason; }
     bool composerOpen() const override { return open; }
     void closeComposer() override
     {
@@ -194,6 +197,7 @@ public:
     QHash<QUuid, CallSheetDraft> stored;
     StoryDocumentSheetHooks hooks;
     std::optional<QString> held;
+    std::optional<QString> refused;
 };
 
 // The workspace the Story sheet shows documents for, as its desk binds it.

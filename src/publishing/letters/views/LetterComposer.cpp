@@ -118,8 +118,9 @@ LetterComposer::LetterComposer(PublishingState &state, TenantContext context, Ap
     connect(m_discardButton, &QAbstractButton::clicked, this, [this] { m_state.closeSheet(); });
     connect(m_primary, &QAbstractButton::clicked, this, [this] {
         QPointer<PublishingState> store(&m_state);
-        // The store's mode at the press: a kept matching letter turns this
-        // composer into its amendment.
+        // The store's mode, not the one this composer opened with: a letter
+        // it kept or found made since is amended by the press, never issued
+        // a second time.
         QCoro::connect(m_state.submit(m_context, m_state.sheetMode.value_or(m_mode)), store.data(), [](bool) {});
     });
     // Placed before CANCEL, shown only while the choice waits.

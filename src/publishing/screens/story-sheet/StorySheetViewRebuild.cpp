@@ -120,8 +120,9 @@ QString EditorialStorySheetView::flagSignature() const
     const EditorialDeskState &desk = m_sheet.desk();
     // The desk's notice comes and goes with its saves ("Saving…"); why the
     // console refuses writes can change while every flag stays (a control
-    // already off during a write says the new reason).
-    QString flags = desk.notice().value_or(QString()) + QChar(0x1f) + desk.guardRefusal().value_or(QString()) + QChar(0x1f);
+    // already off during a write says the new reason), the operator's right
+    // read again included.
+    QString flags = desk.notice().value_or(QString()) + QChar(0x1f) + desk.writeRefusal().value_or(QString()) + QChar(0x1f);
     for (const bool flag : {m_sheet.canEdit(), m_sheet.isIdle(), desk.canWrite(), desk.writing(),
                             desk.pending().has_value(), m_sheet.candidateInFlight().has_value(), m_sheet.storyWritable()})
         flags.append(flag ? u'1' : u'0');
