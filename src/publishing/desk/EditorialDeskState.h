@@ -459,6 +459,10 @@ private:
     std::optional<EditorialAccess> m_access;
     std::optional<EditorialMutation> m_bookingReview;
     std::optional<EditorialMutation> m_pending;
+    // Input that ended (made, settled by its check, cancelled or dropped)
+    // whose copy the keychain may still hold: a read of the journal never
+    // offers it back; the sign-out's erase removes the copy.
+    QSet<QUuid> m_endedInput;
     // The pending change whose last send may have been made (its answer was
     // lost, or it came back from the journal): asked for before it is sent again.
     std::optional<QUuid> m_unclearId;
