@@ -188,6 +188,23 @@ TEST_F(EditorialDeskTest, EndedInputStaysEndedWhenItsCopyIsKept)
     }
 }
 
+// A workspace left keeps the operator's input for a return; a sign-out in
+// the next workspace erases it with that one's.
+TEST_F(EditorialDeskTest, SigningOutInAnotherWorkspaceErasesTheInputOfTheOneLeft)
+{
+    loaded();
+    EditorialCandidate candidate;
+    candidate.id = QUuid(kDeskCandidate);
+    candidate.storyId = QUuid(kDeskStory);
+    ASSERT_TRUE(await(desk().holdBookingReview(candidate, QStringLiteral("agent"), QStringLiteral("fp"), std::nullopt)));
+    ASSERT_TRUE(journal(QStringLiteral(":booking-review")));
+    desk().adoptTenant(QUuid::createUuid());
+    EXPECT_TRUE(journal(QStringLiteral(":booking-review"))) << "kept for a return";
+    desk().reset(true);
+    ASSERT_TRUE(waitUntil([] { return EditorialJournal::callsInFlight() == 0; }, kStandInFinishes));
+    EXPECT_FALSE(journal(QStringLiteral(":booking-review")));
+}
+
 TEST_F(EditorialDeskTest, RefreshGateLoadsFiveSecondsAfterTheLastAccessCheck)
 {
     loaded();

@@ -534,6 +534,9 @@ private:
     qint64 m_readEpoch = 0;
     qint64 m_identityEpoch = 0;
     std::optional<QString> m_scope;
+    // Every scope the desk read in this session: a workspace left keeps its
+    // input for a return, and the sign-out erases it with the current one.
+    QStringList m_boundScopes;
     std::optional<QUuid> m_tenant;
     // The closing step of a load has read the journal of `m_scope`: only then
     // may anything be written (a pending change could still come back).
