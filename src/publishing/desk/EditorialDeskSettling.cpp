@@ -160,7 +160,7 @@ QCoro::Task<void> EditorialDeskState::keepCurrentVersion()
         emit self->changed();
         co_return;
     }
-    self->m_endedInput.insert(self->m_pending->id);
+    self->m_endedInput.insert(asked.id);
     self->m_pending.reset();
     QCoro::Task<void> discarding = self->m_journal.discard(scope);
     co_await std::move(discarding);
