@@ -9,6 +9,7 @@
 #include "editorial/EditorialService.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
+#include "platform/keychain/KeychainStore.h"
 #include "publishing/desk/EditorialAssetSession.h"
 #include "platform/sqlite/SqliteStatement.h"
 #include "relationships/LeadSteps.h"

@@ -4,7 +4,11 @@
 // while a change is out.
 #include "SharedShootsFixture.h"
 
+#include "platform/keychain/KeychainStore.h"
+
 #include <QJsonDocument>
+
+#include <functional>
 
 namespace orvo::test {
 namespace {
