@@ -399,27 +399,43 @@ TEST_F(DocumentsServiceTest, SendOutcomes)
     EXPECT_TRUE(delivery.from.isEmpty());
 }
 
-// A call-sheet send answered with an error and no success is refused with
-// the code the answer carries, beside the error or inside its object.
-TEST_F(DocumentsServiceTest, ACallSheetSendRefusalKeepsItsCode)
+// A refused call-sheet send keeps the code its answer carries (beside the
+// error or inside its object, refused with a 200 or an HTTP error) and says
+// why: the console's sentence for a code it knows, else the service's own
+// words, else that it could not be sent.
+TEST_F(DocumentsServiceTest, ACallSheetSendRefusalKeepsItsCodeAndSaysWhy)
 {
     const QString function = QString::fromLatin1(PublishingService::kCallSheetSendFunction);
+    const QString domain = backend_failure_text::forCode(QStringLiteral("sender_domain_unverified")).value_or(QString());
+    ASSERT_FALSE(domain.isEmpty());
+    const QString fallback = QStringLiteral("The call sheet could not be sent.");
     const struct
     {
         const char *name;
+        int status;
         QByteArray body;
         std::optional<QString> code;
+        QString said;
     } cases[] = {
-        {"code beside the error", R"({"code":"sender_domain_unverified","error":"No."})",
-         QStringLiteral("sender_domain_unverified")},
-        {"code inside the error object", R"({"error":{"code":"sender_domain_unverified","message":"No."}})",
-         QStringLiteral("sender_domain_unverified")},
-        {"no code", R"({"error":"No."})", std::nullopt},
+        {"code beside the error", 200, R"({"code":"sender_domain_unverified","error":"No."})",
+         QStringLiteral("sender_domain_unverified"), domain},
+        {"code inside the error object", 200, R"({"error":{"code":"sender_domain_unverified","message":"No."}})",
+         QStringLiteral("sender_domain_unverified"), domain},
+        {"no code", 200, R"({"error":"Mailbox full & closed"})", std::nullopt, QStringLiteral("Mailbox full & closed")},
+        {"success false, a code", 200, R"({"success":false,"code":"sender_domain_unverified"})",
+         QStringLiteral("sender_domain_unverified"), domain},
+        {"an unknown code and words", 200, R"({"success":false,"code":"mail_refused","error":"Mailbox full"})",
+         QStringLiteral("mail_refused"), QStringLiteral("Mailbox full")},
+        {"success false, nothing said", 200, R"({"success":false})", std::nullopt, fallback},
+        {"HTTP error, a code", 400, R"({"error":{"code":"sender_domain_unverified"}})",
+         QStringLiteral("sender_domain_unverified"), domain},
+        {"HTTP error, words", 422, R"({"error":"Not your sheet"})", std::nullopt, QStringLiteral("Not your sheet")},
+        {"HTTP error, nothing said", 400, R"({})", std::nullopt, fallback},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         standIn.functions().setFunction(function, [c](const localbackend::FunctionCall &) {
-            return localbackend::HttpResponse::text(200, c.body, "application/json");
+            return localbackend::HttpResponse::text(c.status, c.body, "application/json");
         });
         CallSheetSendRequest request;
         request.callSheetId = QUuid::createUuid();
@@ -429,7 +445,8 @@ TEST_F(DocumentsServiceTest, ACallSheetSendRefusalKeepsItsCode)
         const std::optional<LetterSendRefusal> refusal = runExpecting<LetterSendRefusal>(service->sendCallSheet(request));
         ASSERT_TRUE(refusal);
         EXPECT_EQ(refusal->code(), c.code);
-        EXPECT_EQ(refusal->status(), 200);
+        EXPECT_EQ(refusal->status(), c.status);
+        EXPECT_EQ(refusal->message(), c.said);
     }
 }
 

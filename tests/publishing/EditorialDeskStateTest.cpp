@@ -9,6 +9,7 @@
 #include "editorial/EditorialService.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
+#include "platform/keychain/KeychainStore.h"
 #include "publishing/desk/EditorialAssetSession.h"
 #include "platform/sqlite/SqliteStatement.h"
 #include "relationships/LeadSteps.h"
@@ -141,6 +142,68 @@ TEST_F(EditorialDeskTest, AdoptionAndResetsPutBackWhatTheyOwn)
         }
         desk().reset(true);
     }
+}
+
+// Input that ended while the keychain failed to remove its copy, each time it
+// was asked: the desk read again never offers it back as unfinished, and the
+// sign-out leaves nothing of it.
+TEST_F(EditorialDeskTest, EndedInputStaysEndedWhenItsCopyIsKept)
+{
+    const struct
+    {
+        const char *name;
+        QString suffix;
+        int failedRemovals;
+    } rows[] = {
+        {"a booking review cancelled, the keychain failing once", QStringLiteral(":booking-review"), 1},
+        {"a booking review cancelled, the keychain failing every attempt", QStringLiteral(":booking-review"),
+         kKeychainEraseAttempts},
+        {"a change made", QString(), 2},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        desk().adoptTenant(localbackend::demo::tenantId());
+        loaded();
+        if (row.suffix.isEmpty()) {
+            runs.keychain.failNextRemovals(row.failedRemovals);
+            EXPECT_TRUE(mutate("archive_entry", archiveAda()));
+            EXPECT_TRUE(archived(kDeskEntryAda));
+        } else {
+            EditorialCandidate candidate;
+            candidate.id = QUuid(kDeskCandidate);
+            candidate.storyId = QUuid(kDeskStory);
+            ASSERT_TRUE(await(desk().holdBookingReview(candidate, QStringLiteral("agent"), QStringLiteral("fp"), std::nullopt)));
+            runs.keychain.failNextRemovals(row.failedRemovals);
+            desk().cancelBookingReview();
+        }
+        ASSERT_TRUE(waitUntil([] { return EditorialJournal::callsInFlight() == 0; }, kStandInFinishes));
+        runs.keychain.failNextRemovals(0);
+        load();
+        ASSERT_EQ(desk().phase(), EditorialLoad::loaded);
+        EXPECT_FALSE(desk().bookingReview()) << "the cancelled review came back";
+        EXPECT_FALSE(desk().pending()) << "the made change came back to be checked";
+        EXPECT_TRUE(desk().canWrite());
+        desk().reset(true);
+        ASSERT_TRUE(waitUntil([] { return EditorialJournal::callsInFlight() == 0; }, kStandInFinishes));
+        EXPECT_FALSE(journal(row.suffix));
+    }
+}
+
+// A workspace left keeps the operator's input for a return; a sign-out in
+// the next workspace erases it with that one's.
+TEST_F(EditorialDeskTest, SigningOutInAnotherWorkspaceErasesTheInputOfTheOneLeft)
+{
+    loaded();
+    EditorialCandidate candidate;
+    candidate.id = QUuid(kDeskCandidate);
+    candidate.storyId = QUuid(kDeskStory);
+    ASSERT_TRUE(await(desk().holdBookingReview(candidate, QStringLiteral("agent"), QStringLiteral("fp"), std::nullopt)));
+    ASSERT_TRUE(journal(QStringLiteral(":booking-review")));
+    desk().adoptTenant(QUuid::createUuid());
+    EXPECT_TRUE(journal(QStringLiteral(":booking-review"))) << "kept for a return";
+    desk().reset(true);
+    ASSERT_TRUE(waitUntil([] { return EditorialJournal::callsInFlight() == 0; }, kStandInFinishes));
+    EXPECT_FALSE(journal(QStringLiteral(":booking-review")));
 }
 
 TEST_F(EditorialDeskTest, RefreshGateLoadsFiveSecondsAfterTheLastAccessCheck)

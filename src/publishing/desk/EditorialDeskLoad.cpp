@@ -138,6 +138,8 @@ QCoro::Task<void> EditorialDeskState::load(bool quiet, bool skipWorkspace, bool 
         publish(m_access, std::optional<EditorialAccess>(access));
     }
     m_scope = context->scope;
+    if (!m_boundScopes.contains(*m_scope))
+        m_boundScopes.append(*m_scope);
     if (!m_access)
         publish(m_access, std::optional<EditorialAccess>(access));
 

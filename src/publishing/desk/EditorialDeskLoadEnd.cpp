@@ -173,8 +173,10 @@ QCoro::Task<void> EditorialDeskState::finishLoad(std::shared_ptr<LoadContext> co
             if (data) {
                 if (std::optional<EditorialMutation> kept = readableJournalMutation(*data, m_access)) {
                     // Kept before its answer came, if it was sent at all.
-                    m_unclearId = kept->id;
-                    publish(m_pending, std::move(kept));
+                    if (!m_endedInput.contains(kept->id)) {
+                        m_unclearId = kept->id;
+                        publish(m_pending, std::move(kept));
+                    }
                 } else {
                     unreadable.append(QString());
                 }
@@ -186,9 +188,10 @@ QCoro::Task<void> EditorialDeskState::finishLoad(std::shared_ptr<LoadContext> co
             if (!self || stale(*context))
                 co_return;
             if (data) {
-                if (std::optional<EditorialMutation> kept = readableJournalMutation(*data, m_access))
-                    publish(m_bookingReview, std::move(kept));
-                else
+                if (std::optional<EditorialMutation> kept = readableJournalMutation(*data, m_access)) {
+                    if (!m_endedInput.contains(kept->id))
+                        publish(m_bookingReview, std::move(kept));
+                } else
                     unreadable.append(QStringLiteral(":booking-review"));
             }
         }

@@ -160,6 +160,7 @@ QCoro::Task<void> EditorialDeskState::keepCurrentVersion()
         emit self->changed();
         co_return;
     }
+    self->m_endedInput.insert(asked.id);
     self->m_pending.reset();
     QCoro::Task<void> discarding = self->m_journal.discard(scope);
     co_await std::move(discarding);
@@ -297,6 +298,8 @@ QCoro::Task<void> EditorialDeskState::afterSave(EditorialReceipt receipt, Editor
         const bool sentPresent = payload.contains(QStringLiteral("id"));
         const bool same = heldPresent == sentPresent && (!heldPresent || held == payload.value(QStringLiteral("id")));
         if (same && m_scope) {
+            if (m_bookingReview)
+                m_endedInput.insert(m_bookingReview->id);
             m_journal.discard(*m_scope + QStringLiteral(":booking-review"));
             publish(m_bookingReview, std::optional<EditorialMutation>());
         }
@@ -413,6 +416,8 @@ void EditorialDeskState::cancelBookingReview()
     if (!m_scope)
         return;
     // The held copy goes whether or not the keychain answers; the banner goes with it.
+    if (m_bookingReview)
+        m_endedInput.insert(m_bookingReview->id);
     m_journal.discard(*m_scope + QStringLiteral(":booking-review"));
     publish(m_bookingReview, std::optional<EditorialMutation>());
 }

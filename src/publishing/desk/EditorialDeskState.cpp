@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 namespace orvo {
 
 namespace {
@@ -228,14 +230,19 @@ void EditorialDeskState::reset(bool erasing)
         else
             store->reset();
     }
-    if (erasing && m_scope) {
-        const QString scope = *m_scope;
-        // Erased, not discarded: a removal the keychain fails once is asked again.
-        m_journal.erase(scope);
-        m_journal.erase(scope + QStringLiteral(":booking-review"));
-        m_journal.erase(scope + QStringLiteral(":picks"));
+    if (erasing) {
+        QStringList scopes = std::exchange(m_boundScopes, {});
+        if (m_scope && !scopes.contains(*m_scope))
+            scopes.append(*m_scope);
+        // Erased, not discarded: a removal the keychain fails once is asked
+        // again. A workspace left earlier in the session goes too.
+        for (const QString &scope : scopes) {
+            m_journal.erase(scope);
+            m_journal.erase(scope + QStringLiteral(":booking-review"));
+            m_journal.erase(scope + QStringLiteral(":picks"));
+        }
         // Every Story's saved shoot change, the Story open or not.
-        if (m_access && m_access->tenantId && m_access->actorId)
+        if (m_scope && m_access && m_access->tenantId && m_access->actorId)
             m_journal.discardListed(EditorialJournal::shootsIndexKey(*m_access->tenantId, *m_access->actorId));
     }
     clearPicks();

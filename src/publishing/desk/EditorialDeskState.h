@@ -459,6 +459,10 @@ private:
     std::optional<EditorialAccess> m_access;
     std::optional<EditorialMutation> m_bookingReview;
     std::optional<EditorialMutation> m_pending;
+    // Input that ended (made, settled by its check, cancelled or dropped)
+    // whose copy the keychain may still hold: a read of the journal never
+    // offers it back; the sign-out's erase removes the copy.
+    QSet<QUuid> m_endedInput;
     // The pending change whose last send may have been made (its answer was
     // lost, or it came back from the journal): asked for before it is sent again.
     std::optional<QUuid> m_unclearId;
@@ -530,6 +534,9 @@ private:
     qint64 m_readEpoch = 0;
     qint64 m_identityEpoch = 0;
     std::optional<QString> m_scope;
+    // Every scope the desk read in this session: a workspace left keeps its
+    // input for a return, and the sign-out erases it with the current one.
+    QStringList m_boundScopes;
     std::optional<QUuid> m_tenant;
     // The closing step of a load has read the journal of `m_scope`: only then
     // may anything be written (a pending change could still come back).

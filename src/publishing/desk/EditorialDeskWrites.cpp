@@ -304,6 +304,8 @@ QCoro::Task<void> EditorialDeskState::dropPendingInput()
 {
     // Cleared here first: a load meanwhile reads the journal after the
     // discard (calls on one key run in order), so the change never returns.
+    if (m_pending)
+        m_endedInput.insert(m_pending->id);
     m_pending.reset();
     emit changed();
     if (!m_scope)

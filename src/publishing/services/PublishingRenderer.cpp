@@ -239,6 +239,20 @@ QCoro::Task<QByteArray> sheetPDF(std::shared_ptr<const PublishingService::Connec
     co_return bytes;
 }
 
+// What a refused call-sheet send says: the console's sentence for a code it
+// knows, else the service's own words (its error text, or its error object's
+// message), else the fallback.
+QString callSheetRefusalText(const QJsonObject &answer, const QString &code, const QString &fallback)
+{
+    if (const std::optional<QString> known = backend_failure_text::forCode(code))
+        return *known;
+    const QJsonValue error = answer.value(QStringLiteral("error"));
+    const QJsonValue words = error.isObject() ? error.toObject().value(QStringLiteral("message")) : error;
+    if (words.isString() && !words.toString().trimmed().isEmpty())
+        return words.toString();
+    return fallback;
+}
+
 } // namespace
 
 QCoro::Task<QByteArray> PublishingService::renderCallSheet(QUuid id) const
@@ -307,9 +321,11 @@ QCoro::Task<CallSheetSendCounts> PublishingService::sendCallSheet(CallSheetSendR
             functions.invoke(QString::fromLatin1(kCallSheetSendFunction), FunctionInvocation::json(request.body()));
         response = co_await std::move(call);
     } catch (const FunctionsHttpError &e) {
-        const QString code = refusalCodeOf(QJsonDocument::fromJson(e.body()).object());
+        const QJsonObject refusal = QJsonDocument::fromJson(e.body()).object();
+        const QString code = refusalCodeOf(refusal);
         logStage(QStringLiteral("sheet-send"), e.status(), code);
-        throw LetterSendRefusal(code.isEmpty() ? std::nullopt : std::optional<QString>(code), e.status(), fallback);
+        throw LetterSendRefusal(code.isEmpty() ? std::nullopt : std::optional<QString>(code), e.status(),
+                                callSheetRefusalText(refusal, code, fallback));
     }
     const QJsonValue parsed = parseJson(response.body);
     // An error without `success: true` did not send, whatever else it says
@@ -319,12 +335,13 @@ QCoro::Task<CallSheetSendCounts> PublishingService::sendCallSheet(CallSheetSendR
         && !raw.value(QStringLiteral("error")).isNull()) {
         const QString code = refusalCodeOf(raw);
         logStage(QStringLiteral("sheet-send"), 200, code);
-        throw LetterSendRefusal(code.isEmpty() ? std::nullopt : std::optional<QString>(code), 200, fallback);
+        throw LetterSendRefusal(code.isEmpty() ? std::nullopt : std::optional<QString>(code), 200,
+                                callSheetRefusalText(raw, code, fallback));
     }
     const CallSheetMailAnswer answer = wire::decodeObject<CallSheetMailAnswer>(parsed);
     if (answer.success == false) {
         logStage(QStringLiteral("sheet-send"), 200, answer.code.value_or(QString()));
-        throw LetterSendRefusal(answer.code, 200, fallback);
+        throw LetterSendRefusal(answer.code, 200, callSheetRefusalText(raw, answer.code.value_or(QString()), fallback));
     }
     co_return CallSheetSendCounts{answer.sent.value_or(0), answer.pushed.value_or(0), answer.failed.value_or(0)};
 }

@@ -197,7 +197,7 @@ QCoro::Task<void> SharedShootState::refresh()
                 try {
                     m_pending = EditorialMutation::fromJson(QJsonDocument::fromJson(*item).object());
                     // An envelope of another tenant or operator never leaves under this context.
-                    if (m_pending->id == m_discarded) {
+                    if (m_pending->id == m_ended) {
                         m_pending.reset();
                     } else if (m_pending->tenantId != context.tenant || m_pending->actorId != context.actor) {
                         m_pending.reset();
@@ -234,14 +234,15 @@ QCoro::Task<bool> SharedShootState::eraseJournal(std::optional<QString> scope, q
 {
     QPointer<SharedShootState> self(this);
     const std::optional<SharedShootContext> context = m_context;
-    if (scope) {
+    // Delisted only once the copy is gone: one the keychain kept stays
+    // listed, so the sign-out's erase still finds it.
+    if (scope && context) {
+        QCoro::Task<void> erasing =
+            m_journal.discardDelisted(EditorialJournal::shootsIndexKey(context->tenant, context->actor), *scope);
+        co_await std::move(erasing);
+    } else if (scope) {
         QCoro::Task<void> erasing = m_journal.discard(*scope);
         co_await std::move(erasing);
-        if (context && self) {
-            QCoro::Task<void> delisting =
-                self->m_journal.delist(EditorialJournal::shootsIndexKey(context->tenant, context->actor), *scope);
-            co_await std::move(delisting);
-        }
     }
     co_return self && self->m_epoch == epoch;
 }
@@ -268,7 +269,7 @@ QCoro::Task<void> SharedShootState::discardPending()
     // Off at once: a slow keychain still erasing the copy leaves nothing a
     // retry could send, and a read of the copy meanwhile restores nothing.
     // Busy until the erase ends: the copy's key and the index are its own.
-    m_discarded = m_pending->id;
+    m_ended = m_pending->id;
     m_pending.reset();
     m_conflict = false;
     m_checkedMissing = false;

@@ -182,9 +182,10 @@ private:
     QList<EditorialIdentity> m_people;
     EditorialLoad m_peoplePhase = EditorialLoad::idle;
     std::optional<QUuid> m_lastApplied;
-    // A change the operator discarded whose copy the keychain may still
-    // hold: a read of the journal never brings it back.
-    std::optional<QUuid> m_discarded;
+    // A change that ended (made, refused, or discarded by the operator)
+    // whose copy the keychain may still hold: a read of the journal never
+    // brings it back as unfinished.
+    std::optional<QUuid> m_ended;
 
     std::optional<SharedShootContext> m_context;
     std::optional<QString> m_scope;

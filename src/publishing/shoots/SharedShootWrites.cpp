@@ -215,6 +215,7 @@ QCoro::Task<bool> SharedShootState::send(quint64 epoch, bool firstAttempt)
                 co_return false;
             }
         }
+        m_ended = change.id;
         QCoro::Task<bool> erasing = eraseJournal(scope, epoch);
         if (!co_await std::move(erasing))
             co_return false;
@@ -258,6 +259,7 @@ QCoro::Task<bool> SharedShootState::send(quint64 epoch, bool firstAttempt)
         }
         // A definite refusal ends the change with its reason; the editor
         // keeps what was typed.
+        m_ended = change.id;
         QCoro::Task<bool> erasing = eraseJournal(scope, epoch);
         if (!co_await std::move(erasing))
             co_return false;
@@ -318,6 +320,7 @@ QCoro::Task<void> SharedShootState::checkPending()
     }
     m_checkedMissing = !found;
     if (found) {
+        m_ended = change.id;
         QCoro::Task<bool> erasing = eraseJournal(scope, epoch);
         if (!co_await std::move(erasing))
             co_return;

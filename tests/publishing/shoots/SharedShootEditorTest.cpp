@@ -266,6 +266,37 @@ TEST_F(SharedShootEditorTest, SavesAndClosesOnlyOnItsReceipt)
     EXPECT_EQ(appliedTimes(*store->lastApplied()), 1);
 }
 
+// A save the keychain would not protect is not sent, and what was typed stays
+// in the editor through a lost session and the Story read again: saved once
+// the keychain takes it, it is made once.
+TEST_F(SharedShootEditorTest, InputTheKeychainRefusedOutlivesALostSession)
+{
+    bind();
+    std::unique_ptr<SharedShootEditor> editor = open(QStringLiteral("day_cancel"));
+    QTest::keyClicks(field(*editor, "shootReason"), QStringLiteral("Storm & hail"));
+    runs.keychain.setWritesRefused(true);
+    const qsizetype sent = calls("orvo_tovel_mutate_shoot");
+    editor->save();
+    ASSERT_TRUE(waitUntil([&] { return !store->busy() && store->notice(); }, kStandInFinishes));
+    EXPECT_EQ(calls("orvo_tovel_mutate_shoot"), sent) << "unprotected input is not sent";
+    EXPECT_FALSE(store->pending());
+
+    appState().setSessionGate(TovelSessionGate::signInRequired);
+    QApplication::processEvents();
+    appState().setSessionGate(TovelSessionGate::open);
+    runs.keychain.setWritesRefused(false);
+    bind();
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(field(*editor, "shootReason")->text(), QStringLiteral("Storm & hail"));
+    EXPECT_FALSE(store->pending()) << "no older copy came back over it";
+
+    editor->save();
+    ASSERT_TRUE(waitUntil([&] { return closed == 1; }, kStandInFinishes));
+    EXPECT_EQ(day().state, QStringLiteral("cancelled"));
+    ASSERT_TRUE(store->lastApplied());
+    EXPECT_EQ(appliedTimes(*store->lastApplied()), 1);
+}
+
 // The save's answer is lost after the server made the change, and the first
 // look-up fails too: the editor stays with its input. A check that then finds
 // the editor's own change saved closes it as saved, so it cannot send the

@@ -4,7 +4,11 @@
 // while a change is out.
 #include "SharedShootsFixture.h"
 
+#include "platform/keychain/KeychainStore.h"
+
 #include <QJsonDocument>
+
+#include <functional>
 
 namespace orvo::test {
 namespace {
@@ -516,6 +520,67 @@ TEST_F(SharedShootStateTest, SigningOutErasesEveryChangeAfterTheStoreCloses)
     EXPECT_FALSE(journalItem(kShootsOtherStory)) << "the Story not open kept its change";
     EXPECT_FALSE(runs.keychain.item(EditorialJournal::service(), index));
 }
+
+// How a change ends while the keychain fails to remove its copy, once or
+// through every attempt.
+enum class ShootChangeEnd { made, refused, foundByCheck };
+struct FailedEraseRow
+{
+    const char *name;
+    ShootChangeEnd end;
+    int failedRemovals;
+};
+
+class SharedShootFailedEraseTest : public SharedShootsTest, public ::testing::WithParamInterface<FailedEraseRow>
+{
+};
+
+// The change ended with its copy's removal failed, the operator opens another
+// Story and signs out: nothing of theirs is left, as a copy the keychain kept
+// stays listed for the sign-out's erase.
+TEST_P(SharedShootFailedEraseTest, SigningOutLeavesNothingOfTheOperators)
+{
+    const FailedEraseRow &row = GetParam();
+    bind();
+    store->followSignOut();
+    SharedShootForm reason;
+    reason.reason = QStringLiteral("Hail");
+    const auto cancelDay = [&] { return mutate(QStringLiteral("day_cancel"), payloadOf(QStringLiteral("day_cancel"), reason)); };
+    if (row.end == ShootChangeEnd::foundByCheck) {
+        standIn.addFault(rpc("orvo_tovel_mutate_shoot"), localbackend::Fault::applyThenDrop());
+        standIn.addFault(rpc("orvo_tovel_get_shoot_operation"), localbackend::Fault::status(503));
+        EXPECT_FALSE(cancelDay());
+        recoverIfNeeded();
+        ASSERT_TRUE(store->pending());
+        ASSERT_TRUE(journalItem());
+    } else if (row.end == ShootChangeEnd::refused) {
+        refuseOnce("orvo_tovel_mutate_shoot", "P0001");
+    }
+    runs.keychain.failNextRemovals(row.failedRemovals);
+    if (row.end == ShootChangeEnd::foundByCheck)
+        await(store->checkPending(), kStandInFinishes);
+    else
+        EXPECT_EQ(cancelDay(), row.end == ShootChangeEnd::made);
+    EXPECT_FALSE(store->pending()) << "the change ended";
+    ASSERT_TRUE(waitUntil([] { return EditorialJournal::callsInFlight() == 0; }, kStandInFinishes));
+    runs.keychain.failNextRemovals(0);
+    data->addShoot(lowerUuidText(kShootsOtherStory), shootJson(QUuid::createUuid(), "Night", {}));
+    bind(kShootsOtherStory);
+
+    ASSERT_NO_THROW(await(appState().signOut(), kStandInFinishes));
+    EXPECT_TRUE(waitUntil([&] { return !journalItem(kShootsStory); }, kStandInFinishes)) << "the ended change's copy";
+    ASSERT_TRUE(waitUntil([] { return EditorialJournal::callsInFlight() == 0; }, kStandInFinishes));
+    for (const auto &[key, secret] : runs.keychain.items())
+        EXPECT_NE(key.first, EditorialJournal::service()) << "left: " << key.second.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, SharedShootFailedEraseTest,
+    ::testing::Values(FailedEraseRow{"MadeFailingOnce", ShootChangeEnd::made, 1},
+                      FailedEraseRow{"MadeFailingEveryAttempt", ShootChangeEnd::made, kKeychainEraseAttempts},
+                      FailedEraseRow{"RefusedFailingOnce", ShootChangeEnd::refused, 1},
+                      FailedEraseRow{"FoundByItsCheckFailingOnce", ShootChangeEnd::foundByCheck, 1}),
+    [](const ::testing::TestParamInfo<FailedEraseRow> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace orvo::test
