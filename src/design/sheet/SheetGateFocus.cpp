@@ -59,8 +59,10 @@ void SheetGateFocus::focusMoved(QWidget *old, QWidget *now)
             return;
         }
         // The console took the keys off the control (its screen turned it off
-        // again, or built it anew): it gets them back once it is on.
-        if (!m_retry.isActive() && m_mark.find(m_dialog) != now)
+        // again, or built it anew): it gets them back once it is on. No
+        // search of the sheet here: a change of focus is also told from
+        // inside a widget's destruction, its tree half gone; the retry looks.
+        if (!m_retry.isActive() && now != m_mark.widget())
             waitForControl();
         return;
     }
